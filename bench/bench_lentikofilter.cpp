@@ -14,6 +14,8 @@
 //   area, from 8-bit pixels in memory to 8-bit pixels in memory: a different, simpler sharpening
 //   with similar work, i.e. what a user of the peer would wait. Built in only when found.
 //
+// The timed changes start once the document's load has ended (its first thumbnail is made).
+//
 // Counters: filter_ms, fastest_ms and slowest_ms (per call: the first change after a run with other
 // options is the slowest), gegl_ms and gegl_over_filter (above 1 the filter is faster).
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
@@ -63,6 +65,8 @@ using namespace Nuvra::Document;
 using namespace Nuvra::Document::Filters;
 
 constexpr unsigned LayerId = 1;
+// The longest wait for the load's thumbnails before the timed changes start.
+constexpr int ThumbnailWaitMs = 60000;
 const RectT<int> View(2500, 1650, 3500, 2350);
 const RectT<int> View1080(2040, 1460, 3960, 2540);
 
@@ -97,6 +101,18 @@ struct Setup
     std::unique_ptr<QSettings> settings;
 };
 
+// The document's load ends after the scene graph's validation, when the window's thread makes
+// the layer thumbnails from the reduced levels: the timed changes start once the first is there,
+// so that the first change does not wait behind the load.
+void waitUntil(const bool& ready)
+{
+    QTimer tick;
+    tick.start(1);
+    QDeadlineTimer deadline(ThumbnailWaitMs);
+    while (!ready && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 Setup& setup()
 {
     static Setup* s = [] {
@@ -128,9 +144,14 @@ Setup& setup()
         data->SetActiveLayers(active);
         snapshots_t snapshots;
         snapshots.snapshots.push_back(SnapshotInfo { version, QString() });
+        bool thumbnail = false;
+        const QMetaObject::Connection loaded
+            = QObject::connect(out->ws.get(), &WorkSpace::ThumbnailReady, [&thumbnail] { thumbnail = true; });
         out->ws->SetDocuments(snapshots, QStringLiteral("photo"), true);
         out->filter = SmartPtr<BenchLentiko>(new BenchLentiko);
         out->ws->SetFilter(SmartPtr<WorkSpaceFilter>(out->filter.get()));
+        waitUntil(thumbnail);
+        QObject::disconnect(loaded);
         return out;
     }();
     return *s;

@@ -39,6 +39,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSpinBox>
 
 #include <benchmark/benchmark.h>
 
@@ -232,8 +233,11 @@ const ModeCase& modeCase(int row)
     static const ModeCase cases[] = {
         { 1, {},
             [](QWidget* panel, int i) {
-                if (auto* detail = panel->findChild<NuvraParam*>(QStringLiteral("zundDetFine")))
-                    detail->setIntValue(i % 2 ? 36 : 35);
+                // Typed into the spin box and ended as an edit is: setIntValue alone reports nothing.
+                if (auto* detail = panel->findChild<NuvraParam*>(QStringLiteral("zundDetFine"))) {
+                    detail->spinBox()->setValue(i % 2 ? 36 : 35);
+                    detail->ParamBoxEndEditing();
+                }
             },
             "gegl:unsharp-mask", {} },
         { 2, {}, [](QWidget* panel, int i) { releaseParam(panel, "vRadius", i % 2 ? 21 : 20); }, "gegl:focus-blur",

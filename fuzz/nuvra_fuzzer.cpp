@@ -36,6 +36,14 @@
 #include <cstdint>
 #include <new>
 
+// Text layers lay their text out: fontconfig keeps the patterns that Qt's font engines match for
+// fallbacks beyond their life, and the leak stacks end inside fontconfig, so only the library can
+// be named (as the type-tool harness does).
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 using namespace Nuvra::Document::FileFormat;

@@ -2,7 +2,8 @@
 // loaded as every document version it holds, as its flat plane with profile, metadata and
 // thumbnail, as a thumbnail of two sizes and for its image description. Documents and channels
 // are limited to a million pixels, so that the time of a load follows the file's size. Nothing may
-// crash, hang, leak or read outside its data; a flat load that succeeds gives a plane.
+// crash, hang, leak or read outside its data; a flat load that succeeds gives a plane. Text layers
+// are laid out on the offscreen platform, as the application lays them out.
 
 #include "datastorage/plane/pixelplane.h"
 #include "document/metadata.h"
@@ -12,7 +13,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImage>
 
 #include <cstddef>
@@ -34,10 +35,19 @@ template <class F> void onDevice(QByteArray& bytes, F&& f)
 
 } // namespace
 
+// Text layers lay their text out: fontconfig keeps the patterns that Qt's font engines match for
+// fallbacks beyond their life, and the leak stacks end inside fontconfig.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qInstallMessageHandler(Nuvra::Fuzz::quietMessages);
-    static QCoreApplication app(*argc, *argv);
+    // A document's text layers lay their text out with the platform's fonts, as in the application.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
     return 0;
 }
 

@@ -1,15 +1,21 @@
 #!/usr/bin/env python3
-"""Checks that the libraries under src/ form layers.
+"""Checks that the libraries under src/ form layers, and that the README's layout table says so.
 
 Reads the table that CMake writes while configuring (one library a line: name, folder, the
-subfolders that belong to other libraries, the libraries it links) and fails when
+subfolders that belong to other libraries, what it links: libraries of src/ and other targets)
+and fails when
 - the libraries' link graph has a cycle;
 - a file includes a header of a library that its own library does not link, directly or
-  through the libraries it links: an include from a higher layer;
+  through the libraries it links: an include from a higher layer. Every include form counts, found
+  as the compiler finds it: "x.h" beside the including file first, then from src/; <x.h> from src/;
+  the <header> lines of Designer forms from src/ (their generated headers live in the build);
 - a file of the document model or of the formats includes from the interface layers, whatever
-  the table says (the model and the formats stay usable without widgets, views and windows).
+  the table says (the model and the formats stay usable without widgets, views and windows);
+- a library of the model half (platform, base, cmm, datastorage, document, formats, and the
+  libraries inside their folders) links Qt Widgets, directly or through the libraries it links;
+- the links column of the README's layout table differs from the link lines of the table.
 
-    check-layers.py LAYERS_TABLE SOURCE_DIR
+    check-layers.py LAYERS_TABLE SOURCE_DIR README
 """
 import os
 import re
@@ -20,7 +26,30 @@ MODEL_FOLDERS = ('document/', 'formats/')
 INTERFACE_FOLDERS = ('gui/', 'style/', 'gpu/', 'dataview/', 'workspace/', 'filters/', 'panels/',
                      'filedialogs/', 'crop/', 'print/', 'publish/', 'app/')
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+# The model half: these libraries and those whose folders lie inside theirs (read from the table,
+# so that a library may move).
+MODEL_LIBRARIES = ('nuvra_platform', 'nuvra_base', 'nuvra_cmm', 'nuvra_datastorage', 'nuvra_document',
+                   'nuvra_formats')
+# Qt Widgets and the Qt modules built on it.
+WIDGETS_LINK = re.compile(r'^Qt6?::(\w*Widgets|PrintSupport)(Private)?$')
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+UI_HEADER = re.compile(r'<header(?:\s[^>]*)?>([^<]+)</header>')
+
+# How the README names the targets that are not libraries of src/; a Qt module is "Qt <Module>"
+# and anything else is named as CMake names it, in backticks.
+README_NAMES = {
+    'md': 'libmd',
+    'ZLIB::ZLIB': 'zlib',
+    'JPEG::JPEG': 'libjpeg',
+    'PkgConfig::XCB': 'libxcb',
+    'PkgConfig::FONTCONFIG': 'fontconfig',
+    'PkgConfig::MINIZIP': 'minizip',
+    'PkgConfig::LIBSECRET': 'libsecret',
+}
+README_TARGETS = {name: target for target, name in README_NAMES.items()}
+LAYOUT_HEADING = '## Layout'
+QT_TARGET = re.compile(r'^Qt6?::(\w+)$')
 
 
 def read_table(path):
@@ -30,14 +59,16 @@ def read_table(path):
             line = line.rstrip('\n')
             if not line:
                 continue
-            name, folder, excluded, depends = (line.split('\t') + ['', '', ''])[:4]
+            name, folder, excluded, links = (line.split('\t') + ['', '', ''])[:4]
+            folder = folder.strip('/')
             libraries[name] = {
-                'folder': folder.rstrip('/') + '/',
-                'excluded': [folder.rstrip('/') + '/' + e.rstrip('/') + '/' for e in excluded.split(',') if e],
-                'depends': [d for d in depends.split(',') if d],
+                'folder': folder,
+                'excluded': [folder + '/' + e.strip('/') + '/' for e in excluded.split(',') if e],
+                'links': [d for d in links.split(',') if d],
             }
     for library in libraries.values():
-        library['depends'] = [d for d in library['depends'] if d in libraries]
+        library['depends'] = [d for d in library['links'] if d in libraries]
+        library['targets'] = [d for d in library['links'] if d not in libraries]
     return libraries
 
 
@@ -82,25 +113,42 @@ def closure(libraries, name):
 def owner(libraries, relative):
     best = None
     for name, library in libraries.items():
-        folder = library['folder']
+        folder = library['folder'] + '/'
         if relative.startswith(folder) and not any(relative.startswith(e) for e in library['excluded']):
-            if best is None or len(folder) > len(libraries[best]['folder']):
+            if best is None or len(library['folder']) > len(libraries[best]['folder']):
                 best = name
     return best
 
 
-def main():
-    if len(sys.argv) != 3:
-        print(__doc__.strip().splitlines()[-1].strip(), file=sys.stderr)
-        return 2
-    libraries = read_table(sys.argv[1])
-    source = sys.argv[2]
-    problems = []
+def resolve(source, directory, form, target):
+    """The file of src/ an include names, relative to src/, or None (a system or generated header)."""
+    candidates = [os.path.join(directory, target)] if form == '"' else []
+    candidates.append(os.path.join(source, target))
+    for candidate in candidates:
+        path = os.path.normpath(candidate)
+        relative = os.path.relpath(path, source).replace(os.sep, '/')
+        if not relative.startswith('../') and os.path.isfile(path):
+            return relative
+    return None
 
-    cycle = find_cycle(libraries)
-    if cycle:
-        problems.append('the libraries link in a cycle: ' + ' -> '.join(cycle))
 
+def includes(path):
+    """(line number, spelling, form, target) of each include of a source file or Designer form."""
+    with open(path, encoding='utf-8', errors='replace') as text:
+        lines = text.read().split('\n')
+    for number, line in enumerate(lines, 1):
+        if path.endswith('.ui'):
+            for match in UI_HEADER.finditer(line):
+                yield number, f'<header>{match.group(1)}</header>', '<', match.group(1).strip()
+            continue
+        match = INCLUDE.match(line)
+        if match:
+            form, target = match.groups()
+            closing = '"' if form == '"' else '>'
+            yield number, form + target + closing, form, target
+
+
+def check_includes(libraries, source, problems):
     reach = {name: closure(libraries, name) | {name} for name in libraries}
     files = 0
     for directory, _, names in os.walk(source):
@@ -111,28 +159,170 @@ def main():
             relative = os.path.relpath(path, source).replace(os.sep, '/')
             library = owner(libraries, relative)
             files += 1
-            with open(path, encoding='utf-8', errors='replace') as text:
-                lines = text.read().split('\n')
-            for number, line in enumerate(lines, 1):
-                match = INCLUDE.match(line)
-                if file_name.endswith('.ui'):
-                    ui = re.search(r'<header>([^<]+)</header>', line)
-                    match = ui
-                if not match:
+            # Designer forms: the generated header finds its includes from src/ only.
+            here = directory if not file_name.endswith('.ui') else source
+            for number, spelled, form, target in includes(path):
+                found = resolve(source, here, form, target)
+                if not found:
                     continue
-                target = match.group(1)
-                if not os.path.isfile(os.path.join(source, target)):
-                    continue
-                if relative.startswith(MODEL_FOLDERS) and target.startswith(INTERFACE_FOLDERS):
-                    problems.append(f'{relative}:{number}: includes "{target}": the document model and the '
+                shown = spelled if found == target else f'{spelled} ({found})'
+                if relative.startswith(MODEL_FOLDERS) and found.startswith(INTERFACE_FOLDERS):
+                    problems.append(f'{relative}:{number}: includes {shown}: the document model and the '
                                     'formats include nothing of the interface layers')
                     continue
                 if library is None:
                     continue
-                target_library = owner(libraries, target)
+                target_library = owner(libraries, found)
                 if target_library and target_library not in reach[library]:
-                    problems.append(f'{relative}:{number}: includes "{target}" of {target_library}, which '
+                    problems.append(f'{relative}:{number}: includes {shown} of {target_library}, which '
                                     f'{library} does not link')
+    return files
+
+
+def model_half(libraries):
+    folders = [libraries[n]['folder'] + '/' for n in MODEL_LIBRARIES if n in libraries]
+    return sorted(n for n, library in libraries.items()
+                  if n in MODEL_LIBRARIES or (library['folder'] + '/').startswith(tuple(folders)))
+
+
+def check_widgets(libraries, problems):
+    for name in model_half(libraries):
+        for via in sorted(closure(libraries, name) | {name}):
+            for target in libraries[via]['targets']:
+                if WIDGETS_LINK.match(target):
+                    through = '' if via == name else f' through {via}'
+                    problems.append(f'{name} (src/{libraries[name]["folder"]}/) is of the model half but links '
+                                    f'Qt Widgets ({target}){through}')
+
+
+def readme_name(libraries, link):
+    if link in libraries:
+        return '`' + link[len('nuvra_'):] + '`' if link.startswith('nuvra_') else '`' + link + '`'
+    qt = QT_TARGET.match(link)
+    if qt:
+        return 'Qt ' + qt.group(1)
+    return README_NAMES.get(link, '`' + link + '`')
+
+
+def readme_link(libraries, text):
+    """The link line's name of one item of a links cell."""
+    quoted = re.fullmatch(r'`([^`]+)`', text)
+    if quoted:
+        name = quoted.group(1)
+        return 'nuvra_' + name if 'nuvra_' + name in libraries else name
+    if text.startswith('Qt '):
+        return 'Qt6::' + text[len('Qt '):].strip()
+    return README_TARGETS.get(text, text)
+
+
+def split_cells(row):
+    """The cells of a table row; a | inside backticks does not split."""
+    cells, cell, quoted = [], '', False
+    for char in row.strip().strip('|'):
+        if char == '`':
+            quoted = not quoted
+        if char == '|' and not quoted:
+            cells.append(cell.strip())
+            cell = ''
+        else:
+            cell += char
+    cells.append(cell.strip())
+    return cells
+
+
+def read_layout_table(path):
+    """{folder under src/: (row number, [link names as written])}, or an error text."""
+    with open(path, encoding='utf-8') as text:
+        lines = text.read().split('\n')
+    try:
+        start = lines.index(LAYOUT_HEADING)
+    except ValueError:
+        return None, f'no "{LAYOUT_HEADING}" section'
+    rows = []
+    for number in range(start + 1, len(lines)):
+        line = lines[number]
+        if line.startswith('## '):
+            break
+        if line.startswith('|'):
+            rows.append((number + 1, split_cells(line)))
+        elif rows:
+            break
+    if len(rows) < 2:
+        return None, 'no layout table'
+    header = [cell.lower() for cell in rows[0][1]]
+    if 'folder' not in header or 'links' not in header:
+        return None, 'the layout table has no "folder" and "links" columns'
+    folder_column, links_column = header.index('folder'), header.index('links')
+    entries = {}
+    for number, cells in rows[2:]:
+        if len(cells) != len(header):
+            return None, f'line {number}: {len(cells)} cells where the header has {len(header)}'
+        folders = [f.strip('/')[len('src/'):] for f in re.findall(r'`([^`]+)`', cells[folder_column])
+                   if f.startswith('src/')]
+        if not folders:
+            continue
+        for segment in cells[links_column].split(';'):
+            segment = segment.strip()
+            prefixed = re.fullmatch(r'`([^`]+)/`\s*:\s*(.*)', segment)
+            if prefixed:
+                sub, segment = prefixed.groups()
+                folder = sub[len('src/'):] if sub.startswith('src/') else folders[0] + '/' + sub
+            elif len(folders) == 1:
+                folder = folders[0]
+            else:
+                return None, f'line {number}: links of several folders without the folder they belong to'
+            if folder in entries:
+                return None, f'line {number}: the links of src/{folder}/ a second time'
+            items = [i.strip() for i in segment.split(',')]
+            entries[folder] = (number, [i for i in items if i and i != '—'])
+    return entries, None
+
+
+def check_readme(libraries, path, problems):
+    entries, error = read_layout_table(path)
+    where = os.path.basename(path)
+    if error:
+        problems.append(f'{where}: {error}')
+        return
+    by_folder = {library['folder']: name for name, library in libraries.items()}
+    for folder, (number, items) in sorted(entries.items()):
+        name = by_folder.get(folder)
+        if not name:
+            if items:
+                problems.append(f'{where}:{number}: the layout table gives links of src/{folder}/, which is no '
+                                "library's folder")
+            continue
+        written = {readme_link(libraries, item) for item in items}
+        built = set(libraries[name]['links'])
+        if written == built:
+            continue
+        differences = []
+        if written - built:
+            differences.append('the table names ' + ', '.join(
+                readme_name(libraries, n) for n in sorted(written - built)) + ', which the build does not link')
+        if built - written:
+            differences.append('the build links ' + ', '.join(
+                readme_name(libraries, n) for n in sorted(built - written)) + ', which the table does not name')
+        problems.append(f'{where}:{number}: the layout table\'s links of {name} (src/{folder}/) differ from '
+                        'the build\'s: ' + '; '.join(differences))
+    for folder, name in sorted(by_folder.items()):
+        if folder not in entries:
+            problems.append(f'{where}: the layout table gives no links of {name} (src/{folder}/)')
+
+
+def main():
+    if len(sys.argv) != 4:
+        print(__doc__.strip().splitlines()[-1].strip(), file=sys.stderr)
+        return 2
+    libraries = read_table(sys.argv[1])
+    problems = []
+
+    cycle = find_cycle(libraries)
+    if cycle:
+        problems.append('the libraries link in a cycle: ' + ' -> '.join(cycle))
+    files = check_includes(libraries, sys.argv[2], problems)
+    check_widgets(libraries, problems)
+    check_readme(libraries, sys.argv[3], problems)
 
     for problem in problems:
         print(problem)

@@ -17,6 +17,8 @@ packages=(
     libfontconfig-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri
+    # the window manager whose frames the first window's placement is tested with
+    openbox
     # the OpenGL views' text font (metric-compatible with the one they were designed with)
     fonts-liberation2
     # oracles and reference data for the tests only

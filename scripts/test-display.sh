@@ -24,26 +24,49 @@ run_checked() {
     return $status
 }
 
-if [ "${NUVRA_OWN_DISPLAY:-}" != 1 ] || [ "${QT_QPA_PLATFORM:-}" != xcb ]; then
+# With NUVRA_DESKTOP=<width>x<height>, the program gets a server of its own of that size with a
+# window manager (openbox) in any case: its tests measure the frame that a window manager draws
+# around a window, and a window manager on a shared server would frame the other programs' windows.
+desktop=${NUVRA_DESKTOP:-}
+if [ -z "$desktop" ] && { [ "${NUVRA_OWN_DISPLAY:-}" != 1 ] || [ "${QT_QPA_PLATFORM:-}" != xcb ]; }; then
     run_checked "$@"
     exit $?
 fi
-# Seconds to wait for the server to take connections.
+# Seconds to wait for the server to take connections, and for the window manager to take over.
 StartTimeout=20
+# await CONDITION PID WHAT LOG: waits until the shell test CONDITION holds while process PID runs;
+# otherwise says that WHAT did not start, shows LOG and ends the run.
+await() {
+    waited=0
+    while ! eval "$1"; do
+        if ! kill -0 "$2" 2>/dev/null || [ $waited -ge $((StartTimeout * 20)) ]; then
+            echo "test-display: $3 did not start" >&2
+            cat "$4" >&2
+            exit 1
+        fi
+        sleep 0.05
+        waited=$((waited + 1))
+    done
+}
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/log" &
+Xvfb -displayfd 3 -screen 0 "${desktop:-1280x1024}x24" -nolisten tcp 3>"$work/display" 2>"$work/log" &
 server=$!
-trap 'kill $server 2>/dev/null; rm -rf "$work"' EXIT INT TERM
-waited=0
-while [ ! -s "$work/display" ]; do
-    if ! kill -0 $server 2>/dev/null || [ $waited -ge $((StartTimeout * 20)) ]; then
-        echo "test-display: the X server did not start" >&2
-        cat "$work/log" >&2
-        exit 1
-    fi
-    sleep 0.05
-    waited=$((waited + 1))
-done
+manager=
+trap 'kill $manager $server 2>/dev/null; rm -rf "$work"' EXIT INT TERM
+await '[ -s "$work/display" ]' $server "the X server" "$work/log"
 DISPLAY=:$(head -n 1 "$work/display")
 export DISPLAY
+if [ -n "$desktop" ]; then
+    if ! command -v openbox >/dev/null; then
+        echo "test-display: openbox, the window manager of NUVRA_DESKTOP, is not installed (scripts/setup.sh)" >&2
+        exit 1
+    fi
+    # Its own settings and caches in the server's folder, not the user's. It runs the start-up
+    # command once it manages the screen.
+    mkdir -p "$work/wm"
+    HOME="$work/wm" XDG_CONFIG_HOME="$work/wm" XDG_CACHE_HOME="$work/wm" XDG_DATA_HOME="$work/wm" \
+        openbox --startup "touch $work/wm/ready" >"$work/wm/log" 2>&1 &
+    manager=$!
+    await '[ -e "$work/wm/ready" ]' $manager "the window manager" "$work/wm/log"
+fi
 run_checked "$@"

@@ -1080,6 +1080,252 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>The service sent no answer.</source>
         <translation>Der Dienst hat nicht geantwortet.</translation>
     </message>
+    <message>
+        <source>Your browser could not be opened.</source>
+        <translation>Ihr Browser konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Open this address in a browser to sign in:</source>
+        <translation>Öffnen Sie diese Adresse in einem Browser, um sich anzumelden:</translation>
+    </message>
+    <message>
+        <source>If no browser window opened, open this address in one:</source>
+        <translation>Falls sich kein Browserfenster geöffnet hat, öffnen Sie diese Adresse in einem Browser:</translation>
+    </message>
+    <message>
+        <source>The request was too large.</source>
+        <translation>Die Anfrage war zu groß.</translation>
+    </message>
+    <message>
+        <source>Bad request.</source>
+        <translation>Ungültige Anfrage.</translation>
+    </message>
+    <message>
+        <source>Not found.</source>
+        <translation>Nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>This is not the sign-in that Lentiko is waiting for.</source>
+        <translation>Dies ist nicht die Anmeldung, auf die Lentiko wartet.</translation>
+    </message>
+    <message>
+        <source>Sign-in was not completed. You can close this window.</source>
+        <translation>Die Anmeldung wurde nicht abgeschlossen. Sie können dieses Fenster schließen.</translation>
+    </message>
+    <message>
+        <source>You are signed in. You can close this window and return to Lentiko.</source>
+        <translation>Sie sind angemeldet. Sie können dieses Fenster schließen und zu Lentiko zurückkehren.</translation>
+    </message>
+    <message>
+        <source>The service refused the sign-in: %1</source>
+        <translation>Der Dienst hat die Anmeldung abgelehnt: %1</translation>
+    </message>
+    <message>
+        <source>no authorisation code</source>
+        <translation>kein Autorisierungscode</translation>
+    </message>
+    <message numerus="yes">
+        <source>The sign-in was not completed within %n minute(s).</source>
+        <translation>
+            <numerusform>Die Anmeldung wurde nicht innerhalb von %n Minute abgeschlossen.</numerusform>
+            <numerusform>Die Anmeldung wurde nicht innerhalb von %n Minuten abgeschlossen.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Can't upload image</source>
+        <translation>Das Bild kann nicht hochgeladen werden</translation>
+    </message>
+    <message>
+        <source>Can't get token</source>
+        <translation>Kein Anmeldetoken erhalten</translation>
+    </message>
+    <message>
+        <source>Can't get access token</source>
+        <translation>Kein Zugriffstoken erhalten</translation>
+    </message>
+    <message>
+        <source>Can't get auth token</source>
+        <translation>Kein Zugriffstoken erhalten</translation>
+    </message>
+    <message>
+        <source>Can't get user info</source>
+        <translation>Die Kontodaten können nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Can't get account info</source>
+        <translation>Die Kontodaten können nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Can't get albums</source>
+        <translation>Die Alben können nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Can't get pages</source>
+        <translation>Die Seiten können nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Can't get page albums</source>
+        <translation>Die Alben der Seiten können nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Unbekannter Fehler</translation>
+    </message>
+    <message>
+        <source>Can't open the sign-in page</source>
+        <translation>Die Anmeldeseite kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Can't create folder</source>
+        <translation>Der Ordner kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>CreatingFolder Error</source>
+        <translation>Der Ordner kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>GettingFolderTree Error</source>
+        <translation>Die Ordner können nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Error during folder tree construction</source>
+        <translation>Die Ordner können nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Can't create default album</source>
+        <translation>Das Album kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Can't create custom album</source>
+        <translation>Das Album kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>url-encoded image data is too big</source>
+        <translation>Das Bild ist für den Dienst zu groß</translation>
+    </message>
+    <message>
+        <source>authCode is empty</source>
+        <translation>Es kam kein Autorisierungscode zurück</translation>
+    </message>
+    <message>
+        <source>No blogs available for posting</source>
+        <translation>Es gibt kein Blog, in dem Sie veröffentlichen können</translation>
+    </message>
+    <message>
+        <source>No blogs aviable</source>
+        <translation>Keine Blogs verfügbar</translation>
+    </message>
+    <message>
+        <source>No blogs avilable</source>
+        <translation>Keine Blogs verfügbar</translation>
+    </message>
+    <message>
+        <source>No answer from the service</source>
+        <translation>Keine Antwort vom Dienst</translation>
+    </message>
+    <message>
+        <source>No album to upload into</source>
+        <translation>Kein Album zum Hochladen</translation>
+    </message>
+    <message>
+        <source>Error in json structure</source>
+        <translation>Die Antwort des Dienstes ist unlesbar</translation>
+    </message>
+    <message>
+        <source>API returned an error</source>
+        <translation>Der Dienst hat einen Fehler gemeldet</translation>
+    </message>
+    <message>
+        <source>Access denied</source>
+        <translation>Zugriff verweigert</translation>
+    </message>
+    <message>
+        <source>Can't check permissions</source>
+        <translation>Die Berechtigungen können nicht geprüft werden</translation>
+    </message>
+    <message>
+        <source>Can't exchange code</source>
+        <translation>Der Autorisierungscode kann nicht eingelöst werden</translation>
+    </message>
+    <message>
+        <source>UpploadStart Error</source>
+        <translation>Das Hochladen kann nicht beginnen</translation>
+    </message>
+    <message>
+        <source>UpploadAppend Error</source>
+        <translation>Das Hochladen kann nicht fortgesetzt werden</translation>
+    </message>
+    <message>
+        <source>UpploadFinishError</source>
+        <translation>Das Hochladen kann nicht abgeschlossen werden</translation>
+    </message>
+    <message>
+        <source>The image could not be encoded: %1</source>
+        <translation>Das Bild konnte nicht codiert werden: %1</translation>
+    </message>
+    <message>
+        <source>There is no image to publish.</source>
+        <translation>Es gibt kein Bild zum Veröffentlichen.</translation>
+    </message>
+    <message>
+        <source>No credential store was found: you stay signed in only until the program ends.</source>
+        <translation>Kein Schlüsselbund gefunden: Sie bleiben nur bis zum Programmende angemeldet.</translation>
+    </message>
+    <message>
+        <source>Made with </source>
+        <translation>Erstellt mit </translation>
+    </message>
+</context>
+<context>
+    <name>publishui</name>
+    <message>
+        <source>Publishing</source>
+        <translation>Veröffentlichen</translation>
+    </message>
+    <message>
+        <source>Continue in your browser</source>
+        <translation>Fahren Sie in Ihrem Browser fort</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Sign Out</source>
+        <translation>Abmelden</translation>
+    </message>
+    <message>
+        <source>New Album</source>
+        <translation>Neues Album</translation>
+    </message>
+    <message>
+        <source>Include location and camera details</source>
+        <translation>Standort und Kameradaten mitsenden</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Anmelden</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>Hochladen</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Anzeigen</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
 </context>
 <context>
     <name>Nuvra::ShellWindow</name>
@@ -2520,6 +2766,10 @@ Fortfahren?</translation>
         <translation>Der Zielordner liegt innerhalb des Quellordnerbaums</translation>
     </message>
     <message>
+        <source>%1 is a symbolic link; nothing is written through it.</source>
+        <translation>%1 ist eine symbolische Verknüpfung; durch sie wird nichts geschrieben.</translation>
+    </message>
+    <message>
         <source>These files could not be processed:</source>
         <translation>Diese Dateien konnten nicht verarbeitet werden:</translation>
     </message>
@@ -2864,6 +3114,18 @@ Fortfahren?</translation>
     <message>
         <source>The printer %1 could not be opened.</source>
         <translation>Der Drucker %1 konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Printing into %1 failed: %2.</source>
+        <translation>Drucken in %1 fehlgeschlagen: %2.</translation>
+    </message>
+    <message>
+        <source>The file that was there is kept as it was.</source>
+        <translation>Die bisherige Datei bleibt unverändert erhalten.</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>Dies ist keine reguläre Datei.</translation>
     </message>
 </context>
 <context>

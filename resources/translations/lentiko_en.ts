@@ -1080,6 +1080,252 @@ Please verify the correct file name was given.</translation>
         <source>The service sent no answer.</source>
         <translation>The service sent no answer.</translation>
     </message>
+    <message>
+        <source>Your browser could not be opened.</source>
+        <translation>Your browser could not be opened.</translation>
+    </message>
+    <message>
+        <source>Open this address in a browser to sign in:</source>
+        <translation>Open this address in a browser to sign in:</translation>
+    </message>
+    <message>
+        <source>If no browser window opened, open this address in one:</source>
+        <translation>If no browser window opened, open this address in one:</translation>
+    </message>
+    <message>
+        <source>The request was too large.</source>
+        <translation>The request was too large.</translation>
+    </message>
+    <message>
+        <source>Bad request.</source>
+        <translation>Bad request.</translation>
+    </message>
+    <message>
+        <source>Not found.</source>
+        <translation>Not found.</translation>
+    </message>
+    <message>
+        <source>This is not the sign-in that Lentiko is waiting for.</source>
+        <translation>This is not the sign-in that Lentiko is waiting for.</translation>
+    </message>
+    <message>
+        <source>Sign-in was not completed. You can close this window.</source>
+        <translation>Sign-in was not completed. You can close this window.</translation>
+    </message>
+    <message>
+        <source>You are signed in. You can close this window and return to Lentiko.</source>
+        <translation>You are signed in. You can close this window and return to Lentiko.</translation>
+    </message>
+    <message>
+        <source>The service refused the sign-in: %1</source>
+        <translation>The service refused the sign-in: %1</translation>
+    </message>
+    <message>
+        <source>no authorisation code</source>
+        <translation>no authorisation code</translation>
+    </message>
+    <message numerus="yes">
+        <source>The sign-in was not completed within %n minute(s).</source>
+        <translation>
+            <numerusform>The sign-in was not completed within %n minute.</numerusform>
+            <numerusform>The sign-in was not completed within %n minutes.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Can't upload image</source>
+        <translation>Can't upload the image</translation>
+    </message>
+    <message>
+        <source>Can't get token</source>
+        <translation>Can't get a sign-in token</translation>
+    </message>
+    <message>
+        <source>Can't get access token</source>
+        <translation>Can't get an access token</translation>
+    </message>
+    <message>
+        <source>Can't get auth token</source>
+        <translation>Can't get an access token</translation>
+    </message>
+    <message>
+        <source>Can't get user info</source>
+        <translation>Can't read the account details</translation>
+    </message>
+    <message>
+        <source>Can't get account info</source>
+        <translation>Can't read the account details</translation>
+    </message>
+    <message>
+        <source>Can't get albums</source>
+        <translation>Can't read the albums</translation>
+    </message>
+    <message>
+        <source>Can't get pages</source>
+        <translation>Can't read the pages</translation>
+    </message>
+    <message>
+        <source>Can't get page albums</source>
+        <translation>Can't read the albums of the pages</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>Can't open the sign-in page</source>
+        <translation>Can't open the sign-in page</translation>
+    </message>
+    <message>
+        <source>Can't create folder</source>
+        <translation>Can't create the folder</translation>
+    </message>
+    <message>
+        <source>CreatingFolder Error</source>
+        <translation>Can't create the folder</translation>
+    </message>
+    <message>
+        <source>GettingFolderTree Error</source>
+        <translation>Can't read the folders</translation>
+    </message>
+    <message>
+        <source>Error during folder tree construction</source>
+        <translation>Can't read the folders</translation>
+    </message>
+    <message>
+        <source>Can't create default album</source>
+        <translation>Can't create the album</translation>
+    </message>
+    <message>
+        <source>Can't create custom album</source>
+        <translation>Can't create the album</translation>
+    </message>
+    <message>
+        <source>url-encoded image data is too big</source>
+        <translation>The image is too large for the service</translation>
+    </message>
+    <message>
+        <source>authCode is empty</source>
+        <translation>No authorisation code came back</translation>
+    </message>
+    <message>
+        <source>No blogs available for posting</source>
+        <translation>There is no blog to post to</translation>
+    </message>
+    <message>
+        <source>No blogs aviable</source>
+        <translation>No blogs available</translation>
+    </message>
+    <message>
+        <source>No blogs avilable</source>
+        <translation>No blogs available</translation>
+    </message>
+    <message>
+        <source>No answer from the service</source>
+        <translation>No answer from the service</translation>
+    </message>
+    <message>
+        <source>No album to upload into</source>
+        <translation>No album to upload into</translation>
+    </message>
+    <message>
+        <source>Error in json structure</source>
+        <translation>The service's answer could not be read</translation>
+    </message>
+    <message>
+        <source>API returned an error</source>
+        <translation>The service returned an error</translation>
+    </message>
+    <message>
+        <source>Access denied</source>
+        <translation>Access denied</translation>
+    </message>
+    <message>
+        <source>Can't check permissions</source>
+        <translation>Can't check the permissions</translation>
+    </message>
+    <message>
+        <source>Can't exchange code</source>
+        <translation>Can't trade the authorisation code for a token</translation>
+    </message>
+    <message>
+        <source>UpploadStart Error</source>
+        <translation>Can't start the upload</translation>
+    </message>
+    <message>
+        <source>UpploadAppend Error</source>
+        <translation>Can't continue the upload</translation>
+    </message>
+    <message>
+        <source>UpploadFinishError</source>
+        <translation>Can't finish the upload</translation>
+    </message>
+    <message>
+        <source>The image could not be encoded: %1</source>
+        <translation>The image could not be encoded: %1</translation>
+    </message>
+    <message>
+        <source>There is no image to publish.</source>
+        <translation>There is no image to publish.</translation>
+    </message>
+    <message>
+        <source>No credential store was found: you stay signed in only until the program ends.</source>
+        <translation>No credential store was found: you stay signed in only until the program ends.</translation>
+    </message>
+    <message>
+        <source>Made with </source>
+        <translation>Made with</translation>
+    </message>
+</context>
+<context>
+    <name>publishui</name>
+    <message>
+        <source>Publishing</source>
+        <translation>Publishing</translation>
+    </message>
+    <message>
+        <source>Continue in your browser</source>
+        <translation>Continue in your browser</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Sign Out</source>
+        <translation>Sign Out</translation>
+    </message>
+    <message>
+        <source>New Album</source>
+        <translation>New Album</translation>
+    </message>
+    <message>
+        <source>Include location and camera details</source>
+        <translation>Include location and camera details</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Sign in</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>Upload</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
 </context>
 <context>
     <name>Nuvra::ShellWindow</name>
@@ -2520,6 +2766,10 @@ Continue?</translation>
         <translation>The target folder lies inside the source folder tree</translation>
     </message>
     <message>
+        <source>%1 is a symbolic link; nothing is written through it.</source>
+        <translation>%1 is a symbolic link; nothing is written through it.</translation>
+    </message>
+    <message>
         <source>These files could not be processed:</source>
         <translation>These files could not be processed:</translation>
     </message>
@@ -2864,6 +3114,18 @@ Continue?</translation>
     <message>
         <source>The printer %1 could not be opened.</source>
         <translation>The printer %1 could not be opened.</translation>
+    </message>
+    <message>
+        <source>Printing into %1 failed: %2.</source>
+        <translation>Printing into %1 failed: %2.</translation>
+    </message>
+    <message>
+        <source>The file that was there is kept as it was.</source>
+        <translation>The file that was there is kept as it was.</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>This is not a regular file.</translation>
     </message>
 </context>
 <context>

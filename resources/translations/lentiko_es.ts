@@ -1080,6 +1080,252 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <source>The service sent no answer.</source>
         <translation>El servicio no ha respondido.</translation>
     </message>
+    <message>
+        <source>Your browser could not be opened.</source>
+        <translation>No se ha podido abrir el navegador.</translation>
+    </message>
+    <message>
+        <source>Open this address in a browser to sign in:</source>
+        <translation>Abra esta dirección en un navegador para iniciar sesión:</translation>
+    </message>
+    <message>
+        <source>If no browser window opened, open this address in one:</source>
+        <translation>Si no se ha abierto ninguna ventana del navegador, abra esta dirección en uno:</translation>
+    </message>
+    <message>
+        <source>The request was too large.</source>
+        <translation>La solicitud era demasiado grande.</translation>
+    </message>
+    <message>
+        <source>Bad request.</source>
+        <translation>Solicitud incorrecta.</translation>
+    </message>
+    <message>
+        <source>Not found.</source>
+        <translation>No encontrado.</translation>
+    </message>
+    <message>
+        <source>This is not the sign-in that Lentiko is waiting for.</source>
+        <translation>Este no es el inicio de sesión que espera Lentiko.</translation>
+    </message>
+    <message>
+        <source>Sign-in was not completed. You can close this window.</source>
+        <translation>No se ha completado el inicio de sesión. Puede cerrar esta ventana.</translation>
+    </message>
+    <message>
+        <source>You are signed in. You can close this window and return to Lentiko.</source>
+        <translation>Ha iniciado sesión. Puede cerrar esta ventana y volver a Lentiko.</translation>
+    </message>
+    <message>
+        <source>The service refused the sign-in: %1</source>
+        <translation>El servicio ha rechazado el inicio de sesión: %1</translation>
+    </message>
+    <message>
+        <source>no authorisation code</source>
+        <translation>ningún código de autorización</translation>
+    </message>
+    <message numerus="yes">
+        <source>The sign-in was not completed within %n minute(s).</source>
+        <translation>
+            <numerusform>El inicio de sesión no se completó en %n minuto.</numerusform>
+            <numerusform>El inicio de sesión no se completó en %n minutos.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Can't upload image</source>
+        <translation>No se puede subir la imagen</translation>
+    </message>
+    <message>
+        <source>Can't get token</source>
+        <translation>No se puede obtener un token de inicio de sesión</translation>
+    </message>
+    <message>
+        <source>Can't get access token</source>
+        <translation>No se puede obtener un token de acceso</translation>
+    </message>
+    <message>
+        <source>Can't get auth token</source>
+        <translation>No se puede obtener un token de acceso</translation>
+    </message>
+    <message>
+        <source>Can't get user info</source>
+        <translation>No se pueden leer los datos de la cuenta</translation>
+    </message>
+    <message>
+        <source>Can't get account info</source>
+        <translation>No se pueden leer los datos de la cuenta</translation>
+    </message>
+    <message>
+        <source>Can't get albums</source>
+        <translation>No se pueden leer los álbumes</translation>
+    </message>
+    <message>
+        <source>Can't get pages</source>
+        <translation>No se pueden leer las páginas</translation>
+    </message>
+    <message>
+        <source>Can't get page albums</source>
+        <translation>No se pueden leer los álbumes de las páginas</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Error desconocido</translation>
+    </message>
+    <message>
+        <source>Can't open the sign-in page</source>
+        <translation>No se puede abrir la página de inicio de sesión</translation>
+    </message>
+    <message>
+        <source>Can't create folder</source>
+        <translation>No se puede crear la carpeta</translation>
+    </message>
+    <message>
+        <source>CreatingFolder Error</source>
+        <translation>No se puede crear la carpeta</translation>
+    </message>
+    <message>
+        <source>GettingFolderTree Error</source>
+        <translation>No se pueden leer las carpetas</translation>
+    </message>
+    <message>
+        <source>Error during folder tree construction</source>
+        <translation>No se pueden leer las carpetas</translation>
+    </message>
+    <message>
+        <source>Can't create default album</source>
+        <translation>No se puede crear el álbum</translation>
+    </message>
+    <message>
+        <source>Can't create custom album</source>
+        <translation>No se puede crear el álbum</translation>
+    </message>
+    <message>
+        <source>url-encoded image data is too big</source>
+        <translation>La imagen es demasiado grande para el servicio</translation>
+    </message>
+    <message>
+        <source>authCode is empty</source>
+        <translation>No se ha recibido ningún código de autorización</translation>
+    </message>
+    <message>
+        <source>No blogs available for posting</source>
+        <translation>No hay ningún blog en el que publicar</translation>
+    </message>
+    <message>
+        <source>No blogs aviable</source>
+        <translation>No hay blogs disponibles</translation>
+    </message>
+    <message>
+        <source>No blogs avilable</source>
+        <translation>No hay blogs disponibles</translation>
+    </message>
+    <message>
+        <source>No answer from the service</source>
+        <translation>Sin respuesta del servicio</translation>
+    </message>
+    <message>
+        <source>No album to upload into</source>
+        <translation>No hay ningún álbum al que subir la imagen</translation>
+    </message>
+    <message>
+        <source>Error in json structure</source>
+        <translation>No se puede leer la respuesta del servicio</translation>
+    </message>
+    <message>
+        <source>API returned an error</source>
+        <translation>El servicio ha devuelto un error</translation>
+    </message>
+    <message>
+        <source>Access denied</source>
+        <translation>Acceso denegado</translation>
+    </message>
+    <message>
+        <source>Can't check permissions</source>
+        <translation>No se pueden comprobar los permisos</translation>
+    </message>
+    <message>
+        <source>Can't exchange code</source>
+        <translation>No se puede canjear el código de autorización</translation>
+    </message>
+    <message>
+        <source>UpploadStart Error</source>
+        <translation>No se puede iniciar la subida</translation>
+    </message>
+    <message>
+        <source>UpploadAppend Error</source>
+        <translation>No se puede continuar la subida</translation>
+    </message>
+    <message>
+        <source>UpploadFinishError</source>
+        <translation>No se puede terminar la subida</translation>
+    </message>
+    <message>
+        <source>The image could not be encoded: %1</source>
+        <translation>No se ha podido codificar la imagen: %1</translation>
+    </message>
+    <message>
+        <source>There is no image to publish.</source>
+        <translation>No hay ninguna imagen que publicar.</translation>
+    </message>
+    <message>
+        <source>No credential store was found: you stay signed in only until the program ends.</source>
+        <translation>No se ha encontrado ningún almacén de credenciales: la sesión solo dura hasta que se cierre el programa.</translation>
+    </message>
+    <message>
+        <source>Made with </source>
+        <translation>Hecho con </translation>
+    </message>
+</context>
+<context>
+    <name>publishui</name>
+    <message>
+        <source>Publishing</source>
+        <translation>Publicación</translation>
+    </message>
+    <message>
+        <source>Continue in your browser</source>
+        <translation>Continúe en su navegador</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+    <message>
+        <source>Sign Out</source>
+        <translation>Cerrar sesión</translation>
+    </message>
+    <message>
+        <source>New Album</source>
+        <translation>Álbum nuevo</translation>
+    </message>
+    <message>
+        <source>Include location and camera details</source>
+        <translation>Incluir la ubicación y los datos de la cámara</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Iniciar sesión</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>Subir</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Mostrar</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Atrás</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
 </context>
 <context>
     <name>Nuvra::ShellWindow</name>
@@ -2520,6 +2766,10 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <translation>La carpeta de destino está dentro del árbol de la carpeta de origen</translation>
     </message>
     <message>
+        <source>%1 is a symbolic link; nothing is written through it.</source>
+        <translation>%1 es un enlace simbólico; no se escribe nada a través de él.</translation>
+    </message>
+    <message>
         <source>These files could not be processed:</source>
         <translation>No se pudieron procesar estos archivos:</translation>
     </message>
@@ -2864,6 +3114,18 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     <message>
         <source>The printer %1 could not be opened.</source>
         <translation>No se pudo abrir la impresora %1.</translation>
+    </message>
+    <message>
+        <source>Printing into %1 failed: %2.</source>
+        <translation>No se pudo imprimir en %1: %2.</translation>
+    </message>
+    <message>
+        <source>The file that was there is kept as it was.</source>
+        <translation>El archivo que había se conserva tal como estaba.</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>No es un archivo normal.</translation>
     </message>
 </context>
 <context>

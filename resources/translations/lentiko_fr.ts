@@ -1080,6 +1080,252 @@ Vérifiez que le nom du fichier est correct.</translation>
         <source>The service sent no answer.</source>
         <translation>Le service n'a pas répondu.</translation>
     </message>
+    <message>
+        <source>Your browser could not be opened.</source>
+        <translation>Votre navigateur n'a pas pu être ouvert.</translation>
+    </message>
+    <message>
+        <source>Open this address in a browser to sign in:</source>
+        <translation>Ouvrez cette adresse dans un navigateur pour vous connecter :</translation>
+    </message>
+    <message>
+        <source>If no browser window opened, open this address in one:</source>
+        <translation>Si aucune fenêtre de navigateur ne s'est ouverte, ouvrez cette adresse dans un navigateur :</translation>
+    </message>
+    <message>
+        <source>The request was too large.</source>
+        <translation>La requête était trop volumineuse.</translation>
+    </message>
+    <message>
+        <source>Bad request.</source>
+        <translation>Requête incorrecte.</translation>
+    </message>
+    <message>
+        <source>Not found.</source>
+        <translation>Introuvable.</translation>
+    </message>
+    <message>
+        <source>This is not the sign-in that Lentiko is waiting for.</source>
+        <translation>Ce n'est pas la connexion qu'attend Lentiko.</translation>
+    </message>
+    <message>
+        <source>Sign-in was not completed. You can close this window.</source>
+        <translation>La connexion n'a pas abouti. Vous pouvez fermer cette fenêtre.</translation>
+    </message>
+    <message>
+        <source>You are signed in. You can close this window and return to Lentiko.</source>
+        <translation>Vous êtes connecté. Vous pouvez fermer cette fenêtre et revenir à Lentiko.</translation>
+    </message>
+    <message>
+        <source>The service refused the sign-in: %1</source>
+        <translation>Le service a refusé la connexion : %1</translation>
+    </message>
+    <message>
+        <source>no authorisation code</source>
+        <translation>aucun code d'autorisation</translation>
+    </message>
+    <message numerus="yes">
+        <source>The sign-in was not completed within %n minute(s).</source>
+        <translation>
+            <numerusform>La connexion n'a pas abouti en %n minute.</numerusform>
+            <numerusform>La connexion n'a pas abouti en %n minutes.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Can't upload image</source>
+        <translation>Impossible d'envoyer l'image</translation>
+    </message>
+    <message>
+        <source>Can't get token</source>
+        <translation>Impossible d'obtenir un jeton de connexion</translation>
+    </message>
+    <message>
+        <source>Can't get access token</source>
+        <translation>Impossible d'obtenir un jeton d'accès</translation>
+    </message>
+    <message>
+        <source>Can't get auth token</source>
+        <translation>Impossible d'obtenir un jeton d'accès</translation>
+    </message>
+    <message>
+        <source>Can't get user info</source>
+        <translation>Impossible de lire les informations du compte</translation>
+    </message>
+    <message>
+        <source>Can't get account info</source>
+        <translation>Impossible de lire les informations du compte</translation>
+    </message>
+    <message>
+        <source>Can't get albums</source>
+        <translation>Impossible de lire les albums</translation>
+    </message>
+    <message>
+        <source>Can't get pages</source>
+        <translation>Impossible de lire les pages</translation>
+    </message>
+    <message>
+        <source>Can't get page albums</source>
+        <translation>Impossible de lire les albums des pages</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Erreur inconnue</translation>
+    </message>
+    <message>
+        <source>Can't open the sign-in page</source>
+        <translation>Impossible d'ouvrir la page de connexion</translation>
+    </message>
+    <message>
+        <source>Can't create folder</source>
+        <translation>Impossible de créer le dossier</translation>
+    </message>
+    <message>
+        <source>CreatingFolder Error</source>
+        <translation>Impossible de créer le dossier</translation>
+    </message>
+    <message>
+        <source>GettingFolderTree Error</source>
+        <translation>Impossible de lire les dossiers</translation>
+    </message>
+    <message>
+        <source>Error during folder tree construction</source>
+        <translation>Impossible de lire les dossiers</translation>
+    </message>
+    <message>
+        <source>Can't create default album</source>
+        <translation>Impossible de créer l'album</translation>
+    </message>
+    <message>
+        <source>Can't create custom album</source>
+        <translation>Impossible de créer l'album</translation>
+    </message>
+    <message>
+        <source>url-encoded image data is too big</source>
+        <translation>L'image est trop grande pour le service</translation>
+    </message>
+    <message>
+        <source>authCode is empty</source>
+        <translation>Aucun code d'autorisation n'a été reçu</translation>
+    </message>
+    <message>
+        <source>No blogs available for posting</source>
+        <translation>Aucun blog où publier</translation>
+    </message>
+    <message>
+        <source>No blogs aviable</source>
+        <translation>Aucun blog disponible</translation>
+    </message>
+    <message>
+        <source>No blogs avilable</source>
+        <translation>Aucun blog disponible</translation>
+    </message>
+    <message>
+        <source>No answer from the service</source>
+        <translation>Pas de réponse du service</translation>
+    </message>
+    <message>
+        <source>No album to upload into</source>
+        <translation>Aucun album où envoyer l'image</translation>
+    </message>
+    <message>
+        <source>Error in json structure</source>
+        <translation>La réponse du service est illisible</translation>
+    </message>
+    <message>
+        <source>API returned an error</source>
+        <translation>Le service a signalé une erreur</translation>
+    </message>
+    <message>
+        <source>Access denied</source>
+        <translation>Accès refusé</translation>
+    </message>
+    <message>
+        <source>Can't check permissions</source>
+        <translation>Impossible de vérifier les autorisations</translation>
+    </message>
+    <message>
+        <source>Can't exchange code</source>
+        <translation>Impossible d'échanger le code d'autorisation</translation>
+    </message>
+    <message>
+        <source>UpploadStart Error</source>
+        <translation>Impossible de commencer l'envoi</translation>
+    </message>
+    <message>
+        <source>UpploadAppend Error</source>
+        <translation>Impossible de poursuivre l'envoi</translation>
+    </message>
+    <message>
+        <source>UpploadFinishError</source>
+        <translation>Impossible de terminer l'envoi</translation>
+    </message>
+    <message>
+        <source>The image could not be encoded: %1</source>
+        <translation>L'image n'a pas pu être encodée : %1</translation>
+    </message>
+    <message>
+        <source>There is no image to publish.</source>
+        <translation>Il n'y a aucune image à publier.</translation>
+    </message>
+    <message>
+        <source>No credential store was found: you stay signed in only until the program ends.</source>
+        <translation>Aucun trousseau de clés trouvé : vous ne restez connecté que jusqu'à la fermeture du programme.</translation>
+    </message>
+    <message>
+        <source>Made with </source>
+        <translation>Réalisé avec </translation>
+    </message>
+</context>
+<context>
+    <name>publishui</name>
+    <message>
+        <source>Publishing</source>
+        <translation>Publication</translation>
+    </message>
+    <message>
+        <source>Continue in your browser</source>
+        <translation>Poursuivez dans votre navigateur</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Sign Out</source>
+        <translation>Se déconnecter</translation>
+    </message>
+    <message>
+        <source>New Album</source>
+        <translation>Nouvel album</translation>
+    </message>
+    <message>
+        <source>Include location and camera details</source>
+        <translation>Inclure le lieu et les données de l'appareil photo</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Connexion</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>Envoyer</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Afficher</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
 </context>
 <context>
     <name>Nuvra::ShellWindow</name>
@@ -2520,6 +2766,10 @@ Continuer ?</translation>
         <translation>Le dossier cible se trouve dans l’arborescence du dossier source</translation>
     </message>
     <message>
+        <source>%1 is a symbolic link; nothing is written through it.</source>
+        <translation>%1 est un lien symbolique ; rien n'est écrit à travers lui.</translation>
+    </message>
+    <message>
         <source>These files could not be processed:</source>
         <translation>Ces fichiers n’ont pas pu être traités :</translation>
     </message>
@@ -2864,6 +3114,18 @@ Continuer ?</translation>
     <message>
         <source>The printer %1 could not be opened.</source>
         <translation>Impossible d'ouvrir l'imprimante %1.</translation>
+    </message>
+    <message>
+        <source>Printing into %1 failed: %2.</source>
+        <translation>L'impression dans %1 a échoué : %2.</translation>
+    </message>
+    <message>
+        <source>The file that was there is kept as it was.</source>
+        <translation>Le fichier existant est conservé tel quel.</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>Ce n'est pas un fichier ordinaire.</translation>
     </message>
 </context>
 <context>

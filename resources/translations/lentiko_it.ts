@@ -1080,6 +1080,252 @@ Verificare che il nome del file sia corretto.</translation>
         <source>The service sent no answer.</source>
         <translation>Il servizio non ha risposto.</translation>
     </message>
+    <message>
+        <source>Your browser could not be opened.</source>
+        <translation>Impossibile aprire il browser.</translation>
+    </message>
+    <message>
+        <source>Open this address in a browser to sign in:</source>
+        <translation>Apri questo indirizzo in un browser per accedere:</translation>
+    </message>
+    <message>
+        <source>If no browser window opened, open this address in one:</source>
+        <translation>Se non si è aperta nessuna finestra del browser, apri questo indirizzo in un browser:</translation>
+    </message>
+    <message>
+        <source>The request was too large.</source>
+        <translation>La richiesta era troppo grande.</translation>
+    </message>
+    <message>
+        <source>Bad request.</source>
+        <translation>Richiesta non valida.</translation>
+    </message>
+    <message>
+        <source>Not found.</source>
+        <translation>Non trovato.</translation>
+    </message>
+    <message>
+        <source>This is not the sign-in that Lentiko is waiting for.</source>
+        <translation>Questo non è l'accesso che Lentiko sta aspettando.</translation>
+    </message>
+    <message>
+        <source>Sign-in was not completed. You can close this window.</source>
+        <translation>L'accesso non è stato completato. Puoi chiudere questa finestra.</translation>
+    </message>
+    <message>
+        <source>You are signed in. You can close this window and return to Lentiko.</source>
+        <translation>Accesso eseguito. Puoi chiudere questa finestra e tornare a Lentiko.</translation>
+    </message>
+    <message>
+        <source>The service refused the sign-in: %1</source>
+        <translation>Il servizio ha rifiutato l'accesso: %1</translation>
+    </message>
+    <message>
+        <source>no authorisation code</source>
+        <translation>nessun codice di autorizzazione</translation>
+    </message>
+    <message numerus="yes">
+        <source>The sign-in was not completed within %n minute(s).</source>
+        <translation>
+            <numerusform>L'accesso non è stato completato entro %n minuto.</numerusform>
+            <numerusform>L'accesso non è stato completato entro %n minuti.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Can't upload image</source>
+        <translation>Impossibile caricare l'immagine</translation>
+    </message>
+    <message>
+        <source>Can't get token</source>
+        <translation>Impossibile ottenere un token di autenticazione</translation>
+    </message>
+    <message>
+        <source>Can't get access token</source>
+        <translation>Impossibile ottenere un token di accesso</translation>
+    </message>
+    <message>
+        <source>Can't get auth token</source>
+        <translation>Impossibile ottenere un token di accesso</translation>
+    </message>
+    <message>
+        <source>Can't get user info</source>
+        <translation>Impossibile leggere i dati dell'account</translation>
+    </message>
+    <message>
+        <source>Can't get account info</source>
+        <translation>Impossibile leggere i dati dell'account</translation>
+    </message>
+    <message>
+        <source>Can't get albums</source>
+        <translation>Impossibile leggere gli album</translation>
+    </message>
+    <message>
+        <source>Can't get pages</source>
+        <translation>Impossibile leggere le pagine</translation>
+    </message>
+    <message>
+        <source>Can't get page albums</source>
+        <translation>Impossibile leggere gli album delle pagine</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Errore sconosciuto</translation>
+    </message>
+    <message>
+        <source>Can't open the sign-in page</source>
+        <translation>Impossibile aprire la pagina di accesso</translation>
+    </message>
+    <message>
+        <source>Can't create folder</source>
+        <translation>Impossibile creare la cartella</translation>
+    </message>
+    <message>
+        <source>CreatingFolder Error</source>
+        <translation>Impossibile creare la cartella</translation>
+    </message>
+    <message>
+        <source>GettingFolderTree Error</source>
+        <translation>Impossibile leggere le cartelle</translation>
+    </message>
+    <message>
+        <source>Error during folder tree construction</source>
+        <translation>Impossibile leggere le cartelle</translation>
+    </message>
+    <message>
+        <source>Can't create default album</source>
+        <translation>Impossibile creare l'album</translation>
+    </message>
+    <message>
+        <source>Can't create custom album</source>
+        <translation>Impossibile creare l'album</translation>
+    </message>
+    <message>
+        <source>url-encoded image data is too big</source>
+        <translation>L'immagine è troppo grande per il servizio</translation>
+    </message>
+    <message>
+        <source>authCode is empty</source>
+        <translation>Non è stato ricevuto alcun codice di autorizzazione</translation>
+    </message>
+    <message>
+        <source>No blogs available for posting</source>
+        <translation>Nessun blog in cui pubblicare</translation>
+    </message>
+    <message>
+        <source>No blogs aviable</source>
+        <translation>Nessun blog disponibile</translation>
+    </message>
+    <message>
+        <source>No blogs avilable</source>
+        <translation>Nessun blog disponibile</translation>
+    </message>
+    <message>
+        <source>No answer from the service</source>
+        <translation>Nessuna risposta dal servizio</translation>
+    </message>
+    <message>
+        <source>No album to upload into</source>
+        <translation>Nessun album in cui caricare l'immagine</translation>
+    </message>
+    <message>
+        <source>Error in json structure</source>
+        <translation>Impossibile leggere la risposta del servizio</translation>
+    </message>
+    <message>
+        <source>API returned an error</source>
+        <translation>Il servizio ha restituito un errore</translation>
+    </message>
+    <message>
+        <source>Access denied</source>
+        <translation>Accesso negato</translation>
+    </message>
+    <message>
+        <source>Can't check permissions</source>
+        <translation>Impossibile verificare le autorizzazioni</translation>
+    </message>
+    <message>
+        <source>Can't exchange code</source>
+        <translation>Impossibile scambiare il codice di autorizzazione</translation>
+    </message>
+    <message>
+        <source>UpploadStart Error</source>
+        <translation>Impossibile avviare il caricamento</translation>
+    </message>
+    <message>
+        <source>UpploadAppend Error</source>
+        <translation>Impossibile proseguire il caricamento</translation>
+    </message>
+    <message>
+        <source>UpploadFinishError</source>
+        <translation>Impossibile completare il caricamento</translation>
+    </message>
+    <message>
+        <source>The image could not be encoded: %1</source>
+        <translation>Impossibile codificare l'immagine: %1</translation>
+    </message>
+    <message>
+        <source>There is no image to publish.</source>
+        <translation>Non c'è nessuna immagine da pubblicare.</translation>
+    </message>
+    <message>
+        <source>No credential store was found: you stay signed in only until the program ends.</source>
+        <translation>Nessun portachiavi trovato: l'accesso resta valido solo fino alla chiusura del programma.</translation>
+    </message>
+    <message>
+        <source>Made with </source>
+        <translation>Realizzato con </translation>
+    </message>
+</context>
+<context>
+    <name>publishui</name>
+    <message>
+        <source>Publishing</source>
+        <translation>Pubblicazione</translation>
+    </message>
+    <message>
+        <source>Continue in your browser</source>
+        <translation>Prosegui nel browser</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copia</translation>
+    </message>
+    <message>
+        <source>Sign Out</source>
+        <translation>Esci</translation>
+    </message>
+    <message>
+        <source>New Album</source>
+        <translation>Nuovo album</translation>
+    </message>
+    <message>
+        <source>Include location and camera details</source>
+        <translation>Includi posizione e dati della fotocamera</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Accedi</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>Carica</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Mostra</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Indietro</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
 </context>
 <context>
     <name>Nuvra::ShellWindow</name>
@@ -2520,6 +2766,10 @@ Continuare?</translation>
         <translation>La cartella di destinazione si trova nell’albero della cartella di origine</translation>
     </message>
     <message>
+        <source>%1 is a symbolic link; nothing is written through it.</source>
+        <translation>%1 è un collegamento simbolico; non vi si scrive nulla attraverso.</translation>
+    </message>
+    <message>
         <source>These files could not be processed:</source>
         <translation>Non è stato possibile elaborare questi file:</translation>
     </message>
@@ -2864,6 +3114,18 @@ Continuare?</translation>
     <message>
         <source>The printer %1 could not be opened.</source>
         <translation>Impossibile aprire la stampante %1.</translation>
+    </message>
+    <message>
+        <source>Printing into %1 failed: %2.</source>
+        <translation>Stampa in %1 non riuscita: %2.</translation>
+    </message>
+    <message>
+        <source>The file that was there is kept as it was.</source>
+        <translation>Il file già presente resta invariato.</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>Non è un file regolare.</translation>
     </message>
 </context>
 <context>

@@ -1080,6 +1080,251 @@ Please verify the correct file name was given.</source>
         <source>The service sent no answer.</source>
         <translation>サービスから応答がありませんでした。</translation>
     </message>
+    <message>
+        <source>Your browser could not be opened.</source>
+        <translation>ブラウザーを開けませんでした。</translation>
+    </message>
+    <message>
+        <source>Open this address in a browser to sign in:</source>
+        <translation>サインインするには、このアドレスをブラウザーで開いてください:</translation>
+    </message>
+    <message>
+        <source>If no browser window opened, open this address in one:</source>
+        <translation>ブラウザーのウィンドウが開かない場合は、このアドレスをブラウザーで開いてください:</translation>
+    </message>
+    <message>
+        <source>The request was too large.</source>
+        <translation>要求が大きすぎます。</translation>
+    </message>
+    <message>
+        <source>Bad request.</source>
+        <translation>不正な要求です。</translation>
+    </message>
+    <message>
+        <source>Not found.</source>
+        <translation>見つかりません。</translation>
+    </message>
+    <message>
+        <source>This is not the sign-in that Lentiko is waiting for.</source>
+        <translation>これは Lentiko が待っているサインインではありません。</translation>
+    </message>
+    <message>
+        <source>Sign-in was not completed. You can close this window.</source>
+        <translation>サインインは完了しませんでした。このウィンドウは閉じてかまいません。</translation>
+    </message>
+    <message>
+        <source>You are signed in. You can close this window and return to Lentiko.</source>
+        <translation>サインインしました。このウィンドウを閉じて Lentiko に戻ってください。</translation>
+    </message>
+    <message>
+        <source>The service refused the sign-in: %1</source>
+        <translation>サービスがサインインを拒否しました: %1</translation>
+    </message>
+    <message>
+        <source>no authorisation code</source>
+        <translation>認証コードがありません</translation>
+    </message>
+    <message numerus="yes">
+        <source>The sign-in was not completed within %n minute(s).</source>
+        <translation>
+            <numerusform>%n 分以内にサインインが完了しませんでした。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Can't upload image</source>
+        <translation>画像をアップロードできません</translation>
+    </message>
+    <message>
+        <source>Can't get token</source>
+        <translation>サインイン用のトークンを取得できません</translation>
+    </message>
+    <message>
+        <source>Can't get access token</source>
+        <translation>アクセストークンを取得できません</translation>
+    </message>
+    <message>
+        <source>Can't get auth token</source>
+        <translation>アクセストークンを取得できません</translation>
+    </message>
+    <message>
+        <source>Can't get user info</source>
+        <translation>アカウント情報を取得できません</translation>
+    </message>
+    <message>
+        <source>Can't get account info</source>
+        <translation>アカウント情報を取得できません</translation>
+    </message>
+    <message>
+        <source>Can't get albums</source>
+        <translation>アルバムを取得できません</translation>
+    </message>
+    <message>
+        <source>Can't get pages</source>
+        <translation>ページを取得できません</translation>
+    </message>
+    <message>
+        <source>Can't get page albums</source>
+        <translation>ページのアルバムを取得できません</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>不明なエラー</translation>
+    </message>
+    <message>
+        <source>Can't open the sign-in page</source>
+        <translation>サインインページを開けません</translation>
+    </message>
+    <message>
+        <source>Can't create folder</source>
+        <translation>フォルダーを作成できません</translation>
+    </message>
+    <message>
+        <source>CreatingFolder Error</source>
+        <translation>フォルダーを作成できません</translation>
+    </message>
+    <message>
+        <source>GettingFolderTree Error</source>
+        <translation>フォルダーを取得できません</translation>
+    </message>
+    <message>
+        <source>Error during folder tree construction</source>
+        <translation>フォルダーを取得できません</translation>
+    </message>
+    <message>
+        <source>Can't create default album</source>
+        <translation>アルバムを作成できません</translation>
+    </message>
+    <message>
+        <source>Can't create custom album</source>
+        <translation>アルバムを作成できません</translation>
+    </message>
+    <message>
+        <source>url-encoded image data is too big</source>
+        <translation>画像がサービスの上限を超えています</translation>
+    </message>
+    <message>
+        <source>authCode is empty</source>
+        <translation>認証コードが返されませんでした</translation>
+    </message>
+    <message>
+        <source>No blogs available for posting</source>
+        <translation>投稿できるブログがありません</translation>
+    </message>
+    <message>
+        <source>No blogs aviable</source>
+        <translation>利用できるブログがありません</translation>
+    </message>
+    <message>
+        <source>No blogs avilable</source>
+        <translation>利用できるブログがありません</translation>
+    </message>
+    <message>
+        <source>No answer from the service</source>
+        <translation>サービスから応答がありません</translation>
+    </message>
+    <message>
+        <source>No album to upload into</source>
+        <translation>アップロード先のアルバムがありません</translation>
+    </message>
+    <message>
+        <source>Error in json structure</source>
+        <translation>サービスの応答を読み取れません</translation>
+    </message>
+    <message>
+        <source>API returned an error</source>
+        <translation>サービスがエラーを返しました</translation>
+    </message>
+    <message>
+        <source>Access denied</source>
+        <translation>アクセスが拒否されました</translation>
+    </message>
+    <message>
+        <source>Can't check permissions</source>
+        <translation>権限を確認できません</translation>
+    </message>
+    <message>
+        <source>Can't exchange code</source>
+        <translation>認証コードを交換できません</translation>
+    </message>
+    <message>
+        <source>UpploadStart Error</source>
+        <translation>アップロードを開始できません</translation>
+    </message>
+    <message>
+        <source>UpploadAppend Error</source>
+        <translation>アップロードを続行できません</translation>
+    </message>
+    <message>
+        <source>UpploadFinishError</source>
+        <translation>アップロードを完了できません</translation>
+    </message>
+    <message>
+        <source>The image could not be encoded: %1</source>
+        <translation>画像をエンコードできませんでした: %1</translation>
+    </message>
+    <message>
+        <source>There is no image to publish.</source>
+        <translation>公開する画像がありません。</translation>
+    </message>
+    <message>
+        <source>No credential store was found: you stay signed in only until the program ends.</source>
+        <translation>資格情報ストアが見つかりません。プログラムを終了するまでの間だけサインインが保たれます。</translation>
+    </message>
+    <message>
+        <source>Made with </source>
+        <translation>作成ツール: </translation>
+    </message>
+</context>
+<context>
+    <name>publishui</name>
+    <message>
+        <source>Publishing</source>
+        <translation>公開</translation>
+    </message>
+    <message>
+        <source>Continue in your browser</source>
+        <translation>ブラウザーで続けてください</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>コピー</translation>
+    </message>
+    <message>
+        <source>Sign Out</source>
+        <translation>サインアウト</translation>
+    </message>
+    <message>
+        <source>New Album</source>
+        <translation>新しいアルバム</translation>
+    </message>
+    <message>
+        <source>Include location and camera details</source>
+        <translation>位置情報とカメラ情報を含める</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>ログイン</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>アップロード</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>表示</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>戻る</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
+    </message>
 </context>
 <context>
     <name>Nuvra::ShellWindow</name>
@@ -2520,6 +2765,10 @@ Please verify the correct file name was given.</source>
         <translation>保存先フォルダーがソースフォルダーのツリー内にあります</translation>
     </message>
     <message>
+        <source>%1 is a symbolic link; nothing is written through it.</source>
+        <translation>%1 はシンボリックリンクです。リンク先には何も書き込みません。</translation>
+    </message>
+    <message>
         <source>These files could not be processed:</source>
         <translation>次のファイルを処理できませんでした:</translation>
     </message>
@@ -2864,6 +3113,18 @@ Please verify the correct file name was given.</source>
     <message>
         <source>The printer %1 could not be opened.</source>
         <translation>プリンター %1 を開けませんでした。</translation>
+    </message>
+    <message>
+        <source>Printing into %1 failed: %2.</source>
+        <translation>%1 への印刷に失敗しました: %2。</translation>
+    </message>
+    <message>
+        <source>The file that was there is kept as it was.</source>
+        <translation>既存のファイルはそのまま残されています。</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>通常のファイルではありません。</translation>
     </message>
 </context>
 <context>

@@ -1080,6 +1080,252 @@ Verifique se o nome do arquivo está correto.</translation>
         <source>The service sent no answer.</source>
         <translation>O serviço não respondeu.</translation>
     </message>
+    <message>
+        <source>Your browser could not be opened.</source>
+        <translation>Não foi possível abrir o navegador.</translation>
+    </message>
+    <message>
+        <source>Open this address in a browser to sign in:</source>
+        <translation>Abra este endereço num navegador para iniciar sessão:</translation>
+    </message>
+    <message>
+        <source>If no browser window opened, open this address in one:</source>
+        <translation>Se não se abriu nenhuma janela do navegador, abra este endereço num navegador:</translation>
+    </message>
+    <message>
+        <source>The request was too large.</source>
+        <translation>O pedido era demasiado grande.</translation>
+    </message>
+    <message>
+        <source>Bad request.</source>
+        <translation>Pedido inválido.</translation>
+    </message>
+    <message>
+        <source>Not found.</source>
+        <translation>Não encontrado.</translation>
+    </message>
+    <message>
+        <source>This is not the sign-in that Lentiko is waiting for.</source>
+        <translation>Este não é o início de sessão que o Lentiko aguarda.</translation>
+    </message>
+    <message>
+        <source>Sign-in was not completed. You can close this window.</source>
+        <translation>O início de sessão não foi concluído. Pode fechar esta janela.</translation>
+    </message>
+    <message>
+        <source>You are signed in. You can close this window and return to Lentiko.</source>
+        <translation>Sessão iniciada. Pode fechar esta janela e voltar ao Lentiko.</translation>
+    </message>
+    <message>
+        <source>The service refused the sign-in: %1</source>
+        <translation>O serviço recusou o início de sessão: %1</translation>
+    </message>
+    <message>
+        <source>no authorisation code</source>
+        <translation>nenhum código de autorização</translation>
+    </message>
+    <message numerus="yes">
+        <source>The sign-in was not completed within %n minute(s).</source>
+        <translation>
+            <numerusform>O início de sessão não foi concluído em %n minuto.</numerusform>
+            <numerusform>O início de sessão não foi concluído em %n minutos.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Can't upload image</source>
+        <translation>Não é possível carregar a imagem</translation>
+    </message>
+    <message>
+        <source>Can't get token</source>
+        <translation>Não é possível obter um token de sessão</translation>
+    </message>
+    <message>
+        <source>Can't get access token</source>
+        <translation>Não é possível obter um token de acesso</translation>
+    </message>
+    <message>
+        <source>Can't get auth token</source>
+        <translation>Não é possível obter um token de acesso</translation>
+    </message>
+    <message>
+        <source>Can't get user info</source>
+        <translation>Não é possível ler os dados da conta</translation>
+    </message>
+    <message>
+        <source>Can't get account info</source>
+        <translation>Não é possível ler os dados da conta</translation>
+    </message>
+    <message>
+        <source>Can't get albums</source>
+        <translation>Não é possível ler os álbuns</translation>
+    </message>
+    <message>
+        <source>Can't get pages</source>
+        <translation>Não é possível ler as páginas</translation>
+    </message>
+    <message>
+        <source>Can't get page albums</source>
+        <translation>Não é possível ler os álbuns das páginas</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Erro desconhecido</translation>
+    </message>
+    <message>
+        <source>Can't open the sign-in page</source>
+        <translation>Não é possível abrir a página de início de sessão</translation>
+    </message>
+    <message>
+        <source>Can't create folder</source>
+        <translation>Não é possível criar a pasta</translation>
+    </message>
+    <message>
+        <source>CreatingFolder Error</source>
+        <translation>Não é possível criar a pasta</translation>
+    </message>
+    <message>
+        <source>GettingFolderTree Error</source>
+        <translation>Não é possível ler as pastas</translation>
+    </message>
+    <message>
+        <source>Error during folder tree construction</source>
+        <translation>Não é possível ler as pastas</translation>
+    </message>
+    <message>
+        <source>Can't create default album</source>
+        <translation>Não é possível criar o álbum</translation>
+    </message>
+    <message>
+        <source>Can't create custom album</source>
+        <translation>Não é possível criar o álbum</translation>
+    </message>
+    <message>
+        <source>url-encoded image data is too big</source>
+        <translation>A imagem é demasiado grande para o serviço</translation>
+    </message>
+    <message>
+        <source>authCode is empty</source>
+        <translation>Não foi recebido nenhum código de autorização</translation>
+    </message>
+    <message>
+        <source>No blogs available for posting</source>
+        <translation>Não há nenhum blogue onde publicar</translation>
+    </message>
+    <message>
+        <source>No blogs aviable</source>
+        <translation>Nenhum blogue disponível</translation>
+    </message>
+    <message>
+        <source>No blogs avilable</source>
+        <translation>Nenhum blogue disponível</translation>
+    </message>
+    <message>
+        <source>No answer from the service</source>
+        <translation>Sem resposta do serviço</translation>
+    </message>
+    <message>
+        <source>No album to upload into</source>
+        <translation>Não há nenhum álbum para onde carregar a imagem</translation>
+    </message>
+    <message>
+        <source>Error in json structure</source>
+        <translation>Não é possível ler a resposta do serviço</translation>
+    </message>
+    <message>
+        <source>API returned an error</source>
+        <translation>O serviço devolveu um erro</translation>
+    </message>
+    <message>
+        <source>Access denied</source>
+        <translation>Acesso negado</translation>
+    </message>
+    <message>
+        <source>Can't check permissions</source>
+        <translation>Não é possível verificar as permissões</translation>
+    </message>
+    <message>
+        <source>Can't exchange code</source>
+        <translation>Não é possível trocar o código de autorização</translation>
+    </message>
+    <message>
+        <source>UpploadStart Error</source>
+        <translation>Não é possível iniciar o carregamento</translation>
+    </message>
+    <message>
+        <source>UpploadAppend Error</source>
+        <translation>Não é possível continuar o carregamento</translation>
+    </message>
+    <message>
+        <source>UpploadFinishError</source>
+        <translation>Não é possível concluir o carregamento</translation>
+    </message>
+    <message>
+        <source>The image could not be encoded: %1</source>
+        <translation>Não foi possível codificar a imagem: %1</translation>
+    </message>
+    <message>
+        <source>There is no image to publish.</source>
+        <translation>Não há nenhuma imagem para publicar.</translation>
+    </message>
+    <message>
+        <source>No credential store was found: you stay signed in only until the program ends.</source>
+        <translation>Não foi encontrado nenhum cofre de credenciais: a sessão só se mantém até o programa terminar.</translation>
+    </message>
+    <message>
+        <source>Made with </source>
+        <translation>Feito com </translation>
+    </message>
+</context>
+<context>
+    <name>publishui</name>
+    <message>
+        <source>Publishing</source>
+        <translation>Publicação</translation>
+    </message>
+    <message>
+        <source>Continue in your browser</source>
+        <translation>Continue no seu navegador</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+    <message>
+        <source>Sign Out</source>
+        <translation>Terminar sessão</translation>
+    </message>
+    <message>
+        <source>New Album</source>
+        <translation>Novo álbum</translation>
+    </message>
+    <message>
+        <source>Include location and camera details</source>
+        <translation>Incluir a localização e os dados da câmara</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Iniciar sessão</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>Carregar</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Mostrar</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Voltar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fechar</translation>
+    </message>
 </context>
 <context>
     <name>Nuvra::ShellWindow</name>
@@ -2520,6 +2766,10 @@ Continuar?</translation>
         <translation>A pasta de destino está dentro da árvore da pasta de origem</translation>
     </message>
     <message>
+        <source>%1 is a symbolic link; nothing is written through it.</source>
+        <translation>%1 é um link simbólico; nada é gravado através dele.</translation>
+    </message>
+    <message>
         <source>These files could not be processed:</source>
         <translation>Não foi possível processar estes arquivos:</translation>
     </message>
@@ -2864,6 +3114,18 @@ Continuar?</translation>
     <message>
         <source>The printer %1 could not be opened.</source>
         <translation>Não foi possível abrir a impressora %1.</translation>
+    </message>
+    <message>
+        <source>Printing into %1 failed: %2.</source>
+        <translation>Falha ao imprimir em %1: %2.</translation>
+    </message>
+    <message>
+        <source>The file that was there is kept as it was.</source>
+        <translation>O arquivo que lá estava foi mantido como estava.</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>Não é um arquivo comum.</translation>
     </message>
 </context>
 <context>

@@ -1080,6 +1080,253 @@ Please verify the correct file name was given.</source>
         <source>The service sent no answer.</source>
         <translation>Сервис не ответил.</translation>
     </message>
+    <message>
+        <source>Your browser could not be opened.</source>
+        <translation>Не удалось открыть браузер.</translation>
+    </message>
+    <message>
+        <source>Open this address in a browser to sign in:</source>
+        <translation>Чтобы войти, откройте этот адрес в браузере:</translation>
+    </message>
+    <message>
+        <source>If no browser window opened, open this address in one:</source>
+        <translation>Если окно браузера не открылось, откройте этот адрес в браузере:</translation>
+    </message>
+    <message>
+        <source>The request was too large.</source>
+        <translation>Запрос слишком велик.</translation>
+    </message>
+    <message>
+        <source>Bad request.</source>
+        <translation>Неверный запрос.</translation>
+    </message>
+    <message>
+        <source>Not found.</source>
+        <translation>Не найдено.</translation>
+    </message>
+    <message>
+        <source>This is not the sign-in that Lentiko is waiting for.</source>
+        <translation>Это не тот вход, которого ожидает Lentiko.</translation>
+    </message>
+    <message>
+        <source>Sign-in was not completed. You can close this window.</source>
+        <translation>Вход не выполнен. Это окно можно закрыть.</translation>
+    </message>
+    <message>
+        <source>You are signed in. You can close this window and return to Lentiko.</source>
+        <translation>Вход выполнен. Закройте это окно и вернитесь в Lentiko.</translation>
+    </message>
+    <message>
+        <source>The service refused the sign-in: %1</source>
+        <translation>Сервис отклонил вход: %1</translation>
+    </message>
+    <message>
+        <source>no authorisation code</source>
+        <translation>нет кода авторизации</translation>
+    </message>
+    <message numerus="yes">
+        <source>The sign-in was not completed within %n minute(s).</source>
+        <translation>
+            <numerusform>Вход не выполнен за %n минуту.</numerusform>
+            <numerusform>Вход не выполнен за %n минуты.</numerusform>
+            <numerusform>Вход не выполнен за %n минут.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Can't upload image</source>
+        <translation>Не удалось загрузить изображение</translation>
+    </message>
+    <message>
+        <source>Can't get token</source>
+        <translation>Не удалось получить токен входа</translation>
+    </message>
+    <message>
+        <source>Can't get access token</source>
+        <translation>Не удалось получить токен доступа</translation>
+    </message>
+    <message>
+        <source>Can't get auth token</source>
+        <translation>Не удалось получить токен доступа</translation>
+    </message>
+    <message>
+        <source>Can't get user info</source>
+        <translation>Не удалось получить данные учётной записи</translation>
+    </message>
+    <message>
+        <source>Can't get account info</source>
+        <translation>Не удалось получить данные учётной записи</translation>
+    </message>
+    <message>
+        <source>Can't get albums</source>
+        <translation>Не удалось получить альбомы</translation>
+    </message>
+    <message>
+        <source>Can't get pages</source>
+        <translation>Не удалось получить страницы</translation>
+    </message>
+    <message>
+        <source>Can't get page albums</source>
+        <translation>Не удалось получить альбомы страниц</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Неизвестная ошибка</translation>
+    </message>
+    <message>
+        <source>Can't open the sign-in page</source>
+        <translation>Не удалось открыть страницу входа</translation>
+    </message>
+    <message>
+        <source>Can't create folder</source>
+        <translation>Не удалось создать папку</translation>
+    </message>
+    <message>
+        <source>CreatingFolder Error</source>
+        <translation>Не удалось создать папку</translation>
+    </message>
+    <message>
+        <source>GettingFolderTree Error</source>
+        <translation>Не удалось получить папки</translation>
+    </message>
+    <message>
+        <source>Error during folder tree construction</source>
+        <translation>Не удалось получить папки</translation>
+    </message>
+    <message>
+        <source>Can't create default album</source>
+        <translation>Не удалось создать альбом</translation>
+    </message>
+    <message>
+        <source>Can't create custom album</source>
+        <translation>Не удалось создать альбом</translation>
+    </message>
+    <message>
+        <source>url-encoded image data is too big</source>
+        <translation>Изображение слишком велико для сервиса</translation>
+    </message>
+    <message>
+        <source>authCode is empty</source>
+        <translation>Код авторизации не получен</translation>
+    </message>
+    <message>
+        <source>No blogs available for posting</source>
+        <translation>Нет блога для публикации</translation>
+    </message>
+    <message>
+        <source>No blogs aviable</source>
+        <translation>Нет доступных блогов</translation>
+    </message>
+    <message>
+        <source>No blogs avilable</source>
+        <translation>Нет доступных блогов</translation>
+    </message>
+    <message>
+        <source>No answer from the service</source>
+        <translation>Нет ответа от сервиса</translation>
+    </message>
+    <message>
+        <source>No album to upload into</source>
+        <translation>Нет альбома для загрузки</translation>
+    </message>
+    <message>
+        <source>Error in json structure</source>
+        <translation>Не удалось прочитать ответ сервиса</translation>
+    </message>
+    <message>
+        <source>API returned an error</source>
+        <translation>Сервис вернул ошибку</translation>
+    </message>
+    <message>
+        <source>Access denied</source>
+        <translation>Доступ запрещён</translation>
+    </message>
+    <message>
+        <source>Can't check permissions</source>
+        <translation>Не удалось проверить разрешения</translation>
+    </message>
+    <message>
+        <source>Can't exchange code</source>
+        <translation>Не удалось обменять код авторизации</translation>
+    </message>
+    <message>
+        <source>UpploadStart Error</source>
+        <translation>Не удалось начать загрузку</translation>
+    </message>
+    <message>
+        <source>UpploadAppend Error</source>
+        <translation>Не удалось продолжить загрузку</translation>
+    </message>
+    <message>
+        <source>UpploadFinishError</source>
+        <translation>Не удалось завершить загрузку</translation>
+    </message>
+    <message>
+        <source>The image could not be encoded: %1</source>
+        <translation>Не удалось закодировать изображение: %1</translation>
+    </message>
+    <message>
+        <source>There is no image to publish.</source>
+        <translation>Нет изображения для публикации.</translation>
+    </message>
+    <message>
+        <source>No credential store was found: you stay signed in only until the program ends.</source>
+        <translation>Хранилище учётных данных не найдено: вход сохранится только до закрытия программы.</translation>
+    </message>
+    <message>
+        <source>Made with </source>
+        <translation>Сделано в </translation>
+    </message>
+</context>
+<context>
+    <name>publishui</name>
+    <message>
+        <source>Publishing</source>
+        <translation>Публикация</translation>
+    </message>
+    <message>
+        <source>Continue in your browser</source>
+        <translation>Продолжите в браузере</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копировать</translation>
+    </message>
+    <message>
+        <source>Sign Out</source>
+        <translation>Выйти</translation>
+    </message>
+    <message>
+        <source>New Album</source>
+        <translation>Новый альбом</translation>
+    </message>
+    <message>
+        <source>Include location and camera details</source>
+        <translation>Включить местоположение и данные камеры</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Войти</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>Загрузить</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Показать</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Назад</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
 </context>
 <context>
     <name>Nuvra::ShellWindow</name>
@@ -2520,6 +2767,10 @@ Please verify the correct file name was given.</source>
         <translation>Папка назначения находится внутри дерева исходной папки</translation>
     </message>
     <message>
+        <source>%1 is a symbolic link; nothing is written through it.</source>
+        <translation>%1 — символическая ссылка; через неё ничего не записывается.</translation>
+    </message>
+    <message>
         <source>These files could not be processed:</source>
         <translation>Не удалось обработать эти файлы:</translation>
     </message>
@@ -2864,6 +3115,18 @@ Please verify the correct file name was given.</source>
     <message>
         <source>The printer %1 could not be opened.</source>
         <translation>Не удалось открыть принтер %1.</translation>
+    </message>
+    <message>
+        <source>Printing into %1 failed: %2.</source>
+        <translation>Не удалось напечатать в %1: %2.</translation>
+    </message>
+    <message>
+        <source>The file that was there is kept as it was.</source>
+        <translation>Прежний файл сохранён без изменений.</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>Это не обычный файл.</translation>
     </message>
 </context>
 <context>

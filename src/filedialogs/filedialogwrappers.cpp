@@ -1,10 +1,11 @@
 #include "filedialogs/filedialogwrappers.h"
 
+#include "document/snapshots.h"
 #include "filedialogs/headerwidget.h"
 #include "filedialogs/nuvrafiledialog.h"
+#include "filedialogs/saveoptions/savepanels.h"
 #include "formats/fileformatmanager.h"
 #include "formats/filesaveoptionsbase.h"
-#include "document/snapshots.h"
 #include "platform/applicationsettings.h"
 #include "platform/locations.h"
 
@@ -218,7 +219,7 @@ void NuvraSaveFileDialog::ShowOptionsPanel()
     panelShown = true;
     dialog->buttonOptions()->setText(tr_("Hide Options"));
     dialog->buttonOptions()->setArrowType(Qt::UpArrow);
-    QWidget* panel = options ? options->optionsWidget.data() : nullptr;
+    QWidget* panel = options ? SavePanelOf(*options) : nullptr;
     if (!panel)
         return;
     panel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
@@ -247,7 +248,7 @@ void NuvraSaveFileDialog::HideOptionPanel()
     panelShown = false;
     dialog->buttonOptions()->setText(tr_("Show Options"));
     dialog->buttonOptions()->setArrowType(Qt::DownArrow);
-    QWidget* panel = options ? options->optionsWidget.data() : nullptr;
+    QWidget* panel = options ? SavePanelOf(*options) : nullptr;
     if (!panel)
         return;
     const int width = dialog->width();

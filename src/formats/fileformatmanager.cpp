@@ -22,20 +22,18 @@
 #include "platform/applicationthread.h"
 #include "platform/locations.h"
 #include "platform/regularfile.h"
+#include "platform/watchedsavefile.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtCore/QThread>
 
 #include <algorithm>
 #include <cerrno>
 #include <new>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace Nuvra::Document::FileFormat {
 
@@ -47,79 +45,6 @@ QString memoryText()
 {
     return QCoreApplication::translate(TranslationContext, "Memory insufficient.");
 }
-
-// The temporary file of a save, remembering the first refusal of the device: a file device forgets
-// its error at the next successful seek or write, and QSaveFile's commit looks at failed writes
-// only, not at a failed flush (inside a seek, or at the close).
-class WatchedSaveFile final : public QSaveFile
-{
-public:
-    // Bytes written between two starts of the system's write-out of the file: the sync at the end
-    // then waits for the last of them, not for the whole file.
-    static constexpr qint64 WriteOutBytes = qint64(8) << 20;
-
-    using QSaveFile::QSaveFile;
-
-    bool seek(qint64 pos) override { return noted(QSaveFile::seek(pos)); }
-
-    // Why the device could not take what was written, empty when it did: the buffered bytes are
-    // handed to the system and synced (a file system that cannot sync counts as synced). A full
-    // disk shows only here for the last bytes, and on some file systems only at the sync.
-    QString failure()
-    {
-        // A flush that fell short goes once more, and the disk then names the cause.
-        if (!noted(flush()))
-            flush();
-        noted(error() == QFileDevice::NoError);
-        const int handle = this->handle();
-        if (m_failure.isEmpty() && handle >= 0 && ::fsync(handle) != 0 && errno != EINVAL && errno != EROFS
-            && errno != ENOTSUP)
-            m_failure = qt_error_string(errno);
-        return m_failure;
-    }
-
-protected:
-    // A short write is no refusal yet: the rest goes again, and a full disk then names itself.
-    qint64 writeData(const char* data, qint64 size) override
-    {
-        for (qint64 done = 0; done < size;) {
-            const qint64 written = QSaveFile::writeData(data + done, size - done);
-            if (written <= 0) {
-                noted(false);
-                return -1;
-            }
-            done += written;
-        }
-        startWriteOut(size);
-        return size;
-    }
-
-private:
-    // Starts writing out what the system holds of the file, without waiting for it. Only a hint:
-    // a failure of the write-out shows at the sync.
-    void startWriteOut(qint64 written)
-    {
-        m_sinceWriteOut += written;
-        if (m_sinceWriteOut < WriteOutBytes)
-            return;
-        m_sinceWriteOut = 0;
-        if (const int fd = handle(); fd >= 0)
-            (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    }
-
-    // A failure that came without a cause (a write that fell short) takes the text of the next
-    // one, which has it.
-    bool noted(bool ok)
-    {
-        static const QString unknown = QFile().errorString();
-        if (!ok && (m_failure.isEmpty() || m_failure == unknown))
-            m_failure = errorString();
-        return ok;
-    }
-
-    QString m_failure;
-    qint64 m_sinceWriteOut = 0;
-};
 
 // What a file that is no regular file is, for its refusal.
 QString notARegularFile(Platform::FileRefusal::Kind kind)
@@ -601,7 +526,7 @@ bool FileFormatManager::saveToFile(const SaveOptionsPtr& options, ProgressData* 
         return failSave(refusal);
     // A unique temporary file beside the target, renamed over it only after a complete write:
     // the old file is never truncated, and no planted name is ever opened.
-    WatchedSaveFile file(record.targetPath);
+    Platform::WatchedSaveFile file(record.targetPath);
     if (!file.open(QIODevice::WriteOnly))
         return failSave(file.errorString());
     record.targetDevice = &file;

@@ -6,7 +6,10 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
-#include <QtWidgets/QWidget>
+
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
 
 namespace Nuvra::Document::FileFormat {
 
@@ -26,6 +29,19 @@ constexpr FeaturePair FeaturePairs[] = {
     { CapNuvraSpecific, LostNuvraSpecific },
 };
 
+// The panel factories by record kind; records are made on several threads.
+std::mutex& panelFactoriesMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::unordered_map<std::type_index, FileSaveOptionsBase::PanelFactory>& panelFactories()
+{
+    static std::unordered_map<std::type_index, FileSaveOptionsBase::PanelFactory> factories;
+    return factories;
+}
+
 } // namespace
 
 FileSaveOptionsBase::FileSaveOptionsBase(const FileFormatBase* format, BaseCaps present, LostFeatures lost)
@@ -37,15 +53,15 @@ FileSaveOptionsBase::FileSaveOptionsBase(const FileFormatBase* format, BaseCaps 
 
 FileSaveOptionsBase::~FileSaveOptionsBase()
 {
-    // A panel in a dialog belongs to the dialog. A loose one is deleted on its own thread: the
-    // last reference may go on the saving worker.
-    QWidget* widget = optionsWidget.data();
-    if (widget && !widget->parentWidget()) {
-        if (widget->thread() == QThread::currentThread())
-            delete widget;
+    // A panel in a dialog belongs to the dialog (a widget's parent is its parent widget). A loose
+    // one is deleted on its own thread: the last reference may go on the saving worker.
+    QObject* panel = optionsPanel.data();
+    if (panel && !panel->parent()) {
+        if (panel->thread() == QThread::currentThread())
+            delete panel;
         else
             QMetaObject::invokeMethod(
-                widget, [widget] { delete widget; }, Qt::QueuedConnection);
+                panel, [panel] { delete panel; }, Qt::QueuedConnection);
     }
 }
 
@@ -66,5 +82,32 @@ bool FileSaveOptionsBase::CommitSettings() const
 }
 
 void FileSaveOptionsBase::StoreSettings(QSettings&) const { }
+
+void FileSaveOptionsBase::AttachPanel()
+{
+    PanelFactory factory = nullptr;
+    {
+        std::lock_guard lock(panelFactoriesMutex());
+        const auto found = panelFactories().find(std::type_index(typeid(*this)));
+        if (found != panelFactories().end())
+            factory = found->second;
+    }
+    if (factory)
+        optionsPanel = factory(*this);
+}
+
+void FileSaveOptionsBase::setPanelFactory(const std::type_info& kind, PanelFactory factory)
+{
+    std::lock_guard lock(panelFactoriesMutex());
+    if (factory)
+        panelFactories()[std::type_index(kind)] = factory;
+    else
+        panelFactories().erase(std::type_index(kind));
+}
+
+int FileSaveOptionsBase::SampleBits(DataStorage::ChannelType type) noexcept
+{
+    return 8 * DataStorage::elementSize(type);
+}
 
 } // namespace Nuvra::Document::FileFormat

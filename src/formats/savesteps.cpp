@@ -5,12 +5,12 @@
 #include "datastorage/color/cmmtransfer.h"
 #include "datastorage/color/processingcmm.h"
 #include "datastorage/plane/planeops.h"
+#include "document/layers/layergroup.h"
+#include "document/metadatasection.h"
 #include "formats/fileformatbase.h"
 #include "formats/filesaveoptionsbase.h"
 #include "formats/layerscountvisitor.h"
 #include "formats/opaquealpha.h"
-#include "document/layers/layergroup.h"
-#include "document/metadatasection.h"
 
 #include <QtCore/QByteArrayList>
 

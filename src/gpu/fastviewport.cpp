@@ -27,7 +27,7 @@ FastViewport::FastViewport(QWidget* parent, Qt::WindowFlags flags)
     m_clock.start();
     InitTitle();
     DataStorage::cManagerCMM_Profile* registry = DataStorage::ManagerCMM_Profile();
-    m_displayProfile = registry->Get(registry->ProfileName(this));
+    m_displayProfile = registry->Get(registry->ProfileName(screen()));
     connect(registry, &DataStorage::cManagerCMM_Profile::ProfileChanged, this, &FastViewport::MonitorProfileChanged);
     // The animation timer sleeps while the application is inactive instead of the GUI thread.
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &FastViewport::ApplicationStateChanged);

@@ -7,6 +7,7 @@
 #include "gpu/fastviewport.h"
 #include "gpu/ogl/context.h"
 #include "gpu/texturetools.h"
+#include "platform/tsanannotate.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QGuiApplication>
@@ -45,6 +46,23 @@ bool applicationActive()
     return QGuiApplication::applicationState() == Qt::ApplicationActive || QApplication::activeWindow() != nullptr;
 }
 
+// The view of a repaint request, copied into a call that the application's thread runs and that
+// the requesting thread may destroy after it: Qt orders the two through the call's reference
+// count, which the thread sanitizer cannot see, so the copy shows that order itself.
+struct RepaintGuard
+{
+    explicit RepaintGuard(FastViewport* v)
+        : view(v)
+    {
+    }
+    RepaintGuard(const RepaintGuard&) = default;
+    ~RepaintGuard() { NUVRA_TSAN_ACQUIRE(this); }
+    // After the call has used the copy.
+    void used() const { NUVRA_TSAN_RELEASE(this); }
+
+    QPointer<FastViewport> view;
+};
+
 } // namespace
 
 void FastViewport::StartTimer(int period)
@@ -62,13 +80,14 @@ void FastViewport::KillTimer()
 
 std::function<void()> FastViewport::FrameRequest()
 {
-    return [guard = QPointer<FastViewport>(this)] {
+    return [guard = RepaintGuard(this)] {
         if (QCoreApplication* app = QCoreApplication::instance())
             QMetaObject::invokeMethod(
                 app,
                 [guard] {
-                    if (guard)
-                        guard->Repaint(1);
+                    if (guard.view)
+                        guard.view->Repaint(1);
+                    guard.used();
                 },
                 Qt::QueuedConnection);
     };

@@ -179,8 +179,8 @@ void FastViewport::OnResizeGPU(int w, int h)
         gl->glMatrixMode(GL_MODELVIEW);
     }
     DataStorage::cManagerCMM_Profile* registry = DataStorage::ManagerCMM_Profile();
-    if (CMM::cProfile::ptr_t screen = registry->Get(registry->ProfileName(this)))
-        MonitorProfileChanged(screen, m_displayProfile);
+    if (CMM::cProfile::ptr_t monitor = registry->Get(registry->ProfileName(screen())))
+        MonitorProfileChanged(monitor, m_displayProfile);
     AlignTitleDecoration();
     if (m_baseImageState == 1) {
         RefreshImageTransform();

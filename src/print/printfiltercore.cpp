@@ -120,6 +120,7 @@ QWidget* PrintFilterCore::MakePropertyUI(bool withCancel, bool withHeader) const
         GUI::StyleLink::setStyleIcon(form->labelOrient, "components/Print/print_portrait", "None");
         form->labelOrient->setEnabled(false);
         form->headerWidget->setVisible(withHeader);
+        form->lbJobMessage->setVisible(false);
         QFont bold = form->lbPrintLabel->font();
         bold.setWeight(QFont::Bold);
         form->lbPrintLabel->setFont(bold);
@@ -356,6 +357,7 @@ void PrintFilterCore::Retranslate()
         form->comboSizeUnits->setCurrentIndex(index);
     }
     SetUnits();
+    ShowJobFailure();
 }
 
 } // namespace Nuvra

@@ -11,6 +11,7 @@
 // overrides, which run on the worker.
 
 #include "print/printerbackend.h"
+#include "print/printfileoutput.h"
 #include "print/printparams.h"
 #include "print/printplacementtool.h"
 
@@ -28,9 +29,11 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
+class QPagedPaintDevice;
 class QPrinter;
 class QWidget;
 class Ui_PrintFilterCore;
@@ -63,7 +66,9 @@ public:
         cmdDrawCutLines = 3,
         cmdNewPage = 4,
     };
-    enum eJobReport : int { ReportStart = -1, ReportDone = -2, ReportFailed = -3, ReportCommand = 1 };
+    // Done and Failed close the painter; Ended follows them once a job's file is in place or was
+    // given up, and ends the job.
+    enum eJobReport : int { ReportStart = -1, ReportDone = -2, ReportFailed = -3, ReportEnded = -4, ReportCommand = 1 };
 
     // Small enough that one tile's conversion on the worker and its drawing on the GUI thread stay
     // short: a cancelled job ends, and the window turns, within one tile.
@@ -132,7 +137,7 @@ public:
 
 Q_SIGNALS:
     void CloseClicked();
-    // A job ended: true when it printed to its end.
+    // A job ended: true when it printed to its end (into a file: the file is in place).
     void JobFinished(bool printed);
 
 public Q_SLOTS:
@@ -210,6 +215,12 @@ private:
     void BuildLinesDecoration(GPU::Decoration& decoration);
     void BuildAnimation();
     bool JobCancelled() const;
+    // What the job paints on: the printer, or the file it prints into.
+    QPagedPaintDevice* PaintTarget() const;
+    // The job's end on the GUI thread: its outcome, its file let go, the controls back.
+    void FinishJob();
+    // The panel's line about the last job that could not be written; empty hides it.
+    void ShowJobFailure() const;
     // Worker: sends one drawing command and waits until it has been drawn.
     void SendCommand(ePrintCommand command);
     bool PrintPage(DataStorage::ProgressData* progress, double f, double w, double h, const DPoint& origin);
@@ -245,6 +256,19 @@ private:
     DataStorage::DataPyramid jobPyramid;
     bool jobRequested = false;
     bool jobRunning = false;
+    bool jobPrinted = false;
+    // A job into a file: what it writes, whether the painter closed it whole (the worker then
+    // puts it in place) and why that failed.
+    std::unique_ptr<PrintFileOutput> jobFile;
+    std::atomic<bool> jobFileWhole { false };
+    QString jobFileFailure;
+    // Grey images and colours for a file output that cannot make them itself.
+    bool jobGrayscale = false;
+    // The last job whose file could not be written: the file, the reason, whether an earlier
+    // file was kept.
+    QString failedFile;
+    QString failedReason;
+    bool failedKept = false;
     QPainter painter;
     QColor fillColor;
     Detail::tRegion<int> fillRegion;

@@ -12,8 +12,10 @@
 #include "gpu/fastviewport.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtPrintSupport/QPrinter>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -80,8 +82,11 @@ void PrintFilterCore::EndJobContext()
         SetEnableJobContext(false);
     StopJobContext();
 
+    // Reports that were dropped as the worker stopped: the painter closes, the job ends.
     if (painter.isActive())
         SignalFromWorkThread(ReportFailed, nullptr);
+    if (jobRunning)
+        SignalFromWorkThread(ReportEnded, nullptr);
     jobRequested = false;
 }
 
@@ -134,6 +139,10 @@ void PrintFilterCore::EvalJob()
         ok = false;
     }
     SendSignalToGUI(ok ? ReportDone : ReportFailed, nullptr);
+    // The file the painter closed whole is synced and put in place here, off the window's thread.
+    if (jobFileWhole.load(std::memory_order_acquire))
+        jobFileFailure = jobFile->Commit();
+    SendSignalToGUI(ReportEnded, nullptr);
     SetEnableJobContext(false);
 }
 
@@ -160,41 +169,68 @@ void PrintFilterCore::SendCommand(ePrintCommand command)
     SendSignalToGUI(ReportCommand, &code);
 }
 
+QPagedPaintDevice* PrintFilterCore::PaintTarget() const
+{
+    if (jobFile)
+        return jobFile->Device();
+    return printer.get();
+}
+
 void PrintFilterCore::SignalFromWorkThread(int code, const void* data)
 {
     const tPrintParams& p = jobParams;
     switch (code) {
-    case ReportStart:
+    case ReportStart: {
         jobRunning = true;
+        jobPrinted = false;
+        failedFile.clear();
+        ShowJobFailure();
         SetJobControlsEnabled(false);
         if (!printer)
             break;
         if (p.layout == tPrintParams::Poster)
             SetPrinterMargins(p.defaultPage, p.paper, p.resolution);
         printer->setCopyCount(jobCopies);
-        if (painter.begin(printer.get())) {
+        // Set up from the printer as it is now, its poster margins included.
+        if (PrintFileOutput::PrintsToFile(*printer))
+            jobFile = std::make_unique<PrintFileOutput>(*printer);
+        jobGrayscale = jobFile && jobFile->Grayscale();
+        QPagedPaintDevice* target = PaintTarget();
+        if (target && painter.begin(target)) {
             painter.setPen(Qt::NoPen);
             painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         } else {
             // Nothing would reach the printer: the job ends here and says so.
             progress().setCanceled(true);
+            if (jobFile) {
+                failedFile = jobFile->Target();
+                failedReason = jobFile->OpenError();
+                failedKept = jobFile->HadFile();
+                ShowJobFailure();
+            }
             backend->notify(QCoreApplication::translate("PrintFilter", "Warning"),
                 QCoreApplication::translate("PrintFilter", "The printer %1 could not be opened.")
                     .arg(backend->nameOf(*printer)));
         }
         break;
+    }
     case ReportDone:
     case ReportFailed: {
         bool printed = code == ReportDone;
         if (printer) {
             if (painter.isActive()) {
-                if (!printed) {
+                if (jobFile) {
+                    painter.end();
+                    // A whole file is put in place by the worker; anything else leaves the file
+                    // that was there as it was.
+                    if (printed)
+                        jobFileWhole.store(true, std::memory_order_release);
+                    else
+                        jobFile->Discard();
+                } else if (!printed) {
                     // A cancelled or failed job prints nothing of what it drew.
                     printer->abort();
-                    const QString file = printer->outputFileName();
                     painter.end();
-                    if (printer->printerState() != QPrinter::Aborted && !file.isEmpty())
-                        QFile::remove(file);
                 } else {
                     painter.end();
                     printed = printer->printerState() != QPrinter::Error;
@@ -203,12 +239,13 @@ void PrintFilterCore::SignalFromWorkThread(int code, const void* data)
             if (p.layout == tPrintParams::Poster)
                 SetPrinterMargins(p.page, p.paper, p.resolution);
         }
-        jobRunning = false;
+        jobPrinted = printed;
         drawImage = QImage();
-        SetJobControlsEnabled(true);
-        Q_EMIT JobFinished(printed);
         break;
     }
+    case ReportEnded:
+        FinishJob();
+        break;
     case ReportCommand:
         // A cancelled job's drawing is thrown away: the worker is only let go on.
         if (data && painter.isActive() && !progress().isCanceled())
@@ -216,6 +253,55 @@ void PrintFilterCore::SignalFromWorkThread(int code, const void* data)
         break;
     default:
         break;
+    }
+}
+
+void PrintFilterCore::FinishJob()
+{
+    bool printed = jobPrinted;
+    if (jobFile) {
+        if (jobFileWhole.load(std::memory_order_acquire) && !jobFileFailure.isEmpty()) {
+            printed = false;
+            failedFile = jobFile->Target();
+            failedReason = jobFileFailure;
+            failedKept = jobFile->HadFile();
+            ShowJobFailure();
+        }
+        // A file not put in place goes with its temporary file.
+        jobFile.reset();
+    }
+    jobFileWhole.store(false, std::memory_order_release);
+    jobFileFailure.clear();
+    jobGrayscale = false;
+    jobRunning = false;
+    SetJobControlsEnabled(true);
+    Q_EMIT JobFinished(printed);
+}
+
+void PrintFilterCore::ShowJobFailure() const
+{
+    if (!panel)
+        return;
+    QLabel* line = form->lbJobMessage;
+    if (failedFile.isEmpty()) {
+        line->clear();
+        line->setToolTip(QString());
+    } else {
+        // The name alone, so that a long path cannot widen the panel; the tip holds the whole path.
+        QString text = QCoreApplication::translate("PrintFilter", "Printing into %1 failed: %2.")
+                           .arg(QFileInfo(failedFile).fileName(), failedReason);
+        if (failedKept)
+            text += QLatin1Char(' ')
+                + QCoreApplication::translate("PrintFilter", "The file that was there is kept as it was.");
+        line->setText(text);
+        line->setToolTip(failedFile);
+    }
+    line->setVisible(!failedFile.isEmpty());
+    // A panel held at its natural height keeps to it as the line comes and goes.
+    if (panel->minimumHeight() == panel->maximumHeight()) {
+        const QLayout* layout = panel->layout();
+        panel->setFixedHeight(layout->hasHeightForWidth() ? layout->totalHeightForWidth(panel->width())
+                                                          : layout->totalSizeHint().height());
     }
 }
 
@@ -235,19 +321,21 @@ void PrintFilterCore::DrawCommand(ePrintCommand command)
             painter.setClipping(false);
         painter.drawImage(QPoint(drawPosition.x, drawPosition.y), drawImage);
         break;
-    case cmdFillRegion:
+    case cmdFillRegion: {
         painter.setWindow(device);
         painter.setViewport(device);
         painter.setClipping(false);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::NoBrush);
+        const QColor colour = jobGrayscale ? PrintFileOutput::Gray(fillColor) : fillColor;
         for (const IRect& r : fillRegion)
-            painter.fillRect(QRect(r.left, r.top, r.width(), r.height()), fillColor);
+            painter.fillRect(QRect(r.left, r.top, r.width(), r.height()), colour);
         break;
+    }
     case cmdFillBackground:
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::NoBrush);
-        painter.fillRect(painter.viewport(), p.background);
+        painter.fillRect(painter.viewport(), jobGrayscale ? PrintFileOutput::Gray(p.background) : p.background);
         break;
     case cmdDrawCutLines:
         painter.setWindow(device);
@@ -260,7 +348,7 @@ void PrintFilterCore::DrawCommand(ePrintCommand command)
                 trunc(markPoints[i].x), trunc(markPoints[i].y), trunc(markPoints[i + 1].x), trunc(markPoints[i + 1].y));
         break;
     case cmdNewPage:
-        if (!printer->newPage())
+        if (!PaintTarget()->newPage())
             progress().setCanceled(true);
         break;
     }
@@ -272,8 +360,11 @@ void PrintFilterCore::LoadTile(const DataStorage::PyramidLevel& level, const IRe
     DataStorage::PixelPlane plane(channels, level.channelType(0), tile.size(), jobPyramid.profile());
     DataStorage::copy(plane, level, channels, tile, Detail::IPoint(0, 0));
     // A job cancelled meanwhile draws nothing more: its conversion would only delay the end.
-    if (!JobCancelled())
-        DataStorage::DataStorage2QImage(drawImage, plane, false);
+    if (JobCancelled())
+        return;
+    DataStorage::DataStorage2QImage(drawImage, plane, false);
+    if (jobGrayscale)
+        drawImage = PrintFileOutput::Gray(drawImage);
 }
 
 bool PrintFilterCore::Print(DataStorage::ProgressData* progressData)
@@ -466,6 +557,8 @@ bool PrintFilterCore::PrintPoster(
                 const DPoint at = a > b ? DPoint(framed.left - e, framed.top - (size + 0.04 * res))
                                         : DPoint(framed.left + e, framed.bottom + e);
                 if (ConstructPageNumberImage(drawImage, size, text, Detail::DRect(), at)) {
+                    if (jobGrayscale)
+                        drawImage = PrintFileOutput::Gray(drawImage);
                     drawWindow = Detail::DRect(0, 0, drawImage.width(), drawImage.height());
                     drawViewport = Detail::DRect(at.x, at.y, at.x + drawImage.width(), at.y + drawImage.height());
                     drawClip = QRectF();

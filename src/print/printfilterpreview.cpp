@@ -94,6 +94,8 @@ void PrintFilterCore::OnConnectWorkSpace(const DataStorage::DataPyramid& pyramid
         imagePyramid = DataStorage::DataPyramid();
     }
     progress().reset();
+    failedFile.clear();
+    ShowJobFailure();
     InitJobContext(this, &PrintFilterCore::SignalFromWorkThread, false, QThread::LowPriority);
 }
 

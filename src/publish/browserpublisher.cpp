@@ -101,14 +101,8 @@ bool BrowserPublisher::StartBrowserSignIn(const QString& authorizeUrl, const QSt
 {
     if (!signIn.Listen(callbackPath))
         return false;
-    const QUrl url = signIn.OAuth2AuthorizationUrl(authorizeUrl, clientId, scope, extra);
     // The authorisation page is a configured address: loopback in tests, the service's site else.
-    if (!IsServiceUrl(url, serviceHosts) && !IsLoopbackUrl(url)) {
-        qCritical("Refused to open %s: not https on the service's hosts", qPrintable(url.toDisplayString()));
-        signIn.Cancel();
-        return false;
-    }
-    if (!QDesktopServices::openUrl(url)) {
+    if (!OpenSignInPage(signIn.OAuth2AuthorizationUrl(authorizeUrl, clientId, scope, extra))) {
         signIn.Cancel();
         return false;
     }
@@ -160,14 +154,27 @@ QString BrowserPublisher::LoginPrompt() const
 {
     return errorText.isEmpty()
         ? QCoreApplication::translate("Nuvra::Publish", "Press 'Login' to log in %1").arg(serviceName)
-        : QCoreApplication::translate("Nuvra::Publish", "An error occurred!");
+        : FailureText();
 }
 
-void BrowserPublisher::RecordError(const QString& text)
+void BrowserPublisher::RecordError(const QString& text, const QString& reason)
 {
-    errorText = text;
-    signIn.Cancel();
+    KeepFailure(text, reason.isEmpty() && m_reading ? ReplyReason::Of(*m_reading) : reason);
     currentReply = nullptr;
+}
+
+BrowserPublisher::ReadingReply::ReadingReply(BrowserPublisher& publisher, QNetworkReply* reply, const QByteArray& body)
+    : m_publisher(publisher)
+    , m_facts(ReplyReason::FactsOf(reply, body))
+    , m_outer(publisher.m_reading)
+{
+    // An outer reading is back in force when this one ends: waiting for the image runs events.
+    publisher.m_reading = &m_facts;
+}
+
+BrowserPublisher::ReadingReply::~ReadingReply()
+{
+    m_publisher.m_reading = m_outer;
 }
 
 void BrowserPublisher::ForgetService(const QStringList& cookieDomains)

@@ -7,6 +7,7 @@
 
 #include "publish/browsersignin.h"
 #include "publish/publishdialog.h"
+#include "publish/replyreason.h"
 
 #include <QtNetwork/QNetworkRequest>
 
@@ -31,8 +32,6 @@ public:
     static QString MemberText(const JsonItem* item, const QString& name);
     // Opens the link in the user's browser only when it is https on one of the service's hosts.
     bool OpenServiceLink(const QUrl& url) const;
-    // The last failure's text; empty when there is none.
-    QString ErrorText() const { return errorText; }
 
 protected:
     // Listens for the redirect and opens the authorisation page in the browser; the redirect's
@@ -61,16 +60,31 @@ protected:
         bool signingIn = false;
     };
     void ShowStateControls(const StateView& view, std::initializer_list<QWidget*> readyWidgets);
-    // "An error occurred!" after a failure, else the prompt to log in.
+    // "An error occurred!" with the failure after one, else the prompt to log in.
     QString LoginPrompt() const;
-    // Keeps the failure's text and ends the sign-in and the request waited for.
-    void RecordError(const QString& text);
+    // Keeps the failure and ends the sign-in and the request waited for. Without a reason of its
+    // own, a failure found while a reply is read gives what that reply said.
+    void RecordError(const QString& text, const QString& reason = QString());
     // Forgets every kept value of the service, its cookies, the failure and the request waited for.
     void ForgetService(const QStringList& cookieDomains);
 
-    QString errorText;
+    // Marks the reply being read for the failures found in it; the scope ends with the reading.
+    class ReadingReply
+    {
+    public:
+        ReadingReply(BrowserPublisher& publisher, QNetworkReply* reply, const QByteArray& body);
+        ~ReadingReply();
+        ReadingReply(const ReadingReply&) = delete;
+        ReadingReply& operator=(const ReadingReply&) = delete;
 
-    BrowserSignIn signIn;
+    private:
+        BrowserPublisher& m_publisher;
+        ReplyFacts m_facts;
+        const ReplyFacts* m_outer;
+    };
+
+private:
+    const ReplyFacts* m_reading = nullptr;
 };
 
 } // namespace Nuvra::Publish

@@ -2,7 +2,9 @@
 
 #include "publish/publishnetwork.h"
 #include "publish/querytext.h"
+#include "publish/replyreason.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QUrlQuery>
@@ -11,6 +13,8 @@
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
+
+#include <algorithm>
 
 namespace Nuvra::Publish {
 
@@ -31,11 +35,18 @@ QString valueOf(const QueryPairs& items, const char* name)
     return QString();
 }
 
+QString translated(const char* text)
+{
+    return QCoreApplication::translate("Nuvra::Publish", text);
+}
+
 } // namespace
 
 BrowserSignIn::BrowserSignIn(QObject* parent)
     : QObject(parent)
 {
+    m_limit.setSingleShot(true);
+    connect(&m_limit, &QTimer::timeout, this, &BrowserSignIn::onTimeLimit);
 }
 
 BrowserSignIn::~BrowserSignIn()
@@ -49,6 +60,9 @@ bool BrowserSignIn::Listen(const QString& path)
     m_done = false;
     m_path = path;
     m_redirectUri.clear();
+    // A new sign-in: nothing of an earlier one is accepted.
+    m_state.clear();
+    m_requestToken.clear();
     m_server = new QTcpServer(this);
     m_server->setMaxPendingConnections(4);
     if (!m_server->listen(QHostAddress::LocalHost, 0)) {
@@ -60,7 +74,13 @@ bool BrowserSignIn::Listen(const QString& path)
     connect(m_server, &QTcpServer::newConnection, this, &BrowserSignIn::onConnection);
     // Kept after the listener closes: the token request names it again.
     m_redirectUri = QStringLiteral("http://127.0.0.1:%1%2").arg(m_server->serverPort()).arg(m_path);
+    m_limit.start(m_timeLimit);
     return true;
+}
+
+bool BrowserSignIn::IsListening() const
+{
+    return m_server && m_server->isListening();
 }
 
 QString BrowserSignIn::RedirectUri() const
@@ -137,6 +157,8 @@ void BrowserSignIn::onConnection()
 {
     while (m_server && m_server->hasPendingConnections()) {
         QTcpSocket* socket = m_server->nextPendingConnection();
+        // Ours, not the server's: the answer still goes out when the listener closes.
+        socket->setParent(this);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         // A connection that sends nothing useful does not hold the listener.
@@ -146,11 +168,41 @@ void BrowserSignIn::onConnection()
 
 void BrowserSignIn::answer(QTcpSocket* socket, const QByteArray& status, const QString& text)
 {
+    // Whatever the browser sends after its request is not read: the answer is the last word.
+    disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
     const QByteArray body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Lentiko</title></head><body><p>"
         + text.toHtmlEscaped().toUtf8() + "</p></body></html>";
     socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
         + QByteArray::number(body.size()) + "\r\nConnection: close\r\nCache-Control: no-store\r\n\r\n" + body);
     socket->disconnectFromHost();
+}
+
+BrowserSignIn::Redirect BrowserSignIn::classify(const QueryPairs& items, QString& refusal) const
+{
+    const QString error = ReplyReason::Shown(valueOf(items, "error"));
+    const QString description = ReplyReason::Shown(valueOf(items, "error_description"));
+    refusal = description.isEmpty() ? error : error + QStringLiteral(": ") + description;
+    if (!m_requestToken.isEmpty()) {
+        // OAuth 1.0a: the request token stands for the state; a denial gives it back as "denied".
+        const bool ours = valueOf(items, "oauth_token") == m_requestToken;
+        if (ours && error.isEmpty() && !valueOf(items, "oauth_verifier").isEmpty())
+            return Redirect::Granted;
+        if (ours || valueOf(items, "denied") == m_requestToken) {
+            if (refusal.isEmpty())
+                refusal = QStringLiteral("denied");
+            return Redirect::Refused;
+        }
+        return Redirect::Foreign;
+    }
+    if (m_state.isEmpty() || valueOf(items, "state") != m_state)
+        return Redirect::Foreign;
+    if (!error.isEmpty())
+        return Redirect::Refused;
+    if (valueOf(items, "code").isEmpty()) {
+        refusal = translated("no authorisation code");
+        return Redirect::Refused;
+    }
+    return Redirect::Granted;
 }
 
 void BrowserSignIn::onReadable(QTcpSocket* socket)
@@ -162,45 +214,55 @@ void BrowserSignIn::onReadable(QTcpSocket* socket)
     // Everything read so far stays on the socket until the head is complete.
     const QByteArray head = socket->peek(MaxRequestBytes + 1);
     if (head.size() > MaxRequestBytes) {
-        answer(socket, "431 Request Header Fields Too Large", tr("The request was too large."));
+        answer(socket, "431 Request Header Fields Too Large", translated("The request was too large."));
         return;
     }
     if (!head.contains("\r\n\r\n"))
         return;
     socket->readAll();
     const QUrl target = RequestTarget(head);
-    if (target.isEmpty() || target.path() != m_path) {
-        answer(socket, "404 Not Found", tr("Not found."));
+    if (target.isEmpty()) {
+        answer(socket, "400 Bad Request", translated("Bad request."));
+        return;
+    }
+    if (target.path() != m_path) {
+        answer(socket, "404 Not Found", translated("Not found."));
         return;
     }
     const QueryPairs items = GetQueryItems(target);
-    const QString error = valueOf(items, "error");
-    if (!error.isEmpty()) {
-        answer(socket, "200 OK", tr("Sign-in was not completed. You can close this window."));
+    QString refusal;
+    switch (classify(items, refusal)) {
+    case Redirect::Foreign:
+        // Not this sign-in's redirect (a stale one, or a probe): it changes nothing.
+        answer(socket, "404 Not Found", translated("This is not the sign-in that Lentiko is waiting for."));
+        return;
+    case Redirect::Refused:
+        answer(socket, "200 OK", translated("Sign-in was not completed. You can close this window."));
         finish();
-        emit Failed(QStringLiteral("The service refused the sign-in: ") + error);
+        emit Failed(translated("The service refused the sign-in: %1").arg(refusal));
+        return;
+    case Redirect::Granted:
+        answer(socket, "200 OK", translated("You are signed in. You can close this window and return to Lentiko."));
+        finish();
+        emit Authorized(items);
         return;
     }
-    bool matches;
-    if (!m_requestToken.isEmpty())
-        matches = valueOf(items, "oauth_token") == m_requestToken && !valueOf(items, "oauth_verifier").isEmpty();
-    else
-        matches = !m_state.isEmpty() && valueOf(items, "state") == m_state && !valueOf(items, "code").isEmpty();
-    if (!matches) {
-        // Not our sign-in: a forged or stale redirect is refused and the sign-in ends.
-        answer(socket, "400 Bad Request", tr("This sign-in was not started by Lentiko."));
-        finish();
-        emit Failed(QStringLiteral("The sign-in redirect did not match the request"));
+}
+
+void BrowserSignIn::onTimeLimit()
+{
+    if (m_done || !m_server)
         return;
-    }
-    answer(socket, "200 OK", tr("You are signed in. You can close this window and return to Lentiko."));
     finish();
-    emit Authorized(items);
+    const auto minutes = std::chrono::ceil<std::chrono::minutes>(m_timeLimit).count();
+    emit Failed(QCoreApplication::translate("Nuvra::Publish", "The sign-in was not completed within %n minute(s).",
+        nullptr, int(std::max<qint64>(minutes, 1))));
 }
 
 void BrowserSignIn::finish()
 {
     m_done = true;
+    m_limit.stop();
     if (m_server) {
         m_server->close();
         m_server->deleteLater();

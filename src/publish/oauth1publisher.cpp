@@ -3,6 +3,7 @@
 #include "ui_publishui.h"
 
 #include "publish/querytext.h"
+#include "publish/replyreason.h"
 #include "style/stylemanager.h"
 
 #include <QtCore/QDateTime>
@@ -57,6 +58,7 @@ OAuth1Publisher::Reply OAuth1Publisher::ReadReply(QNetworkReply* reply)
     read.status = status.isValid() ? status.toInt() : 0;
     read.url = reply->url();
     read.body = reply->readAll();
+    read.reason = ReplyReason::Of(ReplyReason::FactsOf(reply, read.body));
     const qsizetype zero = read.body.indexOf('\0');
     read.text = QString::fromLatin1(zero < 0 ? read.body : read.body.left(zero));
     if (read.status == 0)
@@ -111,8 +113,8 @@ void OAuth1Publisher::ShowLook(Look look, const QSize& readySize, bool showEdit,
         break;
     case Look::LoginNeeded:
         // The failure is named below the notice, so that the user knows what went wrong.
-        ui->textLabel->setText(errorText.isEmpty() ? translated("Press 'Login' to log in %1").arg(serviceName)
-                                                   : translated("An error occurred!") + QLatin1Char('\n') + errorText);
+        ui->textLabel->setText(
+            errorText.isEmpty() ? translated("Press 'Login' to log in %1").arg(serviceName) : FailureText());
         break;
     case Look::Connecting:
         ui->textLabel->setText(translated("Connecting..."));
@@ -131,12 +133,9 @@ void OAuth1Publisher::ShowLook(Look look, const QSize& readySize, bool showEdit,
     }
 }
 
-void OAuth1Publisher::NoteError(const QString& text, const Reply* reply)
+void OAuth1Publisher::NoteError(const QString& text, const QString& reason)
 {
-    errorText = text;
-    if (reply && !reply->transportError.isEmpty())
-        errorText += QStringLiteral(": ") + reply->transportError;
-    signIn.Cancel();
+    KeepFailure(text, reason);
 }
 
 QNetworkReply* OAuth1Publisher::SendSigned(QNetworkAccessManager::Operation op, const QString& url, int flags,
@@ -191,7 +190,7 @@ QNetworkReply* OAuth1Publisher::PostSignedForm(const QString& url, const QueryPa
 }
 
 void OAuth1Publisher::WireSignIn(const std::function<bool()>& signingIn, const std::function<void()>& getAccessToken,
-    const std::function<void(const QString&)>& setError)
+    const std::function<void(const QString&, const QString&)>& setError)
 {
     connect(&signIn, &BrowserSignIn::Authorized, this,
         [this, signingIn, getAccessToken, setError](const QueryPairs& items) {
@@ -200,13 +199,13 @@ void OAuth1Publisher::WireSignIn(const std::function<bool()>& signingIn, const s
             credentials.token = ValueOf(items, "oauth_token");
             credentials.verifier = ValueOf(items, "oauth_verifier");
             if (credentials.verifier.isEmpty())
-                setError(QStringLiteral("Can't get token"));
+                setError(QStringLiteral("Can't get token"), QString());
             else
                 getAccessToken();
         });
-    connect(&signIn, &BrowserSignIn::Failed, this, [signingIn, setError](const QString&) {
+    connect(&signIn, &BrowserSignIn::Failed, this, [signingIn, setError](const QString& reason) {
         if (signingIn())
-            setError(QStringLiteral("Can't get token"));
+            setError(QStringLiteral("Can't get token"), reason);
     });
 }
 
@@ -224,7 +223,7 @@ bool OAuth1Publisher::StartSignIn(const QString& path)
 bool OAuth1Publisher::OpenAuthorisation(const QUrl& page)
 {
     signIn.ExpectRequestToken(credentials.token);
-    return BrowserSignIn::OpenInBrowser(page, serviceHosts);
+    return OpenSignInPage(page);
 }
 
 bool OAuth1Publisher::TakeTokens(const Reply& reply, bool needSecret)

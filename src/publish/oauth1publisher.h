@@ -27,8 +27,6 @@ class OAuth1Publisher : public PublishDialog
     Q_OBJECT
 
 public:
-    // The text of the last failure; empty when there is none.
-    QString ErrorText() const { return errorText; }
     const OAuth& Credentials() const { return credentials; }
 
     // A finished reply as the publishers read it.
@@ -39,6 +37,7 @@ public:
         QByteArray body;
         QString text; // the body up to its first zero byte, one character per byte
         QString transportError; // set when the request failed below HTTP
+        QString reason; // why it failed, as the network or the service said (ReplyReason)
     };
     static Reply ReadReply(QNetworkReply* reply);
     static QString ValueOf(const QueryPairs& items, const char* name);
@@ -56,8 +55,8 @@ protected:
     // Shows the widgets of the phase, sizes the dialog and sets the status line. The sizes are the
     // dialog's in Ready; every other phase but SigningIn is 300 x 100.
     void ShowLook(Look look, const QSize& readySize, bool showEdit, bool showCombo);
-    // Keeps the failure; the publisher's SetError enters LoginNeeded afterwards.
-    void NoteError(const QString& text, const Reply* reply = nullptr);
+    // Keeps the failure with its reason; the publisher's SetError enters LoginNeeded afterwards.
+    void NoteError(const QString& text, const QString& reason = QString());
 
     // A request signed in its Authorization header; `signedParams` are the form items of the body
     // when there are any. The reply becomes currentReply.
@@ -69,9 +68,9 @@ protected:
     QNetworkReply* PostSignedForm(const QString& url, const QueryPairs& encodedItems);
 
     // Connects the browser's redirect: while `signingIn` holds, one with a verifier leads to
-    // `getAccessToken`, one without or a refused sign-in to `setError("Can't get token")`.
+    // `getAccessToken`, one without or a failed sign-in to `setError("Can't get token", reason)`.
     void WireSignIn(const std::function<bool()>& signingIn, const std::function<void()>& getAccessToken,
-        const std::function<void(const QString&)>& setError);
+        const std::function<void(const QString&, const QString&)>& setError);
     // Forgets earlier tokens (a request token belongs to no user, so it is signed without any
     // secret) and listens for the browser's redirect, which becomes the callback; false when no
     // port opens.
@@ -95,9 +94,7 @@ protected:
     // A labelled choice of who sees the upload, below the text; the first item is the most private.
     QComboBox* AddAudienceChoice(const QString& label, const QStringList& items);
 
-    QString errorText;
     OAuth credentials;
-    BrowserSignIn signIn;
     QLabel* audienceLabel = nullptr;
     QComboBox* audienceBox = nullptr;
 };

@@ -9,11 +9,15 @@
 #include "platform/secrets/secretstore.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QClipboard>
+#include <QtGui/QDesktopServices>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QMovie>
 #include <QtGui/QScreen>
 #include <QtGui/QShowEvent>
 #include <QtNetwork/QNetworkReply>
 #include <QtWidgets/QLayout>
+#include <QtWidgets/QLineEdit>
 
 namespace Nuvra::Publish {
 
@@ -67,6 +71,11 @@ PublishDialog::PublishDialog(QWidget* parent)
     connect(ui->comboBox, &QComboBox::currentIndexChanged, this, &PublishDialog::OnComboChanged);
     connect(network, &QNetworkAccessManager::finished, this, &PublishDialog::OnReplyFinished);
     connect(network, &QNetworkAccessManager::sslErrors, this, &PublishDialog::OnSslErrors);
+    connect(ui->btnCopyAddress, &QPushButton::clicked, this,
+        [this] { QGuiApplication::clipboard()->setText(ui->signInAddress->text()); });
+    connect(&signIn, &BrowserSignIn::Authorized, this, &PublishDialog::clearSignInAddress);
+    connect(&signIn, &BrowserSignIn::Failed, this, &PublishDialog::clearSignInAddress);
+    clearSignInAddress();
 
     ui->textEdit->setPlainText(translated("Made with ").trimmed() + QLatin1Char(' ') + AppVars::companyName()
         + QLatin1Char(' ') + AppVars::applicationName());
@@ -195,13 +204,66 @@ void PublishDialog::PurgeCookiesForDomain(const QString& domain)
     cookieJar->purgeCookiesForDomain(domain);
 }
 
-// Showing ------------------------------------------------------------------------------------------
-
 void PublishDialog::centreLoader()
 {
     const QWidget* page = ui->webkitWidget;
     loaderLabel->move(page->width() / 2 - loaderLabel->width() / 2, page->height() / 2 - loaderLabel->height() / 2);
 }
+
+// Failures and the sign-in page ---------------------------------------------------------------------
+
+void PublishDialog::KeepFailure(const QString& step, const QString& reason)
+{
+    errorText = reason.isEmpty() ? step : step + QStringLiteral(": ") + reason;
+    // The step is recorded in English; it is shown in the user's language where it has a translation.
+    const QString shownStep = translated(step.toUtf8().constData());
+    m_failureShown = reason.isEmpty() ? shownStep : shownStep + QStringLiteral(": ") + reason;
+    signIn.Cancel();
+    clearSignInAddress();
+}
+
+QString PublishDialog::FailureText() const
+{
+    return translated("An error occurred!") + QLatin1Char('\n') + m_failureShown;
+}
+
+bool PublishDialog::OpenSignInPage(const QUrl& url)
+{
+    if (!IsServiceUrl(url, serviceHosts) && !(IsLoopbackUrl(url) && IsAllowedRequestUrl(url))) {
+        qCritical("Refused to open %s: not https on the service's hosts", qPrintable(url.toDisplayString()));
+        return false;
+    }
+    const bool opened = QDesktopServices::openUrl(url);
+    if (!opened)
+        qWarning("No browser could be opened for the sign-in page");
+    ui->browserLabel->setText(opened ? QCoreApplication::translate("publishui", "Continue in your browser")
+                                     : translated("Your browser could not be opened."));
+    ui->addressLabel->setText(opened ? translated("If no browser window opened, open this address in one:")
+                                     : translated("Open this address in a browser to sign in:"));
+    const QString address = url.toString(QUrl::FullyEncoded);
+    ui->signInAddress->setText(address);
+    ui->signInAddress->setCursorPosition(0);
+    ui->addressLabel->show();
+    ui->signInAddress->show();
+    ui->btnCopyAddress->show();
+    if (!opened) {
+        // Selected whole, read from its start.
+        ui->signInAddress->setSelection(int(address.size()), -int(address.size()));
+        ui->signInAddress->setFocus();
+    }
+    return true;
+}
+
+void PublishDialog::clearSignInAddress()
+{
+    ui->browserLabel->setText(QCoreApplication::translate("publishui", "Continue in your browser"));
+    ui->signInAddress->clear();
+    ui->addressLabel->hide();
+    ui->signInAddress->hide();
+    ui->btnCopyAddress->hide();
+}
+
+// Showing ------------------------------------------------------------------------------------------
 
 void PublishDialog::SetWebView(bool show)
 {
@@ -218,6 +280,38 @@ void PublishDialog::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     centreLoader();
+    scheduleFit();
+}
+
+bool PublishDialog::event(QEvent* event)
+{
+    const bool handled = QDialog::event(event);
+    // A changed text asks for a new layout; the size the state gave may no longer hold it.
+    if (event->type() == QEvent::LayoutRequest)
+        scheduleFit();
+    return handled;
+}
+
+void PublishDialog::scheduleFit()
+{
+    if (m_fitPending)
+        return;
+    m_fitPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_fitPending = false;
+        fitToText();
+    });
+}
+
+void PublishDialog::fitToText()
+{
+    // The layout's minimum size leaves out the height that wrapped texts need at this width.
+    QLayout* box = layout();
+    if (!box || !box->hasHeightForWidth())
+        return;
+    const int needed = box->totalMinimumHeightForWidth(width());
+    if (needed > height())
+        resize(width(), needed);
 }
 
 void PublishDialog::showEvent(QShowEvent* event)
@@ -225,6 +319,7 @@ void PublishDialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
+    scheduleFit();
     m_showTimerDone = false;
     m_showPending = true;
     if (!m_loadedGroups.contains(serviceName)) {
@@ -273,6 +368,7 @@ void PublishDialog::reset() { }
 
 void PublishDialog::OnCancelPressed()
 {
+    signIn.Cancel();
     reject();
 }
 

@@ -4,6 +4,11 @@
 // of the services' publishers: the form, the network with its cookie jar, the values each service
 // keeps, the sign-in in the user's browser and the encoding of the image for upload.
 //
+// While the user signs in, the dialog shows the sign-in page's address to copy, and says so when
+// the browser could not be opened; Cancel ends the sign-in at any time. A failure is shown with
+// its reason (what the network, the service or the browser said) below "An error occurred!", and
+// the dialog grows to show a wrapped text whole.
+//
 // Tokens and other kept values live in the desktop's credential store, never in a file: the
 // dialog reads a service's values once when it is shown (the publisher's first work waits for
 // them) and keeps them in memory; writes reach the store on its own thread. Values that earlier
@@ -78,6 +83,10 @@ public:
     // Whether the user allowed location and camera details in the upload.
     bool IncludesPrivateDetails() const;
 
+    // The last failure as recorded: the failed step's English text and, after ": ", its reason;
+    // empty when there is none.
+    QString ErrorText() const { return errorText; }
+
     QByteArray encodedImage() const { return imageData; }
     QString encodedFormat() const { return imageFormat; }
     QString encodingError() const { return saveError; }
@@ -109,8 +118,19 @@ signals:
     void keptValuesReady();
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+
+    // Keeps a failure and ends the sign-in: `step` is the English text of what failed, `reason`
+    // what the network, the service or the browser said (empty when nothing was said).
+    void KeepFailure(const QString& step, const QString& reason = QString());
+    // "An error occurred!" and below it the failed step, translated, with its reason.
+    QString FailureText() const;
+    // Opens the sign-in page in the user's browser when it is https on the service's hosts (or
+    // loopback) and shows its address to copy; when no browser opens, the dialog says so and the
+    // sign-in goes on waiting for the address to be opened by hand. False when the page is refused.
+    bool OpenSignInPage(const QUrl& url);
 
     Ui_publishui* ui = nullptr;
     QString imageFormat;
@@ -130,8 +150,13 @@ protected:
     QSettings settings;
     QStringList serviceHosts;
     QString saveError;
+    QString errorText;
+    BrowserSignIn signIn;
 
 private:
+    void clearSignInAddress();
+    void scheduleFit();
+    void fitToText();
     void loadKeptValues();
     void maybeBeginShow();
     void noteStoreResult(bool persistent);
@@ -139,6 +164,8 @@ private:
 
     QMap<QString, QMap<QString, QString>> m_kept; // group -> key -> value
     QStringList m_loadedGroups;
+    QString m_failureShown;
+    bool m_fitPending = false;
     bool m_showTimerDone = false;
     bool m_valuesLoaded = false;
     bool m_showPending = false;

@@ -92,18 +92,41 @@ TEST(ActionSet, PreferencesItemForwardsOnlyToAnEnabledPreferences)
     EXPECT_EQ(spy.size(), 1);
 }
 
-TEST(ActionSet, TextsFollowTheLanguageButQuitAndPreferencesItemKeepTheirs)
+TEST(ActionSet, TextsFollowTheLanguageButThePreferencesItemKeepsItsFirst)
 {
     Actions a;
     EXPECT_EQ(a.set.m_helpAction->text(), "NUVRA Lentiko &Help...");
-    EXPECT_EQ(a.set.m_quitAction->text(), "Quit NUVRA Lentiko");
     const QString prefsItem = a.set.m_preferencesItem->text();
     Nuvra::Test::appApplication()->switchLanguage("de");
     EXPECT_EQ(a.set.m_openAction->text(), QString::fromUtf8("Ö&ffnen..."));
     EXPECT_EQ(a.set.m_fileMenu->title(), "Datei");
     EXPECT_EQ(a.set.m_preferencesItem->text(), prefsItem);
-    EXPECT_EQ(a.set.m_quitAction->text(), "Quit NUVRA Lentiko");
     Nuvra::Test::appApplication()->switchLanguage("en");
+}
+
+// Quit, the File menu's last item, speaks each language switched to, whatever was before it.
+TEST(ActionSet, QuitFollowsEveryLanguageSwitch)
+{
+    Actions a;
+    const struct
+    {
+        const char* code;
+        const char* quit;
+    } cases[] = {
+        { "de", "Beenden: NUVRA Lentiko" },
+        { "jp", "終了: NUVRA Lentiko" },
+        { "ru", "Выйти из NUVRA Lentiko" },
+        { "fr", "Quitter NUVRA Lentiko" },
+        { "es", "Salir de NUVRA Lentiko" },
+        { "it", "Esci da NUVRA Lentiko" },
+        { "pt", "Sair do NUVRA Lentiko" },
+        { "en", "Quit NUVRA Lentiko" },
+    };
+    EXPECT_EQ(a.set.m_fileMenu->actions().last(), a.set.m_quitAction);
+    for (const auto& c : cases) {
+        Nuvra::Test::appApplication()->switchLanguage(c.code);
+        EXPECT_EQ(a.set.m_fileMenu->actions().last()->text().toStdString(), c.quit) << c.code;
+    }
 }
 
 TEST(ActionSet, RecentFilesFollowOpenWhenNotEmpty)

@@ -1,8 +1,9 @@
+#include "document/snapshots.h"
 #include "filedialogs/filedialogwrappers.h"
 #include "filedialogs/nuvrafiledialog.h"
+#include "filedialogs/saveoptions/savepanels.h"
 #include "formats/fileformatmanager.h"
 #include "formats/filesaveoptionsbase.h"
-#include "document/snapshots.h"
 
 #include "support/isolatedhome.h"
 
@@ -20,10 +21,20 @@ namespace test_savedialogpanel {
 using namespace Nuvra::Document::FileFormat;
 using namespace Nuvra::DataStorage;
 
+// The pictures of the dialog with its panel shown, for the formats with the richest panels.
+const char* screenshotOf(const char* extension)
+{
+    const QLatin1String name(extension);
+    return name == QLatin1String("tif") ? "/savedialog-tiff-panel.png"
+        : name == QLatin1String("jpg")  ? "/savedialog-jpeg-panel.png"
+                                        : nullptr;
+}
+
 // The save dialog places the chosen format's panel and shows what the panel reports as lost.
 TEST(SaveDialogPanel, FormatPanelSitsInTheDialogAndReportsLostFeatures)
 {
     Nuvra::Test::ensureIsolatedGuiApplication();
+    RegisterSavePanels();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     FileFormatManager registry;
@@ -37,7 +48,7 @@ TEST(SaveDialogPanel, FormatPanelSitsInTheDialogAndReportsLostFeatures)
         NuvraSaveFileDialog save(
             nullptr, &registry, format, dir.path(), QStringLiteral("photo.") + extension, snapshots, plane);
         ASSERT_TRUE(save.saveOptions()) << extension;
-        QPointer<QWidget> panel = save.saveOptions()->optionsWidget.data();
+        QPointer<QWidget> panel = SavePanelOf(*save.saveOptions());
         ASSERT_TRUE(panel) << extension;
 
         save.window()->show();
@@ -46,10 +57,9 @@ TEST(SaveDialogPanel, FormatPanelSitsInTheDialogAndReportsLostFeatures)
         EXPECT_TRUE(panel->isVisible()) << extension;
         ASSERT_TRUE(QMetaObject::invokeMethod(panel, "Attention", Q_ARG(int, int(LostExif)))) << extension;
         EXPECT_TRUE(save.window()->form()->labelAttention->isVisible()) << extension;
-        if (QLatin1String(extension) == QLatin1String("tif")) {
+        if (const char* shot = screenshotOf(extension)) {
             QDir().mkpath(Nuvra::Test::testPath("screenshots"));
-            EXPECT_TRUE(
-                save.window()->grab().save(Nuvra::Test::testPath("screenshots", u"/savedialog-tiff-panel.png")));
+            EXPECT_TRUE(save.window()->grab().save(Nuvra::Test::testPath("screenshots") + QLatin1String(shot)));
         }
 
         save.HideOptionPanel();

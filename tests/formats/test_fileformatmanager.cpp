@@ -261,13 +261,13 @@ TEST(FileFormatManager, SavingToAnOpenDevice)
     EXPECT_TRUE(r.registry.lastSavedPath.isEmpty());
     EXPECT_EQ(bytes, r.formatB->file(1, 1, 3, { 0, 0, 0 }));
     EXPECT_TRUE(device.isOpen()) << "the caller's device is neither renamed nor closed";
-    EXPECT_TRUE(options->optionsWidget) << "the GUI thread gets the record with its panel";
+    EXPECT_TRUE(options->optionsPanel) << "the GUI thread gets the record with its panel";
 
     // A worker (publishing) gets the record without a panel: no widget is made off the GUI thread.
     SaveOptionsPtr headless;
     std::thread([&] { headless = r.registry.GetSaveOptions(&device, "tfb", plane, shared_ptr<MetaData>()); }).join();
     ASSERT_TRUE(headless);
-    EXPECT_FALSE(headless->optionsWidget);
+    EXPECT_FALSE(headless->optionsPanel);
 }
 
 TEST(FileFormatManager, DatesComeFromTheFileFirst)

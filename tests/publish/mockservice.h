@@ -95,13 +95,20 @@ private:
     QHash<QTcpSocket*, QByteArray> buffers;
 };
 
-// Fetches every http URL the program opens, following redirects, as a browser would.
+// Fetches every http URL the program opens, following redirects, as a browser would, and keeps the
+// page it ends on.
 class StandInBrowser : public QObject
 {
     Q_OBJECT
 
 public:
+    struct Page
+    {
+        int status = 0; // 0 when no HTTP answer came
+        QByteArray body;
+    };
     QList<QUrl> opened;
+    QList<Page> pages;
 
     StandInBrowser()
     {
@@ -121,7 +128,10 @@ public slots:
         if (url.scheme() != QLatin1String("http"))
             return;
         QNetworkReply* reply = network.get(QNetworkRequest(url));
-        connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+        connect(reply, &QNetworkReply::finished, this, [this, reply] {
+            pages.append({ reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll() });
+            reply->deleteLater();
+        });
     }
 
 private:

@@ -4,6 +4,7 @@
 
 #include "mockservice.h"
 #include "publisherharness.h"
+#include "uilanguage.h"
 
 #include "publish/flickr/flickrpublisher.h"
 
@@ -11,6 +12,8 @@
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QTextEdit>
+
+#include <optional>
 
 namespace test_flickrpublisher {
 
@@ -249,11 +252,16 @@ TEST(FlickrPublisherReplies, UploadAnswers)
         bool hangUp;
         FlickrPublisher::ePublisherState state;
         const char* error; // the start of the recorded failure
+        const char* language = ""; // the dialog's language, and a screenshot, unless empty
     };
+    const QByteArray overLimit = "<rsp stat=\"fail\"><err code=\"6\" msg=\"User exceeded upload limit: the account may "
+                                 "upload 1000 photos a month\"/></rsp>";
+    const char* overLimitError
+        = "Can't upload image: User exceeded upload limit: the account may upload 1000 photos a month";
     const Case cases[] = {
         { 200, "<rsp stat=\"ok\"><photoid>77</photoid></rsp>", false, FlickrPublisher::Published, "" },
         { 200, "<rsp stat=\"fail\"><err code=\"5\" msg=\"Filetype was not recognised\"/></rsp>", false,
-            FlickrPublisher::LoginNeeded, "Can't upload image" },
+            FlickrPublisher::LoginNeeded, "Can't upload image: Filetype was not recognised" },
         { 200, "<rsp><photoid>77</photoid></rsp>", false, FlickrPublisher::LoginNeeded, "Can't upload image" },
         { 200, "not xml at all", false, FlickrPublisher::LoginNeeded, "XML Syntax error line 1, column 1:\n" },
         { 200, "<rsp stat=\"ok\">\n<photoid>77</photoid>", false, FlickrPublisher::LoginNeeded,
@@ -264,15 +272,20 @@ TEST(FlickrPublisherReplies, UploadAnswers)
             "<rsp stat=\"ok\"><photoid>&b;</photoid></rsp>",
             false, FlickrPublisher::LoginNeeded, "XML Syntax error line 1, column " },
         { 403, "<rsp stat=\"ok\"><photoid>77</photoid></rsp>", false, FlickrPublisher::LoginNeeded,
-            "Can't upload image" },
+            "Can't upload image: HTTP 403 Mock" },
         // No status at all: the user reads why.
-        { 0, {}, true, FlickrPublisher::LoginNeeded, "Can't upload image: " },
+        { 0, {}, true, FlickrPublisher::LoginNeeded, "Can't upload image: Connection closed" },
+        { 200, overLimit, false, FlickrPublisher::LoginNeeded, overLimitError, "en" },
+        { 200, overLimit, false, FlickrPublisher::LoginNeeded, overLimitError, "de" },
     };
     for (const Case& c : cases) {
         FlickrStandIn service;
         StandInBrowser browser;
         service.uploadAnswer = { c.status, c.body, "text/xml", {}, false };
         service.hangUpUpload = c.hangUp;
+        std::optional<UiLanguage> shown;
+        if (*c.language)
+            shown.emplace(QString::fromLatin1(c.language));
         FlickrPublisher dialog;
         RequestWatch watch(&dialog, service.mock);
         signIn(dialog);
@@ -281,31 +294,46 @@ TEST(FlickrPublisherReplies, UploadAnswers)
         EXPECT_EQ(dialog.ErrorText().toStdString().rfind(c.error, 0), 0u)
             << c.body.constData() << " gave " << dialog.ErrorText().toStdString();
         if (c.state == FlickrPublisher::LoginNeeded) {
-            EXPECT_TRUE(labelText(&dialog, "textLabel").startsWith(QLatin1String("An error occurred!")));
-            EXPECT_TRUE(labelText(&dialog, "textLabel").contains(dialog.ErrorText()));
+            // The failed step in the user's language where it has a translation, the reason as it came.
+            const QString step = QStringLiteral("Can't upload image");
+            const QString failure = dialog.ErrorText().startsWith(step)
+                ? QCoreApplication::translate("Nuvra::Publish", "Can't upload image")
+                    + dialog.ErrorText().mid(step.size())
+                : dialog.ErrorText();
+            EXPECT_EQ(labelText(&dialog, "textLabel"),
+                QCoreApplication::translate("Nuvra::Publish", "An error occurred!") + QLatin1Char('\n') + failure);
             EXPECT_TRUE(visible(&dialog, "btnLogin"));
+            expectWholeStatusLine(&dialog);
         }
+        if (*c.language)
+            screenshot(&dialog, QStringLiteral("flickr-error-") + QLatin1String(c.language));
         EXPECT_TRUE(service.badSignatures.isEmpty()) << service.badSignatures.join(QLatin1Char('\n')).toStdString();
         watch.expectOnlyConfiguredHosts();
     }
 }
 
-// A callback whose token is not the request token completes no sign-in.
+// A callback whose token is not the request token changes nothing: the browser is told so and
+// the sign-in waits on until its time limit ends it, with the reason.
 TEST(FlickrPublisherSignIn, ForgedCallbackStoresNothing)
 {
     Nuvra::Test::ensureIsolatedGuiApplication();
     FlickrStandIn service;
     StandInBrowser browser;
     service.callbackToken = QStringLiteral("someone-elses-token");
-    FlickrPublisher dialog;
+    struct ShortWait : FlickrPublisher
+    {
+        ShortWait() { signIn.SetTimeLimit(std::chrono::milliseconds(1500)); }
+    } dialog;
     dialog.SetDataSource({}, testPhoto());
     dialog.show();
+    ASSERT_TRUE(Nuvra::Test::processUntil([&] { return !browser.pages.isEmpty(); }, 30000));
+    EXPECT_EQ(browser.pages[0].status, 404);
+    EXPECT_EQ(dialog.State(), FlickrPublisher::SigningIn);
     EXPECT_EQ(waitForRest(dialog), FlickrPublisher::LoginNeeded);
-    EXPECT_EQ(dialog.ErrorText(), QStringLiteral("Can't get token"));
+    EXPECT_EQ(dialog.ErrorText(), QStringLiteral("Can't get token: The sign-in was not completed within 1 minute(s)."));
     EXPECT_EQ(service.mock.Count(QStringLiteral("site"), QStringLiteral("/services/oauth/access_token")), 0);
     EXPECT_EQ(dialog.GetSettingValue(QStringLiteral("Flickr"), QStringLiteral("auth_token"), QStringLiteral("none")),
         QStringLiteral("none"));
-    screenshot(&dialog, QStringLiteral("flickr-error"));
 }
 
 TEST(FlickrPublisherSignIn, LoginTestAnswers)

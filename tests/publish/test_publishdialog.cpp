@@ -3,12 +3,14 @@
 // without a store, the network's limits and the form's small behaviours.
 
 #include "mockservice.h"
+#include "uilanguage.h"
 
 #include "publish/browsersignin.h"
 #include "publish/jsonitem.h"
 #include "publish/permanetworkcookiejar.h"
 #include "publish/publishdialog.h"
 #include "publish/publishnetwork.h"
+#include "publish/replyreason.h"
 
 #include "platform/secrets/secretstore.h"
 #include "support/isolatedhome.h"
@@ -19,12 +21,15 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtCore/QUrlQuery>
 #include <QtNetwork/QNetworkReply>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -283,6 +288,43 @@ TEST(PublishDialogForm, ShowsContinueInYourBrowserWhileSigningIn)
     EXPECT_FALSE(label(&dialog, "browserLabel")->isVisible());
 }
 
+// With the browser opened, the address stays in reach in case no window came up; a page on another
+// host is never opened.
+TEST(PublishDialogForm, TheSignInAddressIsThereToCopy)
+{
+    Nuvra::Test::ensureIsolatedGuiApplication();
+    struct SignInPage : PublishDialog
+    {
+        using PublishDialog::OpenSignInPage;
+    };
+    const QUrl page(QStringLiteral("https://mock.example/authorize?client_id=id&state=s%2B1"));
+    for (const QString& language : { QStringLiteral("en"), QStringLiteral("de") }) {
+        StandInBrowser browser;
+        const test_publish_support::UiLanguage shown(language);
+        SignInPage dialog;
+        dialog.SetServiceHosts({ QStringLiteral("mock.example") });
+        dialog.resize(1024, 700);
+        dialog.show();
+        dialog.SetWebView(true);
+        EXPECT_FALSE(dialog.findChild<QLineEdit*>(QStringLiteral("signInAddress"))->isVisible());
+        EXPECT_FALSE(dialog.OpenSignInPage(QUrl(QStringLiteral("https://elsewhere.example/authorize"))));
+        EXPECT_TRUE(browser.opened.isEmpty());
+        ASSERT_TRUE(dialog.OpenSignInPage(page));
+        EXPECT_EQ(browser.opened, QList<QUrl> { page });
+        EXPECT_EQ(label(&dialog, "browserLabel")->text(),
+            QCoreApplication::translate("publishui", "Continue in your browser"));
+        EXPECT_EQ(label(&dialog, "addressLabel")->text(),
+            QCoreApplication::translate("Nuvra::Publish", "If no browser window opened, open this address in one:"));
+        EXPECT_EQ(
+            dialog.findChild<QLineEdit*>(QStringLiteral("signInAddress"))->text(), page.toString(QUrl::FullyEncoded));
+        EXPECT_TRUE(dialog.findChild<QPushButton*>(QStringLiteral("btnCopyAddress"))->isVisible());
+        QCoreApplication::processEvents();
+        QDir().mkpath(Nuvra::Test::testPath("screenshots"));
+        EXPECT_TRUE(dialog.grab().save(Nuvra::Test::testPath("screenshots", u"/publish-dialog-signin-opened-")
+            + language + QStringLiteral(".png")));
+    }
+}
+
 TEST(PublishDialogForm, UploadProgressAndAlbumControls)
 {
     Nuvra::Test::ensureIsolatedGuiApplication();
@@ -433,38 +475,208 @@ TEST(PublishSignInUnits, PkceStateAndRedirects)
         EXPECT_EQ(BrowserSignIn::RequestTarget(c.head), QUrl(QString::fromLatin1(c.target))) << c.head.constData();
 }
 
-// The redirect of another sign-in (a wrong state), or a service's refusal, ends the sign-in.
-TEST(PublishSignInUnits, ForgedRedirectIsRefused)
+// What a real HTTP client gets from the listener, and what that does to the sign-in.
+struct ListenerAnswer
+{
+    int status = 0;
+    QByteArray body;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+};
+
+ListenerAnswer askListener(const QString& method, const QUrl& url)
+{
+    QNetworkAccessManager client;
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    QNetworkReply* reply
+        = method == QLatin1String("POST") ? client.post(request, QByteArray("x=1")) : client.get(request);
+    EXPECT_TRUE(Nuvra::Test::processUntil([&] { return reply->isFinished(); }));
+    ListenerAnswer answer { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
+        reply->error() };
+    delete reply;
+    return answer;
+}
+
+// Every request gets its answer, the one that ends the sign-in too; only this sign-in's own
+// redirect ends it, so a probe of the port changes nothing and the real redirect still works.
+TEST(PublishSignInListener, AnswersEveryRequestAndOnlyItsOwnRedirectEndsIt)
+{
+    Nuvra::Test::ensureIsolatedGuiApplication();
+    enum Outcome { Waits, Granted, Refused };
+    struct Case
+    {
+        const char* name;
+        bool oauth1;
+        const char* method;
+        QString target; // %1: the state (OAuth 2) or the request token (OAuth 1.0a)
+        int status;
+        const char* page;
+        Outcome outcome;
+        const char* failure;
+    };
+    const QString requestToken = QStringLiteral("req-7f3a");
+    const Case cases[] = {
+        { "the redirect", false, "GET", "/cb?code=c0de&state=%1", 200, "You are signed in", Granted, "" },
+        { "a wrong state", false, "GET", "/cb?code=c0de&state=forged", 404, "not the sign-in", Waits, "" },
+        { "no state", false, "GET", "/cb?code=c0de", 404, "not the sign-in", Waits, "" },
+        { "a refusal without the state", false, "GET", "/cb?error=access_denied", 404, "not the sign-in", Waits, "" },
+        { "a refusal with a wrong state", false, "GET", "/cb?error=access_denied&state=forged", 404, "not the sign-in",
+            Waits, "" },
+        { "a refusal with the state", false, "GET",
+            "/cb?error=access_denied&error_description=The%20user%20said%20no&state=%1", 200, "not completed", Refused,
+            "access_denied: The user said no" },
+        { "the state without a code", false, "GET", "/cb?state=%1", 200, "not completed", Refused,
+            "no authorisation code" },
+        { "another path", false, "GET", "/favicon.ico", 404, "Not found", Waits, "" },
+        { "a POST", false, "POST", "/cb?code=c0de&state=%1", 400, "Bad request", Waits, "" },
+        { "a head too large", false, "GET", "/cb?pad=" + QString(BrowserSignIn::MaxRequestBytes, 'a'), 431, "too large",
+            Waits, "" },
+        { "OAuth 1.0a redirect", true, "GET", "/cb?oauth_token=%1&oauth_verifier=v3r", 200, "You are signed in",
+            Granted, "" },
+        { "OAuth 1.0a another token", true, "GET", "/cb?oauth_token=forged&oauth_verifier=v3r", 404, "not the sign-in",
+            Waits, "" },
+        { "OAuth 1.0a denial", true, "GET", "/cb?denied=%1", 200, "not completed", Refused, "denied" },
+        { "OAuth 1.0a token without a verifier", true, "GET", "/cb?oauth_token=%1", 200, "not completed", Refused,
+            "denied" },
+    };
+    for (const Case& c : cases) {
+        BrowserSignIn signIn;
+        ASSERT_TRUE(signIn.Listen(QStringLiteral("/cb")));
+        QString secret = requestToken;
+        if (c.oauth1)
+            signIn.ExpectRequestToken(requestToken);
+        else
+            secret = QUrlQuery(signIn.OAuth2AuthorizationUrl(
+                                   QStringLiteral("https://auth.example/authorize"), QStringLiteral("id"), QString()))
+                         .queryItemValue(QStringLiteral("state"), QUrl::FullyEncoded);
+        QStringList failures;
+        QList<QueryPairs> grants;
+        QObject::connect(&signIn, &BrowserSignIn::Authorized, [&](const QueryPairs& items) { grants << items; });
+        QObject::connect(&signIn, &BrowserSignIn::Failed, [&](const QString& error) { failures << error; });
+        const QString base = QStringLiteral("http://127.0.0.1:%1").arg(QUrl(signIn.RedirectUri()).port());
+
+        const ListenerAnswer answer = askListener(
+            QString::fromLatin1(c.method), QUrl(base + QString(c.target).replace(QStringLiteral("%1"), secret)));
+        EXPECT_EQ(answer.status, c.status) << c.name << " " << answer.error;
+        EXPECT_TRUE(answer.body.contains(c.page)) << c.name << ": " << answer.body.constData();
+        EXPECT_EQ(grants.size(), c.outcome == Granted ? 1 : 0) << c.name;
+        ASSERT_EQ(failures.size(), c.outcome == Refused ? 1 : 0) << c.name;
+        if (c.outcome == Refused) {
+            EXPECT_TRUE(failures[0].contains(QLatin1String(c.failure))) << c.name << ": " << failures[0].toStdString();
+        }
+        EXPECT_EQ(signIn.IsListening(), c.outcome == Waits) << c.name;
+
+        // After a probe the real redirect still signs in; after the end nothing is listening.
+        const QString redirect = c.oauth1 ? QStringLiteral("/cb?oauth_token=%1&oauth_verifier=v3r")
+                                          : QStringLiteral("/cb?code=c0de&state=%1");
+        const ListenerAnswer next = askListener(QStringLiteral("GET"), QUrl(base + redirect.arg(secret)));
+        if (c.outcome == Waits) {
+            EXPECT_EQ(next.status, 200) << c.name;
+            EXPECT_EQ(grants.size(), 1) << c.name;
+        } else {
+            EXPECT_EQ(next.error, QNetworkReply::ConnectionRefusedError) << c.name;
+            EXPECT_EQ(grants.size() + failures.size(), 1) << c.name;
+        }
+    }
+}
+
+// A browser that never comes back ends the sign-in after the time limit, with the reason.
+TEST(PublishSignInListener, GivesUpAfterItsTimeLimit)
+{
+    Nuvra::Test::ensureIsolatedGuiApplication();
+    EXPECT_GE(BrowserSignIn::TimeLimit, std::chrono::minutes(2));
+    EXPECT_LE(BrowserSignIn::TimeLimit, std::chrono::minutes(15));
+    BrowserSignIn signIn;
+    signIn.SetTimeLimit(std::chrono::milliseconds(300));
+    ASSERT_TRUE(signIn.Listen(QStringLiteral("/cb")));
+    signIn.OAuth2AuthorizationUrl(QStringLiteral("https://auth.example/authorize"), QStringLiteral("id"), QString());
+    QStringList failures;
+    QObject::connect(&signIn, &BrowserSignIn::Failed, [&](const QString& error) { failures << error; });
+    // A probe does not keep it alive.
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(QUrl(signIn.RedirectUri()).port());
+    EXPECT_EQ(askListener(QStringLiteral("GET"), QUrl(base + QStringLiteral("/cb?code=x"))).status, 404);
+    ASSERT_TRUE(Nuvra::Test::processUntil([&] { return !failures.isEmpty(); }, 10000));
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].startsWith(QLatin1String("The sign-in was not completed within 1 minute")))
+        << failures[0].toStdString();
+    EXPECT_FALSE(signIn.IsListening());
+    EXPECT_EQ(
+        askListener(QStringLiteral("GET"), QUrl(signIn.RedirectUri())).error, QNetworkReply::ConnectionRefusedError);
+}
+
+// What the user reads after a failed request: the network's error, or the service's own message in
+// the shapes the services answer with, beside the HTTP status.
+TEST(PublishReplyReason, NamesWhatTheNetworkOrTheServiceSaid)
 {
     Nuvra::Test::ensureIsolatedGuiApplication();
     struct Case
     {
-        const char* query;
-        bool authorized;
+        const char* name;
+        int status;
+        const char* phrase;
+        const char* transportError;
+        QByteArray body;
+        QString reason;
     };
+    const QString longText(1000, QLatin1Char('x'));
     const Case cases[] = {
-        { "code=c&state=%1", true },
-        { "code=c&state=wrong", false },
-        { "code=c", false },
-        { "state=%1", false },
-        { "error=access_denied&state=%1", false },
+        { "no answer", 0, "", "Connection refused", "", "Connection refused" },
+        { "no answer and no error text", 0, "", "", "", "The service sent no answer." },
+        { "a summary", 409, "Conflict", "",
+            "{\"error_summary\": \"path/conflict/folder/..\", \"error\": {\".tag\": 1}}",
+            "path/conflict/folder/.. (HTTP 409 Conflict)" },
+        { "a code and its description", 400, "Bad Request", "",
+            "{\"error\": \"invalid_grant\", \"error_description\": \"Code was already redeemed.\"}",
+            "invalid_grant: Code was already redeemed. (HTTP 400 Bad Request)" },
+        { "an error object", 401, "", "",
+            "{\"error\": {\"code\": 401, \"message\": \"Request had invalid credentials.\", \"status\": \"X\"}}",
+            "Request had invalid credentials. (HTTP 401)" },
+        { "a list of errors", 401, "Unauthorized", "",
+            "{\"errors\": [{\"code\": 89, \"message\": \"Invalid or expired token.\"}]}",
+            "Invalid or expired token. (HTTP 401 Unauthorized)" },
+        { "a meta status", 401, "", "", "{\"meta\": {\"status\": 401, \"msg\": \"Not Authorized\"}, \"response\": []}",
+            "Not Authorized (HTTP 401)" },
+        { "errors with details", 400, "", "",
+            "{\"meta\": {\"status\": 400, \"msg\": \"Bad\"}, \"errors\": [{\"title\": \"Bad\", \"detail\": \"No "
+            "post\"}]}",
+            "No post (HTTP 400)" },
+        { "a failed stat at 200", 200, "OK", "",
+            "{\"stat\": \"fail\", \"code\": 98, \"message\": \"Invalid auth token\"}", "Invalid auth token" },
+        { "an err element at 200", 200, "OK", "",
+            "<rsp stat=\"fail\"><err code=\"98\" msg=\"Invalid auth token\" /></rsp>", "Invalid auth token" },
+        { "an error element", 401, "", "",
+            "<?xml version=\"1.0\"?><errors><error code=\"32\">Could not authenticate you.</error></errors>",
+            "Could not authenticate you. (HTTP 401)" },
+        { "an internal reason", 403, "", "",
+            "<errors xmlns='http://schemas.google.com/g/2005'><error><domain>GData</domain><code>Forbidden</code>"
+            "<internalReason>Token invalid</internalReason></error></errors>",
+            "Token invalid (HTTP 403)" },
+        { "an HTML page", 502, "Bad Gateway", "",
+            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>502 Bad "
+            "Gateway</title></head><body></body></html>",
+            "502 Bad Gateway (HTTP 502 Bad Gateway)" },
+        { "an OAuth problem", 401, "", "", "oauth_problem=token_rejected&oauth_problem_advice=Token%20expired",
+            "token_rejected: Token expired (HTTP 401)" },
+        { "a line of text", 400, "", "", "Error in call to API function \"files/upload\": bad path\nmore\n",
+            "Error in call to API function \"files/upload\": bad path (HTTP 400)" },
+        { "a success is no reason", 200, "", "", "{\"name\": \"x\", \"message\": \"hello\"}", "" },
+        { "tokens are no reason", 200, "", "", "oauth_token=abc&oauth_token_secret=def", "" },
+        { "a form is never shown", 401, "", "", "oauth_token=abc&oauth_token_secret=def", "HTTP 401" },
+        { "text of a success", 200, "", "", "OK", "" },
+        { "binary bytes", 500, "", "", QByteArray("\x89PNG\r\n\x1a\n\0\0", 10), "HTTP 500" },
+        { "broken JSON", 500, "", "", "{\"error\": ", "HTTP 500" },
+        { "declared entities", 400, "", "", "<!DOCTYPE e [<!ENTITY a \"boom\">]><errors><error>&a;</error></errors>",
+            "HTTP 400" },
+        { "a long message", 500, "", "", "{\"error_summary\": \"" + longText.toLatin1() + "\"}",
+            QString(ReplyReason::MaxReasonLength - 1, QLatin1Char('x')) + QChar(0x2026)
+                + QStringLiteral(" (HTTP 500)") },
+        { "line breaks and control characters", 400, "", "", "{\"error\": \"bad\\u0007\\n\\n  thing\\u202e\"}",
+            "bad thing (HTTP 400)" },
     };
     for (const Case& c : cases) {
-        BrowserSignIn signIn;
-        ASSERT_TRUE(signIn.Listen());
-        signIn.OAuth2AuthorizationUrl(
-            QStringLiteral("https://auth.example/authorize"), QStringLiteral("id"), QString());
-        bool authorized = false;
-        bool failed = false;
-        QObject::connect(&signIn, &BrowserSignIn::Authorized, [&] { authorized = true; });
-        QObject::connect(&signIn, &BrowserSignIn::Failed, [&] { failed = true; });
-        QNetworkAccessManager browser;
-        const QUrl url(signIn.RedirectUri() + QLatin1Char('?') + QString::fromLatin1(c.query).arg(signIn.State()));
-        QNetworkReply* reply = browser.get(QNetworkRequest(url));
-        ASSERT_TRUE(Nuvra::Test::processUntil([&] { return reply->isFinished(); }));
-        EXPECT_EQ(authorized, c.authorized) << c.query;
-        EXPECT_EQ(failed, !c.authorized) << c.query;
-        delete reply;
+        const ReplyFacts facts { c.status, QString::fromLatin1(c.phrase), QString::fromLatin1(c.transportError),
+            c.body };
+        EXPECT_EQ(ReplyReason::Of(facts), c.reason) << c.name;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "mockservice.h"
 #include "publisherharness.h"
+#include "uilanguage.h"
 
 #include "publish/tumblr/tumblrpublisher.h"
 
@@ -116,6 +117,7 @@ public:
         ASSERT_TRUE(WaitSaving());
         imageData = bytes;
     }
+    void shortenSignIn(std::chrono::milliseconds limit) { signIn.SetTimeLimit(limit); }
 };
 
 TumblrPublisher::ePublisherState waitForRest(TumblrPublisher& dialog)
@@ -269,8 +271,9 @@ TEST(TumblrPublisherSignIn, TokenAnswers)
             "Can't get auth token", 1, 1 },
         { "request token without a token", [](TumblrStandIn& s) { s.requestTokenReply = "oauth_token_secret=x"; },
             "Can't get token", 0, 0 },
+        // A foreign callback is turned away and the sign-in waits on until its time limit.
         { "callback with another token", [](TumblrStandIn& s) { s.callbackToken = QStringLiteral("forged"); },
-            "Can't get token", 1, 0 },
+            "Can't get token: The sign-in was not completed within 1 minute(s).", 1, 0 },
         { "no blogs", [](TumblrStandIn& s) { s.userReply = "{\"response\":{\"user\":{\"name\":\"x\",\"blogs\":[]}}}"; },
             "No blogs avilable", 1, 1 },
     };
@@ -278,7 +281,8 @@ TEST(TumblrPublisherSignIn, TokenAnswers)
         TumblrStandIn service;
         StandInBrowser browser;
         c.script(service);
-        TumblrPublisher dialog;
+        TestTumblr dialog;
+        dialog.shortenSignIn(std::chrono::milliseconds(1500));
         dialog.RemoveSettingValue(QStringLiteral("Tumblr"), QString());
         RequestWatch watch(&dialog, service.mock);
         dialog.SetDataSource({}, testPhoto());
@@ -295,7 +299,10 @@ TEST(TumblrPublisherSignIn, TokenAnswers)
                     QStringLiteral("none"))
                     << c.name;
         }
-        EXPECT_TRUE(labelText(&dialog, "textLabel").contains(QString::fromLatin1(c.error))) << c.name;
+        EXPECT_EQ(
+            labelText(&dialog, "textLabel"), QStringLiteral("An error occurred!\n") + QString::fromLatin1(c.error))
+            << c.name;
+        expectWholeStatusLine(&dialog);
         expectGoodSignatures(service);
         watch.expectOnlyConfiguredHosts();
     }

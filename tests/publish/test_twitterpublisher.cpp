@@ -4,6 +4,7 @@
 
 #include "mockservice.h"
 #include "publisherharness.h"
+#include "uilanguage.h"
 
 #include "publish/twitter/twitterpublisher.h"
 
@@ -11,6 +12,8 @@
 
 #include <QtCore/QDate>
 #include <QtWidgets/QTextEdit>
+
+#include <optional>
 
 namespace test_twitterpublisher {
 
@@ -299,6 +302,8 @@ TEST(TwitterPublisherConfiguration, AnswersAndWhatIsKept)
     }
 }
 
+// The answers to a status, and what the user reads after a refusal: the service's reason, whole,
+// in English and German too (screenshots).
 TEST(TwitterPublisherReplies, StatusAnswers)
 {
     Nuvra::Test::ensureIsolatedGuiApplication();
@@ -308,22 +313,38 @@ TEST(TwitterPublisherReplies, StatusAnswers)
         TwitterPublisher::ePublisherState state;
         const char* link;
         const char* error;
+        const char* language; // the dialog's language, and a screenshot, unless empty
     };
+    const MockAnswer tooLarge { 403,
+        "{\"errors\":[{\"code\":324,\"message\":\"The validation of media ids failed: the image is larger than "
+        "the service takes.\"}]}",
+        "application/json", {}, false };
+    const char* tooLargeError
+        = "Can't upload image: The validation of media ids failed: the image is larger than the service takes. "
+          "(HTTP 403 Mock)";
     const Case cases[] = {
         { { 200, "{\"entities\":{\"media\":[{\"expanded_url\":\"https:\\/\\/twitter.mock\\/a\\/status\\/7\"}]}}",
               "application/json", {}, false },
-            TwitterPublisher::Published, "https://twitter.mock/a/status/7", "" },
-        { { 200, "{\"entities\":{\"media\":[]}}", "application/json", {}, false }, TwitterPublisher::Published, "",
+            TwitterPublisher::Published, "https://twitter.mock/a/status/7", "", "" },
+        { { 200, "{\"entities\":{\"media\":[]}}", "application/json", {}, false }, TwitterPublisher::Published, "", "",
             "" },
-        { { 200, "{\"id\":1}", "application/json", {}, false }, TwitterPublisher::Published, "", "" },
+        { { 200, "{\"id\":1}", "application/json", {}, false }, TwitterPublisher::Published, "", "", "" },
         { { 403, "{\"errors\":[]}", "application/json", {}, false }, TwitterPublisher::LoginNeeded, "",
-            "Can't upload image" },
-        { { 0, {}, {}, {}, true }, TwitterPublisher::LoginNeeded, "", "Can't upload image: " },
+            "Can't upload image: HTTP 403 Mock", "" },
+        { { 403, "{\"errors\":[{\"code\":187,\"message\":\"Status is a duplicate.\"}]}", "application/json", {},
+              false },
+            TwitterPublisher::LoginNeeded, "", "Can't upload image: Status is a duplicate. (HTTP 403 Mock)", "" },
+        { { 0, {}, {}, {}, true }, TwitterPublisher::LoginNeeded, "", "Can't upload image: Connection closed", "" },
+        { tooLarge, TwitterPublisher::LoginNeeded, "", tooLargeError, "en" },
+        { tooLarge, TwitterPublisher::LoginNeeded, "", tooLargeError, "de" },
     };
     for (const Case& c : cases) {
         TwitterStandIn service;
         StandInBrowser browser;
         service.statusAnswer = c.answer;
+        std::optional<UiLanguage> shown;
+        if (*c.language)
+            shown.emplace(QString::fromLatin1(c.language));
         TwitterPublisher dialog;
         dialog.RemoveSettingValue(QStringLiteral("Twitter"), QString());
         dialog.SetDataSource({}, testPhoto());
@@ -333,10 +354,18 @@ TEST(TwitterPublisherReplies, StatusAnswers)
         EXPECT_EQ(waitForRest(dialog), c.state) << c.answer.body.constData();
         EXPECT_EQ(dialog.StatusLink(), QString::fromLatin1(c.link)) << c.answer.body.constData();
         EXPECT_EQ(visible(&dialog, "btnEdit"), *c.link != 0) << c.answer.body.constData();
-        EXPECT_EQ(dialog.ErrorText().toStdString().rfind(c.error, 0), 0u) << dialog.ErrorText().toStdString();
+        EXPECT_EQ(dialog.ErrorText(), QString::fromLatin1(c.error)) << dialog.ErrorText().toStdString();
         if (c.state == TwitterPublisher::LoginNeeded) {
-            EXPECT_TRUE(labelText(&dialog, "textLabel").contains(dialog.ErrorText()));
+            // The failed step in the user's language, the service's reason as it came.
+            const QString step = QStringLiteral("Can't upload image");
+            EXPECT_EQ(labelText(&dialog, "textLabel"),
+                QCoreApplication::translate("Nuvra::Publish", "An error occurred!") + QLatin1Char('\n')
+                    + QCoreApplication::translate("Nuvra::Publish", "Can't upload image")
+                    + dialog.ErrorText().mid(step.size()));
+            expectWholeStatusLine(&dialog);
         }
+        if (*c.language)
+            screenshot(&dialog, QStringLiteral("twitter-error-") + QLatin1String(c.language));
         expectGoodSignatures(service);
     }
 }

@@ -131,7 +131,7 @@ public:
     {
         // The panel: a plain widget, enough to tell a record with one from a record without.
         Document::FileFormat::SaveOptionsPtr options = CreateNativeSaveOptions(space, type, size, present, lost);
-        options->optionsWidget = new QWidget;
+        options->optionsPanel = new QWidget;
         return options;
     }
 

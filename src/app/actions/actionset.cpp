@@ -5,6 +5,8 @@
 #include "platform/appvars.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
 #include <QtWidgets/QApplication>
@@ -177,6 +179,9 @@ void ActionSet::translateMenu()
     m_aboutAction->setText(MacMenuStrings::About());
     m_preferencesAction->setText(menuText("Preferences..."));
     m_cancelAction->setText(menuText("Cancel"));
+    // Quit lives in the File menu here, in sight with the others.
+    if (m_quitAction)
+        m_quitAction->setText(MacMenuStrings::Quit());
 }
 
 void ActionSet::OnLanguageChanged(const QString&)
@@ -184,10 +189,23 @@ void ActionSet::OnLanguageChanged(const QString&)
     translateMenu();
 }
 
+QString ActionSet::helpPagePath()
+{
+    const QString program = QCoreApplication::applicationDirPath();
+    const QString installed = QDir::cleanPath(program + QLatin1String(InstalledHelpFolder) + QLatin1String(HelpPage));
+    const QString built = QDir::cleanPath(program + QLatin1String(BuildHelpFolder) + QLatin1String(HelpPage));
+    return !QFileInfo::exists(installed) && QFileInfo::exists(built) ? built : installed;
+}
+
 void ActionSet::showHelp()
 {
-    QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/lentiko/");
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder + QStringLiteral("help/index.html")));
+    // A missing page is still handed to the desktop, which tells the user in its own way; the log
+    // keeps the cause.
+    const QString page = helpPagePath();
+    if (!QFileInfo::exists(page))
+        qCritical("Help: the help page %s does not exist", qUtf8Printable(page));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+        qCritical("Help: the desktop could not open %s", qUtf8Printable(page));
 }
 
 bool ActionSet::activeWindowIsSheetLike()

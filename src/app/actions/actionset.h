@@ -30,6 +30,15 @@ public:
     virtual void setMenuState(bool hold, bool second);
     virtual void translateMenu();
 
+    // The help page's folders, beside the program's own folder: where an install puts it
+    // (<prefix>/share beside <prefix>/bin), then where the build puts it (share in the build folder
+    // that holds the program).
+    static constexpr const char* InstalledHelpFolder = "/../share/lentiko/help/";
+    static constexpr const char* BuildHelpFolder = "/share/lentiko/help/";
+    static constexpr const char* HelpPage = "index.html";
+    // The first of those places that holds the page; the installed one when neither does.
+    static QString helpPagePath();
+
     void setMenuEnabled(bool enabled) { setMenuState(!enabled, true); }
     static void saveActionState(ActionWrapper* action);
     static void restoreActionState(ActionWrapper* action);

@@ -1,5 +1,6 @@
 #include "app/batch/batchprogressui.h"
 
+#include "app/batch/batchthread.h"
 #include "datastorage/base/progressdata.h"
 #include "filedialogs/pathdisplay.h"
 #include "style/styleicons.h"
@@ -10,7 +11,44 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QMessageBox>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace Nuvra {
+
+namespace {
+
+// The widest the label asks to be for any of the texts with any digits in their numbers' places,
+// measured as the label measures itself: every digit becomes the font's widest one.
+int widestText(QLabel* label, std::initializer_list<QString> texts)
+{
+    const QFontMetrics metrics = label->fontMetrics();
+    QChar widestDigit = QLatin1Char('0');
+    for (char digit = '1'; digit <= '9'; ++digit)
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widestDigit))
+            widestDigit = QLatin1Char(digit);
+    const QString kept = label->text();
+    int widest = 0;
+    for (QString text : texts) {
+        for (QChar& c : text)
+            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                c = widestDigit;
+        label->setText(text);
+        widest = std::max(widest, label->sizeHint().width());
+    }
+    label->setText(kept);
+    return widest;
+}
+
+// A set minimum width stands in for the label's own minimum: a text wider than the one reserved
+// for still widens the label.
+void setLineText(QLabel* label, int reserved, const QString& text)
+{
+    label->setText(text);
+    label->setMinimumWidth(std::max(reserved, label->sizeHint().width()));
+}
+
+} // namespace
 
 BatchProgressUI::BatchProgressUI(QWidget* parent)
     : QDialog(parent)
@@ -28,6 +66,7 @@ BatchProgressUI::BatchProgressUI(QWidget* parent)
     ui->labelText1->setText(QCoreApplication::translate("BatchProgressUIClass", "Preparing..."));
     ui->labelText2->clear();
     ui->labelText3->clear();
+    reserveLineWidths();
     connect(&m_timer, &QTimer::timeout, this, &BatchProgressUI::updateProgress);
     connect(ui->btnCancel, &QPushButton::clicked, this, &BatchProgressUI::setCancel);
 }
@@ -38,6 +77,48 @@ BatchProgressUI::~BatchProgressUI()
     m_timer.disconnect(this);
     ui->btnCancel->disconnect(this);
     m_progress = nullptr;
+}
+
+void BatchProgressUI::reserveLineWidths()
+{
+    // The fonts are the style's once polished.
+    ensurePolished();
+    const auto run = [](const char* text) { return QCoreApplication::translate("Batching", text); };
+    const auto own = [](const char* text) { return QCoreApplication::translate("BatchProgressUIClass", text); };
+    constexpr qint64 Second = 1000;
+    constexpr qint64 Minute = 60 * Second;
+    constexpr qint64 Hour = 60 * Minute;
+    constexpr qint64 Day = 24 * Hour;
+    // A run half done after this long has as long again to go: each form of the remaining time at
+    // its widest.
+    const auto left = [](qint64 ms) { return BatchThread::timeRemainingText(ms, 2, 1); };
+    m_reserved[0] = widestText(ui->labelText1,
+        { own("Preparing..."), run("Scanning of folders"),
+            run("Processing %1 of %2").arg(WidestFileCount).arg(WidestFileCount),
+            own("Process is canceled, wait for end...") });
+    m_reserved[1] = widestText(ui->labelText2,
+        { left(59 * Second), left(59 * Minute + 59 * Second), left(23 * Hour + 59 * Minute),
+            left(WidestDaysLeft * Day + 23 * Hour) });
+    // A path of average letters as long as the line keeps it.
+    m_reserved[2] = widestText(ui->labelText3, { QString(FileLineLength, QLatin1Char('x')) });
+    for (int line = 0; line < LineCount; ++line)
+        setLineText(lineLabel(line + 1), m_reserved[line], lineLabel(line + 1)->text());
+    // The remaining time keeps to the right edge within the width kept for its longest form.
+    ui->labelText2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+QLabel* BatchProgressUI::lineLabel(int line) const
+{
+    switch (line) {
+    case 1:
+        return ui->labelText1;
+    case 2:
+        return ui->labelText2;
+    case 3:
+        return ui->labelText3;
+    default:
+        return nullptr;
+    }
 }
 
 void BatchProgressUI::setProgressData(DataStorage::ProgressData* progress)
@@ -86,19 +167,8 @@ void BatchProgressUI::setLabelText(int line, const QString& text)
     // label that shared that block would free it on this thread in Qt's widgets, whose reference
     // counting the thread sanitizer cannot see. The labels keep a copy made here.
     const QString copy(text.constData(), text.size());
-    switch (line) {
-    case 1:
-        ui->labelText1->setText(copy);
-        break;
-    case 2:
-        ui->labelText2->setText(copy);
-        break;
-    case 3:
-        ui->labelText3->setText(shortenedPath(copy));
-        break;
-    default:
-        break;
-    }
+    if (QLabel* label = lineLabel(line))
+        setLineText(label, m_reserved[line - 1], line == 3 ? shortenedPath(copy) : copy);
 }
 
 void BatchProgressUI::setCancel()
@@ -119,10 +189,10 @@ void BatchProgressUI::setCancel()
     ui->btnCancel->setEnabled(false);
     m_timer.stop();
     m_progress->setCanceled();
-    ui->labelText1->setText(
+    setLineText(ui->labelText1, m_reserved[0],
         QCoreApplication::translate("BatchProgressUIClass", "Process is canceled, wait for end..."));
-    ui->labelText2->clear();
-    ui->labelText3->clear();
+    setLineText(ui->labelText2, m_reserved[1], QString());
+    setLineText(ui->labelText3, m_reserved[2], QString());
 }
 
 void BatchProgressUI::askReplace(const QStringList& paths)

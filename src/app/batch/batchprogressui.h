@@ -3,11 +3,17 @@
 // The progress dialog of a batch run: starts the run when it first shows, polls the run's progress
 // record, shows its three text lines, offers a cancel that asks first, and closes itself when the
 // run ends. Escape does not close it: only the end of the run does.
+//
+// The lines are as wide as the longest texts the run sends, in the language of the moment, from
+// before the first show on: a shown window grows only as far as the window manager follows, so
+// the dialog never relies on growing once the run has begun.
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QDialog>
 
 #include <memory>
+
+class QLabel;
 
 namespace Ui {
 class BatchProgressUIClass;
@@ -30,6 +36,10 @@ public:
     static constexpr int FileLineLength = 60;
     static constexpr int FileLineHead = 20;
     static constexpr int FileLineTail = 37;
+    // The widest counts and remaining times a run's lines are sized for: a run of this many files,
+    // and this many days left.
+    static constexpr int WidestFileCount = 99999;
+    static constexpr int WidestDaysLeft = 99;
 
     explicit BatchProgressUI(QWidget* parent = nullptr);
     ~BatchProgressUI() override;
@@ -64,10 +74,18 @@ private slots:
     void setCancel();
 
 private:
+    static constexpr int LineCount = 3;
+
+    // The label of line 1, 2 or 3; null for another number.
+    QLabel* lineLabel(int line) const;
+    void reserveLineWidths();
+
     bool m_shown = false;
     bool m_finished = false;
     DataStorage::ProgressData* m_progress = nullptr;
     QTimer m_timer;
+    // The width each line keeps for the longest text it is known to show.
+    int m_reserved[LineCount] = {};
     std::unique_ptr<Ui::BatchProgressUIClass> ui;
 };
 

@@ -39,6 +39,41 @@ QString numberedName(const QString& base, const QString& extension, int number)
     return QStringLiteral("%1 (%2)%3").arg(base).arg(number).arg(extension);
 }
 
+// Whether anything is at path, a link to nothing included.
+bool entryAt(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isSymLink() || info.exists();
+}
+
+// Whether a result may be saved at path: nothing there yet, or a regular file to replace. A save
+// would follow a link (to a file or to nothing) out of the target folder, and put a file in the
+// place of a folder, a pipe or a device.
+bool writableResult(const QString& path)
+{
+    const QFileInfo info(path);
+    return !info.isSymLink() && (!info.exists() || info.isFile());
+}
+
+// The first link on the way from the folder `root` down to `path`, which lies inside it; empty
+// when there is none. Nothing is written through it.
+QString linkOnTheWay(const QString& root, const QString& path)
+{
+    QString at = root;
+    for (const QStringView part : QStringView(path).mid(root.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        at += QLatin1Char('/');
+        at += part;
+        if (QFileInfo(at).isSymLink())
+            return at;
+    }
+    return QString();
+}
+
+QString throughLinkText(const QString& link)
+{
+    return QCoreApplication::translate("Batching", "%1 is a symbolic link; nothing is written through it.").arg(link);
+}
+
 } // namespace
 
 BatchThread::BatchThread(QObject* parent)
@@ -261,6 +296,9 @@ QList<BatchThread::PlannedNode> BatchThread::plan(const FileFormatManager& regis
             out.targetFolder = target + folder.mid(source.size());
         else
             out.targetFolder = target;
+        // A folder of the target tree that is a link would take the results out of the tree.
+        if (!same)
+            out.throughLink = linkOnTheWay(target, out.targetFolder);
         for (const QFileInfo& file : node.files) {
             const QString name = file.fileName();
             const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
@@ -268,12 +306,13 @@ QList<BatchThread::PlannedNode> BatchThread::plan(const FileFormatManager& regis
             const QString extension = resultExtension(registry, dot < 0 ? QString() : name.mid(dot + 1));
             QString result = base + extension;
             // A second source of the same result name, or a result on a file of this run, would
-            // replace a picture: it gets the first free number instead.
-            if (claimed.contains(result) || scanned.contains(result)) {
+            // replace a picture, and a link or a node that is no file would be written through or
+            // replaced: such a result gets the first free number instead.
+            if (claimed.contains(result) || scanned.contains(result) || !writableResult(result)) {
                 int number = 2;
                 do
                     result = numberedName(base, extension, number++);
-                while (claimed.contains(result) || scanned.contains(result) || QFileInfo::exists(result));
+                while (claimed.contains(result) || scanned.contains(result) || entryAt(result));
             }
             claimed.insert(result);
             out.files.append({ file, result });
@@ -351,10 +390,12 @@ void BatchThread::runBatch()
     }
 
     const QList<PlannedNode> planned = plan(registry, nodes, source, target, same);
+    // Only what would really be replaced: results are never links, and a folder reached through
+    // one receives nothing.
     QStringList existing;
     for (const PlannedNode& node : planned)
         for (const PlannedFile& file : node.files)
-            if (QFileInfo::exists(file.result))
+            if (node.throughLink.isEmpty() && QFileInfo(file.result).isFile())
                 existing.append(file.result);
     if (!askReplace(existing))
         return;
@@ -365,6 +406,14 @@ void BatchThread::runBatch()
     qint64 processed = 0;
     qint64 doneBytes = 0;
     for (const PlannedNode& node : planned) {
+        if (!node.throughLink.isEmpty()) {
+            for (const PlannedFile& file : node.files) {
+                fail(file.source, throughLinkText(node.throughLink));
+                doneBytes += file.source.size();
+                ++processed;
+            }
+            continue;
+        }
         if (!QDir().mkpath(node.targetFolder)) {
             errorText = QCoreApplication::translate("Batching", "Cannot create folder")
                 + QStringLiteral(" '%1'").arg(node.targetFolder);

@@ -10,9 +10,12 @@
 //
 // A file that fails to load, process or save is listed and the run goes on with the next one. Two
 // sources that would give one result name, or a result that would land on a file of the run, get
-// a numbered name instead. Results that would replace files that were there before the run are
-// announced once, before the first file, through replaceQuestion; a run nobody listens to replaces
-// them. A cancel ends the whole run without an error text.
+// a numbered name instead. Only regular files inside the target folder are written: a result whose
+// name is taken by a link (to anything or to nothing) or by a node that is no file gets a numbered
+// name beside it, and the files of a folder reached through a link in the target tree fail.
+// Results that would replace files that were there before the run are announced once, before the
+// first file, through replaceQuestion; a run nobody listens to replaces them. A cancel ends the
+// whole run without an error text.
 
 #include "datastorage/base/progressdata.h"
 #include "datastorage/base/sharedptr.h"
@@ -120,6 +123,8 @@ private:
     struct PlannedNode
     {
         QString targetFolder;
+        // The link on the way to the target folder; its files fail, as nothing is written through it.
+        QString throughLink;
         QList<PlannedFile> files;
     };
     enum class Answer { None, Replace, Keep };

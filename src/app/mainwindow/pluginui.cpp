@@ -5,6 +5,7 @@
 #include "app/hotkeys.h"
 #include "app/mainwindow/fileloadthread.h"
 #include "app/mainwindow/filesavethread.h"
+#include "app/mainwindow/screenplacement.h"
 #include "app/mainwindow/systemfiledialogs.h"
 #include "app/nuvraapplication.h"
 #include "dataview/imagewindow.h"
@@ -29,7 +30,6 @@
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
-#include <QtGui/QScreen>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
@@ -93,6 +93,9 @@ PluginUI::PluginUI(QWidget* parent, void*, short*)
         restoreGeometry(settings().value(QLatin1String(GeometryKey)).toByteArray());
     else
         m_fitFirstSize = true;
+    // A geometry stored on another screen comes back only as far as it fits this one.
+    m_placement = new ScreenPlacement(this);
+    m_placement->fit();
 
     readWindowSettings();
     setupTopBar();
@@ -397,23 +400,23 @@ int PluginUI::missingPanelHeight() const
 
 void PluginUI::fitFirstSize(int passesLeft)
 {
-    const QScreen* shown = screen();
-    if (!shown || passesLeft <= 0)
+    if (passesLeft <= 0)
         return;
-    const QRect available = shown->availableGeometry();
-    // The window system's frame, known once the window exists (none before).
-    const QRect frame = frameGeometry();
-    const int frameTop = std::max(0, y() - frame.y());
-    const int frameHeight = std::max(0, frame.height() - height());
-    const int most = std::max(height(), available.height() - frameHeight);
+    if (!m_placement->framed()) {
+        connect(
+            m_placement, &ScreenPlacement::firstExposed, this, [this, passesLeft] { fitFirstSize(passesLeft); },
+            Qt::SingleShotConnection);
+        return;
+    }
     const int missing = missingPanelHeight();
-    if (missing <= 0 || height() >= most)
+    if (missing <= 0)
         return;
-    const int wanted = std::min(height() + missing, most);
-    // Moved up as far as needed for the frame to stay on the screen.
-    const int top
-        = std::clamp(y(), available.top() + frameTop, available.bottom() + 1 - (frameHeight - frameTop) - wanted);
-    setGeometry(x(), top, width(), wanted);
+    // Taller by what is missing, as far as the screen holds the window and its frame: moved up
+    // where the frame would pass the bottom edge.
+    const QRect before = geometry();
+    m_placement->place(before.adjusted(0, 0, 0, missing));
+    if (geometry().height() <= before.height())
+        return;
     // The column shares the new height among its parts: the next turn measures again, once the
     // window has its new size.
     QTimer::singleShot(0, this, [this, passesLeft] { fitFirstSize(passesLeft - 1); });

@@ -76,6 +76,7 @@ class PrinterBackend;
 class FileLoadThread;
 class FileSaveThread;
 class LentikoActionSet;
+class ScreenPlacement;
 
 class PluginUI : public QMainWindow, public RecentFilesMenuOwner
 {
@@ -176,7 +177,8 @@ private:
     // text to show whole.
     int missingPanelHeight() const;
     // Grows the window until the right column shows its content, as far as the screen allows, in
-    // at most `passesLeft` turns of the event loop.
+    // at most `passesLeft` turns of the event loop; once the window manager has framed it, so that
+    // the frame stays on the screen too.
     void fitFirstSize(int passesLeft = FirstSizePasses);
 
     // Mode switching and running
@@ -241,6 +243,8 @@ private:
     bool m_firstShowDone = false;
     // No stored geometry: the first show fits the window to its panel.
     bool m_fitFirstSize = false;
+    // Keeps the window with its frame on the screen: a stored geometry, and the first size.
+    ScreenPlacement* m_placement = nullptr;
     // A loaded picture's composite is built on the scene graph's thread: its fit waits for it.
     bool m_zoomInitPending = false;
     // The mode's attach after a load waits for that composite as well.

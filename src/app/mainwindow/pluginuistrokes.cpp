@@ -2,6 +2,7 @@
 
 #include "app/mainwindow/pluginui.h"
 
+#include "app/mainwindow/replacequestion.h"
 #include "app/mainwindow/strokefiles.h"
 #include "datastorage/pyramid/pyramidtransfer.h"
 #include "datastorage/scaling/resample.h"
@@ -9,6 +10,7 @@
 #include "platform/applicationsettings.h"
 #include "platform/appvars.h"
 #include "platform/locations.h"
+#include "platform/savename.h"
 #include "workspace/workspace.h"
 
 #include "ui_pluginui.h"
@@ -95,9 +97,13 @@ void PluginUI::my_btnSaveStrokes_clicked()
             this, boxTitle(), QCoreApplication::translate("PluginUI", "No strokes for saving"), QMessageBox::Ok);
         return;
     }
-    const QString path = QFileDialog::getSaveFileName(
-        this, QCoreApplication::translate("PluginUI", "Export Strokes"), proposedStrokeFile(), strokeFilter());
-    if (path.isEmpty())
+    const QString caption = QCoreApplication::translate("PluginUI", "Export Strokes");
+    const QString typed = QFileDialog::getSaveFileName(this, caption, proposedStrokeFile(), strokeFilter());
+    if (typed.isEmpty())
+        return;
+    // Import lists stroke files by their suffix only.
+    const QString path = Platform::SaveNameWithSuffix(typed, StrokeFiles::Suffix);
+    if (path != typed && !mayReplaceAmendedName(this, caption, path))
         return;
     settings().setValue(QLatin1String(StrokePathKey), path);
     const Detail::SizeT<int> size = map->size();

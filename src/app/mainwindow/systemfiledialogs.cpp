@@ -1,7 +1,9 @@
 #include "app/mainwindow/systemfiledialogs.h"
 
 #include "app/mainwindow/optionsui.h"
+#include "app/mainwindow/replacequestion.h"
 #include "filedialogs/filedialogwrappers.h"
+#include "filedialogs/saveoptions/savepanels.h"
 #include "formats/fileformatmanager.h"
 #include "formats/filesaveoptionsbase.h"
 #include "platform/applicationsettings.h"
@@ -14,7 +16,6 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFileDialog>
-#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QVBoxLayout>
 
 namespace Nuvra {
@@ -63,7 +64,7 @@ private:
 // The format's option panel, when it has one, in a dialog of its own; true when accepted.
 bool execOptionsPanel(QWidget* parent, const SaveOptionsPtr& options)
 {
-    QWidget* panel = options->optionsWidget.data();
+    QWidget* panel = SavePanelOf(*options);
     if (!panel)
         return true;
     QDialog dialog(parent);
@@ -156,14 +157,7 @@ private:
         if (!format)
             return true;
         path += QLatin1Char('.') + QString::fromLatin1(format->DefaultExtension());
-        if (!QFileInfo::exists(path))
-            return true;
-        QMessageBox box(QMessageBox::Warning, m_dialog.windowTitle(),
-            QCoreApplication::translate("FileFormat", "%1 already exists.\nDo you want to replace it?")
-                .arg(QFileInfo(path).fileName()),
-            QMessageBox::Yes | QMessageBox::No, m_parent);
-        box.setDefaultButton(QMessageBox::No);
-        return box.exec() == QMessageBox::Yes;
+        return mayReplaceAmendedName(m_parent, m_dialog.windowTitle(), path);
     }
 
     QWidget* m_parent;

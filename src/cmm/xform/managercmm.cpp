@@ -10,7 +10,6 @@
 #include <QtCore/QtDebug>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
-#include <QtWidgets/QWidget>
 
 #include <atomic>
 #include <cstdlib>
@@ -163,10 +162,10 @@ QString cManagerCMM_Profile::ProfileName(ColorSpace space) const
     }
 }
 
-QString cManagerCMM_Profile::ProfileName(const QWidget* widget) const
+QString cManagerCMM_Profile::ProfileName(const QScreen* screen) const
 {
     const QList<QScreen*> screens = QGuiApplication::screens();
-    qsizetype number = widget ? screens.indexOf(widget->screen()) : -1;
+    qsizetype number = screen ? screens.indexOf(screen) : -1;
     if (number < 0)
         number = qMax<qsizetype>(0, screens.indexOf(QGuiApplication::primaryScreen()));
     return QStringLiteral("*SCREEN%1").arg(number);

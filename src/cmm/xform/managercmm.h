@@ -19,7 +19,7 @@
 #include <set>
 #include <vector>
 
-class QWidget;
+class QScreen;
 
 namespace Nuvra::DataStorage {
 
@@ -64,8 +64,9 @@ public:
     Nuvra::CMM::cProfile::ptr_t Get(const QString& name) const;
     // Name of the standard working profile of a colour space; a null string for none.
     QString ProfileName(ColorSpace space) const;
-    // "*SCREEN<n>" for the screen that shows the widget (the primary screen when none does).
-    QString ProfileName(const QWidget* widget) const;
+    // "*SCREEN<n>" for the screen (a widget's is its screen()); the primary screen's for null or
+    // a screen that is gone.
+    QString ProfileName(const QScreen* screen) const;
 
     // Inspection: the names held, in order.
     QStringList Names() const;

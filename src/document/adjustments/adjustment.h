@@ -66,10 +66,6 @@ public:
 
     // The English name of a kind code, "" outside the table.
     static const char* KindName(int type) noexcept;
-    // Frames the panel's layout in a group box titled with the kind's name, with a "Defaults"
-    // button wired to restoreSlot when one is given; returns the panel. Defined by the panels
-    // library.
-    static QWidget* WrapWithGroup(QWidget* panel, eLayerAdjustmentType type, const char* restoreSlot);
     static void SetPropertyUIFactory(eLayerAdjustmentType type, PropertyUIFactory factory) noexcept;
 };
 

@@ -23,9 +23,11 @@ void FilterWorkingThread::run()
                 failed.store(true, std::memory_order_release);
             }
             busy.store(false, std::memory_order_release);
+            if (finished)
+                finished->release();
         }
         while (!stop.load(std::memory_order_acquire) && !busy.load(std::memory_order_acquire))
-            QThread::msleep(FilterPollMs);
+            m_wake.tryAcquire(1, FilterPollMs);
     }
     busy.store(false, std::memory_order_release);
     m_ended.store(true, std::memory_order_release);
@@ -40,6 +42,7 @@ FilterThreadPool::~FilterThreadPool()
 bool FilterThreadPool::startWorker(FilterWorkingThread* worker)
 {
     SmartPtr<FilterWorkingThread> hold(worker);
+    worker->finished = &m_finished;
     worker->start(QThread::InheritPriority);
     // Only stop ends a started worker, so a thread that does not run never started.
     if (!worker->isRunning() && !worker->isFinished())
@@ -58,8 +61,10 @@ bool FilterThreadPool::anyBusy() const noexcept
 
 void FilterThreadPool::stopAll() noexcept
 {
-    for (const SmartPtr<FilterWorkingThread>& w : workers)
+    for (const SmartPtr<FilterWorkingThread>& w : workers) {
         w->stop.store(true, std::memory_order_release);
+        w->wake();
+    }
 }
 
 void FilterThreadPool::joinAll() noexcept
@@ -92,17 +97,19 @@ bool FilterThreadPool::Evaluate(std::deque<RectT<int>> queue, ProgressData* prog
             w->tile = queue.front();
             queue.pop_front();
             w->busy.store(true, std::memory_order_release);
+            w->wake();
         }
         if (canceled(progress)) {
             cancel = true;
             break;
         }
-        QThread::msleep(FilterPollMs);
+        // Back as soon as a worker is free again.
+        m_finished.tryAcquire(1, FilterPollMs);
     }
     while (!cancel && anyBusy()) {
         if (canceled(progress))
             break;
-        QThread::msleep(FilterPollMs);
+        m_finished.tryAcquire(1, FilterPollMs);
     }
     stopAll();
     joinAll();

@@ -1,21 +1,24 @@
 #pragma once
 
-// A small pool of polling worker threads for the lens blur. The core makes one pool per call:
-// Init starts the workers on a shared, read-only job record, Evaluate hands out a queue of tiles
-// and returns when every tile is done or the job is cancelled.
+// A small pool of worker threads for the lens blur. The core makes one pool per call: Init starts
+// the workers on a shared, read-only job record, Evaluate hands out a queue of tiles and returns
+// when every tile is done or the job is cancelled.
 //
-// Pool and workers share no lock: each worker has a busy and a stop flag, both atomic, and both
-// sides poll every FilterPollMs. busy is a handshake: only the pool sets it (after writing tile,
-// with release), only the worker clears it (after ProcessTile, with release); each side reads it
-// with acquire before it touches tile. stop is written only by the pool and never cleared, so a
-// pool serves one Evaluate. The workers' reference counts are plain ints: only the pool's thread
-// copies or drops the smart pointers.
+// Pool and workers share no lock over data: each worker has a busy and a stop flag, both atomic.
+// busy is a handshake: only the pool sets it (after writing tile, with release), only the worker
+// clears it (after ProcessTile, with release); each side reads it with acquire before it touches
+// tile. stop is written only by the pool and never cleared, so a pool serves one Evaluate. Each
+// side wakes the other through a semaphore when it changes a flag (a tile handed out or stopped;
+// a tile done), so that no tile waits for a poll; the waits still end after FilterPollMs, which
+// bounds how late the pool sees a cancel. The workers' reference counts are plain ints: only the
+// pool's thread copies or drops the smart pointers.
 
 #include "datastorage/base/geometry.h"
 #include "datastorage/base/progressdata.h"
 #include "datastorage/base/refcounted.h"
 #include "datastorage/base/smartptr.h"
 
+#include <QtCore/QSemaphore>
 #include <QtCore/QThread>
 
 #include <atomic>
@@ -25,7 +28,7 @@
 
 namespace Nuvra::Document::Filters {
 
-// Polling period of both sides of the pool.
+// The longest wait of either side of the pool between two looks at its flags and the cancel.
 inline constexpr int FilterPollMs = 10;
 
 // A worker thread: the pool assigns it tiles through tile and busy; it computes them in ProcessTile.
@@ -57,11 +60,17 @@ public:
     // through Qt's own wait.
     bool ended() const noexcept { return m_ended.load(std::memory_order_acquire); }
 
+    // The pool's side: wakes the worker after it set busy or stop.
+    void wake() { m_wake.release(); }
+    // Released by the worker each time it clears busy; set by the pool before the thread starts.
+    QSemaphore* finished = nullptr;
+
 protected:
     void run() override;
 
 private:
     std::atomic<bool> m_ended { false };
+    QSemaphore m_wake;
 };
 
 // The type-independent part of the pool.
@@ -96,6 +105,8 @@ private:
     bool anyBusy() const noexcept;
     void stopAll() noexcept;
     void joinAll() noexcept;
+
+    QSemaphore m_finished; // a unit for each tile a worker finished
 };
 
 // The pool over one worker class T (derived from FilterWorkingThread, default-constructible).

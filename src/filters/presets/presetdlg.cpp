@@ -6,6 +6,7 @@
 #include "platform/locations.h"
 #include "platform/regularfile.h"
 #include "platform/savefile.h"
+#include "platform/savename.h"
 
 #include "ui_presetdlg.h"
 
@@ -150,12 +151,7 @@ QString PresetDlg::fileFilter() const
 
 QString PresetDlg::normalizedSaveName(const QString& typed)
 {
-    QString name = typed.trimmed();
-    while (name.endsWith(QLatin1Char('.')))
-        name.chop(1);
-    if (!name.endsWith(QLatin1String(Extension)))
-        name += QLatin1String(Extension);
-    return slashes(name);
+    return slashes(Platform::SaveNameWithSuffix(typed, Extension));
 }
 
 QString PresetDlg::savePresetsFile(QWidget* parent)

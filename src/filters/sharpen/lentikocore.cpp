@@ -454,8 +454,7 @@ bool LentikoCore(const RectT<int>& rect, const PixelPlane& sourceIn, PixelPlane&
     if (progress && progress->isCanceled())
         return false;
     ProgressData::setShare(progress, 1.0 - ImageShare);
-    LentikoMixing(normalised(rect), source, options.mix, target, target, progress);
-    return !(progress && progress->isCanceled());
+    return LentikoMixingInBands({ normalised(rect) }, source, options.mix, target, target, progress);
 }
 
 } // namespace Nuvra::Document::Filters

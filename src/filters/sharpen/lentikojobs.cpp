@@ -5,7 +5,6 @@
 
 #include "datastorage/color/cmmtransfer.h"
 #include "datastorage/processing/parallelrows.h"
-#include "datastorage/tiles/tiledescriptor.h"
 #include "dataview/imagewindow.h"
 #include "dataview/tools/previewrecttool.h"
 #include "filters/sharpen/lentikocore.h"
@@ -429,31 +428,12 @@ bool Lentiko::SharpenRect(const RectT<int>& rect, const PixelPlane& source, cons
 
 bool Lentiko::MixRegion(const tRegion<int>& region, const PixelPlane& source, ProgressData* progress)
 {
-    const s_lentikoOpt::mixOption mix = m_jobOptions.mix;
-    // Every pixel mixes on its own, so bands of whole storage tiles mix side by side with the
-    // result of one walk; a band never shares a tile with another.
-    constexpr int BandRows = 4 * DataStorage::TileSide;
-    std::vector<RectT<int>> bands;
+    std::vector<RectT<int>> rects;
     for (const RectT<int>& q : region) {
-        for (int y = q.top; y < q.bottom;) {
-            const int next = std::min(q.bottom, (y / BandRows + 1) * BandRows);
-            bands.push_back(RectT<int>(q.left, y, q.right, next));
-            y = next;
-        }
+        rects.push_back(q);
         m_runStats.mixedArea += areaOf(q);
     }
-    DataStorage::ProgressDataIsolation isolation(progress);
-    if (progress)
-        progress->setEstimate(int(bands.size()));
-    QMutex progressMutex;
-    return runSideBySide(bands.size(), progress, [&](size_t i) {
-        LentikoMixing(bands[i], source, mix, m_cache.plane, m_resultPlane, nullptr);
-        if (progress) {
-            QMutexLocker lock(&progressMutex);
-            progress->addDone();
-        }
-        return true;
-    });
+    return LentikoMixingInBands(rects, source, m_jobOptions.mix, m_cache.plane, m_resultPlane, progress);
 }
 
 } // namespace Nuvra::Document::Filters

@@ -1,8 +1,12 @@
 #include "filters/sharpen/lentikomixing.h"
 
 #include "datastorage/plane/planeops.h"
+#include "datastorage/processing/parallelrows.h"
 #include "datastorage/processing/tilewalk.h"
 #include "datastorage/tiles/channelcursors.h"
+
+#include <QtCore/QMutex>
+#include <QtCore/QMutexLocker>
 
 #include <algorithm>
 #include <bit>
@@ -76,11 +80,17 @@ void mixChannel(const RectT<int>& rect, ProgressData* progress, DataChannel* res
         const int x0 = part.left - tile.x * TileSide, x1 = part.right - tile.x * TileSide;
         for (int y = part.top - tile.y * TileSide; y < part.bottom - tile.y * TileSide; ++y) {
             if constexpr (std::is_integral_v<T>) {
+                const int p = y * TileSide + x0;
                 if (s != r) {
-                    const int p = y * TileSide + x0;
                     mixRowInteger<T>(r + p, o + p, s + p, x1 - x0, darken, lighten);
-                    continue;
+                } else {
+                    // In place the row is read from a copy: written over the row it reads, the
+                    // loop would not vectorise.
+                    T row[TileSide];
+                    std::copy(r + p, r + p + (x1 - x0), row);
+                    mixRowInteger<T>(r + p, o + p, row, x1 - x0, darken, lighten);
                 }
+                continue;
             }
             for (int x = x0; x < x1; ++x) {
                 const int p = y * TileSide + x;
@@ -159,6 +169,40 @@ bool LentikoMixing(const RectT<int>& rect, const PixelPlane& source, const s_len
     if (carryAlpha)
         copy(result, source, ChannelSet { ChAlpha }, area, area.topLeft());
     return true;
+}
+
+bool LentikoMixingInBands(const std::vector<RectT<int>>& rects, const PixelPlane& source,
+    const s_lentikoOpt::mixOption& options, const PixelPlane& sharpened, PixelPlane& result, ProgressData* progress)
+{
+    // Every pixel mixes on its own, so bands of whole storage tiles mix side by side; bands start
+    // on the tile grid, so none shares a tile with another.
+    std::vector<RectT<int>> bands;
+    long long area = 0;
+    for (const RectT<int>& rect : rects) {
+        // Clipped first: a caller's rectangle may reach far beyond the planes.
+        const RectT<int> q = rect & source.rect() & result.rect();
+        if (!q.isEmpty())
+            area += (long long)q.width() * q.height();
+        for (int y = q.top; y < q.bottom;) {
+            const int next = std::min(q.bottom, (y / LentikoMixBandRows + 1) * LentikoMixBandRows);
+            bands.push_back(RectT<int>(q.left, y, q.right, next));
+            y = next;
+        }
+    }
+    ProgressDataIsolation isolation(progress);
+    if (progress)
+        progress->setEstimate(int(bands.size()));
+    QMutex progressMutex;
+    parallelRows(int(bands.size()), 1, area < LentikoMixSideBySideArea ? 1 : 0, [&](int first, int) {
+        if (progress && progress->isCanceled())
+            return;
+        LentikoMixing(bands[size_t(first)], source, options, sharpened, result, nullptr);
+        if (progress) {
+            QMutexLocker lock(&progressMutex);
+            progress->addDone();
+        }
+    });
+    return !(progress && progress->isCanceled());
 }
 
 } // namespace Nuvra::Document::Filters

@@ -3,7 +3,10 @@
 #include "datastorage/base/geometry.h"
 #include "datastorage/base/progressdata.h"
 #include "datastorage/plane/pixelplane.h"
+#include "datastorage/tiles/tiledescriptor.h"
 #include "filters/sharpen/lentikooptions.h"
+
+#include <vector>
 
 namespace Nuvra::Document::Filters {
 
@@ -15,6 +18,20 @@ namespace Nuvra::Document::Filters {
 // only `rect` of `result` is written. Always true; a cancelled progress record ends each
 // channel's walk after its current tile.
 bool LentikoMixing(const DataStorage::RectT<int>& rect, const DataStorage::PixelPlane& source,
+    const s_lentikoOpt::mixOption& options, const DataStorage::PixelPlane& sharpened, DataStorage::PixelPlane& result,
+    DataStorage::ProgressData* progress);
+
+// Rows of the bands that LentikoMixingInBands mixes side by side: four storage tiles.
+inline constexpr int LentikoMixBandRows = 4 * DataStorage::TileSide;
+// Below this many pixels in all the bands together they mix on the calling thread: starting a
+// thread would cost more than the mixing (a preview box mixes in a fraction of a millisecond).
+inline constexpr long long LentikoMixSideBySideArea = 1 << 20;
+
+// LentikoMixing of each rectangle, cut into bands of LentikoMixBandRows rows on the storage tile
+// grid that mix side by side on the global pool's budget: the same pixels as one call per
+// rectangle; small areas mix on the calling thread alone. The rectangles must not overlap. One
+// progress unit a band; a cancel leaves the bands not yet started unmixed. False when cancelled.
+bool LentikoMixingInBands(const std::vector<DataStorage::RectT<int>>& rects, const DataStorage::PixelPlane& source,
     const s_lentikoOpt::mixOption& options, const DataStorage::PixelPlane& sharpened, DataStorage::PixelPlane& result,
     DataStorage::ProgressData* progress);
 

@@ -1,7 +1,5 @@
 #include "formats/bmp/filesaveoptionsbmp.h"
 
-#include "formats/bmp/saveoptionsbmp.h"
-#include "formats/savepanelfeatures.h"
 #include "platform/applicationsettings.h"
 #include "platform/applicationthread.h"
 
@@ -33,8 +31,8 @@ FileSaveOptionsBMP::FileSaveOptionsBMP(const FileFormatBase* format, DataStorage
     }
     SetUsedAlpha(usedAlpha);
     OptionsToLostFeatures();
-    if (withWidget && SavePanel::CanCreatePanels())
-        optionsWidget = new SaveOptionsBMP(this);
+    if (withWidget)
+        AttachPanel();
 }
 
 void FileSaveOptionsBMP::OptionsToLostFeatures()

@@ -6,8 +6,8 @@
 //
 // The choices start from the settings under "FileOptions/BMP/"; the settings store belongs to the
 // GUI thread, so they are read only when the record is made there, and a record made on a worker
-// (batch) starts from the defaults. Asked for a widget on that thread, the record makes its panel
-// for the save dialog (SaveOptionsBMP) last, from the settled values.
+// (batch) starts from the defaults. Asked for a panel, the record has it made last, from the
+// settled values (AttachPanel: the file dialogs' SaveOptionsBMP).
 
 #include "formats/filesaveoptionsbase.h"
 

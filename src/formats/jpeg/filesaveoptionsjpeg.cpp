@@ -1,7 +1,5 @@
 #include "formats/jpeg/filesaveoptionsjpeg.h"
 
-#include "formats/jpeg/saveoptionsjpeg.h"
-#include "formats/savepanelfeatures.h"
 #include "platform/applicationsettings.h"
 #include "platform/applicationthread.h"
 
@@ -38,8 +36,8 @@ FileSaveOptionsJpeg::FileSaveOptionsJpeg(const FileFormatBase* format, DataStora
     colorCode = space == DataStorage::CsGray ? ColorCodeGray
         : space == DataStorage::CsCMYK       ? ColorCodeCMYK
                                              : ColorCodeRGB;
-    if (withWidget && SavePanel::CanCreatePanels())
-        optionsWidget = new SaveOptionsJpeg(this);
+    if (withWidget)
+        AttachPanel();
 }
 
 void FileSaveOptionsJpeg::StoreSettings(QSettings& settings) const

@@ -3,8 +3,8 @@
 // The save record of JPEG files: the quality and the libjpeg input colour code besides the
 // features of every record. The choices start from the settings "FileOptions/Jpeg/..." when the
 // record is made on the application's thread (the store belongs to it); a record made elsewhere,
-// such as by a batch worker, starts from the defaults. Asked for a widget on that thread, the
-// record makes its panel for the save dialog (SaveOptionsJpeg) last, from the settled values.
+// such as by a batch worker, starts from the defaults. Asked for a panel, the record has it made
+// last, from the settled values (AttachPanel: the file dialogs' SaveOptionsJpeg).
 
 #include "formats/filesaveoptionsbase.h"
 

@@ -5,6 +5,7 @@
 // views over the device it is given and shares nothing with other calls but the error text.
 
 #include "formats/fileformatbase.h"
+#include "formats/nuvra/nuvrafilestruct.h"
 
 namespace Nuvra::Document::FileFormat {
 
@@ -37,7 +38,7 @@ public:
     bool Save(const SaveOptionsPtr& options, ProgressData* progress) const override;
 
     // The largest channel or document (width x height) a load makes; larger ones are damage.
-    unsigned long long pixelLimit = 1ull << 32;
+    unsigned long long pixelLimit = NuvraFormat::MaxChannelPixels;
 };
 
 // The resolution every load reports when the file stores none, and the file hints, into the

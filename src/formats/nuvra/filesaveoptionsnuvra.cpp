@@ -1,8 +1,6 @@
 #include "formats/nuvra/filesaveoptionsnuvra.h"
 
 #include "document/metadata.h"
-#include "formats/nuvra/saveoptionsnuvra.h"
-#include "formats/savepanelfeatures.h"
 #include "platform/applicationsettings.h"
 #include "platform/applicationthread.h"
 
@@ -36,9 +34,9 @@ FileSaveOptionsNuvra::FileSaveOptionsNuvra(const FileFormatBase* format, DataSto
     SetUsedNuvraSpecific(true);
     SetUsedAlpha(true);
     OptionsToLostFeatures();
-    bitsPerSample = static_cast<unsigned short>(SavePanel::SampleBits(type));
-    if (withWidget && SavePanel::CanCreatePanels())
-        optionsWidget = new SaveOptionsNuvra(this);
+    bitsPerSample = static_cast<unsigned short>(SampleBits(type));
+    if (withWidget)
+        AttachPanel();
 }
 
 void FileSaveOptionsNuvra::StoreSettings(QSettings& settings) const

@@ -5,8 +5,8 @@
 // EXIF/IPTC can be dropped (remembered under "FileOptions/Nuvra/..." when the record is made on the
 // application's thread; elsewhere both are kept). The format's finalize step fills the snapshots,
 // the active snapshot, the document's metadata and the thumbnail just before the save; the tile
-// codec says how pixel data is compressed. Asked for a widget on the application's thread, the
-// record makes its panel (SaveOptionsNuvra) last.
+// codec says how pixel data is compressed. Asked for a panel, the record has it made last
+// (AttachPanel: the file dialogs' SaveOptionsNuvra).
 
 #include "formats/filesaveoptionsbase.h"
 

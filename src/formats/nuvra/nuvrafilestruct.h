@@ -107,7 +107,9 @@ inline constexpr const char* TileTooLargeText = "An encoded tile does not fit it
 // Limits of what a reader allocates for counts found in a file.
 // Groups nested deeper than this are damage.
 inline constexpr int MaxLayerDepth = 64;
-inline constexpr unsigned long long MaxChannelPixels = 1ull << 32;
+// A document, plane or channel holds at most the pixels an image of the other readers may: a few
+// bytes of uniform channel records could otherwise claim sides that take minutes to write out.
+inline constexpr unsigned long long MaxChannelPixels = 1ull << 30;
 inline constexpr int MaxMetaDataDepth = 64;
 // A text block decodes to at most this many bytes.
 inline constexpr unsigned MaxTextBlockBytes = 64u << 20;

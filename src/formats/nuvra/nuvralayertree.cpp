@@ -233,20 +233,20 @@ void BlockFileStruct::ReadRasterLayer(TilesDump& dump, DocumentData& document, A
     const ProgressRange range(progress);
     const ProgressHelper helper(progress);
     const double maskShare = table.size() >= 2 ? 0.2 : 0.0;
-    const TableElement* pixels = FindFirst(table, TagRasterPlane);
-    if (!pixels)
-        throw FileFormatError::translated(DamagedFileText);
-    SmartPtr<PixelPlane> plane(new PixelPlane);
-    {
-        if (progress)
-            helper.setComplexity(1.0 - maskShare);
-        BlockFileStruct view(*this, base, *pixels);
-        view.ReadPixelPlane(dump, *plane, progress);
+    // A layer without pixels has no plane record: the writer has nothing to store for it.
+    if (const TableElement* pixels = FindFirst(table, TagRasterPlane)) {
+        SmartPtr<PixelPlane> plane(new PixelPlane);
+        {
+            if (progress)
+                helper.setComplexity(1.0 - maskShare);
+            BlockFileStruct view(*this, base, *pixels);
+            view.ReadPixelPlane(dump, *plane, progress);
+        }
+        layer.SetPlane(RasterLayer::PlaneHolder(plane));
+        QImage thumbnail;
+        if (layerThumbnail(thumbnail, *plane, header->offset, document.GetSize(), plane->profile()))
+            layer.UpdateThumbnail(thumbnail, false, QString());
     }
-    layer.SetPlane(RasterLayer::PlaneHolder(plane));
-    QImage thumbnail;
-    if (layerThumbnail(thumbnail, *plane, header->offset, document.GetSize(), plane->profile()))
-        layer.UpdateThumbnail(thumbnail, false, QString());
     if (progress && maskShare > 0)
         helper.setComplexity(maskShare);
     bool maskRead = false;

@@ -1,7 +1,5 @@
 #include "formats/png/filesaveoptionspng.h"
 
-#include "formats/png/saveoptionspng.h"
-#include "formats/savepanelfeatures.h"
 #include "platform/applicationsettings.h"
 #include "platform/applicationthread.h"
 
@@ -45,8 +43,8 @@ FileSaveOptionsPNG::FileSaveOptionsPNG(const FileFormatBase* format, DataStorage
     SetUsedProfile(usedProfile);
     OptionsToLostFeatures();
     UpdateColorType();
-    if (withWidget && SavePanel::CanCreatePanels())
-        optionsWidget = new SaveOptionsPNG(this);
+    if (withWidget)
+        AttachPanel();
 }
 
 void FileSaveOptionsPNG::UpdateColorType()

@@ -6,8 +6,8 @@
 // The choices start from the settings under "FileOptions/PNG/" and the screen resolution that
 // stands in for a plane without resolution metadata. The settings store belongs to the GUI
 // thread, so both are read only when the record is made there; a record made on a worker (batch)
-// starts from the defaults. Asked for a widget on that thread, the record makes its panel for
-// the save dialog (SaveOptionsPNG) last, from the settled values.
+// starts from the defaults. Asked for a panel, the record has it made last, from the settled
+// values (AttachPanel: the file dialogs' SaveOptionsPNG).
 
 #include "formats/filesaveoptionsbase.h"
 

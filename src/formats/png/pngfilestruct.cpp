@@ -463,10 +463,35 @@ bool PngFileStruct::ReadScanLine(unsigned short* row, unsigned n)
     return true;
 }
 
+int PngFileStruct::repeatedRowFilter(const unsigned char* bytes, unsigned n, unsigned bpp)
+{
+    // Up turns the row into zeros, the least entropy a row can have; only a filter tried before it
+    // that also gives one value throughout ties, and the first of equals is taken.
+    if (std::all_of(bytes, bytes + n, [&](unsigned char b) { return b == bytes[0]; }))
+        return 0;
+    const unsigned char first = n > 0 ? bytes[0] : 0;
+    bool sub = std::all_of(bytes, bytes + std::min(n, bpp), [&](unsigned char b) { return b == first; });
+    for (unsigned i = bpp; sub && i < n; ++i)
+        sub = uint8_t(bytes[i] - bytes[i - bpp]) == first;
+    return sub ? 1 : 2;
+}
+
 unsigned PngFileStruct::filterAndWrite(const unsigned char* bytes, unsigned n, unsigned bpp)
 {
     const bool hasUp = !m_previousRow.empty();
     const unsigned char* up = m_previousRow.data();
+    // A row like the one above (all rows of a uniform image) is chosen for without filtering it
+    // five times: its choice and its bytes follow from the rule below.
+    if (hasUp && m_previousRow.size() == n && std::memcmp(bytes, up, n) == 0) {
+        const int best = repeatedRowFilter(bytes, n, bpp);
+        std::vector<unsigned char>& out = m_filtered[best];
+        out.resize(size_t(n) + 1);
+        out[0] = uint8_t(best);
+        for (unsigned i = 0; i < n; ++i)
+            out[i + 1] = best == 2 ? 0 : best == 1 && i >= bpp ? uint8_t(bytes[i] - bytes[i - bpp]) : bytes[i];
+        const int written = WriteEncoded(out.data(), n + 1);
+        return unsigned(std::max(written, 0));
+    }
     const int candidates = hasUp ? 5 : 2;
     float entropy[5] = {};
     for (int f = 0; f < candidates; ++f) {

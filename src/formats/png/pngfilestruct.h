@@ -170,6 +170,8 @@ private:
     bool readChromaticities(ProfilePtr& profile);
     void writeChunk(uint32_t type, const unsigned char* data, unsigned length);
     unsigned filterAndWrite(const unsigned char* bytes, unsigned n, unsigned bpp);
+    // The filter the entropy rule picks for a row equal to the row above it.
+    static int repeatedRowFilter(const unsigned char* bytes, unsigned n, unsigned bpp);
     void unfilter(unsigned char* row, unsigned n, unsigned bpp);
 
     std::vector<unsigned char> m_rawRow;

@@ -221,6 +221,21 @@ template <class T> void fillOpaque(PixelPlane& plane)
     plane.channelWriteOnly(ChAlpha)->fillRect(plane.rect(), &max);
 }
 
+// Whether every tile of the band of tile row `band` is uniform in each of the format's channels:
+// the rows of such a band are all alike.
+bool uniformBand(const PixelPlane& plane, const PixelFormat& format, int band)
+{
+    for (const Channel code : format.channels()) {
+        const DataChannel* channel = plane.channelReadOnly(code);
+        if (!channel)
+            return false;
+        for (int x = 0; x < channel->tilesAcross(); ++x)
+            if (!channel->isTileMonotone(band * channel->tilesAcross() + x))
+                return false;
+    }
+    return true;
+}
+
 RectT<int> rowRect(unsigned y, unsigned width)
 {
     return RectT<int>(0, int(y), int(width), int(y) + 1);
@@ -439,8 +454,13 @@ void PngFileStruct::WriteImage(const PixelPlane& plane, bool alpha, int level, P
     steps.setEstimate(int(height));
     ClearPreviousRow();
     if (interlaceMethod == 0) {
+        bool alike = false;
         for (unsigned y = 0; y < height; ++y) {
-            getData(plane, rowRect(y, width), row.data(), stride, format);
+            // A band of uniform tiles is read once: a huge uniform plane costs its rows' coding only.
+            if (y % unsigned(TileSide) == 0)
+                alike = uniformBand(plane, format, int(y / unsigned(TileSide)));
+            if (!alike || y % unsigned(TileSide) == 0)
+                getData(plane, rowRect(y, width), row.data(), stride, format);
             WriteScanline(row.data(), unsigned(row.size()));
             steps.NextStep();
         }

@@ -4,10 +4,14 @@
 #include "datastorage/qimage/qimagebridge.h"
 #include "document/documentdata.h"
 #include "document/layercombiner.h"
+#include "document/layers/layergroup.h"
 #include "document/layers/rasterlayer.h"
 #include "document/metadatasection.h"
+#include "document/snapshots.h"
 #include "formats/jpeg/jpegfilestruct.h"
+#include "formats/layerscountvisitor.h"
 #include "formats/metadatatreeconvert.h"
+#include "formats/opaquealpha.h"
 #include "formats/psd/filesaveoptionspsd.h"
 #include "formats/psd/psdfilestruct.h"
 
@@ -350,12 +354,8 @@ bool FileFormatPSD::LoadThumbnail(QIODevice* device, QImage& image, unsigned siz
         if (loadThumbnailResource(file, plane, size, progress))
             return ThumbnailToQImage(image, plane, int(size));
         // The merged image, reduced; the layer section is only stepped over.
-        if (!file.Seek(file.imageResourcesEnd))
-            throw FileFormatError::translated(ReadErrorText);
-        const unsigned long long length
-            = file.version == PsdFileStruct::VersionPSB ? file.ReadLongLong() : file.ReadLong();
-        file.layerAndMaskInfoEnd = static_cast<unsigned long long>(file.Position()) + length;
         file.mergedAlpha = file.transparencyIndex >= 0 || file.alphaIds.count(0) != 0;
+        file.ReadLayerAndMaskInfo(file.imageResourcesEnd);
         file.ReadScaledImage(plane, PsdFileStruct::PreviewFactor(file.width, file.height, size));
         ProfilePtr profile;
         if (file.LoadICCProfile(profile))
@@ -394,6 +394,51 @@ void FileFormatPSD::CollectFeatures(const PixelPlane& plane, const ProfilePtr& p
     }
     present.setFlag(CapNuvraSpecific, specific);
     lost.setFlag(LostNuvraSpecific, specific);
+}
+
+namespace {
+
+// Whether the one layer of a document is all that its merged image holds: a raster layer outside
+// any group, shown at full opacity in the Normal mode, without a mask, whose opaque pixels cover
+// the document.
+bool isFlatBackground(const LayersCountVisitor& counter, const SizeT<int>& size)
+{
+    const RasterLayer* layer = counter.raster;
+    if (counter.layers != 1 || counter.groups != 0 || !layer || layer->Mask())
+        return false;
+    if (const LayerCombiner* combiner = layer->Combiner().get())
+        if (combiner->Mode() != LayerCombiner::Normal || combiner->Opacity() < 1.0F)
+            return false;
+    const PixelPlane& pixels = layer->RasterPlane();
+    return layer->Offset() == PointT<int>(0, 0) && pixels.size() == size && pixels.channelCount() > 0
+        && (!pixels.hasChannel(ChAlpha) || HasOpaqueAlpha(pixels, true));
+}
+
+} // namespace
+
+void FileFormatPSD::CollectFeatures(
+    const snapshots_t& snapshots, const PixelPlane& plane, BaseCaps& present, LostFeatures& lost) const
+{
+    FileFormatBase::CollectFeatures(snapshots, plane, present, lost);
+    const SnapshotInfo* snapshot = SavedSnapshot(snapshots);
+    const DocumentData* document = snapshot ? snapshot->document.get() : nullptr;
+    const LayerGroup* root = document ? document->GetRoot().get() : nullptr;
+    if (!root)
+        return;
+    LayersCountVisitor counter;
+    root->Accept(&counter);
+    if (counter.layers == 1 && !isFlatBackground(counter, document->GetSize()))
+        present |= CapLayers;
+}
+
+const SnapshotInfo* SavedSnapshot(const snapshots_t& snapshots)
+{
+    if (snapshots.snapshots.empty())
+        return nullptr;
+    const size_t count = snapshots.snapshots.size();
+    const size_t index
+        = snapshots.active < 0 || size_t(snapshots.active) >= count ? count - 1 : size_t(snapshots.active);
+    return &snapshots.snapshots[index];
 }
 
 void VisitPixelPlane(PSDLayerStruct& record, const PixelPlane& plane)

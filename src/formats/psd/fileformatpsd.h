@@ -16,6 +16,10 @@ class PSDLayerStruct;
 // one), the Alpha and colour channels over them.
 void VisitPixelPlane(PSDLayerStruct& record, const PixelPlane& plane);
 
+// The snapshot a save works on: the active one, the last one for an index out of range; null for
+// an empty list.
+const SnapshotInfo* SavedSnapshot(const snapshots_t& snapshots);
+
 class FileFormatPSD : public FileFormatBase
 {
 public:
@@ -42,9 +46,13 @@ public:
 
     // Beyond the common collection: every metadata section that the file's resources do not carry
     // is program-specific data, which the file loses.
-    using FileFormatBase::CollectFeatures;
     void CollectFeatures(const PixelPlane& plane, const ProfilePtr& profile, const shared_ptr<MetaData>& metadata,
         BaseCaps& present, LostFeatures& lost) const override;
+    // Beyond the common collection: a document of one layer keeps it as a layer record unless the
+    // merged image is all of it (an opaque Normal raster over the whole canvas outside any group),
+    // as its name, opacity, mode, mask, groups and transparency live in the record.
+    void CollectFeatures(
+        const snapshots_t& snapshots, const PixelPlane& plane, BaseCaps& present, LostFeatures& lost) const override;
     // A document's layer records from its active snapshot, when layers or transparency are kept;
     // text and shapes layers keep their kinds with KeepLayerKinds.
     void FinalizeSaveOptions(

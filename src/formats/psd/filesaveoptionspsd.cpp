@@ -1,7 +1,5 @@
 #include "formats/psd/filesaveoptionspsd.h"
 
-#include "formats/psd/saveoptionspsd.h"
-#include "formats/savepanelfeatures.h"
 #include "platform/applicationsettings.h"
 #include "platform/applicationthread.h"
 
@@ -41,9 +39,9 @@ FileSaveOptionsPSD::FileSaveOptionsPSD(const FileFormatBase* format, DataStorage
     SetUsedExif(usedExif);
     SetUsedLayers(usedLayers);
     OptionsToLostFeatures();
-    bitsPerSample = static_cast<unsigned short>(SavePanel::SampleBits(type));
-    if (withWidget && SavePanel::CanCreatePanels())
-        optionsWidget = new SaveOptionsPSD(this);
+    bitsPerSample = static_cast<unsigned short>(SampleBits(type));
+    if (withWidget)
+        AttachPanel();
 }
 
 void FileSaveOptionsPSD::StoreSettings(QSettings& settings) const

@@ -7,8 +7,8 @@
 // active, which the file keeps as its selected layers).
 //
 // The kept features start from "FileOptions/PSD/..." when the record is made on the application's
-// thread; elsewhere (batch) they are all kept. Asked for a widget on that thread, the record makes
-// its panel (SaveOptionsPSD) last. PSD and PSB share the keys and the panel.
+// thread; elsewhere (batch) they are all kept. Asked for a panel, the record has it made last
+// (AttachPanel: the file dialogs' SaveOptionsPSD). PSD and PSB share the keys and the panel.
 
 #include "formats/filesaveoptionsbase.h"
 

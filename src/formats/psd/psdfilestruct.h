@@ -152,6 +152,15 @@ public:
     static constexpr unsigned MaxSidePSB = 300000;
     static constexpr unsigned long long MaxPixels = 1ull << 30;
     static constexpr unsigned MaxChannels = 56;
+    // Layer records. Every coordinate of a layer or mask rectangle lies within MaxLayerCoordinate
+    // of the origin, so that a sum or difference of two of them and a side fits in 32 bits. No
+    // layer's rectangle, and no mask with the document it is placed on, holds more pixels than an
+    // image may; the rectangles of all layers and masks together hold at most MaxAllLayerPixels,
+    // so that a small file cannot claim many images' worth. A record beyond them is refused before
+    // its channel data are read.
+    static constexpr int MaxLayerCoordinate = 1 << 29;
+    static constexpr unsigned long long MaxLayerPixels = MaxPixels;
+    static constexpr unsigned long long MaxAllLayerPixels = 2 * MaxPixels;
     // Whether the first 12 bytes are a PSD (version 1) or PSB (version 2) signature.
     static bool IsSignature(const QByteArray& first12) noexcept;
 
@@ -166,7 +175,8 @@ public:
     // '8BIM' ends the walk quietly. Every block is left at its own end, so a reader that reads
     // less or a damaged block never shifts the walk.
     void ReadImageResources(unsigned long long offset, PContainerNode root);
-    // Records where the merged image starts; the layer records are skipped unless readLayerRecords.
+    // Records where the merged image starts and, from a negative layer count, that the merged
+    // image carries transparency; the layer records are skipped unless readLayerRecords.
     void ReadLayerAndMaskInfo(unsigned long long offset);
     // The merged image at full size with a preview reduced by the factor the larger side asks
     // (`size` 512: the preview's longer side between `size` and twice it), or reduced by `factor`.
@@ -234,8 +244,9 @@ public:
 
     // Layer records (psdlayerrecords.cpp). The readers keep every record, block and channel within
     // `layerInfoEnd` (0: the end of the device) and throw "Damaged file!" for a length, count or
-    // rectangle beyond it or beyond the format's sides, and for channel data that do not decode
-    // within their stated length.
+    // rectangle beyond it, beyond the format's sides or beyond MaxLayerCoordinate, and for channel
+    // data that do not decode within their stated length; "Image is too large!" for a rectangle
+    // beyond MaxLayerPixels or records beyond MaxAllLayerPixels.
     // The layer count and the records, appended to `layers`; the bytes consumed.
     unsigned long long ReadLayerStruct();
     // Every record's channel data into its entries; the sum of the channel lengths.
@@ -283,7 +294,8 @@ public:
     bool GetAdjustmentLayer(
         DocumentData& document, const PSDLayerStruct& record, ActiveLayers& active, unsigned parent);
     // The mask of `channel` on the layer at the record's mask rectangle, inverted when the record
-    // asks to invert it when blending.
+    // asks to invert it when blending. The mask covers the document as well: one that would then
+    // hold more than MaxAllLayerPixels throws "Image is too large!".
     static void ReadMask(
         Layer& layer, const DocumentData& document, const ChannelStruct& channel, const PSDLayerStruct& record);
     // Tagged blocks of a record, the position after their length field.
@@ -337,6 +349,8 @@ public:
     bool readTextLayers = false;
     bool readShapeLayers = false;
     unsigned long long layerInfoEnd = 0;
+    // The pixels of the layer and mask rectangles of the records read so far.
+    unsigned long long layerPixels = 0;
     // ReadLayerAndMaskInfo reads the layer records and their channel data instead of skipping them.
     bool readLayerRecords = false;
 
@@ -347,6 +361,9 @@ private:
     // Throws "Read error!" unless `bytes` lie between the position and `end`.
     void needWithin(unsigned long long bytes, unsigned long long end);
     void readMergedStart(bool& alpha);
+    // The sum of the merged image's RLE row byte counts, `rows` of them from the position, which
+    // ends after them; a table that passes `end` throws "Read error!".
+    unsigned long long packedBytes(unsigned long long rows, unsigned long long end);
     // Throws "Damaged file!" when `bytes` pass the end of the device.
     void needBytes(unsigned long long bytes);
     long long writeID(QByteArray id, bool classID);

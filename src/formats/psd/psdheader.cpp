@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace Nuvra::Document::FileFormat {
 
@@ -224,6 +225,13 @@ void PsdFileStruct::ReadLayerAndMaskInfo(unsigned long long offset)
         const unsigned long long layerInfo = lengthBytes == 8 ? ReadLongLong() : ReadLong();
         needWithin(layerInfo, end);
         const unsigned long long layerInfoStart = static_cast<unsigned long long>(Position());
+        // A negative layer count says that the merged image's first channel past the colours is
+        // its transparency, as writers that name no alpha channel store it (indexed images have
+        // their transparency index instead).
+        const unsigned colours = unsigned(ChannelSet::standardChannels(colorSpace, false).count());
+        if (layerInfo >= 2 && colorMode != 2 && channelCount > colours && static_cast<short>(ReadWord()) < 0)
+            mergedAlpha = true;
+        Seek(layerInfoStart);
         if (readLayerRecords && layerInfo != 0) {
             layerInfoEnd = layerInfoStart + layerInfo;
             ReadLayerStruct();
@@ -264,32 +272,48 @@ void PsdFileStruct::readMergedStart(bool& alpha)
         throw FileFormatError::translated("Unsupported compression!");
     alpha = mergedAlpha;
     const unsigned long long size = static_cast<unsigned long long>(std::max<long long>(Size(), 0));
-    const bool indexed = colorMode == 2;
-    const unsigned long long planes = indexed
-        ? 1
-        : static_cast<unsigned>(ChannelSet::standardChannels(colorSpace, false).count()) + (alpha ? 1U : 0U);
-    // Fewer channels than the plane needs is the reader's refusal; bound what it would read.
-    const unsigned long long rows = std::min<unsigned long long>(planes, channelCount) * height;
+    // Every channel the header counts is stored, those the plane does not take as well: a file
+    // cut in any of them is short. Raw rows and the RLE row byte counts say exactly how long the
+    // data are; coded bytes that cannot hold the rows at any ratio are short too.
+    const unsigned long long rows = static_cast<unsigned long long>(channelCount) * height;
     const unsigned long long rowBytes = (static_cast<unsigned long long>(width) * depth + 7) / 8;
     unsigned long long least = 0;
     switch (code) {
     case ePSDRaw:
         least = rows * rowBytes;
         break;
-    case ePSDRLE: {
-        const unsigned long long table
-            = static_cast<unsigned long long>(channelCount) * height * (version == VersionPSB ? 4 : 2);
-        needWithin(table, size);
-        Skip(static_cast<long long>(table));
+    case ePSDRLE:
         // A PackBits run codes at most 128 bytes in 2.
-        least = rows * ((rowBytes + 127) / 128 * 2);
+        least = std::max(packedBytes(rows, size), rows * ((rowBytes + 127) / 128 * 2));
         break;
-    }
     default:
         least = rows * rowBytes / PsdZlibLargestRatio;
         break;
     }
     needWithin(least, size);
+}
+
+unsigned long long PsdFileStruct::packedBytes(unsigned long long rows, unsigned long long end)
+{
+    const unsigned entryBytes = version == VersionPSB ? 4 : 2;
+    needWithin(rows * entryBytes, end);
+    // In blocks, as a table of millions of entries read one by one would cost more than the rows.
+    constexpr unsigned long long BlockEntries = 1 << 14;
+    std::vector<unsigned char> block(BlockEntries * entryBytes);
+    unsigned long long sum = 0;
+    for (unsigned long long done = 0; done < rows;) {
+        const unsigned long long count = std::min(BlockEntries, rows - done);
+        const long long bytes = static_cast<long long>(count * entryBytes);
+        if (ReadBuffer(block.data(), bytes) != bytes)
+            throw FileFormatError::translated(ReadErrorText);
+        for (unsigned long long i = 0; i < count; ++i) {
+            const unsigned char* e = block.data() + i * entryBytes;
+            sum += entryBytes == 4 ? (unsigned(e[0]) << 24 | unsigned(e[1]) << 16 | unsigned(e[2]) << 8 | e[3])
+                                   : (unsigned(e[0]) << 8 | e[1]);
+        }
+        done += count;
+    }
+    return sum;
 }
 
 void PsdFileStruct::ReadImage(PixelPlane& plane, PixelPlane& preview, unsigned size)

@@ -196,8 +196,13 @@ void PsdFileStruct::ReadMask(
     // The union of the document and the mask's rectangle, so that neither loses a part: a mask
     // that starts left of the document still covers the document's right edge.
     const PointT<int> offset(std::min(rect.left, 0), std::min(rect.top, 0));
-    const int width = std::max(documentSize.width, rect.right) - offset.x;
-    const int height = std::max(documentSize.height, rect.bottom) - offset.y;
+    const long long spanX = std::max<long long>(documentSize.width, rect.right) - offset.x;
+    const long long spanY = std::max<long long>(documentSize.height, rect.bottom) - offset.y;
+    if (spanX > DataChannel::MaxSide || spanY > DataChannel::MaxSide
+        || static_cast<unsigned long long>(spanX) * static_cast<unsigned long long>(spanY) > MaxAllLayerPixels)
+        throw FileFormatError::translated("Image is too large!");
+    const int width = int(spanX);
+    const int height = int(spanY);
     // Inverted when the file asks to invert it when blending: our masks have no such switch.
     const bool invert = (record.maskFlags & 0x04) != 0;
     const unsigned char background = invert ? static_cast<unsigned char>(255 - record.maskColor) : record.maskColor;

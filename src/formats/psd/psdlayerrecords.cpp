@@ -35,7 +35,7 @@ long long maxSide(unsigned short version) noexcept
     return version == PsdFileStruct::VersionPSB ? 300000 : 30000;
 }
 
-// Top, left, bottom, right; inverted or oversized rectangles are damage.
+// Top, left, bottom, right; inverted, oversized or far-off rectangles are damage.
 PsdRect readRect(PsdFileStruct& file)
 {
     PsdRect rect;
@@ -47,7 +47,20 @@ PsdRect readRect(PsdFileStruct& file)
     const long long height = static_cast<long long>(rect.bottom) - rect.top;
     if (width < 0 || height < 0 || width > maxSide(file.version) || height > maxSide(file.version))
         damaged();
+    for (const int coordinate : { rect.left, rect.top, rect.right, rect.bottom })
+        if (coordinate < -PsdFileStruct::MaxLayerCoordinate || coordinate > PsdFileStruct::MaxLayerCoordinate)
+            damaged();
     return rect;
+}
+
+// Adds a rectangle's pixels to those of the records read before, within the limits.
+void countPixels(PsdFileStruct& file, const PsdRect& rect)
+{
+    const unsigned long long pixels = static_cast<unsigned long long>(static_cast<long long>(rect.right) - rect.left)
+        * static_cast<unsigned long long>(static_cast<long long>(rect.bottom) - rect.top);
+    if (pixels > PsdFileStruct::MaxLayerPixels || pixels > PsdFileStruct::MaxAllLayerPixels - file.layerPixels)
+        throw FileFormatError::translated("Image is too large!");
+    file.layerPixels += pixels;
 }
 
 void clampHalf(unsigned char* half) noexcept
@@ -125,6 +138,7 @@ void PsdFileStruct::readRecord(unsigned index, unsigned long long limit)
     PSDLayerStruct record;
     record.layerId = index;
     record.rect = readRect(*this);
+    countPixels(*this, record.rect);
     record.offset = QPoint(record.rect.left, record.rect.top);
 
     const unsigned channelCount = ReadWord();
@@ -177,6 +191,7 @@ void PsdFileStruct::readRecord(unsigned index, unsigned long long limit)
         if (maskLength < 18)
             damaged();
         record.maskRect = readRect(*this);
+        countPixels(*this, record.maskRect);
         record.maskColor = GetChar();
         record.maskFlags = GetChar();
         if (!(record.maskFlags & 0x01))

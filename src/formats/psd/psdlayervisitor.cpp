@@ -142,6 +142,16 @@ void PsdLayerVisitor::addEmptyChannels(PSDLayerStruct& record) const
         record.channels.push_back(entry(i++, code, 2, {}));
 }
 
+void PsdLayerVisitor::restrictChannels(PSDLayerStruct& record, const Layer* layer) const
+{
+    unsigned i = 0;
+    for (const Channel code : documentChannels) {
+        if (!layer->BlendChannels().hasChannel(code))
+            record.restrictedChannels.insert(i);
+        ++i;
+    }
+}
+
 void PsdLayerVisitor::EnterLayerGroup(const LayerGroup* group)
 {
     if (group->Id() == 0)
@@ -167,12 +177,7 @@ void PsdLayerVisitor::ExitLayerGroup(const LayerGroup* group)
     folder.blendMode = LayerCombiner::PassThrough;
     VisitLayer(folder, group);
     addEmptyChannels(folder);
-    unsigned i = 0;
-    for (const Channel code : documentChannels) {
-        if (!group->BlendChannels().hasChannel(code))
-            folder.restrictedChannels.insert(i);
-        ++i;
-    }
+    restrictChannels(folder, group);
     records.push_back(std::move(folder));
 }
 
@@ -225,37 +230,49 @@ void PsdLayerVisitor::VisitRasterLayer(const RasterLayer* layer)
     record.nameSource = FourCC("bgnd");
     record.flags = 0x08;
     VisitLayer(record, layer);
-    if (record.rect.isEmpty())
-        record.rect = psdRect(documentRect);
-    addPixels(record, layer, layer->RasterPlane());
+    const PixelPlane& plane = layer->RasterPlane();
+    if (plane.channelCount() == 0 || plane.size().isEmpty()) {
+        addNoPixels(record, layer);
+    } else {
+        if (record.rect.isEmpty())
+            record.rect = psdRect(documentRect);
+        addPixels(record, layer, plane);
+    }
     records.push_back(std::move(record));
 }
 
-bool PsdLayerVisitor::visitGenerated(PSDLayerStruct& record, const Layer* layer)
+void PsdLayerVisitor::addNoPixels(PSDLayerStruct& record, const Layer* layer) const
+{
+    record.nameSource = FourCC("layr");
+    record.rect = PsdRect();
+    addEmptyChannels(record);
+    restrictChannels(record, layer);
+}
+
+void PsdLayerVisitor::visitGenerated(PSDLayerStruct& record, const Layer* layer)
 {
     record.nameSource = FourCC("bgnd");
     VisitLayer(record, layer);
-    if (record.rect.isEmpty())
-        return false;
     const PixelPlane plane = layer->RasterPlane();
-    addPixels(record, layer, plane);
-    return true;
+    if (record.rect.isEmpty() || plane.channelCount() == 0)
+        addNoPixels(record, layer);
+    else
+        addPixels(record, layer, plane);
 }
 
 void PsdLayerVisitor::VisitArtisticLayer(const ArtisticLayer* layer)
 {
     PSDLayerStruct record;
     record.flags = 0x08;
-    if (visitGenerated(record, layer))
-        records.push_back(std::move(record));
+    visitGenerated(record, layer);
+    records.push_back(std::move(record));
 }
 
 void PsdLayerVisitor::VisitShapesLayer(const ShapesLayer* layer)
 {
     PSDLayerStruct record;
     record.flags = 0x18;
-    if (!visitGenerated(record, layer))
-        return;
+    visitGenerated(record, layer);
     if (shapesAsShapes && layer->DataHolder()) {
         record.nameSource = FourCC("shap");
         record.shapes = layer->DataHolder();
@@ -268,8 +285,7 @@ void PsdLayerVisitor::VisitTextLayer(const TextLayer* layer)
     // The rendered text as pixels; the type-tool data join them when text is kept as type.
     PSDLayerStruct record;
     record.flags = 0x08;
-    if (!visitGenerated(record, layer))
-        return;
+    visitGenerated(record, layer);
     if (textAsType && layer->DataHolder())
         BuildTextLayerDescriptor(record, *layer->DataHolder());
     records.push_back(std::move(record));

@@ -57,11 +57,16 @@ private:
     using LayerVisitor::VisitLayer;
     // The empty channel entries of a group record: transparency, then every document channel.
     void addEmptyChannels(PSDLayerStruct& record) const;
+    // The document channels the layer does not blend into, by their record numbers.
+    void restrictChannels(PSDLayerStruct& record, const Layer* layer) const;
     // The pixels of a raster-like record: Blend If, the background rule, the transparency and colour
     // channels over the layer's opacity bounds, and the channels it does not blend into.
     void addPixels(PSDLayerStruct& record, const Layer* layer, const DataStorage::PixelPlane& plane) const;
-    // A generated layer's record (artistic, shapes, text): nothing when its rectangle is empty.
-    bool visitGenerated(PSDLayerStruct& record, const Layer* layer);
+    // A layer without pixels as other writers store a transparent layer: an empty rectangle whose
+    // channels hold no data, of which a reader makes the same empty layer.
+    void addNoPixels(PSDLayerStruct& record, const Layer* layer) const;
+    // A generated layer's record (artistic, shapes, text), empty when it has no pixels.
+    void visitGenerated(PSDLayerStruct& record, const Layer* layer);
 };
 
 } // namespace Nuvra::Document::FileFormat

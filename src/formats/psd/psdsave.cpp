@@ -151,15 +151,11 @@ void FileFormatPSD::FinalizeSaveOptions(
     SaveOptionsPtr& options, const snapshots_t& snapshots, const PixelPlane& plane) const
 {
     FileFormatBase::FinalizeSaveOptions(options, snapshots, plane);
-    if (snapshots.snapshots.empty())
+    const SnapshotInfo* chosen = SavedSnapshot(snapshots);
+    if (!chosen || !chosen->document)
         return;
-    const size_t index = snapshots.active < 0 || size_t(snapshots.active) >= snapshots.snapshots.size()
-        ? snapshots.snapshots.size() - 1
-        : size_t(snapshots.active);
-    const SnapshotInfo& snapshot = snapshots.snapshots[index];
+    const SnapshotInfo& snapshot = *chosen;
     const DocumentData* document = snapshot.document.get();
-    if (!document)
-        return;
     const BaseCaps kept = options->presentFeatures & options->usedFeatures;
     if (!kept.testFlag(CapLayers) && !kept.testFlag(CapAlpha))
         return;

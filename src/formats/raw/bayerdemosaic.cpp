@@ -67,6 +67,10 @@ inline float floored(float v) noexcept
     return v > 0.0f ? v : 0.0f;
 }
 
+// The record's colour by index, as channel() picks it (indices above 2 do not occur here).
+using Part = float RGBf::*;
+constexpr Part Parts[3] = { &RGBf::red, &RGBf::green, &RGBf::blue };
+
 struct Differences
 {
     BorderRow<RGBf> h, v;
@@ -171,6 +175,31 @@ private:
         return k > 2 ? 2u : k;
     }
     bool green(int r, int x) const noexcept { return colour(r, x) == 1; }
+    // For a row whose sites alternate green and one other colour (every row of a Bayer pattern),
+    // the column parity of the other colour; -1 for any other row. A stage then visits its sites
+    // two columns apart with the colours fixed, in the order of the general loop, which tests
+    // every site.
+    int chromaParity(int r) const noexcept
+    {
+        const bool g0 = green(r, 0);
+        return g0 == green(r, 1) ? -1 : (g0 ? 1 : 0);
+    }
+    // Calls site(x, at, next, below) for the sites of row r that are green (`wantGreen`) or not,
+    // in column order, with the colours at (r, x), (r, x + 1) and (r + 1, x).
+    template <class Site> void forSites(int r, bool wantGreen, const Site& site) const
+    {
+        const int p = chromaParity(r);
+        if (p >= 0) {
+            const int first = wantGreen ? 1 - p : p;
+            const unsigned at = colour(r, first), next = colour(r, first + 1), below = colour(r + 1, first);
+            for (int x = first; x < m_w; x += 2)
+                site(x, at, next, below);
+            return;
+        }
+        for (int x = 0; x < m_w; ++x)
+            if (green(r, x) == wantGreen)
+                site(x, colour(r, x), colour(r, x + 1), colour(r + 1, x));
+    }
     // Rows above the image repeat rows 0 and 1 with period 2.
     BorderRow<RGBf>& raw(int r) noexcept
     {
@@ -278,15 +307,13 @@ void BayerDemosaic::differenceStep1(int r)
     const BorderRow<RGBf>& up = raw(r - 1);
     const BorderRow<RGBf>& at = raw(r);
     const BorderRow<RGBf>& down = raw(r + 1);
-    for (int x = 0; x < m_w; ++x) {
-        d.h.at(x) = RGBf();
-        d.v.at(x) = RGBf();
-        if (green(r, x))
-            continue;
-        const float c = channel(at.at(x), colour(r, x));
+    std::fill(&d.h.at(0), &d.h.at(0) + m_w, RGBf());
+    std::fill(&d.v.at(0), &d.v.at(0) + m_w, RGBf());
+    forSites(r, false, [&](int x, unsigned k, unsigned, unsigned) {
+        const float c = at.at(x).*Parts[k];
         d.h.at(x).green = c - (at.at(x - 1).green + at.at(x + 1).green) / 2.0f;
         d.v.at(x).green = c - (up.at(x).green + down.at(x).green) / 2.0f;
-    }
+    });
     for (int c : { -1, m_w }) {
         d.h.at(c).green = d.h.at(inwardColumn(c, m_w, 2)).green;
         d.v.at(c).green = d.v.at(inwardColumn(c, m_w, 2)).green;
@@ -298,18 +325,14 @@ void BayerDemosaic::differenceStep2(int r)
     Differences& d = m_diff[r];
     const Differences& up = m_diff[r - 1];
     const Differences& down = m_diff[r + 1];
-    for (int x = 0; x < m_w; ++x) {
-        if (!green(r, x))
-            continue;
-        const unsigned ch = colour(r, x + 1);
-        const unsigned cv = colour(r + 1, x);
-        channel(d.h.at(x), ch) = -(d.h.at(x - 1).green + d.h.at(x + 1).green) / 2.0f;
-        channel(d.v.at(x), ch) = -(d.v.at(x - 1).green + d.v.at(x + 1).green) / 2.0f;
-        channel(d.h.at(x), cv) = -(up.h.at(x).green + down.h.at(x).green) / 2.0f;
-        channel(d.v.at(x), cv) = -(up.v.at(x).green + down.v.at(x).green) / 2.0f;
+    forSites(r, true, [&](int x, unsigned, unsigned ch, unsigned cv) {
+        d.h.at(x).*Parts[ch] = -(d.h.at(x - 1).green + d.h.at(x + 1).green) / 2.0f;
+        d.v.at(x).*Parts[ch] = -(d.v.at(x - 1).green + d.v.at(x + 1).green) / 2.0f;
+        d.h.at(x).*Parts[cv] = -(up.h.at(x).green + down.h.at(x).green) / 2.0f;
+        d.v.at(x).*Parts[cv] = -(up.v.at(x).green + down.v.at(x).green) / 2.0f;
         d.h.at(x).green = 0.0f;
         d.v.at(x).green = 0.0f;
-    }
+    });
     refillInner(d.h);
     refillInner(d.v);
 }
@@ -319,19 +342,17 @@ void BayerDemosaic::differenceStep3(int r)
     Differences& d = m_diff[r];
     const Differences& up = m_diff[r - 1];
     const Differences& down = m_diff[r + 1];
-    for (int x = 0; x < m_w; ++x) {
-        if (green(r, x))
-            continue;
-        const unsigned c = colour(r, x);
-        const unsigned o = 2 - c;
-        auto gap = [&](const RGBf& p) { return channel(p, o) - channel(p, c); };
+    forSites(r, false, [&](int x, unsigned k, unsigned, unsigned) {
+        const Part c = Parts[k];
+        const Part o = Parts[2 - k];
+        auto gap = [&](const RGBf& p) { return p.*o - p.*c; };
         const float h = (gap(d.h.at(x - 1)) + gap(d.h.at(x + 1))) / 2.0f;
         const float v = (gap(up.v.at(x)) + gap(down.v.at(x))) / 2.0f;
-        channel(d.h.at(x), c) = 0.0f;
-        channel(d.v.at(x), c) = 0.0f;
-        channel(d.h.at(x), o) = h;
-        channel(d.v.at(x), o) = v;
-    }
+        d.h.at(x).*c = 0.0f;
+        d.v.at(x).*c = 0.0f;
+        d.h.at(x).*o = h;
+        d.v.at(x).*o = v;
+    });
     refillInner(d.h);
     refillInner(d.v);
 }
@@ -365,8 +386,13 @@ void BayerDemosaic::flags(int r)
     BorderRow<std::uint8_t>& f = m_flags[r];
     const BorderRow<float>&sh0 = m_sumH[r - 1], &sh1 = m_sumH[r], &sh2 = m_sumH[r + 1];
     const BorderRow<float>&sv0 = m_sumV[r - 1], &sv1 = m_sumV[r], &sv2 = m_sumV[r + 1];
+    // Through plain pointers: a byte store may alias the rows' own members, which would be read
+    // again for every column.
+    const float *h0 = &sh0.at(0), *h1 = &sh1.at(0), *h2 = &sh2.at(0);
+    const float *v0 = &sv0.at(0), *v1 = &sv1.at(0), *v2 = &sv2.at(0);
+    std::uint8_t* out = &f.at(0);
     for (int x = 0; x < m_w; ++x)
-        f.at(x) = (sv0.at(x) + sv1.at(x) + sv2.at(x)) > (sh0.at(x) + sh1.at(x) + sh2.at(x)) ? 1 : 0;
+        out[x] = (v0[x] + v1[x] + v2[x]) > (h0[x] + h1[x] + h2[x]) ? 1 : 0;
 }
 
 // Green at the chroma sites of row r, along the flagged direction.
@@ -375,28 +401,26 @@ void BayerDemosaic::stageB(int r)
     BorderRow<RGBf>& at = raw(r);
     const BorderRow<RGBf>&up1 = raw(r - 1), &up2 = raw(r - 2), &down1 = raw(r + 1), &down2 = raw(r + 2);
     const BorderRow<std::uint8_t>& f = m_flags[r];
-    for (int x = 0; x < m_w; ++x) {
-        if (green(r, x))
-            continue;
-        const unsigned c = colour(r, x);
-        const float C = channel(at.at(x), c);
+    forSites(r, false, [&](int x, unsigned k, unsigned, unsigned) {
+        const Part c = Parts[k];
+        const float C = at.at(x).*c;
         float ga, gb, ca, cb;
         if (f.at(x)) {
             ga = at.at(x - 1).green;
             gb = at.at(x + 1).green;
-            ca = channel(at.at(x - 2), c);
-            cb = channel(at.at(x + 2), c);
+            ca = at.at(x - 2).*c;
+            cb = at.at(x + 2).*c;
         } else {
             ga = up1.at(x).green;
             gb = down1.at(x).green;
-            ca = channel(up2.at(x), c);
-            cb = channel(down2.at(x), c);
+            ca = up2.at(x).*c;
+            cb = down2.at(x).*c;
         }
         const float dg = std::abs(ga - gb);
         const float wa = weight(std::abs(ca - C), dg);
         const float wb = weight(std::abs(cb - C), dg);
         at.at(x).green = floored(C + (wa * (ga - (C + ca) / 2.0f) + wb * (gb - (C + cb) / 2.0f)) / (wa + wb));
-    }
+    });
     refillRaw(at);
 }
 
@@ -405,23 +429,21 @@ void BayerDemosaic::stageC(int r)
 {
     BorderRow<RGBf>& at = raw(r);
     const BorderRow<RGBf>&up1 = raw(r - 1), &up2 = raw(r - 2), &down1 = raw(r + 1), &down2 = raw(r + 2);
-    for (int x = 0; x < m_w; ++x) {
-        if (green(r, x))
-            continue;
-        const unsigned c = colour(r, x);
-        const unsigned o = 2 - c;
-        const float C = channel(at.at(x), c);
+    forSites(r, false, [&](int x, unsigned k, unsigned, unsigned) {
+        const Part c = Parts[k];
+        const Part o = Parts[2 - k];
+        const float C = at.at(x).*c;
         const RGBf &ul = up1.at(x - 1), &dr = down1.at(x + 1), &ur = up1.at(x + 1), &dl = down1.at(x - 1);
-        const float main = std::abs(channel(ul, o) - channel(dr, o));
-        const float anti = std::abs(channel(dl, o) - channel(ur, o));
-        const float wul = weight(std::abs(channel(up2.at(x - 2), c) - C), main);
-        const float wdr = weight(std::abs(channel(down2.at(x + 2), c) - C), main);
-        const float wur = weight(std::abs(channel(up2.at(x + 2), c) - C), anti);
-        const float wdl = weight(std::abs(channel(down2.at(x - 2), c) - C), anti);
-        const float sum = wul * (channel(ul, o) - ul.green) + wdr * (channel(dr, o) - dr.green)
-            + wur * (channel(ur, o) - ur.green) + wdl * (channel(dl, o) - dl.green);
-        channel(at.at(x), o) = floored(at.at(x).green + sum / (wul + wdr + wur + wdl));
-    }
+        const float main = std::abs(ul.*o - dr.*o);
+        const float anti = std::abs(dl.*o - ur.*o);
+        const float wul = weight(std::abs(up2.at(x - 2).*c - C), main);
+        const float wdr = weight(std::abs(down2.at(x + 2).*c - C), main);
+        const float wur = weight(std::abs(up2.at(x + 2).*c - C), anti);
+        const float wdl = weight(std::abs(down2.at(x - 2).*c - C), anti);
+        const float sum
+            = wul * (ul.*o - ul.green) + wdr * (dr.*o - dr.green) + wur * (ur.*o - ur.green) + wdl * (dl.*o - dl.green);
+        at.at(x).*o = floored(at.at(x).green + sum / (wul + wdr + wur + wdl));
+    });
     refillRaw(at);
 }
 
@@ -431,22 +453,20 @@ void BayerDemosaic::stageD(int r)
     BorderRow<RGBf>& at = raw(r);
     const BorderRow<RGBf>&up1 = raw(r - 1), &up2 = raw(r - 2), &down1 = raw(r + 1), &down2 = raw(r + 2);
     const BorderRow<std::uint8_t>& f = m_flags[r];
-    for (int x = 0; x < m_w; ++x) {
-        if (!green(r, x))
-            continue;
+    forSites(r, true, [&](int x, unsigned, unsigned next, unsigned below) {
         const float G = at.at(x).green;
         const RGBf *a, *b;
         float w1, w2;
         if (f.at(x)) {
             a = &at.at(x - 1);
             b = &at.at(x + 1);
-            const float d = std::abs(channel(*a, colour(r, x + 1)) - channel(*b, colour(r, x + 1)));
+            const float d = std::abs(a->*Parts[next] - b->*Parts[next]);
             w1 = weight(std::abs(at.at(x - 2).green - G), d);
             w2 = weight(std::abs(at.at(x + 2).green - G), d);
         } else {
             a = &up1.at(x);
             b = &down1.at(x);
-            const float d = std::abs(channel(*a, colour(r + 1, x)) - channel(*b, colour(r + 1, x)));
+            const float d = std::abs(a->*Parts[below] - b->*Parts[below]);
             w1 = weight(std::abs(up2.at(x).green - G), d);
             w2 = weight(std::abs(down2.at(x).green - G), d);
         }
@@ -454,7 +474,7 @@ void BayerDemosaic::stageD(int r)
         const float blue = G + (w1 * (a->blue - a->green) + w2 * (b->blue - b->green)) / (w1 + w2);
         at.at(x).red = floored(red);
         at.at(x).blue = floored(blue);
-    }
+    });
     refillRaw(at);
 }
 

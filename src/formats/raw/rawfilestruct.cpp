@@ -402,7 +402,7 @@ void RawFileStruct::readCfaImage(PixelPlane& plane, ProgressData* progress, bool
     for (std::uint32_t y = 0; y < activeHeight; ++y) {
         if (!readSensorRow(row.data()))
             break;
-        storeCfaRow(plane, y, row.data());
+        storeCfaRow(y, row.data());
         helper.NextStep();
     }
     finishLevels();
@@ -456,25 +456,38 @@ void RawFileStruct::beginRows(PixelPlane& plane, std::uint32_t width, std::uint3
     plane.swap(fresh);
     m_Histograms.assign(SensorColors, std::vector<std::uint32_t>(HistogramBins, 0));
     m_outRow.assign(width, RGBstruct<unsigned short>());
+    m_band.begin(plane, width);
     m_rowsRead = 0;
     m_rowsWanted = height;
 }
 
-void RawFileStruct::storeCfaRow(PixelPlane& plane, std::uint32_t y, const unsigned short* sensorRow)
+static_assert(sizeof(RGBstruct<unsigned short>) == 3 * sizeof(unsigned short), "pixels are written as sample triples");
+
+void RawFileStruct::storeCfaRow(std::uint32_t y, const unsigned short* sensorRow)
 {
     const unsigned char* cell = reinterpret_cast<const unsigned char*>(m_CFAPattern.constData()) + (y & 7) * 2;
     const unsigned short* samples = sensorRow + m_MarginLeft;
-    for (std::uint32_t x = 0; x < activeWidth; ++x) {
-        const unsigned colour = std::min<unsigned>(cell[x & 1], 2);
-        const unsigned short v = samples[x];
-        ++m_Histograms[colour][v];
-        RGBstruct<unsigned short>& out = m_outRow[x];
-        out = {};
-        (colour == 0 ? out.red : colour == 1 ? out.green : out.blue) = v;
+    // The row's two colours, each site's sample at its colour's place in the pixel (codes above 2
+    // are blue) and the others 0.
+    const unsigned even = std::min<unsigned>(cell[0], 2);
+    const unsigned odd = std::min<unsigned>(cell[1], 2);
+    std::uint32_t* evenCounts = m_Histograms[even].data();
+    std::uint32_t* oddCounts = m_Histograms[odd].data();
+    auto* out = reinterpret_cast<unsigned short*>(m_band.row(y));
+    std::fill(out, out + std::size_t(activeWidth) * 3, static_cast<unsigned short>(0));
+    std::uint32_t x = 0;
+    for (; x + 1 < activeWidth; x += 2) {
+        const unsigned short a = samples[x];
+        const unsigned short b = samples[x + 1];
+        out[std::size_t(x) * 3 + even] = a;
+        out[std::size_t(x) * 3 + 3 + odd] = b;
+        ++evenCounts[a];
+        ++oddCounts[b];
     }
-    setData(plane, RectT<int>(0, int(y), int(activeWidth), int(y) + 1), m_outRow.data(),
-        unsigned(activeWidth * sizeof(RGBstruct<unsigned short>)),
-        PixelFormat(ChannelSet::standardChannels(CsRGB, false), TypeU16));
+    if (x < activeWidth) {
+        out[std::size_t(x) * 3 + even] = samples[x];
+        ++evenCounts[samples[x]];
+    }
     ++m_rowsRead;
 }
 
@@ -508,6 +521,7 @@ void RawFileStruct::storeHalfRow(PixelPlane& plane, std::uint32_t j, const unsig
 
 void RawFileStruct::finishLevels()
 {
+    m_band.flush();
     if (m_BlackLevel.empty()) {
         // The totals of the whole area, so that a short read's levels are still those of its rows'
         // share; CheckImage keeps the area at least MinImagePixels, so no total is 0.

@@ -11,6 +11,7 @@
 
 #include "formats/formatfeatures.h"
 #include "formats/raw/camerasensor.h"
+#include "formats/raw/rawrowband.h"
 #include "formats/rgbstruct.h"
 #include "formats/tiff/tagsfilestruct.h"
 
@@ -198,16 +199,19 @@ protected:
 
     // Sensor-row output of the image readers. beginRows allocates the plane (16-bit RGB, with
     // Alpha when asked) and the histograms (the area must have passed CheckImage); storeCfaRow writes image row y from
-    // the sensor row (samples marginLeft .. marginLeft + activeWidth - 1) and counts it; finishLevels estimates missing
-    // black levels and the automatic neutral from what was read.
+    // the sensor row (samples marginLeft .. marginLeft + activeWidth - 1) and counts it; finishLevels writes the rows
+    // still held in m_band and estimates missing black levels and the automatic neutral from what was read.
     void beginRows(DataStorage::PixelPlane& plane, std::uint32_t width, std::uint32_t height, bool alpha);
-    void storeCfaRow(DataStorage::PixelPlane& plane, std::uint32_t y, const unsigned short* sensorRow);
+    void storeCfaRow(std::uint32_t y, const unsigned short* sensorRow);
     // The half-size reader's output: one RGB pixel per 2 x 2 cell from rows a and b.
     void storeHalfRow(
         DataStorage::PixelPlane& plane, std::uint32_t j, const unsigned short* a, const unsigned short* b);
     void finishLevels();
 
     std::vector<RGBstruct<unsigned short>> m_outRow;
+    // The rows of storeCfaRow (and of readers that fill whole rows alike) on their way into the
+    // plane of beginRows; a reader that ends without finishLevels flushes it.
+    RawRowBand m_band;
     std::uint32_t m_rowsRead = 0;
     std::uint32_t m_rowsWanted = 0;
 

@@ -1,8 +1,6 @@
 #include "formats/tiff/filesaveoptionstiff.h"
 
 #include "datastorage/plane/channelset.h"
-#include "formats/savepanelfeatures.h"
-#include "formats/tiff/saveoptionstiff.h"
 #include "platform/applicationsettings.h"
 #include "platform/applicationthread.h"
 
@@ -59,8 +57,8 @@ FileSaveOptionsTiff::FileSaveOptionsTiff(const FileFormatBase* format, DataStora
     if (compression == CompressionJpeg && !(enabledCompressions & EnableJpeg))
         compression = CompressionNone;
     bitsPerSample = static_cast<unsigned short>(sampleBytes * 8);
-    if (withWidget && SavePanel::CanCreatePanels())
-        optionsWidget = new SaveOptionsTiff(this);
+    if (withWidget)
+        AttachPanel();
 }
 
 unsigned short FileSaveOptionsTiff::NormalizedCompression(unsigned code) noexcept

@@ -6,7 +6,7 @@
 // a row fits StripBytes, tiles otherwise. Stored choices come from "FileOptions/Tiff/..." when
 // the record is made on the application's thread; elsewhere (batch) the defaults apply. JPEG
 // compression is offered only for 8-bit samples without a written alpha channel. Asked for a
-// widget on the application's thread, the record makes its panel (SaveOptionsTiff) last.
+// panel, the record has it made last (AttachPanel: the file dialogs' SaveOptionsTiff).
 
 #include "formats/filesaveoptionsbase.h"
 

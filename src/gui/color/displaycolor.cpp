@@ -12,7 +12,7 @@ DisplayColorConversion::DisplayColorConversion(const QWidget* widget)
     const cManagerCMM_Profile* registry = ManagerCMM_Profile();
     if (!registry)
         return; // the registry is gone at exit: colours stay as they are
-    const SmartPtr<CMM::cProfile> monitor = registry->Get(registry->ProfileName(widget));
+    const SmartPtr<CMM::cProfile> monitor = registry->Get(registry->ProfileName(widget ? widget->screen() : nullptr));
     // One colour or one row at a time: a precomputed table would cost more than it saves.
     m_processing = GetProcessingCMM(PixelFormat::qrgbaFormat(), nullptr, PixelFormat::qrgbaFormat(), monitor,
         DefaultRenderingIntent, DefaultRenderingIntent, CMM::XFORM_NO_PRECALC);

@@ -99,7 +99,7 @@ void DrawGradient(QPainter& painter, const QWidget* widget, const GradientData& 
         return;
     Nuvra::DataStorage::ColorExchange::ProfilePtr monitor;
     if (const auto* registry = Nuvra::DataStorage::ManagerCMM_Profile())
-        monitor = registry->Get(registry->ProfileName(widget));
+        monitor = registry->Get(registry->ProfileName(widget ? widget->screen() : nullptr));
     std::vector<QColor> colours;
     colours.reserve(points.size());
     for (const GradientPoint& p : points) {

@@ -170,7 +170,7 @@ void GeneralSlider::ConvertColors()
 {
     using namespace Nuvra::DataStorage;
     cManagerCMM_Profile* registry = ManagerCMM_Profile();
-    const auto screenProfile = registry->Get(registry->ProfileName(this));
+    const auto screenProfile = registry->Get(registry->ProfileName(screen()));
     const auto conversion = GetProcessingCMM(PixelFormat::qrgbaFormat(), nullptr, PixelFormat::qrgbaFormat(),
         screenProfile, Nuvra::CMM::icRenderingIntent(-1), Nuvra::CMM::icRenderingIntent(-1),
         QFlags<Nuvra::CMM::eXForm_Flags>(DisplayConversionFlags));

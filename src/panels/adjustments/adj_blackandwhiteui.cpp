@@ -31,7 +31,7 @@ void Adj_BlackAndWhiteUI::SetupUI(bool withGroup)
 {
     m_ui->setupUi(this);
     if (withGroup)
-        Adjustment::WrapWithGroup(this, eAdjustBlackAndWhite, "1OnRestoreDefaults()");
+        WrapWithGroup(this, eAdjustBlackAndWhite, "1OnRestoreDefaults()");
     connect(m_ui->vGrayMixer, &GUI::GrayMixer::changed, this, &Adj_BlackAndWhiteUI::OnParameterChanged);
     connect(m_ui->vHueSat, &GUI::HueSaturationWidget::changed, this, &Adj_BlackAndWhiteUI::OnParameterChanged);
     const bool was = m_ui->paramColoration->blockSignals(true);

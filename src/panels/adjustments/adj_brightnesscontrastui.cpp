@@ -31,7 +31,7 @@ void Adj_BrightnessContrastUI::SetupUI(bool withGroup)
 {
     m_ui->setupUi(this);
     if (withGroup)
-        Adjustment::WrapWithGroup(this, eAdjustBrightnessContrast, "1OnRestoreDefaults()");
+        WrapWithGroup(this, eAdjustBrightnessContrast, "1OnRestoreDefaults()");
     for (GUI::ParamDbl* control : { m_ui->vBrightness, m_ui->vContrast }) {
         control->setPrecision(1);
         control->setRange(-200.0, 200.0);

@@ -162,7 +162,7 @@ void Adj_CurvesUI::SetupUI(bool withGroup)
 {
     m_ui->setupUi(this);
     if (withGroup)
-        Adjustment::WrapWithGroup(this, eAdjustCurves, "1OnCurvesRestoreDefaults()");
+        WrapWithGroup(this, eAdjustCurves, "1OnCurvesRestoreDefaults()");
     m_presets = CurvesPresets::Acquire();
     connect(m_presets.get(), &CurvesPresets::changed, this, &Adj_CurvesUI::OnPresets_changed);
     m_list = new PresetsList(m_ui->cbPresets, m_ui->bnCustomAction, m_ui->lblPresetError, this,

@@ -71,7 +71,7 @@ void Adj_HueSaturationUI::SetupUI(bool withGroup)
 {
     m_ui->setupUi(this);
     if (withGroup)
-        Adjustment::WrapWithGroup(this, eAdjustHueSaturation, "1OnRestoreDefaults()");
+        WrapWithGroup(this, eAdjustHueSaturation, "1OnRestoreDefaults()");
     m_ui->cbMode->clear();
     m_ui->cbMode->setIconSize(QSize(0, 0));
     for (int i = 0; i < Adjustment_HueSaturation::RangeCount; ++i)

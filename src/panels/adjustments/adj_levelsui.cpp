@@ -100,7 +100,7 @@ void Adj_LevelsUI::SetupUI(bool withGroup)
 {
     m_ui->setupUi(this);
     if (withGroup)
-        Adjustment::WrapWithGroup(this, eAdjustLevels, "1OnLevelsRestoreDefaults()");
+        WrapWithGroup(this, eAdjustLevels, "1OnLevelsRestoreDefaults()");
     m_presets = LevelsPresets::Acquire();
     connect(m_presets.get(), &LevelsPresets::changed, this, &Adj_LevelsUI::OnPresets_changed);
     m_list = new PresetsList(m_ui->cbPresets, m_ui->bnCustomAction, m_ui->lblPresetError, this,

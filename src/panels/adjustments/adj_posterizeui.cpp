@@ -39,7 +39,7 @@ void Adj_PosterizeUI::SetupUI(bool withGroup)
 {
     m_ui->setupUi(this);
     if (withGroup)
-        Adjustment::WrapWithGroup(this, eAdjustPosterize, "1OnRestoreDefaults()");
+        WrapWithGroup(this, eAdjustPosterize, "1OnRestoreDefaults()");
     quietly(m_ui->vSample, [this] { m_ui->vSample->setRange(1, 255); });
     quietly(m_ui->vSimple, [this] { m_ui->vSimple->setRange(0, 8); });
     connect(m_ui->vSample, &GUI::Param::valueChanged, this, &Adj_PosterizeUI::OnParameterChanged);

@@ -121,7 +121,7 @@ void Adj_ThresholdUI::SetupUI(bool withGroup)
 {
     m_ui->setupUi(this);
     if (withGroup)
-        Adjustment::WrapWithGroup(this, eAdjustThreshold, "1OnRestoreDefaults()");
+        WrapWithGroup(this, eAdjustThreshold, "1OnRestoreDefaults()");
     m_ui->vThreshold->setRange(0, 100);
     if (m_ui->vImage->pixmap().isNull())
         m_ui->vImage->setPixmap(QPixmap::fromImage(blankPicture()));

@@ -12,10 +12,10 @@
 
 namespace Nuvra::Document {
 
-QWidget* Adjustment::WrapWithGroup(QWidget* panel, eLayerAdjustmentType type, const char* restoreSlot)
+QWidget* AdjustmentPanel::WrapWithGroup(QWidget* panel, eLayerAdjustmentType type, const char* restoreSlot)
 {
     auto* group = new QGroupBox;
-    group->setTitle(QCoreApplication::translate("Adjustments", KindName(type)));
+    group->setTitle(QCoreApplication::translate("Adjustments", Adjustment::KindName(type)));
     QLayout* layout = panel->layout();
     if (layout) {
         // A layout moves to another widget only through a parentless holder.

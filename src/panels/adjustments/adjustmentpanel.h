@@ -48,6 +48,9 @@ protected slots:
 protected:
     // Sets up the kind's form; with the group the form is framed by WrapWithGroup.
     virtual void SetupUI(bool withGroup) = 0;
+    // Frames the panel's layout in a group box titled with the kind's name, with a "Defaults"
+    // button wired to restoreSlot when one is given; returns the panel.
+    static QWidget* WrapWithGroup(QWidget* panel, eLayerAdjustmentType type, const char* restoreSlot);
     // Writes the local record into the controls without their change signals.
     virtual void ParamsToUI() = 0;
     virtual void retranslateForm() = 0;

@@ -103,9 +103,9 @@ void DropboxPublisher::SetState(const ePublisherState& s)
     }
 }
 
-void DropboxPublisher::SetError(const QString& text)
+void DropboxPublisher::SetError(const QString& text, const QString& reason)
 {
-    RecordError(text);
+    RecordError(text, reason);
     SetState(LoginNeeded);
 }
 
@@ -255,6 +255,7 @@ void DropboxPublisher::OnReplyFinished(QNetworkReply* reply)
     currentReply = nullptr;
     const int status = ReplyStatus(reply);
     const QByteArray body = reply->readAll();
+    const ReadingReply reading(*this, reply, body);
     switch (state) {
     case SigningIn:
         readToken(status, body);
@@ -269,10 +270,10 @@ void DropboxPublisher::OnReplyFinished(QNetworkReply* reply)
         readCreatedFolder(status, body);
         break;
     case StartingUpload:
-        readChunk(status, body, "UpploadStart Error: ");
+        readChunk(status, body, "UpploadStart Error");
         break;
     case AppendingUpload:
-        readChunk(status, body, "UpploadAppend Error: ");
+        readChunk(status, body, "UpploadAppend Error");
         break;
     case FinishingUpload:
         readFinish(status, body);
@@ -342,7 +343,7 @@ void DropboxPublisher::readFolders(int status, const QByteArray& body)
         return;
     }
     if (json.getMember(QStringLiteral("error"))) {
-        SetError(QStringLiteral("GettingFolderTree Error: ") + MemberText(&json, QStringLiteral("error_summary")));
+        SetError(QStringLiteral("GettingFolderTree Error"), MemberText(&json, QStringLiteral("error_summary")));
         return;
     }
     QTreeWidgetItem* root = folderTree->topLevelItem(0);
@@ -401,7 +402,7 @@ void DropboxPublisher::readCreatedFolder(int status, const QByteArray& body)
         return;
     }
     if (json.getMember(QStringLiteral("error"))) {
-        SetError(QStringLiteral("CreatingFolder Error: ") + MemberText(&json, QStringLiteral("error_summary")));
+        SetError(QStringLiteral("CreatingFolder Error"), MemberText(&json, QStringLiteral("error_summary")));
         return;
     }
     const QString path = MemberText(&json, QStringLiteral("path_display"));

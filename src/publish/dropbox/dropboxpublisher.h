@@ -70,7 +70,7 @@ protected:
     void OnSignInFailed(const QString& error) override;
 
     void SetState(const ePublisherState& s);
-    void SetError(const QString& text);
+    void SetError(const QString& text, const QString& reason = QString());
     void ResetTree();
     void GetAccountInfo();
     void GetFoldersTree();

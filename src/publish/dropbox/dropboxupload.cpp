@@ -28,7 +28,7 @@ void DropboxPublisher::UploadStart(const QString& folder)
 {
     SetState(PreparingImage);
     if (!WaitForImage()) {
-        SetError(QStringLiteral("Can't upload image"));
+        SetError(QStringLiteral("Can't upload image"), encodingError());
         return;
     }
     // Offsets are 32-bit in the session's JSON.
@@ -102,7 +102,7 @@ void DropboxPublisher::readChunk(int status, const QByteArray& body, const char*
         return;
     }
     if (json.GetType() == JsonObject && json.getMember(QStringLiteral("error"))) {
-        SetError(QString::fromLatin1(prefix) + MemberText(&json, QStringLiteral("error_summary")));
+        SetError(QString::fromLatin1(prefix), MemberText(&json, QStringLiteral("error_summary")));
         return;
     }
     if (state == StartingUpload) {
@@ -127,7 +127,7 @@ void DropboxPublisher::readFinish(int status, const QByteArray& body)
         return;
     }
     if (json.getMember(QStringLiteral("error"))) {
-        SetError(QStringLiteral("UpploadFinishError: ") + MemberText(&json, QStringLiteral("error_summary")));
+        SetError(QStringLiteral("UpploadFinishError"), MemberText(&json, QStringLiteral("error_summary")));
         return;
     }
     const QString path = MemberText(&json, QStringLiteral("path_display")).normalized(QString::NormalizationForm_C);

@@ -137,9 +137,9 @@ void FacebookPublisher::SetState(const ePublisherState& s)
     }
 }
 
-void FacebookPublisher::SetError(const QString& text)
+void FacebookPublisher::SetError(const QString& text, const QString& reason)
 {
-    RecordError(text);
+    RecordError(text, reason);
     freshToken = false;
     pendingAlbumRequests.clear();
     SetState(LoginNeeded);
@@ -220,7 +220,7 @@ void FacebookPublisher::UploadImage(const QString& albumId)
     const size_t page = size_t(currentPage());
     SetState(PreparingImage);
     if (!WaitForImage() || page >= pages.size()) {
-        SetError(QStringLiteral("Can't upload image"));
+        SetError(QStringLiteral("Can't upload image"), encodingError());
         return;
     }
     MultipartBody form;
@@ -277,7 +277,8 @@ void FacebookPublisher::OnSignInFailed(const QString& error)
 {
     if (state == SigningIn)
         SetError(error.contains(QLatin1String("access_denied")) ? QStringLiteral("Access denied")
-                                                                : QStringLiteral("Can't get access token"));
+                                                                : QStringLiteral("Can't get access token"),
+            error);
 }
 
 void FacebookPublisher::OnPageComboChanged(int index)
@@ -444,6 +445,7 @@ void FacebookPublisher::OnReplyFinished(QNetworkReply* reply)
     if (const qsizetype zero = body.indexOf('\0'); zero >= 0)
         body.truncate(zero);
     const QString text = QString::fromUtf8(body);
+    const ReadingReply reading(*this, reply, body);
 
     if (status == 403 && state != SigningIn) {
         JsonItem json;

@@ -90,7 +90,7 @@ FlickrPublisher::FlickrPublisher(QWidget* parent)
         { translated("Only you"), translated("Your friends and family"), translated("Everyone") });
 
     WireSignIn([this] { return state == SigningIn; }, [this] { GetAccessToken(); },
-        [this](const QString& text) { SetError(text); });
+        [this](const QString& text, const QString& reason) { SetError(text, reason); });
     SetState(CheckingUser);
 }
 
@@ -125,9 +125,9 @@ void FlickrPublisher::SetState(const ePublisherState& s)
     ShowLook(look, QSize(450, 310), true, false);
 }
 
-void FlickrPublisher::SetError(const QString& text, const Reply* reply)
+void FlickrPublisher::SetError(const QString& text, const QString& reason)
 {
-    NoteError(text, reply);
+    NoteError(text, reason);
     SetState(LoginNeeded);
 }
 
@@ -173,7 +173,7 @@ void FlickrPublisher::onUserChecked(const Reply& reply)
 {
     if (reply.status == 0) {
         // No answer says nothing about the token: it is kept, and the user sees why.
-        SetError(translated("Can't reach the service"), &reply);
+        SetError(QStringLiteral("Can't reach the service"), reply.reason);
         return;
     }
     JsonItem json;
@@ -200,7 +200,7 @@ void FlickrPublisher::onUserChecked(const Reply& reply)
 void FlickrPublisher::onRequestToken(const Reply& reply)
 {
     if (reply.status != 200 || !TakeTokens(reply, false)) {
-        SetError(QStringLiteral("Can't get token"), &reply);
+        SetError(QStringLiteral("Can't get token"), reply.reason);
         return;
     }
     const QUrl page = MakeQueryUrl(siteRoot + QStringLiteral("/services/oauth/authorize"),
@@ -213,7 +213,7 @@ void FlickrPublisher::onRequestToken(const Reply& reply)
 void FlickrPublisher::onAccessToken(const Reply& reply)
 {
     if (reply.status != 200 || !TakeTokens(reply, true)) {
-        SetError(QStringLiteral("Can't get access token"), &reply);
+        SetError(QStringLiteral("Can't get access token"), reply.reason);
         return;
     }
     const QString username = ValueOf(GetQueryItems(reply.text), "username");
@@ -273,7 +273,7 @@ void FlickrPublisher::OnUploadPressed()
 void FlickrPublisher::onUploaded(const Reply& reply)
 {
     if (reply.status != 200) {
-        SetError(QStringLiteral("Can't upload image"), &reply);
+        SetError(QStringLiteral("Can't upload image"), reply.reason);
         return;
     }
     const UploadAnswer answer = readUploadAnswer(reply.text);
@@ -282,7 +282,7 @@ void FlickrPublisher::onUploaded(const Reply& reply)
         return;
     }
     if (answer.stat != QLatin1String("ok")) {
-        SetError(QStringLiteral("Can't upload image"));
+        SetError(QStringLiteral("Can't upload image"), reply.reason);
         return;
     }
     photoPage = photosRoot + QStringLiteral("/photos/upload/edit/?ids=") + answer.photoId;

@@ -165,9 +165,9 @@ void PicasaPublisher::SetState(const ePublisherState& s)
     }
 }
 
-void PicasaPublisher::SetError(const QString& text)
+void PicasaPublisher::SetError(const QString& text, const QString& reason)
 {
-    RecordError(text);
+    RecordError(text, reason);
     SetState(LoginNeeded);
 }
 
@@ -218,7 +218,7 @@ void PicasaPublisher::UploadImage(const QString& feedUrl)
 {
     SetState(PreparingImage);
     if (!WaitForImage()) {
-        SetError(QStringLiteral("Can't upload image"));
+        SetError(QStringLiteral("Can't upload image"), encodingError());
         return;
     }
     const QString name = imageTitle.isEmpty() ? QStringLiteral("Image") : imageTitle;
@@ -314,6 +314,7 @@ void PicasaPublisher::OnReplyFinished(QNetworkReply* reply)
     currentReply = nullptr;
     const int status = ReplyStatus(reply);
     const QByteArray body = reply->readAll();
+    const ReadingReply reading(*this, reply, body);
     if (status == 0 && state != PreparingImage && state != LoginNeeded && state != Ready && state != Published) {
         SetError(QStringLiteral("No answer from the service"));
         return;

@@ -79,7 +79,7 @@ protected:
     void OnSignInFailed(const QString& error) override;
 
     void SetState(const ePublisherState& s);
-    void SetError(const QString& text);
+    void SetError(const QString& text, const QString& reason = QString());
     void ExchangeRefreshToken();
     void ExchangeCode();
     void GetUserInfo();

@@ -49,7 +49,7 @@ TumblrPublisher::TumblrPublisher(QWidget* parent)
         translated("Who can see it:"), { translated("Only you (a private post)"), translated("Everyone") });
 
     WireSignIn([this] { return state == SigningIn; }, [this] { GetAccessToken(); },
-        [this](const QString& text) { SetError(text); });
+        [this](const QString& text, const QString& reason) { SetError(text, reason); });
     SetState(CheckingUser);
 }
 
@@ -68,9 +68,9 @@ void TumblrPublisher::SetState(const ePublisherState& s)
     ShowLook(looks[s], QSize(450, 280), !postLink.isEmpty(), !blogs.isEmpty());
 }
 
-void TumblrPublisher::SetError(const QString& text, const Reply* reply)
+void TumblrPublisher::SetError(const QString& text, const QString& reason)
 {
-    NoteError(text, reply);
+    NoteError(text, reason);
     SetState(LoginNeeded);
 }
 
@@ -137,7 +137,7 @@ void TumblrPublisher::onUser(const Reply& reply, const char* noBlogs)
 {
     RetrieveUserdata(reply.text);
     if (blogs.isEmpty()) {
-        SetError(QString::fromLatin1(noBlogs), &reply);
+        SetError(QString::fromLatin1(noBlogs), reply.reason);
     } else {
         SetState(Ready);
     }
@@ -146,7 +146,7 @@ void TumblrPublisher::onUser(const Reply& reply, const char* noBlogs)
 void TumblrPublisher::onRequestToken(const Reply& reply)
 {
     if (reply.status != 200 || !TakeTokens(reply, false)) {
-        SetError(QStringLiteral("Can't get token"), &reply);
+        SetError(QStringLiteral("Can't get token"), reply.reason);
         return;
     }
     SetState(SigningIn);
@@ -158,7 +158,7 @@ void TumblrPublisher::onRequestToken(const Reply& reply)
 void TumblrPublisher::onAccessToken(const Reply& reply)
 {
     if (reply.status != 200 || !TakeTokens(reply, true)) {
-        SetError(QStringLiteral("Can't get auth token"), &reply);
+        SetError(QStringLiteral("Can't get auth token"), reply.reason);
         return;
     }
 
@@ -204,7 +204,7 @@ void TumblrPublisher::OnUploadPressed()
 void TumblrPublisher::onPosted(const Reply& reply)
 {
     if (reply.status != 201) {
-        SetError(QStringLiteral("Can't upload image"), &reply);
+        SetError(QStringLiteral("Can't upload image"), reply.reason);
         return;
     }
     JsonItem json;
@@ -241,7 +241,7 @@ void TumblrPublisher::OnReplyFinished(QNetworkReply* reply)
             onUser(read, "No blogs aviable");
         else if (read.status == 0) {
             // No answer says nothing about the token: it is kept, and the user sees why.
-            SetError(translated("Can't reach the service"), &read);
+            SetError(QStringLiteral("Can't reach the service"), read.reason);
         } else
             requestToken();
         break;

@@ -58,7 +58,7 @@ TwitterPublisher::TwitterPublisher(QWidget* parent)
     maxUploadHeight = std::clamp(limit.height(), 0, MaxPhotoSide);
 
     WireSignIn([this] { return state == SigningIn; }, [this] { GetAccessToken(); },
-        [this](const QString& text) { SetError(text); });
+        [this](const QString& text, const QString& reason) { SetError(text, reason); });
     SetState(CheckingUser);
 }
 
@@ -80,9 +80,9 @@ void TwitterPublisher::SetState(const ePublisherState& s)
     ShowLook(looks[s], QSize(450, 280), !statusLink.isEmpty(), false);
 }
 
-void TwitterPublisher::SetError(const QString& text, const Reply* reply)
+void TwitterPublisher::SetError(const QString& text, const QString& reason)
 {
-    NoteError(text, reply);
+    NoteError(text, reason);
     SetState(LoginNeeded);
 }
 
@@ -136,7 +136,7 @@ void TwitterPublisher::onUserChecked(const Reply& reply)
 {
     if (reply.status == 0) {
         // No answer says nothing about the token: it is kept, and the user sees why.
-        SetError(translated("Can't reach the service"), &reply);
+        SetError(QStringLiteral("Can't reach the service"), reply.reason);
         return;
     }
     if (reply.status != 200) {
@@ -186,7 +186,7 @@ void TwitterPublisher::onConfiguration(const Reply& reply)
 void TwitterPublisher::onRequestToken(const Reply& reply)
 {
     if (reply.status != 200 || !TakeTokens(reply, false)) {
-        SetError(QStringLiteral("Can't get token"), &reply);
+        SetError(QStringLiteral("Can't get token"), reply.reason);
         return;
     }
     SetState(SigningIn);
@@ -198,7 +198,7 @@ void TwitterPublisher::onRequestToken(const Reply& reply)
 void TwitterPublisher::onAccessToken(const Reply& reply)
 {
     if (reply.status != 200 || !TakeTokens(reply, true)) {
-        SetError(QStringLiteral("Can't get access token"), &reply);
+        SetError(QStringLiteral("Can't get access token"), reply.reason);
         return;
     }
 
@@ -232,7 +232,7 @@ void TwitterPublisher::OnUploadPressed()
 void TwitterPublisher::onUploaded(const Reply& reply)
 {
     if (reply.status != 200) {
-        SetError(QStringLiteral("Can't upload image"), &reply);
+        SetError(QStringLiteral("Can't upload image"), reply.reason);
         return;
     }
     JsonItem json;

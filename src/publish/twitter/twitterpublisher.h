@@ -44,7 +44,7 @@ public:
 
     void SetState(const ePublisherState& s);
     // Keeps the failure (with the transport error of a reply that has no status) and enters LoginNeeded.
-    void SetError(const QString& text, const Reply* reply = nullptr);
+    void SetError(const QString& text, const QString& reason = QString());
     void RetrieveUsername(const QString& json);
     void GetAccessToken();
 

@@ -11,6 +11,8 @@
 #include <QtCore/QTextStream>
 
 #include <algorithm>
+#include <exception>
+#include <new>
 
 namespace Nuvra::Tools {
 
@@ -19,10 +21,12 @@ using namespace Nuvra::Document::FileFormat;
 
 namespace {
 
-// A target that keeps layers from a source whose format reads them as a document: options with the
-// document's layers over the merged plane. Null otherwise, and the plane alone is saved.
+// The options of a target that keeps layers, from a source whose format reads documents: the
+// document's layers over the merged plane. Null when either format has no layers, and the plane
+// alone is saved; null with the reason in `error` when the layered read fails, which fails the
+// conversion: a flat file in its place would lose the layers without a word.
 SaveOptionsPtr layeredOptions(
-    FileFormatManager& registry, const QString& in, const QString& out, const PixelPlane& plane)
+    FileFormatManager& registry, const QString& in, const QString& out, const PixelPlane& plane, QString& error)
 {
     const unsigned side = unsigned(std::max(plane.width(), plane.height()));
     const FileFormatBase* target = registry.GetCodec(ExtensionOfPath(out), FileFormatManager::ActionSave, side, true);
@@ -31,8 +35,10 @@ SaveOptionsPtr layeredOptions(
         return {};
     QFile file(in);
     snapshots_t snapshots;
-    if (!source->LoadData(&file, snapshots, nullptr) || snapshots.snapshots.empty())
+    if (!source->LoadData(&file, snapshots, nullptr) || snapshots.snapshots.empty()) {
+        error = source->LastError().isEmpty() ? Translate(BadFileFormatText) : source->LastError();
         return {};
+    }
     BaseCaps present;
     LostFeatures lost;
     target->CollectFeatures(snapshots, plane, present, lost);
@@ -45,6 +51,34 @@ SaveOptionsPtr layeredOptions(
     options->targetDevice = nullptr;
     target->FinalizeSaveOptions(options, snapshots, plane);
     return options;
+}
+
+// Everything after the arguments are checked: reading, the options and the save.
+int convert(FileFormatManager& registry, const QString& in, const QString& out, QTextStream& errors)
+{
+    PixelPlane plane;
+    shared_ptr<MetaData> metadata(new MetaData);
+    if (!registry.LoadPlane(in, plane, metadata, nullptr, nullptr)) {
+        errors << "lentiko-convert: " << in << ": " << registry.lastError << "\n";
+        return ConvertFailed;
+    }
+    QString layeredError;
+    SaveOptionsPtr options = layeredOptions(registry, in, out, plane, layeredError);
+    if (!layeredError.isEmpty()) {
+        errors << "lentiko-convert: " << in << ": the layers cannot be read: " << layeredError << "\n";
+        return ConvertFailed;
+    }
+    if (!options)
+        options = registry.GetNativeSaveOptions(out, plane, metadata);
+    if (!options) {
+        errors << "lentiko-convert: " << out << ": " << Translate(BadFileFormatText) << "\n";
+        return ConvertFailed;
+    }
+    if (!registry.Save(options, nullptr)) {
+        errors << "lentiko-convert: " << out << ": " << registry.lastError << "\n";
+        return ConvertFailed;
+    }
+    return ConvertOk;
 }
 
 } // namespace
@@ -68,24 +102,16 @@ int RunConvert(FileFormatManager& registry, const QStringList& arguments, QTextS
         errors << "lentiko-convert: this build knows no file format yet\n";
         return ConvertFailed;
     }
-    PixelPlane plane;
-    shared_ptr<MetaData> metadata(new MetaData);
-    if (!registry.LoadPlane(in, plane, metadata, nullptr, nullptr)) {
-        errors << "lentiko-convert: " << in << ": " << registry.lastError << "\n";
-        return ConvertFailed;
+    // The steps between reading and saving (collecting the features, copying the layers into the
+    // options) run outside the formats' own guards: what they throw ends the conversion here.
+    try {
+        return convert(registry, in, out, errors);
+    } catch (const std::bad_alloc&) {
+        errors << "lentiko-convert: " << in << ": " << Translate("Memory insufficient.") << "\n";
+    } catch (const std::exception& error) {
+        errors << "lentiko-convert: " << in << ": " << Translate(UnknownExceptionText) << " (" << error.what() << ")\n";
     }
-    SaveOptionsPtr options = layeredOptions(registry, in, out, plane);
-    if (!options)
-        options = registry.GetNativeSaveOptions(out, plane, metadata);
-    if (!options) {
-        errors << "lentiko-convert: " << out << ": " << Translate(BadFileFormatText) << "\n";
-        return ConvertFailed;
-    }
-    if (!registry.Save(options, nullptr)) {
-        errors << "lentiko-convert: " << out << ": " << registry.lastError << "\n";
-        return ConvertFailed;
-    }
-    return ConvertOk;
+    return ConvertFailed;
 }
 
 } // namespace Nuvra::Tools

@@ -1,8 +1,10 @@
 #pragma once
 
 // The conversion behind lentiko-convert: load a file through the registry (recognised by its
-// content), save it by the target's extension with the format's default options. Failures are
-// reported with the format's own error text and a non-zero exit status.
+// content), save it by the target's extension with the format's default options. A target that
+// keeps layers gets the source's layers; when they cannot be read the conversion fails rather
+// than write the merged image alone. Failures are reported with the format's own error text and
+// a non-zero exit status, and leave an existing target as it was.
 
 #include <QtCore/QStringList>
 

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace Nuvra::Test {
 
@@ -69,6 +70,26 @@ inline QString programOutput(const QString& program, const QStringList& argument
     EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString() << " did not run";
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     return QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+inline QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Answers each replace question of `thread` with `replace`, keeping the lists it was asked;
+// `meanwhile` runs while the question is open.
+inline void answerReplaceQuestions(BatchThread& thread, QObject& receiver, bool replace, QList<QStringList>& asked,
+    const std::function<void()>& meanwhile = nullptr)
+{
+    QObject::connect(&thread, &BatchThread::replaceQuestion, &receiver,
+        [&thread, &asked, replace, meanwhile](const QStringList& paths) {
+            asked.append(paths);
+            if (meanwhile)
+                meanwhile();
+            thread.answerReplace(replace);
+        });
 }
 
 // Every file under `root`, relative to it, sorted.

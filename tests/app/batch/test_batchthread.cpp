@@ -17,6 +17,7 @@
 #include "filters/sharpen/lentiko.h"
 #include "filters/sharpen/lentikocore.h"
 #include "platform/applicationsettings.h"
+#include "support/specialfiles.h"
 #include "support/testpaths.h"
 
 #include <QtCore/QSettings>
@@ -34,6 +35,8 @@ using namespace Nuvra;
 using namespace Nuvra::Document::Filters;
 using DataStorage::PixelPlane;
 using DataStorage::tRegion;
+using Nuvra::Test::answerReplaceQuestions;
+using Nuvra::Test::fileBytes;
 using Nuvra::Test::filesUnder;
 using Nuvra::Test::loadPlane;
 using Nuvra::Test::planeValues;
@@ -470,31 +473,122 @@ TEST_F(BatchThreadTest, ReplacingEarlierFilesIsAnnouncedOnceBeforeTheRun)
     writeTree();
     writePicture(target + QStringLiteral("/a.png"), 9);
     writePicture(target + QStringLiteral("/sub/c.png"), 9);
-    const auto bytes = [](const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
-    const QByteArray old = bytes(target + QStringLiteral("/a.png"));
+    const QByteArray old = fileBytes(target + QStringLiteral("/a.png"));
     for (const bool replace : { false, true }) {
         SCOPED_TRACE(replace);
         LentikoBatchThread thread;
         configure(thread, LentikoBatchThread::ModeMotionBlur, BatchThread::SavePng);
         QList<QStringList> asked;
         QObject receiver;
-        QObject::connect(&thread, &BatchThread::replaceQuestion, &receiver, [&](const QStringList& paths) {
-            asked.append(paths);
+        answerReplaceQuestions(thread, receiver, replace, asked, [&] {
             // Nothing is written while the question is open.
             EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/b.png")));
-            thread.answerReplace(replace);
         });
         ASSERT_TRUE(runToEnd(thread));
         EXPECT_EQ(thread.errorText, QString());
         ASSERT_EQ(asked.size(), 1);
         const QString out = QFileInfo(target).canonicalFilePath();
         EXPECT_EQ(asked[0], QStringList({ out + "/a.png", out + "/sub/c.png" }));
-        EXPECT_EQ(bytes(target + QStringLiteral("/a.png")) == old, !replace);
+        EXPECT_EQ(fileBytes(target + QStringLiteral("/a.png")) == old, !replace);
         EXPECT_EQ(QFileInfo::exists(target + QStringLiteral("/b.png")), replace);
     }
+}
+
+// Links and other nodes planted in the target tree of one recursive run. None is written through
+// or replaced: a result whose name is taken gets a numbered name beside it, and the files of a
+// folder reached through a link fail with the link named; the replace question names only the
+// regular file, and nothing outside the target changes.
+TEST_F(BatchThreadTest, LinksInTheTargetAreNeverWrittenThrough)
+{
+    const QString outside = m_dir.filePath(QStringLiteral("outside"));
+    writePicture(outside + QStringLiteral("/old.png"), 7);
+    QDir().mkpath(outside + QStringLiteral("/sub"));
+    writePicture(target + QStringLiteral("/keep.png"), 8);
+    QDir().mkpath(target + QStringLiteral("/keep"));
+    QDir().mkpath(target + QStringLiteral("/deep"));
+    enum Plant { RegularFile, Link, Folder };
+    const struct
+    {
+        const char* name;
+        const char* source; // below the source folder
+        const char* entry; // planted below the target folder
+        Plant plant;
+        const char* to; // where a link points, relative to the entry's folder
+        const char* result; // the result's name below the target; null when the file fails
+    } cases[] = {
+        { "a regular file is replaced", "a.png", "a.png", RegularFile, nullptr, "a.png" },
+        { "a link to nothing outside", "b.png", "b.png", Link, "../outside/new.png", "b (2).png" },
+        { "a link to a file outside", "c.png", "c.png", Link, "../outside/old.png", "c (2).png" },
+        { "a link to a file inside", "d.png", "d.png", Link, "keep.png", "d (2).png" },
+        { "a link to a folder", "e.png", "e.png", Link, "../outside", "e (2).png" },
+        { "a folder", "f.png", "f.png", Folder, nullptr, "f (2).png" },
+        { "a folder link out of the tree", "sub/g.png", "sub", Link, "../outside/sub", nullptr },
+        { "a folder link to nothing", "gone/h.png", "gone", Link, "../outside/nowhere", nullptr },
+        { "a folder link inside the tree, lower down", "deep/inner/i.png", "deep/inner", Link, "../keep", nullptr },
+    };
+    int seed = 1;
+    for (const auto& c : cases) {
+        writePicture(source + QLatin1Char('/') + QLatin1String(c.source), seed++);
+        const QString entry = target + QLatin1Char('/') + QLatin1String(c.entry);
+        if (c.plant == RegularFile)
+            writePicture(entry, 9);
+        else if (c.plant == Folder)
+            ASSERT_TRUE(QDir().mkpath(entry));
+        else
+            ASSERT_TRUE(QFile::link(QLatin1String(c.to), entry)) << c.name;
+    }
+    const auto snapshot = [](const QString& root) {
+        QStringList out;
+        for (const QString& name : filesUnder(root))
+            out.append(name + QLatin1Char(' ') + fileBytes(root + QLatin1Char('/') + name).toHex());
+        return out;
+    };
+    const QStringList outsideBefore = snapshot(outside);
+    std::vector<Nuvra::Test::NodeKind> planted;
+    std::vector<QString> pointedTo;
+    for (const auto& c : cases) {
+        const QString entry = target + QLatin1Char('/') + QLatin1String(c.entry);
+        planted.push_back(Nuvra::Test::nodeOf(entry));
+        pointedTo.push_back(QFileInfo(entry).symLinkTarget());
+    }
+    const QByteArray keep = fileBytes(target + QStringLiteral("/keep.png"));
+
+    LentikoBatchThread thread;
+    configure(thread, LentikoBatchThread::ModeMotionBlur, BatchThread::SavePng);
+    QList<QStringList> asked;
+    QObject receiver;
+    answerReplaceQuestions(thread, receiver, true, asked);
+    ASSERT_TRUE(runToEnd(thread));
+
+    const QString out = QFileInfo(target).canonicalFilePath();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], QStringList({ out + "/a.png" }));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const QString entry = target + QLatin1Char('/') + QLatin1String(c.entry);
+        if (c.plant != RegularFile) {
+            EXPECT_EQ(Nuvra::Test::nodeOf(entry), planted[i]) << "the planted entry is left as it was";
+            EXPECT_EQ(QFileInfo(entry).symLinkTarget(), pointedTo[i]);
+        }
+        const QString sourcePath = QFileInfo(source + QLatin1Char('/') + QLatin1String(c.source)).absoluteFilePath();
+        const bool failed = std::any_of(thread.failedFiles.begin(), thread.failedFiles.end(),
+            [&](const QString& line) { return line.startsWith(sourcePath + QStringLiteral(": ")); });
+        if (c.result) {
+            EXPECT_FALSE(failed);
+            const QString result = out + QLatin1Char('/') + QLatin1String(c.result);
+            EXPECT_TRUE(thread.savedFiles.contains(result)) << thread.savedFiles.join(' ').toStdString();
+            EXPECT_TRUE(QFileInfo(result).isFile() && !QFileInfo(result).isSymLink());
+        } else {
+            EXPECT_TRUE(failed) << thread.failedFiles.join('\n').toStdString();
+            EXPECT_TRUE(thread.errorText.contains(out + QLatin1Char('/') + QLatin1String(c.entry)))
+                << "the link is named: " << thread.errorText.toStdString();
+        }
+    }
+    EXPECT_EQ(snapshot(outside), outsideBefore) << "nothing outside the target changes";
+    EXPECT_FALSE(QFileInfo::exists(outside + QStringLiteral("/nowhere")));
+    EXPECT_EQ(fileBytes(target + QStringLiteral("/keep.png")), keep);
+    EXPECT_EQ(filesUnder(target + QStringLiteral("/keep")), QStringList());
 }
 
 // Cancels at a chosen point of the run.

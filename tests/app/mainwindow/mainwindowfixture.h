@@ -8,6 +8,7 @@
 #include "app/mainwindow/pluginui.h"
 #include "app/nuvraapplication.h"
 #include "dataview/imagewindow.h"
+#include "filedialogs/saveoptions/savepanels.h"
 #include "formats/filedialogs.h"
 #include "formats/fileformatmanager.h"
 #include "formats/filesaveoptionsbase.h"
@@ -60,6 +61,7 @@ inline NuvraApplication* mainWindowApplication()
         auto* application = new NuvraApplication(argc, argv);
         // As the program does: the window's icons and colours come from the program style.
         Style::StyleManager::applyStyle(Style::StyleManager::createStyle(QStringLiteral("NuvraStyle")));
+        Document::FileFormat::RegisterSavePanels();
         return application;
     }();
     return app;

@@ -1,22 +1,25 @@
 // The main window's smaller duties as a user meets them: dropping files on it, the recent-files
-// list and its menus, the stroke history buttons, the hints of the hint panels, double-clicks on
-// the tool buttons and the empty view, the desktop's open request and the zoom commands.
+// list and its menus, the stroke history buttons, the hints of the hint panels, the help page,
+// double-clicks on the tool buttons and the empty view, the desktop's open request and the zoom
+// commands.
 
 #include "mainwindowfixture.h"
 
+#include "app/actions/lentikoactionset.h"
 #include "app/mainwindow/recentfiles.h"
 #include "dataview/imagewindow.h"
 #include "dataview/splittypes.h"
-#include "workspace/workspace.h"
 #include "gpu/fastviewport.h"
 #include "gpu/imagescale.h"
 #include "platform/applicationsettings.h"
 #include "platform/appvars.h"
+#include "workspace/workspace.h"
 
 #include "support/testpaths.h"
 #include "ui_pluginui.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
 #include <QtCore/QSettings>
 #include <QtCore/QUrl>
@@ -662,6 +665,80 @@ TEST_F(MainWindowEvents, LinkButtonOpensTheProductPage)
     QDesktopServices::unsetUrlHandler(page.scheme());
     ASSERT_EQ(catcher.opened.size(), 1);
     EXPECT_EQ(catcher.opened.first(), page);
+}
+
+// The message handler of the test's run, for the time of a step: takes the critical messages.
+class CriticalLog
+{
+public:
+    CriticalLog()
+    {
+        s_taken.clear();
+        m_previous = qInstallMessageHandler(&CriticalLog::take);
+    }
+    ~CriticalLog() { qInstallMessageHandler(m_previous); }
+    const QStringList& taken() const { return s_taken; }
+
+private:
+    static void take(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type == QtCriticalMsg)
+            s_taken << text;
+    }
+    static inline QStringList s_taken;
+    QtMessageHandler m_previous = nullptr;
+};
+
+// Help, from the key, the Help menu and the button, hands the desktop the shipped help page: an
+// existing file. A desktop that cannot open it is named in the log.
+TEST_F(MainWindowEvents, HelpOpensTheShippedPage)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> ask;
+    } cases[] = {
+        { "F1", [&] { QTest::keyClick(window.get(), Qt::Key_F1); } },
+        { "Help menu", [&] { window->actionSet().m_helpAction->trigger(); } },
+        { "Help button", [&] { ui().btnHelp->click(); } },
+    };
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(window->actionSet().m_helpMenu->actions().contains(window->actionSet().m_helpAction));
+    Nuvra::Test::LoopGapMeter meter;
+    for (const auto& c : cases) {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        CriticalLog log;
+        c.ask();
+        QTest::qWait(20);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        ASSERT_EQ(catcher.opened.size(), 1) << c.name;
+        const QUrl page = catcher.opened.first();
+        EXPECT_TRUE(page.isLocalFile()) << c.name << ": " << page.toString().toStdString();
+        const QFileInfo file(page.toLocalFile());
+        EXPECT_TRUE(file.isFile()) << c.name << ": " << file.filePath().toStdString();
+        EXPECT_EQ(file.fileName(), QStringLiteral("index.html"));
+        EXPECT_EQ(file.dir().dirName(), QStringLiteral("help")) << file.filePath().toStdString();
+        QFile html(file.filePath());
+        ASSERT_TRUE(html.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_TRUE(html.readAll().contains("<title>NUVRA Lentiko Help</title>")) << c.name;
+        EXPECT_EQ(log.taken(), QStringList()) << c.name;
+    }
+    if (Nuvra::Test::LoopGapMeter::Comparable) {
+        EXPECT_LT(meter.longestMs(), Nuvra::Test::LoopGapMeter::limitMs(100));
+    }
+
+    // A handler the desktop cannot call stands for a desktop without a way to open the page.
+    UrlCatcher refusing;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &refusing, "missingSlot");
+    CriticalLog log;
+    window->actionSet().m_helpAction->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(log.taken().size(), 1) << log.taken().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.taken().first().startsWith(QStringLiteral("Help: the desktop could not open ")))
+        << log.taken().first().toStdString();
+    EXPECT_TRUE(log.taken().first().endsWith(QStringLiteral("help/index.html")));
 }
 
 void doubleClick(QWidget* widget)

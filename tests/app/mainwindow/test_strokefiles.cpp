@@ -1,7 +1,8 @@
 // Stroke-map files in the real main window: export then import restores the codes as one undoable
 // step, a file of a half-size copy scales to 2 x 2 blocks, pngcheck and Pillow read what is
 // written as the four-entry palette image, every refused file leaves the map as it was, an empty
-// map is not exported, and a full disk is reported with the old file kept.
+// map is not exported, a typed name gets the suffix Import looks for (asking before it replaces a
+// file under that name), and a full disk is reported with the old file kept.
 
 #include "mainwindowfixture.h"
 
@@ -366,6 +367,83 @@ TEST_F(StrokeFileCommands, AnEmptyMapIsNotExportedAnAllRedOneIs)
     for (int y = 0; y < Height; ++y)
         for (int x = 0; x < Width; ++x)
             ASSERT_EQ(read.image.pixelIndex(x, y), DataUtils::CodeRed);
+}
+
+// A name typed without the stroke files' suffix gets it, as a preset file's name gets its own, so
+// that Import lists the file; importing it brings the codes back.
+TEST_F(StrokeFileCommands, ExportAddsTheSuffixThatImportListsFilesBy)
+{
+    const struct
+    {
+        const char* name;
+        const char* typed;
+        const char* written;
+    } cases[] = {
+        { "a bare name", "marks", "marks.lenstrokes" },
+        { "dots at the end", "dotted..", "dotted.lenstrokes" },
+        { "another suffix", "marks.png", "marks.png.lenstrokes" },
+        { "the suffix typed", "typed.lenstrokes", "typed.lenstrokes" },
+    };
+    const Codes painted = pattern();
+    for (const auto& c : cases) {
+        paint(painted);
+        const QString typed = dir.filePath(QLatin1String(c.typed));
+        const QString written = dir.filePath(QLatin1String(c.written));
+        EXPECT_EQ(exportTo(typed), QString()) << c.name;
+        EXPECT_TRUE(QFile::exists(written)) << c.name;
+        if (typed != written) {
+            EXPECT_FALSE(QFile::exists(typed)) << c.name;
+        }
+        EXPECT_EQ(Platform::ApplicationSettings::store().value(QStringLiteral("strokeFilePath")).toString(), written)
+            << c.name;
+        // The names the import dialog's filter shows.
+        EXPECT_TRUE(QDir(dir.path())
+                        .entryList({ QStringLiteral("*.lenstrokes") }, QDir::Files)
+                        .contains(QLatin1String(c.written)))
+            << c.name;
+        paint(Codes(painted.size(), DataUtils::CodeBlue));
+        EXPECT_EQ(importFrom(written), QString()) << c.name;
+        EXPECT_TRUE(map() == painted) << c.name;
+    }
+}
+
+// The dialog asked about the name as typed; a file under the name with the suffix added is asked
+// about before it is replaced, and No keeps it.
+TEST_F(StrokeFileCommands, AFileUnderTheAmendedNameIsReplacedOnlyWhenTheUserAgrees)
+{
+    paint(pattern());
+    const QString taken = dir.filePath(QStringLiteral("marks.lenstrokes"));
+    const QByteArray old("kept");
+    for (const QMessageBox::StandardButton answer : { QMessageBox::No, QMessageBox::Yes }) {
+        {
+            QFile file(taken);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(old), old.size());
+        }
+        QString asked;
+        bool noIsDefault = false;
+        const Watch files = answerFileDialog(dir.filePath(QStringLiteral("marks")));
+        const Watch question = onNext<QMessageBox>([&](QMessageBox* box) {
+            asked = box->text();
+            noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+            if (answer == QMessageBox::No) {
+                QDir().mkpath(Nuvra::Test::testPath("screenshots"));
+                box->grab().save(Nuvra::Test::testPath("screenshots", u"/strokes-replace-question.png"));
+            }
+            box->button(answer)->click();
+        });
+        window->form().btnSaveStrokes->click();
+        QTest::qWait(50);
+        EXPECT_FALSE(PluginUI::fileOperationBusy());
+        EXPECT_EQ(asked, QStringLiteral("marks.lenstrokes already exists.\nDo you want to replace it?"));
+        EXPECT_TRUE(noIsDefault);
+        if (answer == QMessageBox::No) {
+            EXPECT_EQ(contents(taken), old);
+        } else {
+            EXPECT_TRUE(Nuvra::StrokeFiles::readFile(taken, QSize(Width, Height)).ok());
+        }
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("marks"))));
+    }
 }
 
 // A write that fails is reported with its cause (the disk filling during the write is the whole-file

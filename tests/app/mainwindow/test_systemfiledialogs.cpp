@@ -390,7 +390,7 @@ TEST_F(SystemFileDialogs, SaveDialogPicksTheFormatByTheNameThenAsksItsPanel)
         }
         EXPECT_STREQ(options->format->DefaultExtension(), c.format);
         EXPECT_EQ(options->targetPath, dir.filePath(QString::fromLatin1(c.target)));
-        EXPECT_FALSE(options->optionsWidget.isNull()) << "the panel belongs to the record until it is saved";
+        EXPECT_FALSE(options->optionsPanel.isNull()) << "the panel belongs to the record until it is saved";
         // The record saves what its name says.
         EXPECT_TRUE(registry.Save(options, nullptr)) << registry.lastError.toStdString();
         QFile written(options->targetPath);

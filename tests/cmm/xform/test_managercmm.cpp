@@ -216,8 +216,8 @@ TEST(ManagerCMMProfile, ProfileNames)
             EXPECT_TRUE(r.Get(name)) << t.space;
         }
     }
-    // No widget: the primary screen, the first.
-    EXPECT_EQ(r.ProfileName(static_cast<const QWidget*>(nullptr)), QStringLiteral("*SCREEN0"));
+    // No screen: the primary screen, the first.
+    EXPECT_EQ(r.ProfileName(static_cast<const QScreen*>(nullptr)), QStringLiteral("*SCREEN0"));
 }
 
 TEST(ManagerCMMProfile, FilesAreCachedByPath)

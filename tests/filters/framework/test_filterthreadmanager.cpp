@@ -1,5 +1,6 @@
-// The polling worker pool: hand-out order, failed workers, a pool without workers, cancellation
-// while tiles wait and while workers are busy, a failing tile, and a pool never evaluated.
+// The worker pool: hand-out order and latency, failed workers, a pool without workers,
+// cancellation while tiles wait and while workers are busy, a failing tile, and a pool never
+// evaluated.
 
 #include "filters/framework/filterthreadmanager.h"
 
@@ -99,6 +100,21 @@ TEST(FilterThreadManager, EveryTileOnceFirstRoundInWorkerOrder)
         EXPECT_EQ(seen[std::size_t(i)], i);
 }
 
+// A finished tile is followed by the next at once, not at the next look of either side: a hundred
+// empty tiles on one worker would take a second with a poll of FilterPollMs on each hand-out.
+TEST(FilterThreadManager, HandOutWaitsForNoPoll)
+{
+    PoolJob job;
+    FilterThreadManager<TestWorker> pool;
+    pool.Init(&job, 1);
+    ASSERT_EQ(pool.workerCount(), 1);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(pool.Evaluate(tiles(100), nullptr));
+    EXPECT_EQ(job.done.size(), 100u);
+    EXPECT_LT(clock.elapsed(), 50 * FilterPollMs);
+}
+
 TEST(FilterThreadManager, FailedWorkerEndsCreation)
 {
     PoolJob job;
@@ -169,8 +185,9 @@ TEST(FilterThreadManager, CancelStopsHandOutAndWorkers)
             progress, std::chrono::milliseconds(50), [&] { ok = pool.Evaluate(tiles(c.tiles), &progress); });
         EXPECT_TRUE(ok) << c.name << ": a cancel is not a failure";
         EXPECT_GE(latency, 0.0) << c.name;
-        // Polls of 10 ms on either side: tens of milliseconds when idle. Not stopping would take
-        // 2 s for the waiting tiles and forever for the busy workers; a loaded machine adds delay.
+        // The pool looks at the cancel at least every 10 ms and wakes the workers: milliseconds
+        // when idle. Not stopping would take 2 s for the waiting tiles and forever for the busy
+        // workers; a loaded machine adds delay.
         std::printf("cancel latency of the pool, %s: %.1f ms\n", c.name, latency);
         EXPECT_LT(latency, 1000.0) << c.name;
         EXPECT_LT(job.done.size(), std::size_t(c.tiles == 2 ? 3 : 20)) << c.name;

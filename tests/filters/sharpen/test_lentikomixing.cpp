@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QThread>
+#include <QtCore/QThreadPool>
+
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -228,6 +232,75 @@ TEST(LentikoMixing, PlaneShortcutsLabAndAlpha)
     LentikoMixing(rect, source, { 80, 21 }, noAlpha, noAlpha, nullptr);
     EXPECT_EQ(elementAt<std::uint8_t>(*noAlpha.channelReadOnly(ChGreen), 1, 1), 68);
     EXPECT_FALSE(noAlpha.hasChannel(ChAlpha));
+}
+
+// Bands of several storage tiles mixed side by side give the pixels of one call per rectangle, in
+// place and into another plane, and leave everything outside the rectangles as it was.
+TEST(LentikoMixing, BandsSideBySideMatchOneCall)
+{
+    const ChannelSet rgba { ChRed, ChGreen, ChBlue, ChAlpha };
+    // Enough pixels to mix side by side.
+    const int w = 1400, h = 3 * LentikoMixBandRows + 37;
+    auto pattern = [&](int salt) {
+        PixelPlane p(rgba, TypeU8, SizeT<int>(w, h));
+        std::vector<std::uint8_t> row(static_cast<size_t>(w));
+        for (Channel c : rgba)
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x)
+                    row[size_t(x)] = std::uint8_t((x * 7 + y * 13 + int(c) * 31 + salt * (x ^ y)) & 255);
+                setData(*p.channelReadWrite(c), RectT<int>(0, y, w, y + 1), row.data(), unsigned(w));
+            }
+        return p;
+    };
+    auto same = [&](const PixelPlane& a, const PixelPlane& b) {
+        for (Channel c : rgba) {
+            std::vector<std::uint8_t> va(size_t(w) * h), vb(va.size());
+            getData(*a.channelReadOnly(c), a.rect(), va.data(), unsigned(w));
+            getData(*b.channelReadOnly(c), b.rect(), vb.data(), unsigned(w));
+            if (va != vb)
+                return false;
+        }
+        return true;
+    };
+    const PixelPlane source = pattern(1);
+    const PixelPlane sharpened = pattern(2);
+    const std::vector<RectT<int>> rects { RectT<int>(3, 5, w - 7, LentikoMixBandRows + 70),
+        RectT<int>(10, LentikoMixBandRows + 70, w - 10, h - 2) };
+    ASSERT_GE((long long)(w - 20) * (h - 7), LentikoMixSideBySideArea);
+    const s_lentikoOpt::mixOption mix { 80, 21 };
+    QThreadPool::globalInstance()->setMaxThreadCount(4);
+
+    PixelPlane want = sharpened;
+    for (const RectT<int>& r : rects)
+        LentikoMixing(r, source, mix, want, want, nullptr);
+    PixelPlane inPlace = sharpened;
+    ProgressData progress;
+    EXPECT_TRUE(LentikoMixingInBands(rects, source, mix, inPlace, inPlace, &progress));
+    EXPECT_TRUE(same(inPlace, want));
+    EXPECT_EQ(progress.isolationDepth(), 0);
+
+    PixelPlane into = pattern(3);
+    PixelPlane wantInto = into;
+    for (const RectT<int>& r : rects)
+        LentikoMixing(r, source, mix, sharpened, wantInto, nullptr);
+    EXPECT_TRUE(LentikoMixingInBands(rects, source, mix, sharpened, into, nullptr));
+    EXPECT_TRUE(same(into, wantInto));
+
+    // A rectangle far beyond the planes mixes what lies inside them.
+    PixelPlane wantWhole = sharpened;
+    LentikoMixing(wantWhole.rect(), source, mix, wantWhole, wantWhole, nullptr);
+    PixelPlane huge = sharpened;
+    EXPECT_TRUE(
+        LentikoMixingInBands({ RectT<int>(INT_MIN, INT_MIN, INT_MAX, INT_MAX) }, source, mix, huge, huge, nullptr));
+    EXPECT_TRUE(same(huge, wantWhole));
+
+    // Cancelled before the start: no band is mixed, and the call says so.
+    PixelPlane untouched = sharpened;
+    ProgressData cancelled;
+    cancelled.setCanceled();
+    EXPECT_FALSE(LentikoMixingInBands(rects, source, mix, untouched, untouched, &cancelled));
+    EXPECT_TRUE(same(untouched, sharpened));
+    QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
 }
 
 } // namespace test_lentikomixing

@@ -302,6 +302,13 @@ def write(folder):
                   "Damaged file!"))
     huge = plane(0x4, [uniform_channel(0x7FFFFF00, 0x7FFFFF00, -1, b"\1")])
     cases.append(("pixel_limit", document([(FLAT, huge)]), "Damaged file!"))
+    # A few bytes of uniform records may claim the image limit of the other readers, no more.
+    at_limit = plane(0x4, [uniform_channel(32768, 32768, -1, b"\1")])
+    cases.append(("image_limit", document([(FLAT, at_limit)]), ""))
+    past = plane(0x4, [uniform_channel(32768, 32769, -1, b"\1")])
+    cases.append(("beyond_image_limit", document([(FLAT, past)]), "Damaged file!"))
+    square = plane(0x4, [uniform_channel(65536, 65536, -1, b"\1")])
+    cases.append(("beyond_image_limit_65536", document([(FLAT, square)]), "Damaged file!"))
     thin = plane(0x4, [uniform_channel(0x7FFFFF00, 1, -1, b"\1")])
     cases.append(("tile_slot_limit", document([(FLAT, thin)]), "Damaged file!"))
     few = plane(0x4, [tiled_channel(4000, 4000, -1, [0, 0, 0])])

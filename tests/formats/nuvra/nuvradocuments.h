@@ -158,8 +158,10 @@ inline std::vector<shared_ptr<Layer>> everyAdjustment(const DocumentData& doc)
     return layers;
 }
 
-// Text in several runs: point text, or with box set text that wraps inside a box of that size.
-inline shared_ptr<Layer> textLayer(const DocumentData& doc, const SizeT<int>& box = SizeT<int>())
+// Text in several runs: point text, or with box set text that wraps inside a box of that size;
+// laid out at `dpi` when it is given.
+inline shared_ptr<Layer> textLayer(
+    const DocumentData& doc, const SizeT<int>& box = SizeT<int>(), const PointT<double>& dpi = PointT<double>())
 {
     auto* layer = new TextLayer;
     layer->SetName(QStringLiteral("Text"));
@@ -186,6 +188,8 @@ inline shared_ptr<Layer> textLayer(const DocumentData& doc, const SizeT<int>& bo
     } else {
         d->document->setHtml(QStringLiteral("<p>one <b>two</b> <i>three</i></p>"));
     }
+    if (dpi.x > 0.0)
+        d->SetDPI(dpi);
     d->raster = PixelPlane(doc.GetChannelSet(), doc.GetChannelType(), SizeT<int>(0, 0), doc.GetProfile());
     QAbstractTextDocumentLayout::PaintContext context;
     d->UpdateRasterPlane(tRegion<int>(), doc.GetSize(), context, nullptr);
@@ -269,6 +273,101 @@ inline shared_ptr<DocumentData> emptyDocument(const SizeT<int>& size, ChannelTyp
 inline unsigned add(DocumentData& doc, shared_ptr<Layer> layer, unsigned parentId)
 {
     return doc.internalAddLayer(layer, parentId, 0, eInsertBefore);
+}
+
+// A raster layer without pixels, as a layer is once everything on it is erased.
+inline shared_ptr<Layer> emptyRaster(const DocumentData& doc, const QString& name)
+{
+    auto* layer = new RasterLayer;
+    layer->SetName(name);
+    layer->SetBlendChannels(doc.GetChannelSet());
+    layer->SetCombiner(combiner(LayerCombiner::Normal, 1.0f));
+    return shared_ptr<Layer>(layer);
+}
+
+// A document of one layer kind (or one shape of tree) each, a raster layer below for company
+// where the kind alone would leave the document without pixels.
+struct KindDocument
+{
+    const char* name;
+    shared_ptr<DocumentData> document;
+};
+
+inline std::vector<KindDocument> everyLayerKind(ChannelType type = TypeU8)
+{
+    const SizeT<int> size(90, 60);
+    const ChannelSet rgba = ChannelSet::standardChannels(CsRGB, true);
+    std::vector<KindDocument> kinds;
+    const auto make = [&](const char* name, const std::function<void(DocumentData&)>& fill) {
+        shared_ptr<DocumentData> version = emptyDocument(size, type, rgba);
+        fill(*version.ExclusiveData());
+        kinds.push_back({ name, version });
+    };
+    make("a raster layer without pixels", [&](DocumentData& doc) {
+        add(doc, raster(doc, { "Base", { 0, 0 }, size, 1 }), 0);
+        add(doc, emptyRaster(doc, "Erased"), 0);
+    });
+    make("a layer without pixels alone in a group", [&](DocumentData& doc) {
+        add(doc, raster(doc, { "Base", { 0, 0 }, size, 1 }), 0);
+        const unsigned g = add(doc, group(doc, "Holder", LayerCombiner::Normal, 0.8f), 0);
+        add(doc, emptyRaster(doc, "Erased"), g);
+    });
+    make("an empty group", [&](DocumentData& doc) {
+        add(doc, raster(doc, { "Base", { 0, 0 }, size, 1 }), 0);
+        add(doc, group(doc, "Nothing", LayerCombiner::PassThrough, 1.0f), 0);
+    });
+    make("groups nested with modes, opacities and a hidden layer", [&](DocumentData& doc) {
+        add(doc, raster(doc, { "Base", { 0, 0 }, size, 1 }), 0);
+        const unsigned outer = add(doc, group(doc, "Outer", LayerCombiner::PassThrough, 1.0f), 0);
+        const unsigned inner = add(doc, group(doc, "Inner", LayerCombiner::Normal, 0.5f), outer);
+        add(doc, raster(doc, { "Multiply", { -7, 12 }, { 50, 40 }, 2, LayerCombiner::Multiply, 0.75f }), inner);
+        add(doc, raster(doc, { "Screen", { 30, 5 }, { 40, 30 }, 3, LayerCombiner::Screen, 0.4f }), inner);
+        add(doc, raster(doc, { "Difference", { 10, 10 }, { 20, 20 }, 4, LayerCombiner::Difference, 1.0f }), outer);
+        add(doc,
+            raster(doc, { "Hidden", { 5, 5 }, { 20, 20 }, 5, LayerCombiner::Normal, 1.0f, false, false, 0, false }), 0);
+    });
+    make("masks on a layer and on a group", [&](DocumentData& doc) {
+        add(doc, raster(doc, { "Base", { 0, 0 }, size, 1 }), 0);
+        const unsigned g = add(doc, group(doc, "Masked group", LayerCombiner::Normal, 1.0f), 0);
+        shared_ptr<Layer>& masked = doc.rwRoot().ExclusiveData()->rwGetChild(g);
+        masked.ExclusiveData()->SetMask(Layer::MaskHolder(maskChannel(size.width, size.height, 3)));
+        add(doc, raster(doc, { "Masked", { 4, -3 }, { 60, 40 }, 2, LayerCombiner::Normal, 1.0f, true }), g);
+    });
+    make("text", [&](DocumentData& doc) {
+        add(doc, raster(doc, { "Base", { 0, 0 }, size, 1 }), 0);
+        // At the document's resolution, as the text tool lays text out.
+        const PointT<double> dpi(72.0, 72.0);
+        add(doc, textLayer(doc, SizeT<int>(), dpi), 0);
+        add(doc, textLayer(doc, SizeT<int>(70, 40), dpi), 0);
+    });
+    make("shapes", [&](DocumentData& doc) {
+        add(doc, raster(doc, { "Base", { 0, 0 }, size, 1 }), 0);
+        add(doc, shapesLayer(doc), 0);
+    });
+    make("an artistic layer", [&](DocumentData& doc) {
+        add(doc, raster(doc, { "Base", { 0, 0 }, size, 1 }), 0);
+        add(doc, artisticLayer(doc), 0);
+    });
+    make("adjustments", [&](DocumentData& doc) {
+        add(doc, raster(doc, { "Base", { 0, 0 }, size, 1 }), 0);
+        for (const shared_ptr<Layer>& layer : everyAdjustment(doc))
+            add(doc, layer, 0);
+    });
+    make("effects", [&](DocumentData& doc) {
+        add(doc, raster(doc, { "Base", { 0, 0 }, size, 1 }), 0);
+        const unsigned id = add(doc, raster(doc, { "Styled", { 10, 8 }, { 40, 30 }, 2 }), 0);
+        shared_ptr<Layer>& styled = doc.rwRoot().ExclusiveData()->rwGetChild(id);
+        for (const shared_ptr<LayerEffect>& effect : everyEffect())
+            styled.ExclusiveData()->AddEffect(effect, -1);
+    });
+    make("a layer far beyond the canvas", [&](DocumentData& doc) {
+        add(doc, raster(doc, { "Base", { 0, 0 }, size, 1 }), 0);
+        add(doc, raster(doc, { "Far", { -50000, 70000 }, { 30, 20 }, 2 }), 0);
+    });
+    make("one half transparent layer at 50 %", [&](DocumentData& doc) {
+        add(doc, raster(doc, { "Alone", { 0, 0 }, size, 1, LayerCombiner::Normal, 0.5f }), 0);
+    });
+    return kinds;
 }
 
 inline shared_ptr<Selection> selection(

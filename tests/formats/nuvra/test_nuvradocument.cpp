@@ -11,6 +11,7 @@
 #include "formats/nuvra/blockfilestruct.h"
 #include "formats/nuvra/nuvralayervisitor.h"
 #include "support/isolatedhome.h"
+#include "support/layeredseeds.h"
 
 #include <QtGui/QImage>
 
@@ -170,6 +171,29 @@ TEST_F(NuvraDocument, TwoSnapshotsComeBackFieldByFieldAndPixelForPixel)
     EXPECT_GE(walked.count("channel layer"), 4 * 8);
     EXPECT_GE(walked.count("channel mask"), 4);
     EXPECT_EQ(walked.count("channel selection"), 4);
+}
+
+// Each layer kind and shape of tree on its own, layers without pixels among them, comes back as it
+// was saved, at both depths.
+TEST_F(NuvraDocument, EveryLayerKindComesBackAlone)
+{
+    for (const ChannelType type : { TypeU8, TypeU16 }) {
+        for (const KindDocument& kind : everyLayerKind(type)) {
+            SCOPED_TRACE(std::string(kind.name) + (type == TypeU8 ? ", 8-bit" : ", 16-bit"));
+            snapshots_t saved;
+            saved.snapshots.push_back({ kind.document, QStringLiteral("Only") });
+            const PixelPlane flat = composite(kind.document);
+            snapshots_t loaded;
+            QString error;
+            const QByteArray bytes = save(saved, flat);
+            if (type == TypeU8)
+                Nuvra::Test::keepLayeredSeed(bytes, true);
+            ASSERT_TRUE(loadData(bytes, loaded, &error)) << error.toStdString();
+            ASSERT_EQ(loaded.snapshots.size(), 1u);
+            expectSameDocument(saved.snapshots[0], loaded.snapshots[0]);
+            EXPECT_TRUE(planeValues(composite(loaded.snapshots[0].document)) == planeValues(flat)) << "composite";
+        }
+    }
 }
 
 TEST_F(NuvraDocument, ReadersRestoreOrderActiveLayersAndFreshIds)

@@ -4,6 +4,7 @@
 
 #include "formats/png/filesaveoptionspng.h"
 #include "formats/png/pngfilestruct.h"
+#include "support/planefixtures.h"
 #include "support/pngload.h"
 #include "support/pngoracle.h"
 
@@ -17,7 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <random>
+
+#include <zlib.h>
 
 namespace test_pngwrite {
 
@@ -159,6 +165,130 @@ TEST(PngWrite, PlanesRoundTripThroughPngcheckAndLibpng)
                 }
             }
         }
+    }
+}
+
+// The rows of a file's image data as stored: each row's filter byte, then the filtered bytes.
+std::vector<QByteArray> StoredRows(const QByteArray& file, unsigned rowBytes, unsigned height)
+{
+    QByteArray deflated;
+    for (qsizetype at = 8; at + 8 <= file.size();) {
+        const uint32_t length = qFromBigEndian<uint32_t>(file.constData() + at);
+        if (file.mid(at + 4, 4) == "IDAT")
+            deflated += file.mid(at + 8, qsizetype(length));
+        at += 12 + qsizetype(length);
+    }
+    QByteArray inflated(qsizetype(rowBytes + 1) * height, '\0');
+    uLongf size = uLongf(inflated.size());
+    if (uncompress(reinterpret_cast<Bytef*>(inflated.data()), &size,
+            reinterpret_cast<const Bytef*>(deflated.constData()), uLong(deflated.size()))
+            != Z_OK
+        || size != uLongf(inflated.size()))
+        return {};
+    std::vector<QByteArray> rows;
+    for (unsigned y = 0; y < height; ++y)
+        rows.push_back(inflated.mid(qsizetype(y) * (rowBytes + 1), rowBytes + 1));
+    return rows;
+}
+
+// The PNG predictor of filter f for byte i of a row below `up` (empty above the first row), from
+// the row's own earlier bytes.
+int Predictor(int f, const QByteArray& row, const QByteArray& up, qsizetype i, unsigned bpp)
+{
+    const int a = i >= qsizetype(bpp) ? uint8_t(row[i - bpp]) : 0;
+    const int b = up.isEmpty() ? 0 : uint8_t(up[i]);
+    const int c = !up.isEmpty() && i >= qsizetype(bpp) ? uint8_t(up[i - bpp]) : 0;
+    const int p = a + b - c;
+    const int paeth = std::abs(p - a) <= std::abs(p - b) && std::abs(p - a) <= std::abs(p - c) ? a
+        : std::abs(p - b) <= std::abs(p - c)                                                   ? b
+                                                                                               : c;
+    return f == 1 ? a : f == 2 ? b : f == 3 ? (a + b) / 2 : f == 4 ? paeth : 0;
+}
+
+// The filter that the least-entropy rule takes for a row below `up`: each of the five (two for
+// the first row) applied in turn, the first of equals kept.
+int LeastEntropyFilter(const QByteArray& row, const QByteArray& up, unsigned bpp)
+{
+    const int filters = up.isEmpty() ? 2 : 5;
+    int best = 0;
+    double bestEntropy = 0;
+    for (int f = 0; f < filters; ++f) {
+        std::vector<unsigned> counts(256, 0);
+        for (qsizetype i = 0; i < row.size(); ++i)
+            ++counts[uint8_t(uint8_t(row[i]) - Predictor(f, row, up, i, bpp))];
+        float entropy = 0.0f;
+        for (const unsigned count : counts)
+            if (count) {
+                const float share = float(count) / float(row.size() + 1);
+                entropy -= share * std::log(share);
+            }
+        if (f == 0 || entropy < bestEntropy) {
+            best = f;
+            bestEntropy = entropy;
+        }
+    }
+    return best;
+}
+
+// Rows like the row above (uniform planes, bands of uniform tiles, repeated rows) are written
+// without trying every filter; the filter of each row is still the one the rule gives it, and the
+// file decodes to the plane.
+TEST(PngWrite, RowsLikeTheRowAboveTakeTheFilterOfTheRule)
+{
+    struct Case
+    {
+        const char* name;
+        ColorSpace space;
+        ChannelType type;
+        bool alpha;
+        std::function<double(Channel, int, int)> value;
+    };
+    const Case cases[] = {
+        { "one colour", CsRGB, TypeU8, true, [](Channel c, int, int) { return int(c) * 0.2; } },
+        { "black", CsGray, TypeU8, false, [](Channel, int, int) { return 0.0; } },
+        // Each sample as much above the one before as the first is above zero: Sub gives one value.
+        { "steps of the first sample", CsGray, TypeU8, false,
+            [](Channel, int x, int) { return ((x + 1) * 7 % 256) / 255.0; } },
+        { "uniform tiles of many values", CsRGB, TypeU16, true,
+            [](Channel c, int x, int y) { return ((x / 64) * 13 + (y / 64) * 29 + int(c) * 7) % 64 / 63.0; } },
+        { "pairs of random rows", CsRGB, TypeU8, false,
+            [](Channel c, int x, int y) { return ((y / 2) * 7919 + x * 104729 + int(c) * 31) % 251 / 250.0; } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChannelSet set = ChannelSet::standardChannels(c.space, true);
+        const PixelPlane plane = makePlane(set, c.type, 150, 140,
+            [&](Channel code, int x, int y) { return code == ChAlpha && !c.alpha ? 1.0 : c.value(code, x, y); });
+        const Saved saved = Save(plane, false, c.alpha);
+        ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+        const unsigned bpp = unsigned(set.count() - (c.alpha ? 0 : 1)) * (c.type == TypeU16 ? 2 : 1);
+        const std::vector<QByteArray> rows = StoredRows(saved.bytes, 150 * bpp, 140);
+        ASSERT_EQ(rows.size(), 140u);
+        // The rows unfiltered, to give the rule its input.
+        QByteArray above;
+        int repeated = 0;
+        for (unsigned y = 0; y < 140; ++y) {
+            QByteArray row = rows[y].mid(1);
+            const int filter = uint8_t(rows[y][0]);
+            for (qsizetype i = 0; i < row.size(); ++i)
+                row[i] = char(uint8_t(uint8_t(row[i]) + Predictor(filter, row, above, i, bpp)));
+            repeated += row == above;
+            EXPECT_EQ(filter, LeastEntropyFilter(row, above, bpp)) << "row " << y;
+            above = row;
+        }
+        EXPECT_GT(repeated, 60);
+        const OracleImage oracle = DecodeWithLibpng(saved.bytes);
+        ASSERT_TRUE(oracle.ok);
+        std::vector<uint16_t> expected = PlaneSamples(plane);
+        if (!c.alpha) {
+            const int colour = set.count() - 1;
+            std::vector<uint16_t> kept;
+            for (size_t i = 0; i < expected.size(); ++i)
+                if (i % size_t(colour + 1) != size_t(colour))
+                    kept.push_back(expected[i]);
+            expected.swap(kept);
+        }
+        EXPECT_EQ(oracle.samples, expected);
     }
 }
 

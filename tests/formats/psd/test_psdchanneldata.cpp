@@ -679,6 +679,23 @@ TEST(PsdPixelData, DamagedOrRefusedData)
             "Unsupported compression!" },
         { "merged image RLE table beyond the file", Whole,
             whole([](WholeFile& f) { f.merged = be16(1) + QByteArray(20, '\0'); }), none, "Read error!" },
+        // A channel that the plane does not take is part of the file all the same.
+        { "merged image cut in a channel the plane leaves out", Whole, whole([](WholeFile& f) {
+             f.channels = 4;
+             f.merged += QByteArray(16 * 8 / 2, '\x40');
+         }),
+            none, "Read error!" },
+        // Every row is whole (one run of 16 samples), but the row byte counts say the data go on.
+        { "merged image RLE rows that pass the file", Whole, whole([](WholeFile& f) {
+             QByteArray table;
+             QByteArray rows;
+             for (int row = 0; row < 8 * 3; ++row) {
+                 table += be16(row == 0 ? 400 : 2);
+                 rows += QByteArray("\xF1\x40", 2);
+             }
+             f.merged = be16(1) + table + rows;
+         }),
+            none, "Read error!" },
         // Refused before a plane of 30000 x 30000 pixels is made.
         { "raw merged image far too short", Whole, whole([](WholeFile& f) {
              f.width = f.height = 30000;

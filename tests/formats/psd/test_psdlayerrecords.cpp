@@ -5,6 +5,7 @@
 
 #include "document/documentdata.h"
 #include "document/layers/layergroup.h"
+#include "document/layers/rasterlayer.h"
 #include "formats/fileformaterror.h"
 #include "formats/psd/psdfilestruct.h"
 #include "support/guiapplication.h"
@@ -98,8 +99,9 @@ QByteArray block(const char* key, const QByteArray& data, long long lengthDelta 
     return out + data;
 }
 
-// The records of the layer info, with its end as the limit, built into a 4 x 4 document.
-QString readInfo(const QByteArray& info, unsigned short version = PsdFileStruct::VersionPSD)
+// The records of the layer info, with its end as the limit, built into a 4 x 4 document; with
+// `recordsOnly` the records alone, no channel data.
+QString readInfo(const QByteArray& info, unsigned short version = PsdFileStruct::VersionPSD, bool recordsOnly = false)
 {
     QByteArray bytes = info;
     QBuffer buffer(&bytes);
@@ -113,6 +115,8 @@ QString readInfo(const QByteArray& info, unsigned short version = PsdFileStruct:
         file.height = 4;
         file.layerInfoEnd = static_cast<unsigned long long>(info.size());
         file.ReadLayerStruct();
+        if (recordsOnly)
+            return {};
         file.ReadLayerData();
         shared_ptr<DocumentData> doc(new DocumentData);
         doc.ExclusiveData()->SetSize(SizeT<int>(4, 4));
@@ -166,6 +170,19 @@ TEST(PsdLayerRecords, DamagedRecordsAreRefused)
             "Damaged file!" },
         { "an oversized mask rectangle",
             [](Spec& s) { s.mask = rect(-20000, 0, 20000, 4) + QByteArray::fromHex("00000000"); }, "Damaged file!" },
+        // Sums and differences of coordinates would pass 32 bits.
+        { "a layer far off the canvas",
+            [](Spec& s) {
+                s.top = s.left = -2147483647 - 1;
+                s.bottom = s.right = s.top + 4;
+            },
+            "Damaged file!" },
+        { "a mask far off the canvas",
+            [](Spec& s) {
+                const int far = PsdFileStruct::MaxLayerCoordinate + 1;
+                s.mask = rect(far, far, far + 4, far + 4) + QByteArray::fromHex("00000000");
+            },
+            "Damaged file!" },
         { "a channel length beyond the section", [](Spec& s) { s.channelLengthDelta = 100000; }, "Damaged file!" },
         { "more channels than the format allows", [](Spec& s) { s.channels = 57; }, "Damaged file!" },
         { "more records than the bytes hold", [](Spec& s) { s.count = 20000; }, "Damaged file!" },
@@ -184,6 +201,115 @@ TEST(PsdLayerRecords, DamagedRecordsAreRefused)
         Spec spec;
         c.spoil(spec);
         EXPECT_EQ(readInfo(layerInfo(spec)).toStdString(), c.text);
+    }
+}
+
+// Records of `version` with a layer rectangle and, where its size is not empty, a mask rectangle
+// each, one channel of no data apiece: what a file claims before any pixel is read.
+struct Claim
+{
+    int width;
+    int height;
+    int maskWidth = 0;
+    int maskHeight = 0;
+    int maskLeft = 0;
+};
+
+QString readClaims(const std::vector<Claim>& claims, unsigned short version)
+{
+    QByteArray info;
+    put16(info, unsigned(claims.size()));
+    for (const Claim& c : claims) {
+        info += rect(0, 0, c.height, c.width);
+        put16(info, 1);
+        put16(info, 0);
+        if (version == PsdFileStruct::VersionPSB)
+            put32(info, 0);
+        put32(info, 2);
+        info += "8BIMnorm";
+        info += QByteArray::fromHex("ff000800");
+        QByteArray extra;
+        if (c.maskWidth > 0) {
+            put32(extra, 20);
+            extra += rect(0, c.maskLeft, c.maskHeight, c.maskLeft + c.maskWidth) + QByteArray::fromHex("00000000");
+        } else {
+            put32(extra, 0);
+        }
+        put32(extra, 0);
+        extra += QByteArray(4, '\0');
+        put32(info, unsigned(extra.size()));
+        info += extra;
+    }
+    info += QByteArray(qsizetype(claims.size()) * 2, '\0');
+    return readInfo(info, version, true);
+}
+
+// A layer's rectangle holds at most an image's pixels, and all layers and masks together twice as
+// many: a few bytes of records claim no gigabytes. Within the limits the records are read.
+TEST(PsdLayerRecords, ClaimedPixelsAreBounded)
+{
+    // What is left of the total beside two layers of 30,000 x 30,000, in whole rows of 30,000.
+    const int rows = int((PsdFileStruct::MaxAllLayerPixels - 2ull * 30000 * 30000) / 30000);
+    struct Case
+    {
+        const char* what;
+        unsigned short version;
+        std::vector<Claim> claims;
+        const char* text;
+    };
+    const Case cases[] = {
+        { "a PSB layer of an image's pixels", PsdFileStruct::VersionPSB, { { 32768, 32768 } }, "" },
+        { "a PSB layer beyond an image's pixels", PsdFileStruct::VersionPSB, { { 40000, 30000 } },
+            "Image is too large!" },
+        { "a PSB layer of 300,000 x 300,000", PsdFileStruct::VersionPSB, { { 300000, 300000 } },
+            "Image is too large!" },
+        { "layers up to the total", PsdFileStruct::VersionPSD, { { 30000, 30000 }, { 30000, 30000 }, { 30000, rows } },
+            "" },
+        { "layers one row beyond the total", PsdFileStruct::VersionPSD,
+            { { 30000, 30000 }, { 30000, 30000 }, { 30000, rows + 1 } }, "Image is too large!" },
+        { "four layers of 30,000 x 30,000", PsdFileStruct::VersionPSD,
+            { { 30000, 30000 }, { 30000, 30000 }, { 30000, 30000 }, { 30000, 30000 } }, "Image is too large!" },
+        { "masks count with their layers", PsdFileStruct::VersionPSD,
+            { { 30000, 30000, 30000, 30000 }, { 30000, 1000, 30000, 30000 } }, "Image is too large!" },
+        { "a PSB mask beyond an image's pixels", PsdFileStruct::VersionPSB, { { 4, 4, 40000, 30000 } },
+            "Image is too large!" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(readClaims(c.claims, c.version).toStdString(), c.text);
+    }
+}
+
+// A mask is placed over the document as well: one whose span with it passes the limits is refused
+// when it is made, not allocated.
+TEST(PsdLayerRecords, AMaskFarFromTheDocumentIsRefused)
+{
+    const int far = PsdFileStruct::MaxLayerCoordinate - 8;
+    for (const bool farAway : { false, true }) {
+        SCOPED_TRACE(farAway ? "far away" : "beside the document");
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadOnly);
+        PSDLayerStruct record;
+        record.maskRect = farAway ? PsdRect { far, far, far + 4, far + 4 } : PsdRect { 6, 6, 10, 10 };
+        ChannelStruct mask;
+        mask.id = -2;
+        mask.channel = ChMask;
+        mask.length = 18;
+        mask.data = SharedPtr<DataChannel>(new DataChannel(SizeT<int>(4, 4), TypeU8));
+        shared_ptr<DocumentData> doc(new DocumentData);
+        doc.ExclusiveData()->SetSize(SizeT<int>(8, 8));
+        RasterLayer layer;
+        QString error;
+        try {
+            PsdFileStruct::ReadMask(layer, *doc, mask, record);
+        } catch (const FileFormatError& e) {
+            error = e.message();
+        }
+        EXPECT_EQ(error.toStdString(), farAway ? "Image is too large!" : "");
+        if (!farAway) {
+            ASSERT_TRUE(layer.Mask());
+            EXPECT_EQ(layer.Mask()->size(), (SizeT<int>(10, 10)));
+        }
     }
 }
 

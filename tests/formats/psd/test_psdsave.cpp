@@ -266,7 +266,7 @@ TEST(PsdLayerVisitor, RecordsOfTrees)
                 EXPECT_EQ(value, 0);
                 EXPECT_EQ(r.channels[1].data->size(), (SizeT<int>(W, H)));
             } },
-        { "empty shapes and artistic layers write nothing and use their numbers",
+        { "empty shapes and artistic layers are empty records, as a layer without pixels is",
             [](Doc& d) {
                 const unsigned empty = d.shapes("Empty", {}, Params());
                 shared_ptr<ArtisticLayer> artistic(new ArtisticLayer);
@@ -275,8 +275,16 @@ TEST(PsdLayerVisitor, RecordsOfTrees)
                 d.activeLayers.ids = { empty };
             },
             [](const PsdLayerVisitor& v, Doc& d) {
-                ASSERT_EQ(v.records.size(), 1u);
-                EXPECT_EQ(v.records[0].layerId, 3u);
+                ASSERT_EQ(v.records.size(), 3u);
+                for (unsigned k = 0; k < 2; ++k) {
+                    const PSDLayerStruct& r = v.records[k];
+                    EXPECT_EQ(r.layerId, k + 1);
+                    EXPECT_TRUE(r.rect.isEmpty());
+                    EXPECT_EQ(ids(r), (std::vector<short> { -1, 0, 1, 2 }));
+                    for (const ChannelStruct& c : r.channels)
+                        EXPECT_FALSE(c.data) << "no pixel data";
+                }
+                EXPECT_EQ(v.records[2].layerId, 3u);
                 EXPECT_EQ(v.activeRecords, (std::set<unsigned> { 1 })) << d.activeLayers.ids.size();
             } },
         { "a Levels layer writes nothing; an Invert layer with a mask only its mask",

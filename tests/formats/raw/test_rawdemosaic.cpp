@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QThreadPool>
 
 #include <cmath>
@@ -234,6 +235,14 @@ TEST(RawDemosaic, SixBySixRowsDependOnTheirNeighbourhoodOnly)
     }
 }
 
+// Reproducible noise in 0..1 that differs at every site and channel.
+Rgb noise(int x, int y)
+{
+    const unsigned h = unsigned(x) * 73856093u ^ unsigned(y) * 19349663u;
+    const auto f = [](unsigned v) { return float((v * 2654435761u) >> 8 & 0xFFFF) / 65535.0f; };
+    return Rgb { f(h), f(h + 1), f(h + 2) };
+}
+
 // Bayer planes taller than a few tile rows are demosaiced in bands on several threads: the result
 // must equal one pass from the top, bit for bit, at every band edge. Noise makes every sample
 // reach its neighbours' values, so a band that started its window too late would show.
@@ -241,11 +250,6 @@ TEST(RawDemosaic, BayerBandsEqualOnePass)
 {
     const SensorColor c(bayer(1, 0, 2, 1));
     const auto colour = [&](int x, int y) { return unsigned(c(unsigned(x), unsigned(y))); };
-    const auto noise = [](int x, int y) {
-        const unsigned h = unsigned(x) * 73856093u ^ unsigned(y) * 19349663u;
-        const auto f = [](unsigned v) { return float((v * 2654435761u) >> 8 & 0xFFFF) / 65535.0f; };
-        return Rgb { f(h), f(h + 1), f(h + 2) };
-    };
     QThreadPool* pool = QThreadPool::globalInstance();
     const int saved = pool->maxThreadCount();
     for (const int height : { 300, 1000, 1031 }) {
@@ -261,6 +265,49 @@ TEST(RawDemosaic, BayerBandsEqualOnePass)
                 ASSERT_EQ(vb[i], vs[i]) << "height " << height << " channel " << ch << " at " << i % 40 << ", "
                                         << i / 40;
         }
+    }
+    pool->setMaxThreadCount(saved);
+}
+
+// The bytes of Bayer demosaics as they came from the general per-site loops, pinned by hashes:
+// every phase of the pattern, odd and tiny sides, one plane tall enough for bands, and patterns
+// whose rows are not all Bayer rows (two greens, no green, codes beyond blue), which take the
+// general loops still. Faster forms must give the same bytes.
+TEST(RawDemosaic, BayerBytesAreStable)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray pattern;
+        int width, height;
+        const char* sha256;
+    };
+    const Case cases[] = {
+        { "RGGB", bayer(0, 1, 1, 2), 97, 61, "05ea112a7db88e1255caa7c798357f035e2a429a073bd8d971f601fe4d753270" },
+        { "GRBG", bayer(1, 0, 2, 1), 64, 64, "c5494ba7861b53f94b1a56acb810bb70664727a19ddb2027e89377957a67d6ee" },
+        { "GBRG", bayer(1, 2, 0, 1), 33, 130, "2334a3d12b23fddaefaa6a75b99057c7a888947746570e13e094af368a0fae3a" },
+        { "BGGR", bayer(2, 1, 1, 0), 8, 9, "a80dab85838257b8b7da1bc8ff194c95070e7313dbc88e95c5b797522e4e53e4" },
+        { "GRBG, in bands", bayer(1, 0, 2, 1), 50, 700,
+            "2834e902356155f89a020963b77d883a1d7d047d6aac0302641d1f0495c423c7" },
+        { "rows of two greens and of no green", repeated(bytes({ 1, 1, 0, 2, 1, 0, 2, 1 }), 16), 45, 40,
+            "8f9011f59a2ccff3df8a22cae17d4da6401b36e056681a3e32eef449b052f36c" },
+        { "codes beyond blue", repeated(bytes({ 7, 1, 1, 250 }), 16), 41, 37,
+            "fbe0d38b14d76cd6876c462f9e704e8a090a1b0aba915707106337dff6f47258" },
+    };
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int saved = pool->maxThreadCount();
+    pool->setMaxThreadCount(8);
+    for (const Case& c : cases) {
+        const SensorColor colours(c.pattern);
+        PixelPlane plane = mosaic(c.width, c.height, noise,
+            [&](int x, int y) { return std::min(2u, unsigned(colours(unsigned(x), unsigned(y)))); });
+        CameraSensor::DeMosaic(plane, c.pattern, nullptr);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (Channel ch : { ChRed, ChGreen, ChBlue }) {
+            const std::vector<float> v = channelOf(plane, ch);
+            hash.addData(QByteArrayView(reinterpret_cast<const char*>(v.data()), qsizetype(v.size() * sizeof(float))));
+        }
+        EXPECT_EQ(hash.result().toHex().toStdString(), c.sha256) << c.name;
     }
     pool->setMaxThreadCount(saved);
 }

@@ -119,6 +119,20 @@ inline QImage smoothPicture(int w, int h)
     return image;
 }
 
+// Colour noise: a picture whose printed file stays about as large as its pixels.
+inline QImage noisyPicture(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const unsigned v = (unsigned(x) * 73856093u ^ unsigned(y) * 19349663u) * 2654435761u;
+            row[x] = qRgba(int(v >> 24), int(v >> 16) & 255, int(v >> 8) & 255, 255);
+        }
+    }
+    return image;
+}
+
 inline std::unique_ptr<DataStorage::DataPyramid> pyramidOf(const QImage& image)
 {
     auto pyramid = std::make_unique<DataStorage::DataPyramid>();
@@ -271,10 +285,11 @@ protected:
             QTest::qWait(5);
     }
     // The panel built, its picture of w x h pixels at `ppi` connected as the main window connects it.
-    void open(int w, int h, double ppi)
+    void open(int w, int h, double ppi) { open(smoothPicture(w, h), ppi); }
+    void open(const QImage& image, double ppi)
     {
         makeFilter();
-        picture = smoothPicture(w, h);
+        picture = image;
         pictures.push_back(pyramidOf(picture));
         window->GetAssistantRW()->SetRulersDPI(DPoint(ppi, ppi));
         filter->OnConnect(*pictures.back(), window, navigator);

@@ -4,10 +4,14 @@
 
 #include "publishertesting.h"
 
+#include "../uilanguage.h"
+
 #include "publish/dropbox/dropboxpublisher.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QProgressBar>
@@ -20,6 +24,7 @@ using Nuvra::Test::ScriptedService;
 using Nuvra::Test::ServiceReply;
 using Nuvra::Test::ServiceRequest;
 using test_publish_support::StandInBrowser;
+using test_publish_support::UiLanguage;
 
 class TestDropbox : public DropboxPublisher
 {
@@ -44,6 +49,7 @@ public:
     using DropboxPublisher::OnUploadPressed;
     using DropboxPublisher::OnUploadProgress;
 
+    void shortenSignIn(std::chrono::milliseconds limit) { signIn.SetTimeLimit(limit); }
     QTreeWidget* tree() { return findChild<QTreeWidget*>(QStringLiteral("folderTree")); }
     QLineEdit* path() { return findChild<QLineEdit*>(QStringLiteral("pathField")); }
 
@@ -160,6 +166,9 @@ TEST(DISABLED_DropboxPublish, SignsInListsCreatesUploadsAndSignsOut)
     // Sign-in: the browser was sent once, with a state and an S256 challenge that the token
     // request's verifier matched; the token went to the credential store.
     EXPECT_EQ(browser.opened.size(), 1);
+    ASSERT_EQ(browser.pages.size(), 1);
+    EXPECT_EQ(browser.pages[0].status, 200);
+    EXPECT_TRUE(browser.pages[0].body.contains("You are signed in")) << browser.pages[0].body.constData();
     EXPECT_FALSE(service.sentState.isEmpty());
     EXPECT_EQ(service.challengeMethod, QStringLiteral("S256"));
     EXPECT_TRUE(service.verifierMatched);
@@ -278,7 +287,8 @@ TEST(DISABLED_DropboxPublish, KeptTokenIsUsedOrForgotten)
     }
 }
 
-// A redirect with a wrong or missing state stores nothing and ends in an error the user sees.
+// A redirect with a wrong or missing state changes nothing: the browser is told so, nothing is
+// stored, and the sign-in goes on waiting until its time limit ends it with the reason.
 TEST(DISABLED_DropboxPublish, ForeignRedirectStoresNothing)
 {
     Nuvra::Test::ensureGuiApplication();
@@ -290,15 +300,115 @@ TEST(DISABLED_DropboxPublish, ForeignRedirectStoresNothing)
         service.handler = [&](const ServiceRequest& r) { return script.answer(r); };
         StandInBrowser browser;
         TestDropbox dialog(service);
+        dialog.shortenSignIn(std::chrono::milliseconds(1500));
         dialog.show();
+        ASSERT_TRUE(Nuvra::Test::processUntil([&] { return !browser.pages.isEmpty(); }, 60000));
+        EXPECT_EQ(browser.pages[0].status, 404);
+        EXPECT_TRUE(browser.pages[0].body.contains("not the sign-in")) << browser.pages[0].body.constData();
+        EXPECT_EQ(dialog.State(), DropboxPublisher::SigningIn);
         ASSERT_TRUE(Nuvra::Test::processUntil([&] { return dialog.State() == DropboxPublisher::LoginNeeded; }, 60000));
         EXPECT_EQ(service.tokenRequests, 0);
-        EXPECT_EQ(label(&dialog, "textLabel")->text(), QStringLiteral("An error occurred!"));
+        EXPECT_EQ(label(&dialog, "textLabel")->text(),
+            QStringLiteral("An error occurred!\nThe sign-in was not completed within 1 minute(s)."));
         EXPECT_TRUE(button(&dialog, "btnLogin")->isVisible());
         settle();
         EXPECT_TRUE(secretToolLookup(QStringLiteral("Dropbox"), QStringLiteral("auth_token")).isEmpty());
         EXPECT_EQ(
             dialog.GetSettingValue(QStringLiteral("Dropbox"), QStringLiteral("auth_token"), QString()), QString());
+    }
+}
+
+// No browser opens (the offscreen platform has none): the dialog says so and shows the sign-in
+// address to copy, and that address, opened by hand, signs the user in. Cancel ends a sign-in that
+// nobody completes, and nothing listens for it afterwards.
+TEST(DISABLED_DropboxPublish, WithoutABrowserTheAddressIsShownAndCancelWorks)
+{
+    Nuvra::Test::ensureGuiApplication();
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+    for (const QString& language : { QStringLiteral("en"), QStringLiteral("de") }) {
+        forgetService(QStringLiteral("Dropbox"));
+        ScriptedService service;
+        DropboxScript script;
+        service.handler = [&](const ServiceRequest& r) { return script.answer(r); };
+        const UiLanguage shown(language);
+        TestDropbox dialog(service);
+        dialog.show();
+        auto* address = dialog.findChild<QLineEdit*>(QStringLiteral("signInAddress"));
+        ASSERT_TRUE(Nuvra::Test::processUntil([&] { return address->isVisible(); }, 60000));
+        EXPECT_EQ(dialog.State(), DropboxPublisher::SigningIn);
+        EXPECT_EQ(label(&dialog, "browserLabel")->text(),
+            QCoreApplication::translate("Nuvra::Publish", "Your browser could not be opened."));
+        EXPECT_EQ(label(&dialog, "addressLabel")->text(),
+            QCoreApplication::translate("Nuvra::Publish", "Open this address in a browser to sign in:"));
+        if (language == QLatin1String("de")) {
+            EXPECT_EQ(
+                label(&dialog, "browserLabel")->text(), QStringLiteral("Ihr Browser konnte nicht geöffnet werden."));
+        }
+        const QUrl page(address->text());
+        EXPECT_EQ(page.toString(QUrl::RemoveQuery), service.base() + QStringLiteral("/oauth2/authorize"));
+        EXPECT_TRUE(QUrlQuery(page).hasQueryItem(QStringLiteral("state")));
+        EXPECT_TRUE(address->isReadOnly());
+        EXPECT_TRUE(button(&dialog, "btnCancel")->isVisible());
+        screenshot(&dialog, QStringLiteral("dropbox-no-browser-") + language);
+        button(&dialog, "btnCopyAddress")->click();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), address->text());
+
+        // Opened by hand, the address signs the user in, and the browser is told.
+        StandInBrowser byHand;
+        byHand.open(page);
+        ASSERT_TRUE(Nuvra::Test::processUntil([&] { return settled(dialog); }, 60000));
+        EXPECT_EQ(dialog.State(), DropboxPublisher::Ready) << dialog.ErrorText().toStdString();
+        ASSERT_EQ(byHand.pages.size(), 1);
+        EXPECT_EQ(byHand.pages[0].status, 200);
+        EXPECT_FALSE(address->isVisible());
+    }
+
+    forgetService(QStringLiteral("Dropbox"));
+    ScriptedService service;
+    TestDropbox waiting(service);
+    waiting.show();
+    auto* address = waiting.findChild<QLineEdit*>(QStringLiteral("signInAddress"));
+    ASSERT_TRUE(Nuvra::Test::processUntil([&] { return address->isVisible(); }, 60000));
+    const QUrl redirect(
+        QUrlQuery(QUrl(address->text())).queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
+    ASSERT_EQ(redirect.host(), QStringLiteral("127.0.0.1"));
+    button(&waiting, "btnCancel")->click();
+    EXPECT_EQ(waiting.result(), QDialog::Rejected);
+    EXPECT_FALSE(waiting.isVisible());
+    StandInBrowser late;
+    late.open(redirect);
+    ASSERT_TRUE(Nuvra::Test::processUntil([&] { return !late.pages.isEmpty(); }, 10000));
+    EXPECT_EQ(late.pages[0].status, 0); // nothing listens
+}
+
+// A browser that never comes back: the wait ends after the time limit with the reason, and Login
+// starts again.
+TEST(DISABLED_DropboxPublish, TheWaitForTheBrowserEnds)
+{
+    Nuvra::Test::ensureGuiApplication();
+    for (const QString& language : { QStringLiteral("en"), QStringLiteral("de") }) {
+        forgetService(QStringLiteral("Dropbox"));
+        ScriptedService service;
+        service.authorizePath = QStringLiteral("/nowhere"); // the page never redirects
+        StandInBrowser browser;
+        const UiLanguage shown(language);
+        TestDropbox dialog(service);
+        dialog.shortenSignIn(std::chrono::milliseconds(800));
+        dialog.show();
+        ASSERT_TRUE(Nuvra::Test::processUntil([&] { return dialog.State() == DropboxPublisher::LoginNeeded; }, 60000));
+        const QString expected = QCoreApplication::translate("Nuvra::Publish", "An error occurred!") + QLatin1Char('\n')
+            + QCoreApplication::translate(
+                "Nuvra::Publish", "The sign-in was not completed within %n minute(s).", nullptr, 1);
+        EXPECT_EQ(label(&dialog, "textLabel")->text(), expected);
+        if (language == QLatin1String("en")) {
+            EXPECT_EQ(expected, QStringLiteral("An error occurred!\nThe sign-in was not completed within 1 minute."));
+        }
+        EXPECT_TRUE(button(&dialog, "btnLogin")->isVisible());
+        test_publish_support::expectWholeStatusLine(&dialog);
+        screenshot(&dialog, QStringLiteral("dropbox-browser-never-came-back-") + language);
+        button(&dialog, "btnLogin")->click();
+        EXPECT_EQ(dialog.State(), DropboxPublisher::SigningIn);
+        EXPECT_EQ(browser.opened.size(), 2);
     }
 }
 
@@ -427,25 +537,39 @@ TEST(DISABLED_DropboxPublish, BrokenRepliesEndInAnErrorTheUserSees)
         const char* path;
         ServiceReply reply;
         bool upload; // the failure comes after Upload is pressed
+        const char* reason; // what the user reads after the failed step
     };
     const ServiceReply silent { 0, QByteArray(), "text/plain", {}, true };
+    const char* closed = "Connection closed";
     const Case cases[] = {
-        { "/oauth2/token", ScriptedService::json("<html>"), false },
-        { "/api/2/users/get_current_account", ScriptedService::json("<html>not json"), false },
-        { "/api/2/users/get_current_account", ScriptedService::json("{\"account_id\": 1}"), false },
-        { "/api/2/users/get_current_account", silent, false },
-        { "/api/2/files/list_folder", ScriptedService::json("<html>"), false },
-        { "/api/2/files/list_folder", ScriptedService::json("{}", 500), false },
-        { "/api/2/files/list_folder", ScriptedService::json("{\"error\": {}, \"error_summary\": \"path/\"}"), false },
-        { "/api/2/files/list_folder/continue", silent, false },
-        { "/api/2/files/create_folder", ScriptedService::json("{}"), true },
-        { "/api/2/files/create_folder", ScriptedService::json("{\"error\": 1, \"error_summary\": \"conflict\"}"),
-            true },
-        { "/content/2/files/upload_session/start", ScriptedService::json("not json"), true },
-        { "/content/2/files/upload_session/start", ScriptedService::json("{\"session_id\": \"\"}"), true },
-        { "/content/2/files/upload_session/start", silent, true },
-        { "/commit/2/files/upload_session/finish", ScriptedService::json("{}"), true },
-        { "/commit/2/files/upload_session/finish", ScriptedService::json("{}", 409), true },
+        { "/oauth2/token", ScriptedService::json("<html>"), false, "Unknown error" },
+        { "/oauth2/token",
+            ScriptedService::json("{\"error\": \"invalid_grant\", \"error_description\": \"code expired\"}", 400),
+            false, "Unknown error: invalid_grant: code expired (HTTP 400 Scripted)" },
+        { "/api/2/users/get_current_account", ScriptedService::json("<html>not json"), false,
+            "Can't get account info" },
+        { "/api/2/users/get_current_account", ScriptedService::json("{\"account_id\": 1}"), false,
+            "Can't get account info" },
+        { "/api/2/users/get_current_account", silent, false, closed },
+        { "/api/2/users/get_current_account",
+            ScriptedService::json("{\"error_summary\": \"invalid_access_token/\"}", 401), false,
+            "Can't get account info: invalid_access_token/ (HTTP 401 Scripted)" },
+        { "/api/2/files/list_folder", ScriptedService::json("<html>"), false, "Error during folder tree construction" },
+        { "/api/2/files/list_folder", ScriptedService::json("{}", 500), false,
+            "Error during folder tree construction: HTTP 500 Scripted" },
+        { "/api/2/files/list_folder", ScriptedService::json("{\"error\": {}, \"error_summary\": \"path/\"}"), false,
+            "GettingFolderTree Error: path/" },
+        { "/api/2/files/list_folder/continue", silent, false, closed },
+        { "/api/2/files/create_folder", ScriptedService::json("{}"), true, "Can't create folder" },
+        { "/api/2/files/create_folder", ScriptedService::json("{\"error\": 1, \"error_summary\": \"conflict\"}"), true,
+            "CreatingFolder Error: conflict" },
+        { "/content/2/files/upload_session/start", ScriptedService::json("not json"), true, "Can't upload image" },
+        { "/content/2/files/upload_session/start", ScriptedService::json("{\"session_id\": \"\"}"), true,
+            "Can't upload image" },
+        { "/content/2/files/upload_session/start", silent, true, closed },
+        { "/commit/2/files/upload_session/finish", ScriptedService::json("{}"), true, "Can't upload image" },
+        { "/commit/2/files/upload_session/finish", ScriptedService::json("{}", 409), true,
+            "Can't upload image: HTTP 409 Scripted" },
     };
     for (const Case& c : cases) {
         forgetService(QStringLiteral("Dropbox"));
@@ -467,8 +591,12 @@ TEST(DISABLED_DropboxPublish, BrokenRepliesEndInAnErrorTheUserSees)
         ASSERT_TRUE(Nuvra::Test::processUntil([&] { return dialog.State() == DropboxPublisher::LoginNeeded; }, 60000))
             << c.path << " " << c.reply.body.constData() << " state " << dialog.State();
         EXPECT_FALSE(dialog.ErrorText().isEmpty()) << c.path;
-        EXPECT_EQ(label(&dialog, "textLabel")->text(), QStringLiteral("An error occurred!")) << c.path;
+        EXPECT_TRUE(dialog.ErrorText().endsWith(QLatin1String(c.reason)))
+            << c.path << ": " << dialog.ErrorText().toStdString();
+        EXPECT_EQ(label(&dialog, "textLabel")->text(), QStringLiteral("An error occurred!\n") + dialog.ErrorText())
+            << c.path;
         EXPECT_TRUE(button(&dialog, "btnLogin")->isVisible()) << c.path;
+        test_publish_support::expectWholeStatusLine(&dialog);
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include "publishertesting.h"
 
+#include "../uilanguage.h"
+
 #include "publish/facebook/facebookpublisher.h"
 
 #include <QtCore/QJsonDocument>
@@ -322,19 +324,26 @@ TEST(DISABLED_FacebookPublish, BrokenRepliesEndInAnErrorTheUserSees)
         const char* key;
         ServiceReply reply;
         bool newAlbum; // the failure comes after Upload into a new album
+        const char* error; // what the user reads after "An error occurred!"
     };
     const ServiceReply silent { 0, QByteArray(), "text/plain", {}, true };
     const Case cases[] = {
-        { "GET /v2.9/me", ScriptedService::json("<html>not json</html>"), false },
-        { "GET /v2.9/me", silent, false },
-        { "GET /v2.9/me/permissions", silent, false },
-        { "GET /v2.9/me/permissions", ScriptedService::json("{\"error\": {\"code\": 4}}", 403), false },
-        { "GET /v2.9/me/albums", ScriptedService::json("{}", 500), false },
-        { "GET /v2.9/me/accounts", silent, false },
-        { "GET /v2.9/P3/albums", ScriptedService::json("{}", 400), false },
-        { "POST /v2.9/U1/albums", ScriptedService::json("<html>Created</html>"), true },
-        { "POST /v2.9/U1/albums", ScriptedService::json("{\"id\": \"\"}"), true },
-        { "POST /v2.9/NEWALB/photos", silent, true },
+        { "GET /v2.9/me", ScriptedService::json("<html>not json</html>"), false, "Can't get user info" },
+        { "GET /v2.9/me", silent, false, "Can't get user info: Connection closed" },
+        { "GET /v2.9/me/permissions", silent, false, "Can't check permissions: Connection closed" },
+        { "GET /v2.9/me/permissions", ScriptedService::json("{\"error\": {\"code\": 4}}", 403), false,
+            "Can't check permissions: HTTP 403 Scripted" },
+        { "GET /v2.9/me/albums", ScriptedService::json("{}", 500), false, "Can't get albums: HTTP 500 Scripted" },
+        { "GET /v2.9/me/accounts", silent, false, "Can't get pages: Connection closed" },
+        { "GET /v2.9/P3/albums", ScriptedService::json("{}", 400), false, "Can't get page albums: HTTP 400 Scripted" },
+        { "POST /v2.9/U1/albums", ScriptedService::json("<html>Created</html>"), true, "Can't create custom album" },
+        { "POST /v2.9/U1/albums", ScriptedService::json("{\"id\": \"\"}"), true, "Can't create custom album" },
+        { "POST /v2.9/NEWALB/photos", silent, true, "Can't upload image: Connection closed" },
+        { "POST /v2.9/NEWALB/photos",
+            ScriptedService::json("{\"error\": {\"message\": \"(#324) Requires upload file\", \"type\": "
+                                  "\"OAuthException\", \"code\": 324}}",
+                400),
+            true, "Can't upload image: (#324) Requires upload file (HTTP 400 Scripted)" },
     };
     for (const Case& c : cases) {
         GraphRun run(QStringLiteral("kept"));
@@ -353,8 +362,10 @@ TEST(DISABLED_FacebookPublish, BrokenRepliesEndInAnErrorTheUserSees)
         }
         ASSERT_TRUE(Nuvra::Test::processUntil([&] { return dialog.State() == FacebookPublisher::LoginNeeded; }, 60000))
             << c.key << " state " << dialog.State();
-        EXPECT_FALSE(dialog.ErrorText().isEmpty()) << c.key;
-        EXPECT_EQ(label(&dialog, "textLabel")->text(), QStringLiteral("An error occurred!")) << c.key;
+        EXPECT_EQ(dialog.ErrorText(), QLatin1String(c.error)) << c.key;
+        EXPECT_EQ(label(&dialog, "textLabel")->text(), QStringLiteral("An error occurred!\n") + QLatin1String(c.error))
+            << c.key;
+        test_publish_support::expectWholeStatusLine(&dialog);
         EXPECT_TRUE(button(&dialog, "btnLogin")->isVisible()) << c.key;
         EXPECT_TRUE(browser.opened.isEmpty()) << c.key;
     }

@@ -5,6 +5,8 @@
 
 #include "publishertesting.h"
 
+#include "../uilanguage.h"
+
 #include "publish/google/picasapublisher.h"
 
 #include <QtCore/QXmlStreamReader>
@@ -19,6 +21,7 @@ using Nuvra::Test::ScriptedService;
 using Nuvra::Test::ServiceReply;
 using Nuvra::Test::ServiceRequest;
 using test_publish_support::StandInBrowser;
+using test_publish_support::UiLanguage;
 
 class TestPicasa : public PicasaPublisher
 {
@@ -277,23 +280,35 @@ TEST(DISABLED_GooglePublish, BrokenRepliesEndInAnErrorTheUserSees)
         ServiceReply reply;
         bool upload;
         QString keptDefault;
+        const char* error; // the start of what the user reads after "An error occurred!"
     };
     const ServiceReply silent { 0, QByteArray(), "text/plain", {}, true };
     const Case cases[] = {
-        { "GET /oauth2/v1/userinfo", ScriptedService::json("not json at all"), false, {} },
-        { "GET /oauth2/v1/userinfo", ScriptedService::json("{\"name\": \"no id\"}"), false, {} },
-        { "GET /oauth2/v1/userinfo", silent, false, {} },
-        { "GET /data/feed/api/user/1234", { 200, "<feed><entry>", "application/atom+xml", {}, false }, false, {} },
-        { "GET /data/feed/api/user/1234", silent, false, {} },
-        { "POST /data/feed/api/user/1234", ScriptedService::json("Created"), true, {} },
-        { "POST /data/feed/api/user/1234", { 201, "not xml <", "text/plain", {}, false }, true, {} },
-        { "POST /data/feed/api/user/1234", { 201, "<entry><title>t</title></entry>", "text/xml", {}, false }, true,
-            {} },
-        { "POST /data/feed/api/user/1234/albumid/777", silent, true, {} },
+        { "GET /oauth2/v1/userinfo", ScriptedService::json("not json at all"), false, {}, "Error in json structure" },
+        { "GET /oauth2/v1/userinfo", ScriptedService::json("{\"name\": \"no id\"}"), false, {}, "Can't get user info" },
+        { "GET /oauth2/v1/userinfo", silent, false, {}, "No answer from the service: Connection closed" },
+        { "GET /oauth2/v1/userinfo",
+            ScriptedService::json("{\"error\": {\"code\": 401, \"message\": \"Invalid Credentials\"}}", 401), false, {},
+            "Can't get user info: Invalid Credentials (HTTP 401 Scripted)" },
+        { "GET /data/feed/api/user/1234", { 200, "<feed><entry>", "application/atom+xml", {}, false }, false, {},
+            "XML Syntax error line 1, column 13:\n" },
+        { "GET /data/feed/api/user/1234", silent, false, {}, "No answer from the service: Connection closed" },
+        { "GET /data/feed/api/user/1234",
+            { 403,
+                "<errors><error><domain>GData</domain><internalReason>Token invalid</internalReason></error></errors>",
+                "application/vnd.google.gdata.error+xml", {}, false },
+            false, {}, "Can't get albums: Token invalid (HTTP 403 Scripted)" },
+        { "POST /data/feed/api/user/1234", ScriptedService::json("Created"), true, {}, "Can't create default album" },
+        { "POST /data/feed/api/user/1234", { 201, "not xml <", "text/plain", {}, false }, true, {},
+            "XML Syntax error line 1, column 1:\n" },
+        { "POST /data/feed/api/user/1234", { 201, "<entry><title>t</title></entry>", "text/xml", {}, false }, true, {},
+            "Can't create default album" },
+        { "POST /data/feed/api/user/1234/albumid/777", silent, true, {},
+            "No answer from the service: Connection closed" },
         // Every album has a type and the kept default is one of them: nothing to upload into.
         { "GET /data/feed/api/user/1234",
             { 200, feed(albumEntry("900", "Auto", "InstantUpload")), "application/atom+xml", {}, false }, true,
-            QStringLiteral("900") },
+            QStringLiteral("900"), "No album to upload into" },
     };
     for (const Case& c : cases) {
         GoogleRun run(QStringLiteral("R"));
@@ -317,10 +332,59 @@ TEST(DISABLED_GooglePublish, BrokenRepliesEndInAnErrorTheUserSees)
         }
         ASSERT_TRUE(Nuvra::Test::processUntil([&] { return dialog.State() == PicasaPublisher::LoginNeeded; }, 60000))
             << c.key << " state " << dialog.State();
-        EXPECT_FALSE(dialog.ErrorText().isEmpty()) << c.key;
-        EXPECT_EQ(label(&dialog, "textLabel")->text(), QStringLiteral("An error occurred!")) << c.key;
+        EXPECT_TRUE(dialog.ErrorText().startsWith(QLatin1String(c.error)))
+            << c.key << ": " << dialog.ErrorText().toStdString();
+        EXPECT_EQ(label(&dialog, "textLabel")->text(), QStringLiteral("An error occurred!\n") + dialog.ErrorText())
+            << c.key;
+        test_publish_support::expectWholeStatusLine(&dialog);
         EXPECT_TRUE(button(&dialog, "btnLogin")->isVisible()) << c.key;
         EXPECT_TRUE(browser.opened.isEmpty()) << c.key;
+    }
+}
+
+// A failure names its reason in a box that shows it whole, and so does the next one after Login,
+// in English and German.
+TEST(DISABLED_GooglePublish, FailuresNameTheirReasonAlsoAfterLogin)
+{
+    Nuvra::Test::ensureGuiApplication();
+    const QString userInfo = QStringLiteral("GET /oauth2/v1/userinfo");
+    for (const QString& language : { QStringLiteral("en"), QStringLiteral("de") }) {
+        GoogleRun run(QStringLiteral("R"));
+        run.script.overrides.insert(
+            userInfo, ScriptedService::json("{\"error\": {\"code\": 401, \"message\": \"Invalid Credentials\"}}", 401));
+        {
+            TestPicasa seed(run.service);
+            seed.PutSettingValue(QStringLiteral("Google+"), QStringLiteral("refresh_token"), QStringLiteral("R"));
+            settle();
+        }
+        const UiLanguage shown(language);
+        const auto tr = [](const char* text) { return QCoreApplication::translate("Nuvra::Publish", text); };
+        TestPicasa dialog(run.service);
+        dialog.show();
+        ASSERT_TRUE(Nuvra::Test::processUntil([&] { return dialog.State() == PicasaPublisher::LoginNeeded; }, 60000));
+        EXPECT_EQ(label(&dialog, "textLabel")->text(),
+            tr("An error occurred!") + QLatin1Char('\n') + tr("Can't get user info")
+                + QStringLiteral(": Invalid Credentials (HTTP 401 Scripted)"));
+        if (language == QLatin1String("de")) {
+            EXPECT_TRUE(
+                label(&dialog, "textLabel")->text().startsWith(QStringLiteral("Ein Fehler ist aufgetreten!\n")));
+        }
+        test_publish_support::expectWholeStatusLine(&dialog);
+        screenshot(&dialog, QStringLiteral("google-error-") + language);
+
+        // Login again, and now the service does not answer at all: the new reason is shown.
+        run.script.overrides.insert(userInfo, { 0, QByteArray(), "text/plain", {}, true });
+        button(&dialog, "btnLogin")->click();
+        ASSERT_TRUE(Nuvra::Test::processUntil([&] { return dialog.State() == PicasaPublisher::LoginNeeded; }, 60000));
+        // The network sends a request once more when the connection closes without an answer.
+        EXPECT_GE(run.service.requestsTo(QStringLiteral("/oauth2/v1/userinfo")).size(), 2);
+        const QString prefix
+            = tr("An error occurred!") + QLatin1Char('\n') + tr("No answer from the service") + QStringLiteral(": ");
+        EXPECT_TRUE(label(&dialog, "textLabel")->text().startsWith(prefix))
+            << label(&dialog, "textLabel")->text().toStdString();
+        EXPECT_GT(label(&dialog, "textLabel")->text().size(), prefix.size() + 3);
+        test_publish_support::expectWholeStatusLine(&dialog);
+        screenshot(&dialog, QStringLiteral("google-error-after-login-") + language);
     }
 }
 

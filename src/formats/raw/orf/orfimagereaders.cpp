@@ -65,9 +65,11 @@ void OrfFileStruct::ReadImage2(PixelPlane& plane, ProgressData* progress)
         if (!readSensorRow(m_row.data()))
             return;
     const bool whole = readFields(
-        activeHeight, [&](std::uint32_t y, const unsigned short* stored) { storeCfaRow(plane, y, stored); }, progress);
+        activeHeight, [&](std::uint32_t y, const unsigned short* stored) { storeCfaRow(y, stored); }, progress);
     if (whole)
         finishLevels();
+    else
+        m_band.flush();
 }
 
 void OrfFileStruct::fillCells(const unsigned short* stored, std::uint32_t r, bool upper)

@@ -52,12 +52,11 @@ void RafFileStruct::readRows(PixelPlane& plane, ProgressData* progress, unsigned
     for (std::uint32_t y = 0; y < activeHeight; ++y) {
         if (!readSensorRow(m_rowA.data()) || (rowsPerPlaneRow == 2 && !readSensorRow(m_rowB.data())))
             break;
+        RGBstruct<unsigned short>* row = m_band.row(y);
         for (std::uint32_t x = 0; x < activeWidth; ++x) {
             const unsigned short s = place(x);
-            ++m_Histograms[put(m_outRow[x], colour(x, y), s)][s];
+            ++m_Histograms[put(row[x], colour(x, y), s)][s];
         }
-        setData(plane, RectT<int>(0, int(y), int(activeWidth), int(y) + 1), m_outRow.data(),
-            unsigned(activeWidth * sizeof(RGBstruct<unsigned short>)), rgb16());
         ++m_rowsRead;
         helper.NextStep();
     }
@@ -66,6 +65,7 @@ void RafFileStruct::readRows(PixelPlane& plane, ProgressData* progress, unsigned
 
 void RafFileStruct::finishRafLevels(std::uint64_t scale2)
 {
+    m_band.flush();
     if (m_BlackLevel.empty()) {
         // Counts of the plane's sites (twice for two frames, whose plane is already twice as wide),
         // taken in 64 bits and kept to the histograms' 32-bit totals.

@@ -250,10 +250,10 @@ void SrwFileStruct::ReadImage2(PixelPlane& plane, ProgressData* progress)
             first[x] = even ? a[x] : b[x - 1];
             second[x] = even ? (x + 1 < m_Width ? a[x + 1] : 0) : b[x];
         }
-        storeCfaRow(plane, y, first.data());
+        storeCfaRow(y, first.data());
         helper.NextStep();
         if (y + 1 < activeHeight) {
-            storeCfaRow(plane, y + 1, second.data());
+            storeCfaRow(y + 1, second.data());
             helper.NextStep();
         }
     }

@@ -59,7 +59,8 @@ TEST(PsdTextSave, TextLayersAsPixelsAndAsType)
         }
     }
 
-    // A layer that renders nothing writes no record and keeps its number used.
+    // A layer that renders nothing is an empty record, as a layer without pixels is, and keeps its
+    // type data.
     SharedPtr<TextLayerData> empty = Nuvra::Test::makeHolder({});
     empty.exclusiveData()->raster = PixelPlane(ChannelSet::standardChannels(CsRGB, true), TypeU8, SizeT<int>(0, 0));
     TextLayer blank;
@@ -68,7 +69,12 @@ TEST(PsdTextSave, TextLayersAsPixelsAndAsType)
     PsdLayerVisitor visitor(ChannelSet::standardChannels(CsRGB, true), RectT<int>(0, 0, size.width, size.height),
         active, TypeU8, ProfilePtr(), true, true);
     blank.Accept(&visitor);
-    EXPECT_TRUE(visitor.records.empty());
+    ASSERT_EQ(visitor.records.size(), 1u);
+    const PSDLayerStruct& r = visitor.records[0];
+    EXPECT_TRUE(r.rect.isEmpty());
+    for (const ChannelStruct& c : r.channels)
+        EXPECT_FALSE(c.data) << "no pixel data";
+    EXPECT_FALSE(r.textDescriptor.GetSubContainer("TxLr").isNew());
     EXPECT_EQ(visitor.nextRecordNumber, 2u);
 }
 

@@ -41,6 +41,8 @@ struct ReadCase
     int bits;
     std::vector<unsigned short> black; // empty: estimated from the histograms
     unsigned filters;
+    int areaW = AreaW;
+    int areaH = AreaH;
 };
 
 class Rw2Reading : public ::testing::TestWithParam<ReadCase>
@@ -66,23 +68,23 @@ TEST_P(Rw2Reading, GivesTheGeneratedSamples)
     const PContainerNode root;
     ASSERT_TRUE(raw.ReadMetaData(root));
     raw.CheckImage();
-    EXPECT_EQ(raw.activeWidth, unsigned(AreaW));
-    EXPECT_EQ(raw.activeHeight, unsigned(AreaH));
+    EXPECT_EQ(raw.activeWidth, unsigned(c.areaW));
+    EXPECT_EQ(raw.activeHeight, unsigned(c.areaH));
     raw.SetCodec();
     PixelPlane plane;
     raw.ReadImage(plane, nullptr);
     ASSERT_TRUE(raw.readComplete());
-    ASSERT_EQ(plane.width(), AreaW);
-    ASSERT_EQ(plane.height(), AreaH);
+    ASSERT_EQ(plane.width(), c.areaW);
+    ASSERT_EQ(plane.height(), c.areaH);
     const std::vector<std::uint16_t> channels[3]
         = { channel16(plane, ChRed), channel16(plane, ChGreen), channel16(plane, ChBlue) };
     int wrong = 0;
-    for (int y = 0; y < AreaH; ++y)
-        for (int x = 0; x < AreaW; ++x) {
+    for (int y = 0; y < c.areaH; ++y)
+        for (int x = 0; x < c.areaW; ++x) {
             const int colour = colourAt(c.filters, x, y);
             for (int k = 0; k < 3; ++k) {
                 const std::uint16_t want = k == colour ? sample(x + Left, y + Top, c.bits) : 0;
-                wrong += channels[k][std::size_t(y * AreaW + x)] != want;
+                wrong += channels[k][std::size_t(y * c.areaW + x)] != want;
             }
         }
     EXPECT_EQ(wrong, 0);
@@ -91,10 +93,10 @@ TEST_P(Rw2Reading, GivesTheGeneratedSamples)
         std::vector<std::uint32_t> histogram[3];
         for (auto& h : histogram)
             h.assign(65536, 0);
-        for (int y = 0; y < AreaH; ++y)
-            for (int x = 0; x < AreaW; ++x)
+        for (int y = 0; y < c.areaH; ++y)
+            for (int x = 0; x < c.areaW; ++x)
                 ++histogram[colourAt(c.filters, x, y)][sample(x + Left, y + Top, c.bits)];
-        const std::uint32_t total = AreaW * AreaH;
+        const std::uint32_t total = std::uint32_t(c.areaW * c.areaH);
         EXPECT_EQ(raw.m_BlackLevel,
             (std::vector<unsigned short> {
                 static_cast<unsigned short>(CameraSensor::GetMinimum(histogram[0], total / 4)),
@@ -107,12 +109,12 @@ TEST_P(Rw2Reading, GivesTheGeneratedSamples)
 
     const Load load = loadFile(FileFormatRw2(), fixtures.path("f.rw2"));
     ASSERT_TRUE(load.ok) << load.error.toStdString();
-    EXPECT_EQ(load.plane.width(), AreaW);
-    EXPECT_EQ(load.plane.height(), AreaH);
+    EXPECT_EQ(load.plane.width(), c.areaW);
+    EXPECT_EQ(load.plane.height(), c.areaH);
     for (std::uint16_t a : channel16(load.plane, ChAlpha))
         ASSERT_EQ(a, 65535);
     EXPECT_TRUE(load.profile);
-    EXPECT_EQ(stdValue(load.metadata, "Width").toUInt(), unsigned(AreaW));
+    EXPECT_EQ(stdValue(load.metadata, "Width").toUInt(), unsigned(c.areaW));
     EXPECT_EQ(load.metadata->GetSection("/TMP/FileHints")->GetValue("FileFormat").toString(), "RW2");
     EXPECT_EQ(stdValue(load.metadata, "Model").toString(), "DMC-TEST");
 }
@@ -129,7 +131,9 @@ INSTANTIATE_TEST_SUITE_P(Files, Rw2Reading,
         ReadCase { "FourteenBitsFilters1", QJsonObject { { "bits", 14 }, { "filters", 1 } }, 14, {}, 1 },
         ReadCase { "Filters3", QJsonObject { { "filters", 3 } }, 12, {}, 3 },
         ReadCase { "Filters4", QJsonObject { { "filters", 4 } }, 12, {}, 4 },
-        ReadCase { "FiltersOutOfRange", QJsonObject { { "filters", 9 } }, 12, {}, 9 }),
+        ReadCase { "FiltersOutOfRange", QJsonObject { { "filters", 9 } }, 12, {}, 9 },
+        ReadCase { "OddWidth", QJsonObject { { "image_width", AreaW - 1 } }, 12, {}, 2, AreaW - 1 },
+        ReadCase { "SeveralTileRowsTall", QJsonObject { { "height", 200 } }, 12, {}, 2, AreaW, 200 - Top - 3 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Compressed files (compression 34316 with parameter 4 or 3): rows that the codec's own test

@@ -1,0 +1,97 @@
+#include "app/mainwindow/screenplacement.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtGui/QWindow>
+#include <QtWidgets/QWidget>
+
+#include <algorithm>
+
+namespace Nuvra {
+
+namespace {
+
+// The shift that brings [low, high] inside [from, to]: the far edge first, so that the near edge
+// wins where the span is longer than the room.
+int shiftInto(int low, int high, int from, int to)
+{
+    int shift = 0;
+    if (high > to)
+        shift = to - high;
+    if (low + shift < from)
+        shift = from - low;
+    return shift;
+}
+
+} // namespace
+
+ScreenPlacement::ScreenPlacement(QWidget* window)
+    : QObject(window)
+    , m_window(window)
+{
+    m_window->installEventFilter(this);
+}
+
+QRect ScreenPlacement::fitted(const QRect& client, const QMargins& frame, const QRect& available, const QSize& minimum)
+{
+    QRect out = client;
+    out.setWidth(std::max(minimum.width(), std::min(client.width(), available.width() - frame.left() - frame.right())));
+    out.setHeight(
+        std::max(minimum.height(), std::min(client.height(), available.height() - frame.top() - frame.bottom())));
+    const QRect outer = out.marginsAdded(frame);
+    out.translate(shiftInto(outer.left(), outer.right(), available.left(), available.right()),
+        shiftInto(outer.top(), outer.bottom(), available.top(), available.bottom()));
+    return out;
+}
+
+QMargins ScreenPlacement::frame() const
+{
+    const QWindow* handle = m_window->windowHandle();
+    return m_framed && handle ? handle->frameMargins() : QMargins();
+}
+
+QScreen* ScreenPlacement::screenFor(const QRect& client) const
+{
+    if (QScreen* holding = QGuiApplication::screenAt(client.center()))
+        return holding;
+    return m_window->screen();
+}
+
+void ScreenPlacement::fit()
+{
+    place(m_window->geometry());
+}
+
+void ScreenPlacement::place(const QRect& client)
+{
+    // The window manager keeps a maximised or full-screen window on its screen itself.
+    if (m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    const QScreen* screen = screenFor(client);
+    if (!screen)
+        return;
+    const QRect target = fitted(client, frame(), screen->availableGeometry(), m_window->minimumSize());
+    // Only a change is set: a position set on a window not yet shown is one the window manager
+    // keeps, where it would otherwise choose its own.
+    if (target != m_window->geometry())
+        m_window->setGeometry(target);
+}
+
+bool ScreenPlacement::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == m_window && e->type() == QEvent::Show && !m_framed) {
+        if (QWindow* handle = m_window->windowHandle())
+            handle->installEventFilter(this);
+    } else if (watched == m_window->windowHandle() && e->type() == QEvent::Expose && !m_framed
+        && m_window->windowHandle()->isExposed()) {
+        // The window manager frames a window before it maps it: its margins are known now.
+        m_window->windowHandle()->removeEventFilter(this);
+        m_window->removeEventFilter(this);
+        m_framed = true;
+        fit();
+        emit firstExposed();
+    }
+    return QObject::eventFilter(watched, e);
+}
+
+} // namespace Nuvra

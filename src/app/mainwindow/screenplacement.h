@@ -1,0 +1,61 @@
+#pragma once
+
+// Keeps a top-level window, with the frame that the window manager draws around it, inside the
+// available area of its screen (QScreen::availableGeometry: the screen less its panels and docks),
+// the first time it is shown and whenever it is asked to. A window that fits is left where it is:
+// one that reaches past an edge is made smaller until it fits (never below its minimum size) and
+// then moved the least distance, its top-left corner (the title bar) kept on the screen where even
+// its minimum size is too large.
+//
+// The frame is known only once the window manager has framed the shown window; until then the
+// window alone is fitted, and at its first exposure it is fitted again, frame included. A stored
+// geometry of another screen or another window manager thus comes back only as far as it fits.
+
+#include <QtCore/QMargins>
+#include <QtCore/QObject>
+#include <QtCore/QRect>
+#include <QtCore/QSize>
+
+class QScreen;
+class QWidget;
+
+namespace Nuvra {
+
+class ScreenPlacement : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A child of `window`, which it watches for its first show.
+    explicit ScreenPlacement(QWidget* window);
+
+    // The window geometry (without the frame) for `client`, whose frame has the `frame` margins,
+    // inside `available`, at least `minimum` large.
+    static QRect fitted(const QRect& client, const QMargins& frame, const QRect& available, const QSize& minimum);
+
+    // Fits the window where it is now.
+    void fit();
+    // Gives the window the geometry `client`, as far as it fits.
+    void place(const QRect& client);
+
+    // Whether the window manager has framed the window: it has been exposed.
+    bool framed() const noexcept { return m_framed; }
+    // The frame's margins; none before the window is framed.
+    QMargins frame() const;
+
+signals:
+    // The window was exposed for the first time and fitted with its frame.
+    void firstExposed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    // The screen that holds the middle of `client`, else the window's own.
+    QScreen* screenFor(const QRect& client) const;
+
+    QWidget* m_window;
+    bool m_framed = false;
+};
+
+} // namespace Nuvra

@@ -1,0 +1,252 @@
+#!/usr/bin/env python3
+"""The layering check of scripts/check-layers.py on a small source tree, layers table and README
+written by the test: every kind of violation planted in a copy of a tree that holds its layers
+fails with its own message, and the real tree passes.
+
+The real tree's table is the one the build wrote (NUVRA_LAYERS_TABLE, set by CTest; by hand the
+test configuration's build/test/layers.txt)."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+_ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
+_SCRIPT = os.path.join(_ROOT, 'scripts', 'check-layers.py')
+
+# (name, folder, subfolders of other libraries, links), lowest first, as CMake writes them.
+LIBRARIES = [
+    ('nuvra_base', 'datastorage/base', '', 'Qt6::Core'),
+    ('nuvra_platform', 'platform', '', 'Qt6::Core,Qt6::Gui'),
+    ('nuvra_cmm', 'cmm', '', 'nuvra_base,nuvra_platform,md'),
+    ('nuvra_datastorage', 'datastorage', 'base', 'nuvra_base,nuvra_cmm,Qt6::Gui'),
+    ('nuvra_document', 'document', '', 'nuvra_datastorage,nuvra_platform'),
+    ('nuvra_formats', 'formats', '', 'nuvra_document,ZLIB::ZLIB'),
+    ('nuvra_gui', 'gui', '', 'nuvra_datastorage,nuvra_document,Qt6::Widgets'),
+    ('nuvra_workspace', 'workspace', '', 'nuvra_document,nuvra_gui'),
+    ('nuvra_filters', 'filters', '', 'nuvra_workspace,nuvra_gui'),
+]
+
+# A file of each library that includes only what its library may.
+FILES = {
+    'datastorage/base/types.h': '#pragma once\n',
+    'platform/settings.h': '#pragma once\n',
+    'cmm/profile.h': '#pragma once\n#include "datastorage/base/types.h"\n#include "platform/settings.h"\n',
+    'datastorage/tiles/tile.h': '#pragma once\n#include "cmm/profile.h"\n',
+    'datastorage/plane.cpp': '#include "datastorage/tiles/tile.h"\n#include <QtGui/QImage>\n',
+    'document/layer.h': '#pragma once\n#include "datastorage/tiles/tile.h"\n',
+    'formats/reader.cpp': '#include "document/layer.h"\n#include <zlib.h>\n',
+    'formats/tiff/tiffreader.cpp': '#include "../reader.h"\n#include "formats/tiff/tags.h"\n',
+    'formats/tiff/tags.h': '#pragma once\n',
+    'formats/reader.h': '#pragma once\n',
+    'gui/slider.h': '#pragma once\n#include "document/layer.h"\n',
+    'workspace/workspace.h': '#pragma once\n#include "gui/slider.h"\n',
+    'filters/filter.cpp': '#include "workspace/workspace.h"\n',
+}
+
+README = '''# A tree
+
+## Layout
+
+| folder | what lives there | links |
+|---|---|---|
+| `src/platform/` | desktop services | Qt Core, Qt Gui |
+| `src/cmm/` | colour | `base`, `platform`, libmd |
+| `src/datastorage/` | pixels; `base/` is `nuvra_base` | `base`, `cmm`, Qt Gui; `base/`: Qt Core |
+| `src/document/` | the model | `datastorage`, `platform` |
+| `src/formats/` | files | `document`, zlib |
+| `src/gui/` | widgets | `datastorage`, `document`, Qt Widgets |
+| `src/workspace/` | the workspace | `document`, `gui` |
+| `src/filters/` | filters | `workspace`, `gui` |
+| `tests/` | the tests | — |
+
+## Next
+'''
+
+
+def write(root, relative, text):
+    path = os.path.join(root, relative)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, 'w', encoding='utf-8') as out:
+        out.write(text)
+
+
+def append(root, relative, text):
+    with open(os.path.join(root, relative), 'a', encoding='utf-8') as out:
+        out.write(text)
+
+
+def relink(libraries, name, links):
+    return [(n, f, e, links if n == name else l) for n, f, e, l in libraries]
+
+
+def replace(root, relative, old, new):
+    path = os.path.join(root, relative)
+    with open(path, encoding='utf-8') as text:
+        content = text.read()
+    if old not in content:
+        raise AssertionError(f'{relative} has no {old!r}')
+    with open(path, 'w', encoding='utf-8') as out:
+        out.write(content.replace(old, new))
+
+
+def run_check(table, source, readme):
+    result = subprocess.run([sys.executable, _SCRIPT, table, source, readme], capture_output=True, text=True)
+    return result.returncode, result.stdout.strip().split('\n')[:-1], result.stdout + result.stderr
+
+
+class Tree:
+    """A copy of the small tree in a temporary folder: src/, layers.txt and README.md."""
+
+    def __init__(self, folder, libraries=LIBRARIES):
+        self.root = folder
+        self.source = os.path.join(folder, 'src')
+        for relative, text in FILES.items():
+            write(self.source, relative, text)
+        write(folder, 'README.md', README)
+        self.table(libraries)
+
+    def table(self, libraries):
+        write(self.root, 'layers.txt', ''.join('\t'.join(line) + '\n' for line in libraries))
+
+    def check(self):
+        return run_check(os.path.join(self.root, 'layers.txt'), self.source, os.path.join(self.root, 'README.md'))
+
+
+def link_cycle(tree):
+    # Both the table and the README say so: the cycle is the only fault.
+    tree.table(relink(LIBRARIES, 'nuvra_base', 'Qt6::Core,nuvra_document'))
+    replace(tree.root, 'README.md', '`base/`: Qt Core', '`base/`: Qt Core, `document`')
+
+
+def widgets_in_formats(tree):
+    tree.table(relink(LIBRARIES, 'nuvra_formats', 'nuvra_document,ZLIB::ZLIB,Qt6::Widgets'))
+    replace(tree.root, 'README.md', '`document`, zlib', '`document`, zlib, Qt Widgets')
+
+
+def widgets_through_a_library(tree):
+    tree.table(relink(LIBRARIES, 'nuvra_platform', 'Qt6::Core,Qt6::Gui,Qt6::OpenGLWidgets'))
+    replace(tree.root, 'README.md', '| Qt Core, Qt Gui |', '| Qt Core, Qt Gui, Qt OpenGLWidgets |')
+
+
+def base_in_its_own_folder(tree):
+    moved = [(n, 'base' if n == 'nuvra_base' else f, '' if n == 'nuvra_datastorage' else e, l)
+             for n, f, e, l in LIBRARIES]
+    tree.table(moved)
+    os.makedirs(os.path.join(tree.source, 'base'))
+    os.rename(os.path.join(tree.source, 'datastorage', 'base', 'types.h'), os.path.join(tree.source, 'base', 'types.h'))
+    replace(tree.source, 'cmm/profile.h', '"datastorage/base/types.h"', '"base/types.h"')
+    replace(tree.root, 'README.md', '; `base/`: Qt Core', '')
+    replace(tree.root, 'README.md', '| `src/platform/` |', '| `src/base/` | codes | Qt Core |\n| `src/platform/` |')
+
+
+# (case, how the violation is planted, the problems it must give, each a piece of its line)
+VIOLATIONS = [
+    ('formats includes gui',
+     lambda t: append(t.source, 'formats/reader.cpp', '#include "gui/slider.h"\n'),
+     ['formats/reader.cpp:3: includes "gui/slider.h": the document model and the formats include nothing of '
+      'the interface layers']),
+    ('datastorage includes document',
+     lambda t: append(t.source, 'datastorage/plane.cpp', '#include "document/layer.h"\n'),
+     ['datastorage/plane.cpp:3: includes "document/layer.h" of nuvra_document, which nuvra_datastorage does '
+      'not link']),
+    ('cmm includes datastorage/tiles, beside the base it may include',
+     lambda t: append(t.source, 'cmm/profile.h', '#include "datastorage/tiles/tile.h"\n'),
+     ['cmm/profile.h:4: includes "datastorage/tiles/tile.h" of nuvra_datastorage, which nuvra_cmm does not link']),
+    ('workspace includes filters',
+     lambda t: write(t.source, 'workspace/attach.cpp', '#include "filters/filter.h"\n')
+     or write(t.source, 'filters/filter.h', '#pragma once\n'),
+     ['workspace/attach.cpp:1: includes "filters/filter.h" of nuvra_filters, which nuvra_workspace does not link']),
+    ('gui includes formats',
+     lambda t: append(t.source, 'gui/slider.h', '#include "formats/reader.h"\n'),
+     ['gui/slider.h:3: includes "formats/reader.h" of nuvra_formats, which nuvra_gui does not link']),
+    ('the libraries link in a cycle', link_cycle,
+     ['the libraries link in a cycle: nuvra_base -> nuvra_document -> nuvra_datastorage -> nuvra_base']),
+    ('a quoted include relative to the including file',
+     lambda t: append(t.source, 'formats/tiff/tiffreader.cpp', '#include "../../gui/slider.h"\n'),
+     ['formats/tiff/tiffreader.cpp:3: includes "../../gui/slider.h" (gui/slider.h): the document model and the '
+      'formats include nothing of the interface layers']),
+    ('an include in angle brackets',
+     lambda t: append(t.source, 'formats/reader.cpp', '#include <gui/slider.h>\n'),
+     ['formats/reader.cpp:3: includes <gui/slider.h>: the document model and the formats include nothing of the '
+      'interface layers']),
+    ('an include in angle brackets is found from src/, not beside the file',
+     lambda t: write(t.source, 'datastorage/document/layer.h', '#pragma once\n')
+     or append(t.source, 'datastorage/plane.cpp', '#include <document/layer.h>\n'),
+     ['datastorage/plane.cpp:3: includes <document/layer.h> of nuvra_document, which nuvra_datastorage does not '
+      'link']),
+    ('the header of a custom widget in a Designer form',
+     lambda t: write(t.source, 'formats/options.ui',
+                     '<ui version="4.0">\n <customwidgets>\n  <customwidget>\n   <class>Slider</class>\n'
+                     '   <header>gui/slider.h</header>\n  </customwidget>\n </customwidgets>\n</ui>\n'),
+     ['formats/options.ui:5: includes <header>gui/slider.h</header>: the document model and the formats include '
+      'nothing of the interface layers']),
+    ('formats links Qt Widgets', widgets_in_formats,
+     ['nuvra_formats (src/formats/) is of the model half but links Qt Widgets (Qt6::Widgets)']),
+    ('a library of the model half links a widget module, and those above it through it',
+     widgets_through_a_library,
+     ['nuvra_cmm (src/cmm/) is of the model half but links Qt Widgets (Qt6::OpenGLWidgets) through nuvra_platform',
+      'nuvra_datastorage (src/datastorage/) is of the model half but links Qt Widgets (Qt6::OpenGLWidgets) '
+      'through nuvra_platform',
+      'nuvra_document (src/document/) is of the model half but links Qt Widgets (Qt6::OpenGLWidgets) through '
+      'nuvra_platform',
+      'nuvra_formats (src/formats/) is of the model half but links Qt Widgets (Qt6::OpenGLWidgets) through '
+      'nuvra_platform',
+      'nuvra_platform (src/platform/) is of the model half but links Qt Widgets (Qt6::OpenGLWidgets)']),
+    ('the README names a link the build does not have',
+     lambda t: replace(t.root, 'README.md', '`document`, zlib |', '`document`, zlib, Qt Widgets |'),
+     ["README.md:11: the layout table's links of nuvra_formats (src/formats/) differ from the build's: the table "
+      'names Qt Widgets, which the build does not link']),
+    ('the build links what the README does not name',
+     lambda t: t.table(relink(LIBRARIES, 'nuvra_gui', 'nuvra_datastorage,nuvra_document,Qt6::Widgets,Qt6::Svg')),
+     ["README.md:12: the layout table's links of nuvra_gui (src/gui/) differ from the build's: the build links "
+      'Qt Svg, which the table does not name']),
+    ('the README leaves a library out',
+     lambda t: replace(t.root, 'README.md', '| `src/filters/` | filters | `workspace`, `gui` |\n', ''),
+     ['README.md: the layout table gives no links of nuvra_filters (src/filters/)']),
+    ('the README gives links of a folder that is no library',
+     lambda t: replace(t.root, 'README.md', '`base/`: Qt Core', '`base/`: Qt Core; `blend/`: `base`'),
+     ["README.md:9: the layout table gives links of src/datastorage/blend/, which is no library's folder"]),
+]
+
+# (case, a change that keeps the layers)
+HOLDING = [
+    ('the tree as written', lambda t: None),
+    ('a quoted include found beside the including file is its own folder\'s',
+     lambda t: write(t.source, 'formats/gui/slider.h', '#pragma once\n')
+     or append(t.source, 'formats/reader.cpp', '#include "gui/slider.h"\n')),
+    ('includes of headers outside the tree',
+     lambda t: write(t.root, 'tests/x.h', '#pragma once\n')
+     or append(t.source, 'document/layer.h',
+               '#include <QtWidgets/QWidget>\n#include "ui_panel.h"\n#include "../../tests/x.h"\n')),
+    ('base in a folder of its own, read from the table', base_in_its_own_folder),
+]
+
+
+class CheckLayers(unittest.TestCase):
+    def test_each_violation_fails_with_its_message(self):
+        for case, plant, expected in VIOLATIONS:
+            with self.subTest(case), tempfile.TemporaryDirectory() as folder:
+                tree = Tree(folder)
+                plant(tree)
+                status, problems, output = tree.check()
+                self.assertEqual(status, 1, output)
+                self.assertEqual(problems, expected, output)
+
+    def test_trees_that_keep_their_layers_pass(self):
+        for case, change in HOLDING:
+            with self.subTest(case), tempfile.TemporaryDirectory() as folder:
+                tree = Tree(folder)
+                change(tree)
+                status, problems, output = tree.check()
+                self.assertEqual((status, problems), (0, []), output)
+
+    def test_the_real_tree_passes(self):
+        table = os.environ.get('NUVRA_LAYERS_TABLE', os.path.join(_ROOT, 'build', 'test', 'layers.txt'))
+        self.assertTrue(os.path.isfile(table), f'no layers table at {table}: configure the build first')
+        status, problems, output = run_check(table, os.path.join(_ROOT, 'src'), os.path.join(_ROOT, 'README.md'))
+        self.assertEqual((status, problems), (0, []), output)
+
+
+if __name__ == '__main__':
+    unittest.main()

@@ -1,0 +1,169 @@
+#pragma once
+
+// Layered files for the converter's tests, made here byte by byte as other programs write them:
+// PSD and PSB files of 8-bit layer records (raw channel data, section dividers and folders, names
+// in both forms, tagged blocks) over a raw merged image of any depth, and the descriptor blocks
+// that nest. Native documents come from the format object itself.
+
+#include "formats/psd/psdfixtures.h"
+#include "support/jpegtools.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+#include <functional>
+#include <vector>
+
+namespace Nuvra::Test::LayeredFixtures {
+
+// A tagged block of a layer record.
+inline QByteArray taggedBlock(const char* key, const QByteArray& data)
+{
+    QByteArray padded = data;
+    while (padded.size() % 4 != 0)
+        padded.append('\0');
+    return QByteArray("8BIM") + key + be32(unsigned(padded.size())) + padded;
+}
+
+// The 'lsct' block: 1 or 2 a folder (with its blend key), 3 a divider.
+inline QByteArray sectionBlock(unsigned kind, const char* blend = "pass")
+{
+    return taggedBlock("lsct", kind == 3 ? be32(3) : be32(kind) + QByteArray("8BIM") + blend);
+}
+
+// A descriptor of `depth` objects nested one in the other, as the solid-colour block holds it.
+inline QByteArray nestedDescriptor(int depth)
+{
+    const QByteArray emptyName = be32(1) + QByteArray(2, '\0');
+    const QByteArray classId = be32(0) + "null";
+    QByteArray inner = emptyName + classId + be32(0);
+    for (int i = 0; i < depth; ++i)
+        inner = emptyName + classId + be32(1) + be32(0) + "Clr " + "Objc" + inner;
+    return be32(16) + inner;
+}
+
+// One layer record, bottom first in PsdFile::layers.
+struct PsdLayer
+{
+    QString name;
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool transparency = true; // a channel -1
+    unsigned char opacity = 255;
+    const char* blend = "norm";
+    bool hidden = false;
+    QByteArray blocks;
+    // The 8-bit sample of channel id (-1 transparency, 0 and up colour) at x, y of the layer.
+    std::function<unsigned char(int, int, int)> sample = [](int id, int x, int y) {
+        return static_cast<unsigned char>(id < 0 ? 255 : (x * 40 + y * 17 + id * 70) % 256);
+    };
+};
+
+inline PsdLayer divider()
+{
+    PsdLayer layer;
+    layer.name = QStringLiteral("</Layer group>");
+    layer.blocks = sectionBlock(3);
+    return layer;
+}
+
+inline PsdLayer folder(const QString& name)
+{
+    PsdLayer layer;
+    layer.name = name;
+    layer.blocks = sectionBlock(1);
+    return layer;
+}
+
+// A whole file: header, empty colour-mode data, resources, the layer section (8-bit records) and
+// a raw merged image of `mergedChannels` channels of `depth` bits.
+struct PsdFile
+{
+    unsigned short version = 1;
+    unsigned width = 4;
+    unsigned height = 4;
+    unsigned depth = 8;
+    unsigned mode = 3; // RGB
+    unsigned mergedChannels = 3;
+    // The merged image's first channel beyond the colours is its transparency: a negative layer
+    // count and, with `alphaResource`, the alpha identifier 0 (resource 1053) say so.
+    bool mergedAlpha = false;
+    bool alphaResource = true;
+    std::vector<PsdLayer> layers;
+    // The merged sample of channel c at x, y, scaled to the depth's full value.
+    std::function<double(int, int, int)> merged = [](int c, int x, int y) { return ((x + y + c) % 4) / 3.0; };
+};
+
+inline QByteArray psdBytes(const PsdFile& f)
+{
+    const bool psb = f.version == 2;
+    const auto length = [psb](unsigned long long v) { return psb ? be64(v) : be32(unsigned(v)); };
+    QByteArray out = QByteArray("8BPS") + be16(f.version) + QByteArray(6, '\0') + be16(f.mergedChannels)
+        + be32(f.height) + be32(f.width) + be16(f.depth) + be16(f.mode) + be32(0);
+    QByteArray resources;
+    if (f.mergedAlpha && f.alphaResource)
+        resources += WholeFile::resourceBlock(1053, be32(0));
+    out += be32(unsigned(resources.size())) + resources;
+
+    QByteArray info;
+    if (!f.layers.empty()) {
+        const short count = short(f.layers.size());
+        info += be16(unsigned(f.mergedAlpha ? -count : count) & 0xFFFF);
+        QByteArray data;
+        for (const PsdLayer& layer : f.layers) {
+            const long long w = static_cast<long long>(layer.right) - layer.left;
+            const long long h = static_cast<long long>(layer.bottom) - layer.top;
+            // A claimed size beyond what a test can hold keeps channels of the compression word.
+            const bool small = w * h <= 1 << 20;
+            std::vector<int> ids;
+            if (layer.transparency)
+                ids.push_back(-1);
+            for (int c = 0; c < 3; ++c)
+                ids.push_back(c);
+            info += be32(unsigned(layer.top)) + be32(unsigned(layer.left)) + be32(unsigned(layer.bottom))
+                + be32(unsigned(layer.right)) + be16(unsigned(ids.size()));
+            for (const int id : ids) {
+                QByteArray channel = be16(0);
+                for (long long y = 0; small && y < h; ++y)
+                    for (long long x = 0; x < w; ++x)
+                        channel.append(char(layer.sample(id, int(x), int(y))));
+                info += be16(unsigned(id) & 0xFFFF) + length(unsigned(channel.size()));
+                data += channel;
+            }
+            info += QByteArray("8BIM") + layer.blend;
+            info.append(char(layer.opacity));
+            info.append('\0');
+            info.append(char(0x08 | (layer.hidden ? 0x02 : 0)));
+            info.append('\0');
+            const QByteArray latin = layer.name.toLatin1().left(255);
+            QByteArray name(1, char(latin.size()));
+            name += latin;
+            while (name.size() % 4 != 0)
+                name.append('\0');
+            QByteArray units = be32(unsigned(layer.name.size()));
+            for (const QChar c : layer.name)
+                units += be16(c.unicode());
+            const QByteArray extra = be32(0) + be32(0) + name + taggedBlock("luni", units) + layer.blocks;
+            info += be32(unsigned(extra.size())) + extra;
+        }
+        info += data;
+        if (info.size() % 2 != 0)
+            info.append('\0');
+    }
+    const QByteArray section = info.isEmpty() ? QByteArray() : length(unsigned(info.size())) + info + be32(0);
+    out += length(unsigned(section.size())) + section;
+
+    out += be16(0);
+    const double full = f.depth == 16 ? 65535.0 : 255.0;
+    for (unsigned c = 0; c < f.mergedChannels; ++c)
+        for (unsigned y = 0; y < f.height; ++y)
+            for (unsigned x = 0; x < f.width; ++x) {
+                const unsigned v = unsigned(f.merged(int(c), int(x), int(y)) * full + 0.5);
+                out += f.depth == 16 ? be16(v) : QByteArray(1, char(v));
+            }
+    return out;
+}
+
+} // namespace Nuvra::Test::LayeredFixtures

@@ -1,0 +1,336 @@
+// lentiko-convert --layered on layered files of the shapes other programs write, and on files that
+// claim more than they hold: a target that keeps layers gets every layer, or the command fails with
+// one line naming the file and the reason, leaves the old target byte for byte and no temporary
+// file, and nothing escapes or trips the sanitizers on the way.
+
+#include "convertprocess.h"
+#include "layeredfixtures.h"
+
+#include "formats/nuvra/nuvradocuments.h"
+
+#include "datastorage/plane/pixelplane.h"
+#include "document/documentdata.h"
+#include "document/layercombiner.h"
+#include "document/layers/layergroup.h"
+#include "document/layers/rasterlayer.h"
+#include "document/snapshots.h"
+#include "formats/nuvra/fileformatnuvra.h"
+#include "formats/opaquealpha.h"
+#include "formats/psd/fileformatpsd.h"
+#include "support/layeredseeds.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace test_convertlayered {
+
+using namespace Nuvra::Test::LayeredFixtures;
+using namespace Nuvra::DataStorage;
+using namespace Nuvra::Document;
+using namespace Nuvra::Document::FileFormat;
+
+// Long enough for a sanitizer build's start-up on a loaded machine; a refusal takes milliseconds.
+constexpr int RunMilliseconds = 120000;
+
+const QByteArray EarlierFile = "the user's earlier file";
+
+PsdLayer layer(const QString& name, int side = 4)
+{
+    PsdLayer l;
+    l.name = name;
+    l.right = side;
+    l.bottom = side;
+    return l;
+}
+
+PsdFile withLayers(std::vector<PsdLayer> layers)
+{
+    PsdFile f;
+    f.layers = std::move(layers);
+    return f;
+}
+
+// A Krita tree: a layer of pixels and a fully transparent one, stored as 0 x 0.
+QByteArray kritaTree()
+{
+    return psdBytes(withLayers({ layer("Paint"), layer("Empty", 0) }));
+}
+
+// The same tree as the native format stores it, written by the format object.
+QByteArray nativeTree()
+{
+    using namespace Nuvra::Test::NuvraDocuments;
+    const ChannelSet rgba = ChannelSet::standardChannels(CsRGB, true);
+    shared_ptr<DocumentData> version = emptyDocument(SizeT<int>(4, 4), TypeU8, rgba);
+    DocumentData& doc = *version.ExclusiveData();
+    add(doc, raster(doc, { "Paint", { 0, 0 }, { 4, 4 }, 1 }), 0);
+    auto* empty = new RasterLayer;
+    empty->SetName(QStringLiteral("Empty"));
+    empty->SetBlendChannels(rgba);
+    empty->SetCombiner(combiner(LayerCombiner::Normal, 1.0F));
+    add(doc, shared_ptr<Layer>(empty), 0);
+    snapshots_t snapshots;
+    snapshots.snapshots.push_back({ version, QString() });
+    return save(snapshots, *pattern(rgba, TypeU8, 4, 4, 2));
+}
+
+// A native document whose channels are one value each over `side` x `side`: a few hundred bytes.
+QByteArray uniformNative(int side)
+{
+    using namespace Nuvra::Test::NuvraDocuments;
+    const ChannelSet rgba = ChannelSet::standardChannels(CsRGB, true);
+    shared_ptr<DocumentData> version = emptyDocument(SizeT<int>(side, side), TypeU8, rgba);
+    DocumentData& doc = *version.ExclusiveData();
+    RasterLayer::PlaneHolder plane(new PixelPlane(rgba, TypeU8, SizeT<int>(side, side)));
+    const unsigned char values[4] = { 51, 102, 153, 255 };
+    int k = 0;
+    for (const Channel code : rgba) {
+        DataChannel* channel = plane.exclusiveData()->channelWriteOnly(code);
+        channel->fillRect(channel->rect(), &values[k++]);
+    }
+    auto* raster = new RasterLayer;
+    raster->SetName(QStringLiteral("Uniform"));
+    raster->SetBlendChannels(rgba);
+    raster->SetCombiner(combiner(LayerCombiner::Normal, 1.0F));
+    raster->SetPlane(RasterLayer::PlaneHolder(plane));
+    add(doc, shared_ptr<Layer>(raster), 0);
+    snapshots_t snapshots;
+    snapshots.snapshots.push_back({ version, QString() });
+    return save(snapshots, *plane, [](FileSaveOptionsNuvra& options) { options.thumbnailWanted = false; });
+}
+
+// The document a layered format reads from the file.
+shared_ptr<DocumentData> readDocument(const QString& path)
+{
+    QFile file(path);
+    snapshots_t snapshots;
+    const bool native = path.endsWith(QLatin1String(".nuvra"));
+    const FileFormatNuvra nuvra;
+    const FileFormatPSD psd;
+    const FileFormatBase& format = native ? static_cast<const FileFormatBase&>(nuvra) : psd;
+    if (!format.LoadData(&file, snapshots, nullptr) || snapshots.snapshots.empty()) {
+        ADD_FAILURE() << path.toStdString() << ": " << format.LastError().toStdString();
+        return {};
+    }
+    return snapshots.snapshots.back().document;
+}
+
+// The tree as "name" and "name[child, ...]", top first, a layer without pixels marked "name()".
+QString treeOf(const Layer& layer)
+{
+    QString text = layer.Name();
+    if (const auto* group = qobject_cast<const LayerGroup*>(&layer)) {
+        QStringList children;
+        for (const shared_ptr<Layer>& child : group->Children())
+            children << treeOf(*child);
+        return text + QLatin1Char('[') + children.join(QStringLiteral(", ")) + QLatin1Char(']');
+    }
+    if (layer.RasterPlane().size().isEmpty())
+        text += QStringLiteral("()");
+    return text;
+}
+
+QString treeOf(const QString& path)
+{
+    const shared_ptr<DocumentData> doc = readDocument(path);
+    return doc ? treeOf(*doc->GetRoot()) : QString();
+}
+
+const Layer* firstLayer(const shared_ptr<DocumentData>& doc)
+{
+    const Layer* layer = doc ? doc->GetRoot().get() : nullptr;
+    while (const auto* group = qobject_cast<const LayerGroup*>(layer))
+        layer = group->Children().empty() ? nullptr : group->Children().front().get();
+    return layer;
+}
+
+TEST(ConvertLayered, LayersArriveWholeOrTheCommandSaysWhy)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<QByteArray()> input;
+        const char* in; // the input's name
+        const char* out;
+        // On success, what the output must hold; on failure (when `reason` is set) nothing is read.
+        std::function<void(const QString&)> check;
+        const char* reason = nullptr;
+    };
+    const auto treeIs = [](const char* expected) {
+        return [expected](const QString& out) { EXPECT_EQ(treeOf(out).toStdString(), expected); };
+    };
+    const Case cases[] = {
+        { "a 0 x 0 layer to PSD", kritaTree, "krita.psd", "out.psd", treeIs("[Empty(), Paint]") },
+        { "a 0 x 0 layer to PSB", kritaTree, "krita.psd", "out.psb", treeIs("[Empty(), Paint]") },
+        { "a 0 x 0 layer to the native format", kritaTree, "krita.psd", "out.nuvra", treeIs("[Empty(), Paint]") },
+        { "a native layer without pixels to PSD", nativeTree, "tree.nuvra", "out.psd", treeIs("[Empty(), Paint]") },
+        { "a native layer without pixels to the native format", nativeTree, "tree.nuvra", "out.nuvra",
+            treeIs("[Empty(), Paint]") },
+        { "one layer at 50 %",
+            [] {
+                PsdLayer half = layer("Half");
+                half.opacity = 128;
+                return psdBytes(withLayers({ half }));
+            },
+            "half.psd", "out.psd",
+            [](const QString& out) {
+                const shared_ptr<DocumentData> doc = readDocument(out);
+                EXPECT_EQ(treeOf(*doc->GetRoot()).toStdString(), "[Half]");
+                const Layer* only = firstLayer(doc);
+                ASSERT_TRUE(only && only->Combiner());
+                EXPECT_EQ(std::lround(only->Combiner()->Opacity() * 255.0F), 128);
+            } },
+        { "one half transparent layer",
+            [] {
+                PsdLayer glass = layer("Glass");
+                glass.sample = [](int id, int x, int) { return static_cast<unsigned char>(id < 0 && x < 2 ? 0 : 200); };
+                PsdFile f = withLayers({ glass });
+                f.mergedChannels = 4;
+                f.mergedAlpha = true;
+                f.merged = [](int c, int x, int) { return c == 3 && x < 2 ? 0.0 : 200 / 255.0; };
+                return psdBytes(f);
+            },
+            "glass.psd", "out.psd",
+            [](const QString& out) {
+                const shared_ptr<DocumentData> doc = readDocument(out);
+                EXPECT_EQ(treeOf(*doc->GetRoot()).toStdString(), "[Glass]");
+                const Layer* only = firstLayer(doc);
+                ASSERT_TRUE(only && only->RasterPlane().hasChannel(ChAlpha));
+                EXPECT_FALSE(HasOpaqueAlpha(only->RasterPlane(), true)) << "the layer's transparency";
+                QFile file(out);
+                PixelPlane merged;
+                ProfilePtr profile;
+                shared_ptr<MetaData> metadata(new MetaData);
+                const FileFormatPSD psd;
+                ASSERT_TRUE(psd.LoadPlane(&file, merged, profile, metadata, nullptr, nullptr));
+                EXPECT_FALSE(HasOpaqueAlpha(merged, true)) << "the merged image's transparency";
+            } },
+        { "one layer in three groups",
+            [] {
+                return psdBytes(withLayers({ divider(), divider(), divider(), layer("Deep"), folder("Inner"),
+                    folder("Middle"), folder("Outer") }));
+            },
+            "groups.psd", "out.psd", treeIs("[Outer[Middle[Inner[Deep]]]]") },
+        // As ImageMagick writes transparency: a negative layer count and no alpha identifier.
+        { "a merged image whose transparency only the layer count names",
+            [] {
+                PsdFile f = withLayers({ layer("Paint") });
+                f.mergedChannels = 4;
+                f.mergedAlpha = true;
+                f.alphaResource = false;
+                f.merged = [](int c, int x, int) { return c == 3 && x < 2 ? 0.0 : 0.5; };
+                return psdBytes(f);
+            },
+            "magick.psd", "out.png",
+            [](const QString& out) {
+                const QImage image(out);
+                ASSERT_FALSE(image.isNull());
+                EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+                EXPECT_EQ(qAlpha(image.pixel(3, 0)), 128);
+            } },
+        { "a folder record with no group open",
+            [] {
+                return psdBytes(withLayers({ layer("Paint"), folder("Stray") }));
+            },
+            "stray.psd", "out.psd", {}, "the layers cannot be read: Damaged file!" },
+        { "groups nested deeper than 256",
+            [] {
+                std::vector<PsdLayer> layers(257, divider());
+                layers.push_back(layer("Deep"));
+                layers.insert(layers.end(), 257, folder("Group"));
+                return psdBytes(withLayers(layers));
+            },
+            "deep.psd", "out.nuvra", {}, "the layers cannot be read: Damaged file!" },
+        { "descriptors nested deeper than 64",
+            [] {
+                PsdLayer fill = layer("Fill");
+                fill.blocks = taggedBlock("SoCo", nestedDescriptor(70));
+                return psdBytes(withLayers({ fill }));
+            },
+            "nested.psd", "out.psd", {}, "the layers cannot be read: Damaged file!" },
+        { "a layer far off the canvas",
+            [] {
+                PsdLayer far = layer("Far");
+                far.left = far.top = -2147483647 - 1;
+                far.right = far.bottom = far.left + 2;
+                return psdBytes(withLayers({ layer("Paint"), far }));
+            },
+            "far.psd", "out.nuvra", {}, "the layers cannot be read: Damaged file!" },
+        // As ImageMagick writes it: the transparency a fourth channel that no resource names, so
+        // that the reader leaves it aside.
+        { "a 16-bit merged image cut inside its transparency",
+            [] {
+                PsdFile f;
+                f.width = 40;
+                f.height = 30;
+                f.depth = 16;
+                f.mergedChannels = 4;
+                QByteArray bytes = psdBytes(f);
+                bytes.chop(1000);
+                return bytes;
+            },
+            "cut.psd", "out.png", {}, "Read error!" },
+        { "layers that claim gigabytes on a small canvas",
+            [] {
+                PsdFile f;
+                f.width = f.height = 64;
+                for (int i = 0; i < 4; ++i)
+                    f.layers.push_back(layer(QStringLiteral("Claim %1").arg(i), 30000));
+                return psdBytes(f);
+            },
+            "claims.psd", "out.nuvra", {}, "the layers cannot be read: Image is too large!" },
+        { "a PSB layer that claims 9e10 pixels",
+            [] {
+                PsdFile f = withLayers({ layer("Claim", 300000) });
+                f.version = 2;
+                return psdBytes(f);
+            },
+            "claims.psb", "out.psb", {}, "the layers cannot be read: Image is too large!" },
+        { "native channels that claim 65536 x 65536", [] { return uniformNative(65536); }, "uniform.nuvra", "out.png",
+            {}, "Damaged file!" },
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString home = dir.filePath(QStringLiteral("home"));
+        ASSERT_TRUE(QDir().mkpath(home));
+        const QString in = dir.filePath(QString::fromLatin1(c.in));
+        const QString out = dir.filePath(QString::fromLatin1(c.out));
+        const QByteArray input = c.input();
+        Nuvra::Test::keepLayeredSeed(input, QString::fromLatin1(c.in).endsWith(QLatin1String(".nuvra")));
+        ASSERT_TRUE(Nuvra::Test::writeFile(in, input));
+        ASSERT_TRUE(Nuvra::Test::writeFile(out, EarlierFile));
+
+        const Nuvra::Test::ConvertOutcome run = Nuvra::Test::runProgram(
+            Nuvra::Test::testPath("lentiko-convert"), { QStringLiteral("--layered"), in, out }, home, RunMilliseconds);
+        ASSERT_TRUE(run.finished);
+        for (const char* report : { "runtime error", "Sanitizer", "terminate called" })
+            EXPECT_FALSE(run.errors.contains(QLatin1String(report))) << run.errors.toStdString();
+        QStringList kept { QString::fromLatin1(c.in), QString::fromLatin1(c.out) };
+        kept.sort();
+        EXPECT_EQ(
+            QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name).join(' ').toStdString(),
+            kept.join(' ').toStdString())
+            << "no temporary file is left";
+        if (c.reason) {
+            EXPECT_EQ(run.status, 1);
+            const QStringList said = run.errors.split(QLatin1Char('\n')).filter(QStringLiteral("lentiko-convert:"));
+            ASSERT_EQ(said.size(), 1) << run.errors.toStdString();
+            EXPECT_EQ(said[0], QStringLiteral("lentiko-convert: ") + in + QStringLiteral(": ") + c.reason);
+            EXPECT_EQ(Nuvra::Test::readWholeFile(out), EarlierFile) << "the old output is kept";
+            continue;
+        }
+        EXPECT_EQ(run.status, 0) << run.errors.toStdString();
+        c.check(out);
+    }
+}
+
+} // namespace test_convertlayered
