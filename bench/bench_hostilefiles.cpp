@@ -1,8 +1,9 @@
 // Files made to hold the program, and how soon it lets go of them:
-// - a DNG whose three opcode lists hold 1000 MapPolynomial opcodes each over a 1024 x 768 sensor
-//   (minutes of work when nothing stops it): the time from a cancel to the return of its file-dialog
-//   thumbnail and of its full load (the load thread's work), the cancel coming 300 ms into the
-//   opcode lists;
+// - a DNG whose opcode work fills its budget (a 3072 x 4096 noise sensor, a third of
+//   MaxOpcodeWorkPerPixel MapPolynomial opcodes of the largest degree over its three colour
+//   planes: seconds of work when nothing stops it): the time from a cancel to the return of its
+//   file-dialog thumbnail and of its full load (the load thread's work), the cancel coming 300 ms
+//   into the opcode lists;
 // - the same file in the open dialog's thumbnail view: the time the dialog takes to close while its
 //   thumbnail job runs, and the main window's close while the file loads (from close() to the
 //   window gone);
@@ -22,6 +23,7 @@
 #include "filedialogs/fileiconprovider.h"
 #include "filedialogs/nuvrafiledialog.h"
 #include "formats/fileformatmanager.h"
+#include "formats/raw/dng/dngopcodes.h"
 #include "support/qtplatform.h"
 
 #include <QtCore/QElapsedTimer>
@@ -86,11 +88,10 @@ struct Fixture
         Nuvra::Bench::useXcbPlatform();
         app = std::make_unique<NuvraApplication>(argc, argv);
         QDir().mkpath(home.filePath(QStringLiteral("photos")));
-        const QString area = QStringLiteral("0,0,768,1024,");
         opcodes = makeDng(QStringLiteral("photos/opcodes.dng"),
-            { "--no-preview", "--width", "1024", "--height", "768", "--content", "flat", "--opcode1",
-                area + "0,1,1,1,0,1", "--opcode2", area + "0,1,1,1,0,1", "--opcode3", area + "0,3,1,1,0,1",
-                "--opcode-repeat", "1000" });
+            { "--no-preview", "--width", "3072", "--height", "4096", "--content", "noise", "--opcode2",
+                "0,0,4096,3072,0,3,1,1,0,0.9,0.1,-0.05,0.03,-0.02,0.01,0.005,-0.002", "--opcode-repeat",
+                QString::number(Document::FileFormat::MaxOpcodeWorkPerPixel / 3) });
         big = makeDng(QStringLiteral("big.dng"),
             { "--width", "6000", "--height", "4000", "--compression", "ljpeg", "--tile", "256x256", "--bits", "14",
                 "--content", "noise", "--hsmap", "90,30,1", "--looktable", "36,8,16", "--no-preview" });

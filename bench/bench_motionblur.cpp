@@ -235,7 +235,8 @@ void BM_MotionCore(benchmark::State& state)
 
 // The radial engine alone, for time and peak memory (run one case per process): tiled 1 keeps the
 // engine's threshold, so the 24-megapixel rectangle takes the tiled path; tiled 0 raises the
-// threshold above the picture's area, so it works in plain arrays.
+// threshold above the picture's area, so it works in plain arrays. One, four and all threads: how
+// each path scales from one thread to four (run on four cores: taskset -c 11-14).
 void BM_RadialCore(benchmark::State& state)
 {
     const Effect effect = Effect(state.range(0));
@@ -312,7 +313,7 @@ BENCHMARK(BM_PreviewCore)
 
 BENCHMARK(BM_RadialCore)
     ->ArgNames({ "effect", "threads", "tiled" })
-    ->ArgsProduct({ { Zoom, Spin }, { 1, 0 }, { 0, 1 } })
+    ->ArgsProduct({ { Zoom, Spin }, { 1, 4, 0 }, { 0, 1 } })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

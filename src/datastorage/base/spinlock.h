@@ -2,6 +2,9 @@
 
 #include <atomic>
 
+// sched_yield: <thread> would cost every file that takes a lock its compile time.
+#include <sched.h>
+
 #if defined(__x86_64__) || defined(__i386__)
 // _mm_pause only: the whole intrinsics header would cost every file that takes a lock half a
 // second of compile time.
@@ -11,17 +14,29 @@
 namespace Nuvra {
 
 // Busy-wait lock for the few steps that read or swap tile and channel slots.
-// Taken by compare-and-swap 0 -> 1, released 1 -> 0.
+// Taken by compare-and-swap 0 -> 1, released 1 -> 0. A waiter that has spun for longer than the
+// holder's few steps take gives its processor away between looks: with more threads than
+// processors (every core's worth of threads on a share of the cores), the holder may be the one
+// waiting for a processor.
 class SpinLock
 {
 public:
+    // Pauses before a waiter starts to yield: far longer than any hold but a descheduled holder's.
+    static constexpr int SpinsBeforeYield = 64;
+
     void lock() const noexcept
     {
         int expected = 0;
+        int spins = 0;
         while (!m_state.compare_exchange_weak(expected, 1, std::memory_order_acquire, std::memory_order_relaxed)) {
             expected = 0;
             do {
-                pause();
+                if (spins < SpinsBeforeYield) {
+                    ++spins;
+                    pause();
+                } else {
+                    sched_yield();
+                }
             } while (m_state.load(std::memory_order_relaxed) != 0);
         }
     }

@@ -3,11 +3,16 @@
 #include "datastorage/tiles/bufferstrides.h"
 #include "datastorage/tiles/convertmemory.h"
 
+#include <cstring>
+
 namespace Nuvra::DataStorage::Detail {
 
 namespace {
 
 using Byte = unsigned char;
+
+// Widest channel element (double).
+constexpr int MaxElementBytes = 8;
 
 int tileIndex(const DataChannel& channel, int x, int y)
 {
@@ -86,20 +91,60 @@ void readElement(unsigned char* buffer, const BufferLayout& layout, const Buffer
     convertToBuffer(dst, from, element.type, channelType, part.width(), part.height(), layout.pixelSize, layout.stride);
 }
 
+namespace {
+
+// Whether every element of the piece (rows TileSide elements apart) equals value.
+bool allEqual(const Byte* piece, const Byte* value, int elementSize, int columns, int rows)
+{
+    const std::size_t rowBytes = std::size_t(TileSide) * std::size_t(elementSize);
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x)
+            if (std::memcmp(piece + std::size_t(y) * rowBytes + std::size_t(x) * std::size_t(elementSize), value,
+                    std::size_t(elementSize))
+                != 0)
+                return false;
+    return true;
+}
+
+} // namespace
+
 void writeElement(DataChannel& channel, const RectT<int>& piece, const unsigned char* buffer,
     const BufferLayout& layout, const BufferElement& element)
 {
     const RectT<int> part = piece & channel.rect();
     if (part.isEmpty())
         return;
+    const int index = tileIndex(channel, part.left, part.top);
+    const int es = channel.elementSize();
+    const Byte* from = buffer + layout.offset(part.left, part.top) + element.offset;
     const bool whole = part.width() == TileSide && part.height() == TileSide;
-    DataChannel::TileReadWrite tile(&channel, tileIndex(channel, part.left, part.top),
-        DataChannel::TileReadWrite::FullCheck,
+    if (es <= MaxElementBytes && channel.isTileMonotone(index)) {
+        // Rows that bring a uniform tile its own value change nothing: converted aside and compared
+        // first, they are written only when they differ, so that a uniform area written row by row
+        // neither copies its shared tile nor checks it again for every row.
+        alignas(16) Byte value[256];
+        channel.getTileMonotoneValue(index, value);
+        alignas(16) Byte converted[TileElements * MaxElementBytes];
+        convertFromBuffer(converted, from, channel.channelType(), element.type, part.width(), part.height(),
+            layout.pixelSize, layout.stride);
+        if (allEqual(converted, value, es, part.width(), part.height()))
+            return;
+        DataChannel::TileReadWrite tile(&channel, index, DataChannel::TileReadWrite::FullCheck,
+            whole ? DataChannel::TileReadWrite::WholeTile : DataChannel::TileReadWrite::PartOfTile);
+        if (!tile.data())
+            return;
+        Byte* to = static_cast<Byte*>(tile.data()) + tileOffset(part.left, part.top, es);
+        const std::size_t rowBytes = std::size_t(TileSide) * std::size_t(es);
+        for (int y = 0; y < part.height(); ++y)
+            std::memcpy(to + std::size_t(y) * rowBytes, converted + std::size_t(y) * rowBytes,
+                std::size_t(part.width()) * std::size_t(es));
+        return;
+    }
+    DataChannel::TileReadWrite tile(&channel, index, DataChannel::TileReadWrite::FullCheck,
         whole ? DataChannel::TileReadWrite::WholeTile : DataChannel::TileReadWrite::PartOfTile);
     if (!tile.data())
         return;
-    Byte* to = static_cast<Byte*>(tile.data()) + tileOffset(part.left, part.top, channel.elementSize());
-    const Byte* from = buffer + layout.offset(part.left, part.top) + element.offset;
+    Byte* to = static_cast<Byte*>(tile.data()) + tileOffset(part.left, part.top, es);
     convertFromBuffer(
         to, from, channel.channelType(), element.type, part.width(), part.height(), layout.pixelSize, layout.stride);
 }

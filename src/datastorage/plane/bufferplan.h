@@ -82,7 +82,8 @@ void readElement(unsigned char* buffer, const BufferLayout& layout, const Buffer
     const DataChannel& channel, const RectT<int>& piece);
 
 // The part of the piece (inside one tile) that the channel covers, from the buffer's element into
-// the tile, converted to the channel's type; the tile's uniformity is re-examined at once.
+// the tile, converted to the channel's type; the tile's uniformity is re-examined at once. A uniform
+// tile that the piece would give its own value again is left as it is.
 void writeElement(DataChannel& channel, const RectT<int>& piece, const unsigned char* buffer,
     const BufferLayout& layout, const BufferElement& element);
 

@@ -55,9 +55,9 @@ RWDataChannelPositionHolder::RWDataChannelPositionHolder(DataChannel* channel)
 {
 }
 
-void RWDataChannelPositionHolder::prepare(const PointT<int>& tilePos)
+void RWDataChannelPositionHolder::prepare(const PointT<int>& tilePos, DataChannel::TileReadWrite::WriteExtent extent)
 {
-    m_tile.switchTo(tileNumberAt(m_tile.channel(), tilePos.x, tilePos.y));
+    m_tile.switchTo(tileNumberAt(m_tile.channel(), tilePos.x, tilePos.y), extent);
 }
 
 void RWDataChannelPositionHolder::unprepare()

@@ -51,7 +51,10 @@ class RWDataChannelPositionHolder
 public:
     explicit RWDataChannelPositionHolder(DataChannel* channel = nullptr);
 
-    void prepare(const PointT<int>& tilePos);
+    // WholeTile: the caller writes all 4096 elements before anyone reads them, so a shared tile is
+    // replaced without copying its old contents (a copy that runs under the channel's lock).
+    void prepare(const PointT<int>& tilePos,
+        DataChannel::TileReadWrite::WriteExtent extent = DataChannel::TileReadWrite::PartOfTile);
     void unprepare();
     void setChannel(DataChannel* channel);
 

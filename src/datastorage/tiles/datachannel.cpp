@@ -815,17 +815,19 @@ void DataChannel::TileReadWrite::open(int index, WriteExtent extent)
             TilePtr& entry
                 = ch.m_tiles.writable(std::size_t(index)); // un-shares the chunk: the count below is then true
             TileDescriptor* tile = entry.get();
-            const bool seenElsewhere = tile->refCount() > 1 || tile->readers() > 0;
-            if (!seenElsewhere || m_spare) {
-                if (seenElsewhere) {
+            // The read test and the write lock are one step: a last writer that has just turned
+            // reader to check the tile is never written under.
+            const bool inPlace = tile->refCount() <= 1 && tile->lockWriteUnlessRead();
+            if (inPlace || m_spare) {
+                if (!inPlace) {
                     TileDescriptor* fresh = m_spare.get();
                     if (extent != WholeTile)
                         std::memcpy(fresh->data(), tile->data(), tileBytes(ch.m_elementSize));
                     replaced = std::move(entry);
                     entry = std::move(m_spare);
                     tile = fresh;
+                    tile->lock(TileLockWrite);
                 }
-                tile->lock(TileLockWrite);
                 tile->setState(TileNotMonotone);
                 m_tile = tile;
                 m_data = tile->data();
@@ -847,44 +849,47 @@ void DataChannel::TileReadWrite::done()
     m_index = -1;
     if (!tile)
         return;
-    {
-        // Whether this is the tile's last writer, and its step from writer to reader, are decided
-        // under the channel's lock, where writers open the slot: a writer that opens it later sees
-        // the read lock and writes into a copy. The checks below therefore read data that no one
-        // writes, and what they find still speaks for the tile when they swap it.
-        Guard guard(ch->m_lock);
-        if (tile->writers() != 1) { // another writer still works on it and decides when it finishes
-            tile->unlock(TileLockWrite);
-            return;
-        }
-        tile->lock(TileLockRead);
-        tile->unlock(TileLockWrite);
-    }
+    // The last writer checks the tile as its reader: a writer that opens it meanwhile writes into
+    // a copy (TileDescriptor::lockWriteUnlessRead), so the checks read data that nobody writes, and
+    // the channel's lock is taken only to swap in a uniform tile. Another writer still at work
+    // decides when it finishes.
+    if (!tile->lastWriterBecomesReader())
+        return;
     const int es = ch->m_elementSize;
+    const auto* d = static_cast<const unsigned char*>(tile->data());
     if (ch->isEdgeTile(index)) {
-        // Only the part inside the channel counts; the cached tile sets the hidden part too.
-        tile->setState(TileUndecided);
-        if (tile->checkMonotone(es, ch->tileSquare(index) & ch->rect())) {
+        // Only the part inside the channel counts; the cached tile sets the hidden part too. The
+        // state stays "not uniform" meanwhile, so that no reader decides it from the hidden part.
+        // The part's last element is compared first: a part written row by row differs there until
+        // its last row comes, and the check then stops at once instead of at the first row unwritten.
+        const RectT<int> square = ch->tileSquare(index);
+        const RectT<int> part = square & ch->rect(); // starts at the square's top-left
+        const unsigned char* last = d + tileOffset(part.right - 1 - square.left, part.bottom - 1 - square.top, es);
+        if (std::memcmp(d, last, std::size_t(es)) == 0 && tile->checkMonotone(es, part)) {
             unsigned char value[MaxElementSize];
             std::memcpy(value, tile->data(), std::size_t(es));
             TilePtr cached;
             MonotoneCache::getMonotone(cached, es, value);
             Guard guard(ch->m_lock);
             TilePtr* entry = ch->m_tiles.ifUnshared(std::size_t(index)); // copied meanwhile: leave the copy's chunk
-            if (entry && entry->get() == tile && tile->state() == TileUndecided)
+            if (entry && entry->get() == tile)
                 entry->swap(cached);
-            else
-                tile->replaceState(TileUndecided, TileNotMonotone);
             tile->unlock(TileLockRead);
             return; // cached may hold the old tile now: released after the spin lock
         }
-        tile->replaceState(TileUndecided, TileNotMonotone);
         tile->unlock(TileLockRead);
         return;
     }
+    // Quick probe: the first and last n elements against element 4096 - n.
+    const int n = std::max(3, 64 / es);
+    const unsigned char* reference = d + std::size_t(TileElements - n) * std::size_t(es);
+    const bool probeSame = quickProbeSame(d, reference, n, es);
     if (m_strategy == FullCheck) {
+        // The probe's elements are among those the full check compares: where they differ, the check
+        // would find the same without reading the whole tile (a tile written row by row differs in
+        // its last rows until they come). The state stays undecided either way.
         tile->setState(TileUndecided);
-        if (tile->checkMonotone(es)) {
+        if (probeSame && tile->checkMonotone(es)) {
             Guard guard(ch->m_lock);
             TilePtr* entry = ch->m_tiles.ifUnshared(std::size_t(index));
             if (entry && entry->get() == tile)
@@ -893,11 +898,7 @@ void DataChannel::TileReadWrite::done()
         tile->unlock(TileLockRead);
         return;
     }
-    // Quick probe: the first and last n elements against element 4096 - n.
-    const int n = std::max(3, 64 / es);
-    const auto* d = static_cast<const unsigned char*>(tile->data());
-    const unsigned char* reference = d + std::size_t(TileElements - n) * std::size_t(es);
-    if (quickProbeSame(d, reference, n, es))
+    if (probeSame)
         tile->setState(TileUndecided);
     tile->unlock(TileLockRead);
 }

@@ -68,13 +68,40 @@ void TileDescriptor::release() const noexcept
 void TileDescriptor::lock(TileLock which) const noexcept
 {
     retain();
-    (which == TileLockWrite ? m_writers : m_readers).fetch_add(1, std::memory_order_acq_rel);
+    m_locks.fetch_add(which == TileLockWrite ? OneWriter : OneReader, std::memory_order_acq_rel);
 }
 
 void TileDescriptor::unlock(TileLock which) const noexcept
 {
-    (which == TileLockWrite ? m_writers : m_readers).fetch_sub(1, std::memory_order_acq_rel);
+    m_locks.fetch_sub(which == TileLockWrite ? OneWriter : OneReader, std::memory_order_acq_rel);
     destroyIfUnused();
+}
+
+bool TileDescriptor::lockWriteUnlessRead() const noexcept
+{
+    retain();
+    std::uint64_t locks = m_locks.load(std::memory_order_acquire);
+    do {
+        if (locks >> ReaderShift) {
+            destroyIfUnused();
+            return false;
+        }
+    } while (
+        !m_locks.compare_exchange_weak(locks, locks + OneWriter, std::memory_order_acq_rel, std::memory_order_acquire));
+    return true;
+}
+
+bool TileDescriptor::lastWriterBecomesReader() const noexcept
+{
+    std::uint64_t locks = m_locks.load(std::memory_order_acquire);
+    bool last;
+    do {
+        last = (locks & WriterMask) == OneWriter;
+    } while (!m_locks.compare_exchange_weak(
+        locks, locks - OneWriter + (last ? OneReader : 0), std::memory_order_acq_rel, std::memory_order_acquire));
+    if (!last)
+        destroyIfUnused();
+    return last;
 }
 
 void TileDescriptor::storeUniformValue() const noexcept

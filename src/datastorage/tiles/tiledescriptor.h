@@ -29,6 +29,13 @@ enum TileMonotone : int {
 // "shared" means to a writer. readers() and writers() count the locks. A separate lifetime
 // count covers holders and locks together, so that exactly one operation - the one that drops
 // it to zero - destroys the tile, however release() and unlock() race.
+//
+// Both lock counts live in one atomic word, so that a writer's two steps that must not be split
+// are each one atomic operation: a writer takes the tile to write in place only while nobody reads
+// it (lockWriteUnlessRead), and the last writer to finish turns its write lock into a read lock
+// (lastWriterBecomesReader). A writer that comes later then sees the read lock and writes into a
+// copy, so the last writer reads the tile's data, to check its uniformity, while nobody writes it;
+// and that needs no channel lock.
 class TileDescriptor
 {
 public:
@@ -44,11 +51,16 @@ public:
     void addRef() const noexcept;
     void release() const noexcept;
     int refCount() const noexcept { return m_refCount.load(std::memory_order_acquire); }
-    int readers() const noexcept { return m_readers.load(std::memory_order_acquire); }
-    int writers() const noexcept { return m_writers.load(std::memory_order_acquire); }
+    int readers() const noexcept { return int(m_locks.load(std::memory_order_acquire) >> ReaderShift); }
+    int writers() const noexcept { return int(m_locks.load(std::memory_order_acquire) & WriterMask); }
 
     void lock(TileLock which) const noexcept;
     void unlock(TileLock which) const noexcept;
+    // A write lock when no read lock is held, in one step; false (nothing taken) otherwise.
+    bool lockWriteUnlessRead() const noexcept;
+    // Releases a write lock; when it was the only one, takes a read lock in the same step and
+    // answers true (the caller then holds a read lock instead of its write lock).
+    bool lastWriterBecomesReader() const noexcept;
 
     void setMonotone(bool monotone) const noexcept;
     bool checkMonotone(int elementSize) const noexcept;
@@ -73,9 +85,14 @@ private:
     bool allElementsEqual() const noexcept;
     void storeUniformValue() const noexcept;
 
+    // Writers in the low half of the lock word, readers in the high half.
+    static constexpr int ReaderShift = 32;
+    static constexpr std::uint64_t WriterMask = 0xffffffffu;
+    static constexpr std::uint64_t OneReader = std::uint64_t(1) << ReaderShift;
+    static constexpr std::uint64_t OneWriter = 1;
+
     mutable std::atomic<int> m_refCount { 0 };
-    mutable std::atomic<int> m_readers { 0 };
-    mutable std::atomic<int> m_writers { 0 };
+    mutable std::atomic<std::uint64_t> m_locks { 0 };
     // Read without a lock while another thread may settle the state, hence atomic.
     mutable std::atomic<std::uint32_t> m_uniformValue { 0 };
     unsigned char* m_data;

@@ -5,7 +5,9 @@
 // A rectangle of millions of pixels keeps its polar grid in the 64 x 64 tiles of the pixel storage
 // (a float plane for the channels and a float channel for the luminance) instead of plain arrays,
 // reads the source and writes the destination tile by tile, and holds no contiguous array beyond
-// the angle tables and the copies of one band of 64 grid lines per thread. The grid set-up, the
+// the angle tables and the copies of one band of 64 grid lines per thread. A tile written whole is
+// opened as such: the fresh channels' shared zero tile is then not copied under the channel's lock,
+// which every thread writing the channel shares. The grid set-up, the
 // blur and the way back give the small path's values; only the sampling differs: the position is
 // clamped to the source rectangle first and then mixed bilinearly, where the small path takes the
 // nearest pixel at the rectangle's edge.
@@ -182,6 +184,8 @@ bool RadialLargePath<T>::sampleTile(
     using namespace DataStorage;
     sampleGeometry(tx, ty, cells);
     const int cols = std::min(TileSide, m_g.nA - tx * TileSide);
+    const auto extent = int(cells.size()) == TileElements ? DataChannel::TileReadWrite::WholeTile
+                                                          : DataChannel::TileReadWrite::PartOfTile;
     const int nc = m_w.nc;
     std::vector<RWDataChannelPositionHolder> out;
     out.reserve(size_t(nc));
@@ -189,7 +193,7 @@ bool RadialLargePath<T>::sampleTile(
         if (!count(1))
             return false;
         out.emplace_back(m_gridChannels[size_t(ch)]);
-        out.back().prepare(PointT<int>(tx, ty));
+        out.back().prepare(PointT<int>(tx, ty), extent);
         float* tile = out.back().template data_T<float>();
         T v[4];
         for (size_t i = 0; i < cells.size(); ++i) {
@@ -208,7 +212,7 @@ bool RadialLargePath<T>::sampleTile(
     if (!count(1))
         return false;
     RWDataChannelPositionHolder luma(&m_luma);
-    luma.prepare(PointT<int>(tx, ty));
+    luma.prepare(PointT<int>(tx, ty), extent);
     float* y = luma.template data_T<float>();
     const float* c0 = out[0].template data_T<float>();
     const float* c1 = nc > 2 ? out[1].template data_T<float>() : c0;
@@ -259,7 +263,9 @@ bool RadialLargePath<T>::moveBand(
         };
         if (toGrid) {
             RWDataChannelPositionHolder out(channel);
-            out.prepare(pos);
+            out.prepare(pos,
+                cols == TileSide && rows == TileSide ? DataChannel::TileReadWrite::WholeTile
+                                                     : DataChannel::TileReadWrite::PartOfTile);
             float* tile = out.template data_T<float>();
             for (int r = 0; r < rows; ++r)
                 for (int j = 0; j < cols; ++j)
@@ -358,7 +364,8 @@ bool RadialLargePath<T>::backTile(int tile, std::vector<RadialQuadReader<float>>
             values[i] = radialBackValue<T>(c, v[0], v[1], v[2], v[3]);
         }
         RWDataChannelPositionHolder out(m_dst[ch]);
-        out.prepare(pos);
+        out.prepare(
+            pos, part == square ? DataChannel::TileReadWrite::WholeTile : DataChannel::TileReadWrite::PartOfTile);
         const int type = m_dst[ch]->channelType(), size = m_dst[ch]->elementSize();
         unsigned char* base = static_cast<unsigned char*>(out.data());
         for (int y = part.top; y < part.bottom; ++y) {

@@ -1,18 +1,20 @@
 #pragma once
 
-#include "datastorage/tiles/channelcursors.h"
+#include "datastorage/tiles/datachannel.h"
 
 #include <array>
 
 namespace Nuvra::Document::Filters {
 
 // Reads 2 x 2 blocks of elements of a tiled channel: the element at (x, y) and its right, lower and
-// lower-right neighbours, across tile borders. A few neighbourhood cursors stay open so that a walk
-// that swings between neighbouring tiles (a grid row sampling an arc, a pixel row reading a polar
-// grid) opens each tile once rather than at every swing; the lower-right tile is opened only for
-// the rare block whose first element is a tile's corner. Elements beyond the channel's tile grid
-// read as zero; elements inside the grid but beyond the channel's size read what the tile holds, so
-// callers leave them out themselves. One reader per thread.
+// lower-right neighbours, across tile borders. The last tiles read stay open, each once, so that a
+// walk that sweeps an arc over several tiles row after row (a grid tile sampling the picture, a
+// pixel row reading a polar grid) opens each tile once rather than at every swing: every open takes
+// the channel's lock, which all the threads reading the channel share. A block opens only the tiles
+// it reads (the lower-right one only for the rare block whose first element is a tile's corner).
+// Elements beyond the channel's tile grid read as zero; elements inside the grid but beyond the
+// channel's size read what the tile holds, so callers leave them out themselves. One reader per
+// thread.
 template <class T> class RadialQuadReader
 {
 public:
@@ -25,44 +27,72 @@ public:
     // v[0] = (x, y), v[1] = (x + 1, y), v[2] = (x, y + 1), v[3] = (x + 1, y + 1); x, y >= 0.
     void quad(int x, int y, T v[4])
     {
-        using namespace DataStorage;
-        const DataStorage::RODataChannelPosHolderWithNeighbors& c = cursorFor(PointT<int>(x >> 6, y >> 6));
-        const int px = x & (TileSide - 1), py = y & (TileSide - 1), p = py * TileSide + px;
-        PositionOnBorderFlags border;
-        if (px == TileSide - 1)
-            border |= OnRightBorder;
-        if (py == TileSide - 1)
-            border |= OnBottomBorder;
-        v[0] = c.element_T<T>(p);
-        v[1] = c.elementE_T<T>(p, border);
-        v[2] = c.elementS_T<T>(p, border);
-        v[3] = c.elementSE_T<T>(p, border);
+        using DataStorage::TileSide;
+        constexpr int Last = TileSide - 1;
+        const int tx = x >> 6, ty = y >> 6;
+        const int px = x & Last, py = y & Last, p = py * TileSide + px;
+        const T* c = tile(tx, ty);
+        v[0] = at(c, p);
+        if (px < Last && py < Last) {
+            v[1] = at(c, p + 1);
+            v[2] = at(c, p + TileSide);
+            v[3] = at(c, p + TileSide + 1);
+            return;
+        }
+        // A miss below may reuse the slot of c: what c gives is read first. The next block most
+        // likely starts in c's tile again, so that stays the first slot looked at.
+        const int main = m_last;
+        if (px == Last && py == Last) {
+            v[1] = at(tile(tx + 1, ty), py * TileSide);
+            v[2] = at(tile(tx, ty + 1), px);
+            v[3] = at(tile(tx + 1, ty + 1), 0);
+        } else if (px == Last) {
+            v[2] = at(c, p + TileSide);
+            const T* right = tile(tx + 1, ty);
+            v[1] = at(right, py * TileSide);
+            v[3] = at(right, (py + 1) * TileSide);
+        } else {
+            v[1] = at(c, p + 1);
+            const T* below = tile(tx, ty + 1);
+            v[2] = at(below, px);
+            v[3] = at(below, px + 1);
+        }
+        m_last = main;
     }
 
 private:
-    static constexpr int Slots = 4;
+    // Tiles kept open: more than the tiles one grid tile's samples sweep (about three by two).
+    static constexpr int Slots = 16;
     struct Slot
     {
-        DataStorage::RODataChannelPosHolderWithNeighbors cursor;
-        DataStorage::PointT<int> tile { -1, -1 };
+        DataStorage::DataChannel::TileReadOnly cursor;
+        int tx = -1, ty = -1;
     };
 
-    const DataStorage::RODataChannelPosHolderWithNeighbors& cursorFor(const DataStorage::PointT<int>& tile)
+    static T at(const T* data, int p) noexcept { return data ? data[p] : T {}; }
+
+    // The elements of tile (tx, ty), null beyond the tile grid.
+    const T* tile(int tx, int ty)
     {
-        if (m_slots[m_last].tile == tile)
-            return m_slots[m_last].cursor;
+        if (m_slots[m_last].tx == tx && m_slots[m_last].ty == ty)
+            return data(m_slots[m_last]);
         for (int i = 0; i < Slots; ++i)
-            if (m_slots[i].tile == tile) {
+            if (m_slots[i].tx == tx && m_slots[i].ty == ty) {
                 m_last = i;
-                return m_slots[i].cursor;
+                return data(m_slots[i]);
             }
         m_last = m_next;
         m_next = (m_next + 1) % Slots;
         Slot& slot = m_slots[m_last];
-        slot.cursor.prepare(tile);
-        slot.tile = tile;
-        return slot.cursor;
+        const DataStorage::DataChannel* channel = slot.cursor.channel();
+        const bool inside = channel && tx >= 0 && ty >= 0 && tx < channel->tilesAcross() && ty < channel->tilesDown();
+        slot.cursor.switchTo(inside ? ty * channel->tilesAcross() + tx : -1);
+        slot.tx = tx;
+        slot.ty = ty;
+        return data(slot);
     }
+
+    static const T* data(const Slot& slot) noexcept { return static_cast<const T*>(slot.cursor.data()); }
 
     std::array<Slot, Slots> m_slots;
     int m_last = 0;

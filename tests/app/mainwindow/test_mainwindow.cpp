@@ -520,14 +520,11 @@ TEST_F(MainWindow, LargePhotoLoadsAndSavesWhileTheEventLoopKeepsTurning)
 }
 
 // Closing the window while a load runs cancels the load and closes once it has ended; the GUI
-// thread never waits for the load thread (a DNG of thousands of opcodes loads for minutes
+// thread never waits for the load thread (a DNG whose opcodes fill their budget loads for seconds
 // unless it is cancelled).
 TEST_F(MainWindow, ClosingWhileAFileLoadsCancelsTheLoadAndNeverWaits)
 {
-    const QString area = QStringLiteral("0,0,768,1024,");
-    const QString path = Nuvra::Test::Dng::makeDng("slow",
-        { "--no-preview", "--width", "1024", "--height", "768", "--content", "flat", "--opcode1", area + "0,1,1,1,0,1",
-            "--opcode2", area + "0,1,1,1,0,1", "--opcode3", area + "0,3,1,1,0,1", "--opcode-repeat", "1000" });
+    const QString path = Nuvra::Test::Dng::makeDng("slow", Nuvra::Test::Dng::opcodesFillingTheBudget());
     ASSERT_FALSE(path.isEmpty());
     QSignalSpy finished(window.get(), &PluginUI::loadFinished);
     window->loadImage(path);

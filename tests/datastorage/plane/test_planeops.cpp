@@ -377,6 +377,61 @@ TEST(PlaneOps, FillValuesAndTypes)
     EXPECT_EQ(elementAt(plane, ChRed, 0, 0), 65535u);
 }
 
+// A plane written row by row, as the readers decode: rows that give a uniform tile its own value
+// (also after conversion) leave its shared tile in place, and a tile whose rows come to hold one
+// value ends as the shared tile of that value. A 100 x 70 plane: tile 0 is interior on its rows'
+// side, tile 3 an edge tile in both directions.
+TEST(PlaneOps, RowByRowWritesKeepUniformTilesShared)
+{
+    const struct
+    {
+        const char* name;
+        ChannelType bufferType;
+        double value; // every element of every row, in the buffer's type
+        int rows; // written from the top, one call per row
+        std::uint64_t expected; // the 8-bit channel's element afterwards
+        bool shared; // tiles 0 and 3 are the cached uniform tile of `expected`
+    } cases[] = {
+        { "OwnValue", TypeU8, 0, 70, 0, true },
+        { "OwnValueAfterConversion", TypeFloat, 0.001, 70, 0, true },
+        { "OtherValueInSomeRows", TypeU8, 9, 20, 9, false },
+        { "OtherValueInEveryRow", TypeU8, 9, 70, 9, true },
+        { "ConvertedValueInEveryRow", TypeU16, 257 * 9, 70, 9, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PixelPlane plane(ChannelSet { ChGray }, TypeU8, SizeT<int>(100, 70), nullptr);
+        PixelFormat format;
+        format.addChannel(ChGray, c.bufferType);
+        const int size = elementSize(c.bufferType);
+        Bytes row(size_t(100) * size_t(size));
+        for (int x = 0; x < 100; ++x) {
+            const std::uint16_t u16 = std::uint16_t(c.value);
+            const float f = float(c.value);
+            const unsigned char u8 = (unsigned char)(c.value);
+            std::memcpy(row.data() + size_t(x) * size_t(size),
+                c.bufferType == TypeFloat     ? static_cast<const void*>(&f)
+                    : c.bufferType == TypeU16 ? static_cast<const void*>(&u16)
+                                              : static_cast<const void*>(&u8),
+                size_t(size));
+        }
+        for (int y = 0; y < c.rows; ++y)
+            setData(plane, RectT<int>(0, y, 100, y + 1), row.data(), unsigned(row.size()), format);
+        const DataChannel& gray = *plane.channelReadOnly(ChGray);
+        TilePtr cached;
+        const unsigned char value = (unsigned char)(c.expected);
+        MonotoneCache::getMonotone(cached, 1, &value);
+        for (int tile : { 0, 3 })
+            EXPECT_EQ(gray.pointer_by_number(tile) == cached.get(), c.shared) << "tile " << tile;
+        EXPECT_EQ(elementAt(gray, 0, 0), c.expected);
+        EXPECT_EQ(elementAt(gray, 99, c.rows - 1), c.expected);
+        EXPECT_EQ(elementAt(gray, 99, 69), c.rows == 70 ? c.expected : 0u);
+        TilePtr zero;
+        MonotoneCache::getMonotone(zero, 1, nullptr);
+        EXPECT_EQ(static_cast<const unsigned char*>(zero->data())[TileElements - 1], 0) << "the zero tile was written";
+    }
+}
+
 TEST(PlaneOps, FillOfAHugePlaneSharesOneTile)
 {
     PixelPlane plane(ChannelSet { ChGray }, TypeU8, SizeT<int>(20000, 20000), nullptr);

@@ -177,6 +177,50 @@ TEST(TileDescriptor, LockedTileReplacedInChannelStaysReadable)
     EXPECT_EQ(static_cast<const std::uint8_t*>(reader.data())[64 * 10], 0);
 }
 
+// A writer's two combined steps look at the other locks: it writes in place only while nobody
+// reads, and only the last of several writers turns reader. Each case ends with every lock
+// released, so a step that took or dropped a lock it should not shows as a leak or a double
+// destruction under the sanitizers.
+TEST(TileDescriptor, WriterStepsFollowTheOtherLocks)
+{
+    enum Step { LockWriteUnlessRead, LastWriterBecomesReader };
+    const struct
+    {
+        const char* name;
+        int readers, writers;
+        Step step;
+        bool answer;
+        int readersAfter, writersAfter;
+    } cases[] = {
+        { "write lock on an idle tile", 0, 0, LockWriteUnlessRead, true, 0, 1 },
+        { "write lock beside another writer", 0, 1, LockWriteUnlessRead, true, 0, 2 },
+        { "no write lock while one reads", 1, 0, LockWriteUnlessRead, false, 1, 0 },
+        { "no write lock while the last writer checks", 1, 1, LockWriteUnlessRead, false, 1, 1 },
+        { "the only writer turns reader", 0, 1, LastWriterBecomesReader, true, 1, 0 },
+        { "the only writer beside readers turns reader", 2, 1, LastWriterBecomesReader, true, 3, 0 },
+        { "a writer beside another only unlocks", 0, 2, LastWriterBecomesReader, false, 0, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* tile = new TileDescriptor(1);
+        tile->addRef();
+        for (int i = 0; i < c.readers; ++i)
+            tile->lock(TileLockRead);
+        for (int i = 0; i < c.writers; ++i)
+            tile->lock(TileLockWrite);
+        const bool answer
+            = c.step == LockWriteUnlessRead ? tile->lockWriteUnlessRead() : tile->lastWriterBecomesReader();
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(tile->readers(), c.readersAfter);
+        EXPECT_EQ(tile->writers(), c.writersAfter);
+        for (int i = 0; i < c.readersAfter; ++i)
+            tile->unlock(TileLockRead);
+        for (int i = 0; i < c.writersAfter; ++i)
+            tile->unlock(TileLockWrite);
+        tile->release();
+    }
+}
+
 // The last release and the last unlock race; exactly one of them must destroy the tile
 // (a double destruction or a leak shows under ASan/LSan).
 TEST(TileDescriptor, ConcurrentReleaseAndUnlockDestroyOnce)

@@ -558,6 +558,7 @@ void DngFileStruct::AddStdContainer(PContainerNode root)
 void DngFileStruct::ApplyOpcodes(
     const OpcodeList& list, DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress) const
 {
+    CheckOpcodeWork({ &opcodeList1, &opcodeList2, &opcodeList3 }, plane);
     ApplyOpcodeList(list, plane, ScaleLevel(), progress);
 }
 

@@ -125,7 +125,8 @@ public:
     void LoadReducedThumbnail(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
 
     // Opcode lists at their stages, with the white level as 16-bit scale; a cancel of the job ends
-    // them with "Canceled by user".
+    // them with "Canceled by user". Before a list runs, the work of all three is held to the budget
+    // of the plane (CheckOpcodeWork): the first call refuses a file that asks too much.
     void ApplyOpcodes(
         const OpcodeList& list, DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress = nullptr) const;
     // The "STD" container: resolution, size and the camera texts.

@@ -10,13 +10,17 @@
 // completed before it, drops an opcode whose pitch is 0 (its grid means nothing) and refuses a
 // degree whose coefficients would not fit in the bytes left, before it allocates them.
 //
-// A list of many opcodes over a large image is long work that the file controls: applying one
-// looks at the job's cancel flag before every opcode and every mapped row.
+// A list of many opcodes over a large image is long work that the file controls. The work of a
+// file's lists is counted before any of them runs, and lists asking for more than
+// MaxOpcodeWorkPerPixel passes over the picture are refused; within that, applying an opcode costs
+// a pass over the tiles it touches (a uniform tile is mapped by its value) and looks at the job's
+// cancel flag before every opcode and every tile.
 
 #include "datastorage/plane/pixelplane.h"
 
 #include <QtCore/QByteArray>
 
+#include <initializer_list>
 #include <list>
 #include <memory>
 #include <vector>
@@ -27,6 +31,11 @@ class ProgressData;
 
 namespace Nuvra::Document::FileFormat {
 
+// Most work the opcode lists of one file may ask for, in elements per pixel of the picture: a
+// thousand passes over every plane of a real file's few opcodes is far beyond what cameras write,
+// and the bound keeps a hostile list to seconds instead of days.
+inline constexpr unsigned long long MaxOpcodeWorkPerPixel = 1024;
+
 class OpcodeData
 {
 public:
@@ -35,6 +44,9 @@ public:
     // user" once the job of `progress` is cancelled.
     virtual void Apply(DataStorage::PixelPlane& plane, unsigned short whiteLevel,
         DataStorage::ProgressData* progress = nullptr) const = 0;
+    // The elements Apply would visit on this plane: every element of each tile it touches, in
+    // every channel it maps.
+    virtual unsigned long long Work(const DataStorage::PixelPlane& plane) const = 0;
 };
 
 class MapPolynomial : public OpcodeData
@@ -48,6 +60,7 @@ public:
 
     void Apply(DataStorage::PixelPlane& plane, unsigned short whiteLevel,
         DataStorage::ProgressData* progress = nullptr) const override;
+    unsigned long long Work(const DataStorage::PixelPlane& plane) const override;
 
     Nuvra::Detail::RectT<int> area; // left, top, right, bottom
     unsigned plane = 0;
@@ -74,24 +87,30 @@ OpcodeList CreateOpcodeList(const QByteArray& bytes, bool fourColor);
 // Applies each opcode of the list in order; throws "Canceled by user" once the job is cancelled.
 void ApplyOpcodeList(const OpcodeList& list, DataStorage::PixelPlane& plane, unsigned short whiteLevel,
     DataStorage::ProgressData* progress = nullptr);
+// Throws "Damaged file!" when the lists together would do more work on the plane than
+// MaxOpcodeWorkPerPixel elements per pixel of it; null lists count nothing.
+void CheckOpcodeWork(std::initializer_list<const OpcodeList*> lists, const DataStorage::PixelPlane& plane);
 
-// The per-sample polynomial of MapPolynomial over one row of samples: x = v / scale,
-// y = c0 + c1 x + ... + cD x^D (ascending powers with a running power), stored as y x scale.
-// 16-bit samples are truncated and limited to 0..scale (a scale of 0 maps to 0); float samples are
-// limited above to 1.0 and keep negative results.
+// The per-sample polynomial of MapPolynomial: x = v / scale, y = c0 + c1 x + ... + cD x^D
+// (ascending powers with a running power), stored as y x scale. 16-bit samples are truncated and
+// limited to 0..scale (a scale of 0 maps to 0); float samples are limited above to 1.0 and keep
+// negative results. A tabulated 16-bit map holds the result of every sample up to the scale, worked
+// out once, for an opcode that maps more samples than the table has entries.
 template <int Type> class ProcessingMapPolynomial
 {
 public:
-    ProcessingMapPolynomial(const std::vector<double>* coefficients, double scale) noexcept
-        : m_coefficients(coefficients)
-        , m_scale(scale)
-    {
-    }
+    ProcessingMapPolynomial(const std::vector<double>* coefficients, double scale, bool tabulated = false);
     template <class T> T Map(T v) const noexcept;
+    // Map of each of count elements, with Map's arithmetic element by element; float runs sum the
+    // terms of eight or sixteen elements side by side, which the processor does in parallel.
+    template <class T> void MapRun(T* values, int count) const noexcept;
 
 private:
+    template <class T> T evaluate(T v) const noexcept;
+
     const std::vector<double>* m_coefficients;
     double m_scale;
+    std::vector<unsigned short> m_table; // 16-bit samples 0..scale, when tabulated
 };
 
 } // namespace Nuvra::Document::FileFormat

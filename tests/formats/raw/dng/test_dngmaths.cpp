@@ -10,7 +10,10 @@
 #include <QtCore/QDataStream>
 #include <QtCore/QThreadPool>
 
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <random>
 
 namespace test_dngmaths {
@@ -253,6 +256,9 @@ TEST(DngMapPolynomial, PlanesSelectColourChannels)
         { "AllFour", true, 0, 4, { ChGreen, ChCyan, ChMagenta, ChYellow } },
         { "SampleOneIsMagenta", true, 1, 1, { ChMagenta } },
         { "SampleTwoIsCyan", true, 2, 1, { ChCyan } },
+        { "CountClaimsEveryPlane", false, 1, 0xFFFFFFFFu, { ChGreen, ChBlue } },
+        { "FourColourCountClaimsEveryPlane", true, 3, 0xFFFFFFFFu, { ChYellow } },
+        { "FirstPlanePastTheRange", false, 0xFFFFFFFFu, 0xFFFFFFFFu, {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -276,6 +282,171 @@ TEST(DngMapPolynomial, PlanesSelectColourChannels)
             EXPECT_EQ(v, mapped ? 0.25f : 0.5f) << "channel " << int(ch);
         }
     }
+}
+
+// The table of a 16-bit map holds what the sum gives for every sample up to the scale; samples
+// above it are still summed.
+TEST(DngMapPolynomial, TableGivesTheSumForEverySample)
+{
+    const struct
+    {
+        const char* name;
+        unsigned scale;
+        std::vector<double> coefficients;
+    } cases[] = {
+        { "IdentityOf12Bit", 4095, { 0.0, 1.0 } },
+        { "GainClippedAtWhite", 4095, { 0.0, 1.1 } },
+        { "NegativeConstant", 16383, { -0.1 } },
+        { "DegreeEight", 65535, { 0.01, 0.9, 0.3, -0.2, 0.05, -0.01, 0.002, 0.001, -0.0005 } },
+        { "ScaleOne", 1, { 0.2, 0.7 } },
+        { "NoCoefficients", 1000, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProcessingMapPolynomial<TypeU16> summed(&c.coefficients, double(c.scale));
+        const ProcessingMapPolynomial<TypeU16> tabulated(&c.coefficients, double(c.scale), true);
+        int mismatches = 0;
+        for (unsigned v = 0; v <= 65535; ++v)
+            if (tabulated.Map(static_cast<unsigned short>(v)) != summed.Map(static_cast<unsigned short>(v))
+                && ++mismatches < 4)
+                ADD_FAILURE() << "sample " << v;
+        EXPECT_EQ(mismatches, 0);
+    }
+}
+
+// A run of elements maps each as Map does, to the bit: the float runs compute eight elements side
+// by side, for runs of any length up to a tile's row and values of every kind.
+TEST(DngMapPolynomial, RunsMapAsSingleElementsDo)
+{
+    const std::vector<std::vector<double>> polynomials = {
+        {},
+        { 0.3 },
+        { 0.1, 0.5 },
+        { -0.2, 1.0 },
+        { 0.01, 0.9, 0.3, -0.2, 0.05, -0.01, 0.002, 0.001, -0.0005 },
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float specials[] = { 0.0f, -0.0f, 1.0f, 1.0000001f, -1.5f, 7.0f, nan, inf, -inf, 1e-40f, 3e38f };
+    std::mt19937 random(5);
+    for (size_t p = 0; p < polynomials.size(); ++p) {
+        SCOPED_TRACE(testing::Message() << "polynomial " << p);
+        for (int count : { 1, 7, 8, 13, 63, 64 }) {
+            std::vector<float> values(static_cast<size_t>(count));
+            for (size_t i = 0; i < values.size(); ++i)
+                values[i] = i % 3 == 0 ? specials[(i / 3 + p) % std::size(specials)]
+                                       : std::uniform_real_distribution<float>(-0.5f, 1.5f)(random);
+            const ProcessingMapPolynomial<TypeFloat> f(&polynomials[p], 1.0);
+            const ProcessingMapPolynomial<TypeFloat> scaled(&polynomials[p], 3.0);
+            for (const auto* map : { &f, &scaled }) {
+                std::vector<float> run = values;
+                map->MapRun(run.data(), count);
+                for (int i = 0; i < count; ++i) {
+                    const float single = map->Map(values[size_t(i)]);
+                    EXPECT_EQ(std::memcmp(&run[size_t(i)], &single, sizeof(float)), 0)
+                        << "element " << i << " of " << count << ": " << values[size_t(i)] << " -> " << run[size_t(i)]
+                        << " vs " << single;
+                }
+            }
+            std::vector<std::uint16_t> samples(static_cast<size_t>(count));
+            for (auto& s : samples)
+                s = std::uint16_t(random());
+            const ProcessingMapPolynomial<TypeU16> u(&polynomials[p], 4095.0, true);
+            std::vector<std::uint16_t> run = samples;
+            u.MapRun(run.data(), count);
+            for (int i = 0; i < count; ++i)
+                EXPECT_EQ(run[size_t(i)], u.Map(samples[size_t(i)])) << "sample " << samples[size_t(i)];
+        }
+    }
+}
+
+// The work of a file's opcode lists against the budget, on a 256 x 192 plane of 12 whole tiles:
+// an opcode over the whole picture and one plane is one pass, and MaxOpcodeWorkPerPixel passes are
+// the most the lists may ask for. Every tile an opcode touches counts whole, however few of its
+// elements the opcode's grid maps; planes count only when they name a channel that is mapped.
+TEST(DngOpcodeWork, ListsBeyondTheBudgetAreRefused)
+{
+    constexpr int Passes = int(MaxOpcodeWorkPerPixel);
+    // Top, left, bottom, right, plane, planes, row pitch, column pitch.
+    using Fields = std::array<quint32, 8>;
+    const Fields whole { 0, 0, 192, 256, 0, 1, 1, 1 };
+    const Fields threePlanes { 0, 0, 192, 256, 0, 3, 1, 1 };
+    const Fields alpha { 0, 0, 192, 256, 3, 1, 1, 1 };
+    const Fields outside { 192, 256, 400, 500, 0, 3, 1, 1 };
+    const Fields fourTiles { 63, 63, 65, 65, 0, 1, 1, 1 }; // a third of the picture's tiles
+    const Fields sparseGrid { 0, 0, 192, 256, 0, 1, 64, 64 };
+    const struct
+    {
+        const char* name;
+        ChannelType type;
+        Fields fields;
+        int counts[3]; // opcodes in lists 1, 2 and 3
+        bool refused;
+    } cases[] = {
+        { "NoOpcodes", TypeU16, whole, { 0, 0, 0 }, false },
+        { "AtTheBudget", TypeU16, whole, { Passes, 0, 0 }, false },
+        { "OnePassBeyond", TypeU16, whole, { Passes + 1, 0, 0 }, true },
+        { "SpreadOverTheLists", TypeU16, whole, { Passes / 2, Passes / 2, 1 }, true },
+        { "ThreePlanesWithin", TypeFloat, threePlanes, { Passes / 3, 0, 0 }, false },
+        { "ThreePlanesBeyond", TypeFloat, threePlanes, { 0, 0, Passes / 3 + 1 }, true },
+        { "AlphaIsNoPlane", TypeU16, alpha, { 2 * Passes, 0, 0 }, false },
+        { "AreaOutsideThePicture", TypeU16, outside, { 2 * Passes, 0, 0 }, false },
+        { "SmallAreaWithinItsTiles", TypeU16, fourTiles, { 3 * Passes, 0, 0 }, false },
+        { "SmallAreaCountsItsTiles", TypeU16, fourTiles, { 3 * Passes + 1, 0, 0 }, true },
+        { "SparseGridCountsEveryTile", TypeU16, sparseGrid, { Passes + 1, 0, 0 }, true },
+        { "EightBitPlaneMapsNothing", TypeU8, whole, { 2 * Passes, 0, 0 }, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpcodeList lists[3];
+        for (int l = 0; l < 3; ++l) {
+            OpcodeBytes parameters;
+            for (quint32 f : c.fields)
+                parameters.u32(f);
+            parameters.u32(1).f64(0.0).f64(1.0);
+            OpcodeBytes bytes;
+            bytes.u32(quint32(c.counts[l]));
+            for (int i = 0; i < c.counts[l]; ++i)
+                bytes.opcode(8, 0x01030000, parameters.bytes());
+            lists[l] = CreateOpcodeList(bytes.bytes(), false);
+            ASSERT_EQ(lists[l].size(), size_t(c.counts[l]));
+        }
+        const PixelPlane plane(ChannelSet::standardChannels(CsRGB, true), c.type, SizeT<int>(256, 192));
+        bool refused = false;
+        try {
+            CheckOpcodeWork({ &lists[0], &lists[1], &lists[2] }, plane);
+        } catch (const FileFormatError& error) {
+            refused = true;
+            EXPECT_EQ(error.message(), QStringLiteral("Damaged file!"));
+        }
+        EXPECT_EQ(refused, c.refused);
+    }
+}
+
+// A file whose lists ask a pass too much is refused when its first list would start: the plane
+// the first list would map comes back as it was. Each repeat of the lists on the 64 x 48 picture
+// (one tile) maps one plane in list 1 and three in list 3.
+TEST(DngOpcodeWork, RefusedBeforeAnyPassRuns)
+{
+    const unsigned long long repeatsInBudget = MaxOpcodeWorkPerPixel * 64 * 48 / (4 * TileElements);
+    const QString path = makeDng(QStringLiteral("opcodework"),
+        { "--opcode1", "0,0,48,64,0,1,1,1,0.1,0.5", "--opcode3", "0,0,48,64,0,3,1,1,0,1", "--opcode-repeat",
+            QString::number(repeatsInBudget + 1) });
+    ASSERT_FALSE(path.isEmpty());
+    OpenRecord r = openRecord(path);
+    ASSERT_TRUE(r.read);
+    PixelPlane plane(ChannelSet::standardChannels(CsRGB, true), TypeU16, SizeT<int>(64, 48));
+    const std::uint16_t sample = 1000;
+    for (Channel c : plane.channelSet(FilterAll))
+        plane.channelWriteOnly(c)->fillRect(plane.rect(), &sample);
+    EXPECT_THROW(r.dng->ApplyOpcodes(r.dng->opcodeList1, plane), FileFormatError);
+    for (Channel c : plane.channelSet(FilterColor)) {
+        std::uint16_t value = 0;
+        EXPECT_TRUE(plane.channelReadOnly(c)->isMonotone(&value));
+        EXPECT_EQ(value, sample) << "channel " << int(c);
+    }
+    const LoadResult load = loadDng(path);
+    EXPECT_FALSE(load.ok);
+    EXPECT_EQ(load.error, QStringLiteral("Damaged file!"));
 }
 
 TEST(DngHueSatMap, MatchesNumpy)

@@ -478,14 +478,11 @@ TEST(DngPreview, CancelFailsTheThumbnail)
     EXPECT_EQ(t.error, QStringLiteral("Canceled by user"));
 }
 
-// Opcode lists are long work that the file controls (thousands of opcodes over the whole image):
-// a cancel ends them at once, in the dialogs' thumbnails and in a full load alike.
+// Opcode lists are long work that the file controls (as many passes over the picture as the budget
+// lets through): a cancel ends them at once, in the dialogs' thumbnails and in a full load alike.
 TEST(DngPreview, ACancelEndsThousandsOfOpcodes)
 {
-    const QString area = QStringLiteral("0,0,768,1024,");
-    const QString path = makeDng("opcodes",
-        { "--no-preview", "--width", "1024", "--height", "768", "--content", "flat", "--opcode1", area + "0,1,1,1,0,1",
-            "--opcode2", area + "0,1,1,1,0,1", "--opcode3", area + "0,3,1,1,0,1", "--opcode-repeat", "1000" });
+    const QString path = makeDng("opcodes", opcodesFillingTheBudget());
     ASSERT_FALSE(path.isEmpty());
     const struct
     {
