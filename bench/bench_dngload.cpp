@@ -9,7 +9,7 @@
 // where it was built with it). Each case runs once (the file is large; repeat the program to see
 // the spread).
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "formats/raw/dng/dngfilestruct.h"
 #include "support/peerprogram.h"
 

@@ -18,7 +18,7 @@
 
 #include "app/mainwindow/pluginui.h"
 #include "app/nuvraapplication.h"
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "document/metadata.h"
 #include "filedialogs/fileiconprovider.h"
 #include "filedialogs/nuvrafiledialog.h"

@@ -34,7 +34,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "datastorage/base/settings.h"
+#include "base/settings.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>

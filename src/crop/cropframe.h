@@ -11,7 +11,7 @@
 // in a view given by its image-to-view map, so that they can be worked out without a screen.
 // GUI thread only.
 
-#include "datastorage/base/geometry.h"
+#include "base/geometry.h"
 #include "datastorage/transform/affinetransform.h"
 
 #include <QtCore/Qt>

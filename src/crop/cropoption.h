@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datastorage/base/geometry.h"
+#include "base/geometry.h"
 
 namespace Nuvra {
 

@@ -2,7 +2,7 @@
 
 #include "crop/cropoption.h"
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/transform/affinetransform.h"
 

@@ -9,7 +9,7 @@
 // The overlays are members: the assistant connects them to the views and disconnects the ones
 // still connected when it goes, so a view never draws an overlay that no longer exists.
 
-#include "datastorage/base/geometry.h"
+#include "base/geometry.h"
 #include "dataview/assistant/guideline.h"
 #include "dataview/assistant/snapsearch.h"
 #include "dataview/splittypes.h"

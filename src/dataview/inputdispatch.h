@@ -13,7 +13,7 @@
 // nested event loop (a menu, a wait that processes events) is not re-entered by the events that
 // loop handles. GUI thread only.
 
-#include "datastorage/base/geometry.h"
+#include "base/geometry.h"
 #include "dataview/tablet2mousecache.h"
 #include "dataview/tools/movetool.h"
 

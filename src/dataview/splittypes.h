@@ -4,7 +4,7 @@
 // after views are arranged and which of them is meant. The mode and direction values are those of
 // the split-view panel's window interface, so both sides speak the same numbers.
 
-#include "datastorage/base/geometry.h"
+#include "base/geometry.h"
 #include "gui/splitview/splitviewhost.h"
 
 namespace Nuvra::DataView {

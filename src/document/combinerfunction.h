@@ -1,7 +1,7 @@
 #pragma once
 
-#include "datastorage/base/geometry.h"
-#include "datastorage/base/region.h"
+#include "base/geometry.h"
+#include "base/region.h"
 
 namespace Nuvra::DataStorage {
 class ChannelSet;

@@ -8,7 +8,7 @@
 // as a value: the settings store belongs to that thread. The author comes only from what the
 // user entered; the account's full name is never written into a document.
 
-#include "datastorage/base/sharedptr.h"
+#include "base/sharedptr.h"
 #include "datastorage/plane/pixelplane.h"
 #include "document/layers/layertypes.h"
 #include "document/snapshots.h"

@@ -10,7 +10,7 @@
 // extension, one that names another format that can save this image makes that format the one
 // saved with.
 
-#include "datastorage/base/smartptr.h"
+#include "base/smartptr.h"
 #include "formats/filedialogs.h"
 #include "formats/filesaveoptionsbase.h"
 

@@ -19,7 +19,7 @@
 // KeepWhileAbandoned and the progress record, and the service's jobs look at JobAbandoned()
 // after every long call, before they touch the service again.
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 
 #include <QtCore/QThread>
 

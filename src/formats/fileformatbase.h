@@ -13,9 +13,9 @@
 // operation of a format catches what its deep calls throw (see guarded) and fails with the message instead.
 
 #include "cmm/profile/cprofile.h"
-#include "datastorage/base/sharedptr.h"
-#include "datastorage/base/smartptr.h"
-#include "datastorage/base/types.h"
+#include "base/sharedptr.h"
+#include "base/smartptr.h"
+#include "base/types.h"
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelplane.h"
 #include "document/metadata.h"

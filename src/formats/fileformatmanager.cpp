@@ -1,6 +1,6 @@
 #include "formats/fileformatmanager.h"
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "document/metadatasection.h"
 #include "formats/bmp/fileformatbmp.h"
 #include "formats/filedialogs.h"

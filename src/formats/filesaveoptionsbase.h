@@ -16,7 +16,7 @@
 // writes the shared settings store by itself: the save dialog calls CommitSettings on the GUI
 // thread after the user accepted, so a cancelled dialog keeps the stored choices unchanged.
 
-#include "datastorage/base/refcounted.h"
+#include "base/refcounted.h"
 #include "datastorage/plane/pixelplane.h"
 #include "formats/formatfeatures.h"
 #include "document/scriptableptr.h"

@@ -1,6 +1,6 @@
 #include "formats/progresshelper.h"
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "formats/fileformaterror.h"
 
 namespace Nuvra::Document::FileFormat {

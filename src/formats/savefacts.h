@@ -6,7 +6,7 @@
 // built from them, with this program as the software.
 
 #include "cmm/profile/cprofile.h"
-#include "datastorage/base/smartptr.h"
+#include "base/smartptr.h"
 #include "document/metadata.h"
 #include "formats/metadatatree.h"
 

@@ -5,8 +5,8 @@
 // bound to a connected source (a pyramid) also expose that source and how it is drawn. The draw
 // effect selects the pass and, through its class, the item's place in the draw order.
 
-#include "datastorage/base/region.h"
-#include "datastorage/base/types.h"
+#include "base/region.h"
+#include "base/types.h"
 #include "datastorage/plane/channelset.h"
 
 #include <QtCore/QObject>

@@ -1,6 +1,6 @@
 #include "gpu/gpucaps.h"
 
-#include "datastorage/base/smartptr.h"
+#include "base/smartptr.h"
 #include "gpu/ogl/context.h"
 #include "gpu/ogl/extensions.h"
 #include "gpu/texturetools.h"

@@ -7,7 +7,7 @@
 //
 // GUI thread only; the registry is made once and lives until the process ends.
 
-#include "datastorage/base/refcounted.h"
+#include "base/refcounted.h"
 #include "gpu/ogl/displaymode.h"
 #include "gpu/texture2d.h"
 

@@ -8,7 +8,7 @@
 //
 // GUI thread only, with the texture's context current (gpu/ogl/context.h).
 
-#include "datastorage/base/geometry.h"
+#include "base/geometry.h"
 
 namespace Nuvra::GPU {
 

@@ -12,9 +12,9 @@
 // drawing. Call CleanupGPU before the context goes away: the destructor cannot free OpenGL
 // textures without it.
 
-#include "datastorage/base/region.h"
-#include "datastorage/base/smartptr.h"
-#include "datastorage/base/types.h"
+#include "base/region.h"
+#include "base/smartptr.h"
+#include "base/types.h"
 #include "datastorage/math/matrixdynamic.h"
 #include "datastorage/transform/affinetransform.h"
 #include "gpu/texture2d.h"

@@ -15,7 +15,7 @@
 #include "print/printparams.h"
 #include "print/printplacementtool.h"
 
-#include "datastorage/base/region.h"
+#include "base/region.h"
 #include "datastorage/color/colorexchange.h"
 #include "datastorage/pyramid/datapyramid.h"
 #include "dataview/assistant.h"

@@ -6,7 +6,7 @@
 // cannot disagree. Lengths are inches unless a name says dots (device pixels at `resolution`).
 // The functions keep no state and may run on any thread.
 
-#include "datastorage/base/geometry.h"
+#include "base/geometry.h"
 
 #include <QtCore/QString>
 #include <QtGui/QColor>

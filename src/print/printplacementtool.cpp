@@ -1,6 +1,6 @@
 #include "print/printplacementtool.h"
 
-#include "datastorage/base/region.h"
+#include "base/region.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/qimage/qimagebridge.h"
 #include "dataview/assistant.h"

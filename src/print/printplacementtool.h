@@ -13,8 +13,8 @@
 
 #include "print/printparams.h"
 
-#include "datastorage/base/refcounted.h"
-#include "datastorage/base/smartptr.h"
+#include "base/refcounted.h"
+#include "base/smartptr.h"
 #include "datastorage/pyramid/datapyramid.h"
 #include "dataview/abstracttool.h"
 #include "gpu/clipperitem.h"

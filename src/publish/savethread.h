@@ -5,7 +5,7 @@
 // thread before the encoding, so the GUI thread only starts the work. The user's own PNG and JPEG
 // settings are never read or written here: the save record gets the fixed values directly.
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "datastorage/plane/pixelplane.h"
 #include "formats/fileformatbase.h"
 

@@ -3,7 +3,7 @@
 // The edges the layers offer for snapping: the document-space box of every visible layer's
 // content, cut by its mask. Hidden and left-out groups take their contents with them.
 
-#include "datastorage/base/geometry.h"
+#include "base/geometry.h"
 #include "document/activelayers.h"
 #include "document/layers/layervisitor.h"
 

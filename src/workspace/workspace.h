@@ -1,7 +1,7 @@
 #pragma once
 
-#include "datastorage/base/refcounted.h"
-#include "datastorage/base/smartptr.h"
+#include "base/refcounted.h"
+#include "base/smartptr.h"
 #include "datastorage/plane/channelset.h"
 #include "document/activelayers.h"
 #include "document/documentdata.h"

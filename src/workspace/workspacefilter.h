@@ -7,8 +7,8 @@
 //
 // A tool that changes the document is attached the same way (WorkSpaceTool, WorkSpace::SetTool).
 
-#include "datastorage/base/refcounted.h"
-#include "datastorage/base/smartptr.h"
+#include "base/refcounted.h"
+#include "base/smartptr.h"
 #include "dataview/abstractfilter.h"
 
 #include <QtCore/QObject>

@@ -4,7 +4,7 @@
 // it reaches the image window through the on-image tool it owns (its proxy), and takes the change
 // flags the workspace dispatches through its change filter and handler.
 
-#include "datastorage/base/refcounted.h"
+#include "base/refcounted.h"
 #include "dataview/abstracttool.h"
 
 #include <QtCore/QObject>

@@ -1,6 +1,6 @@
 #include "app/settings/settingsxml.h"
 #include "appapplication.h"
-#include "datastorage/base/settingsrootholder.h"
+#include "base/settingsrootholder.h"
 #include "support/filesizelimit.h"
 #include "support/specialfiles.h"
 

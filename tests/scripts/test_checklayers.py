@@ -16,10 +16,10 @@ _SCRIPT = os.path.join(_ROOT, 'scripts', 'check-layers.py')
 
 # (name, folder, subfolders of other libraries, links), lowest first, as CMake writes them.
 LIBRARIES = [
-    ('nuvra_base', 'datastorage/base', '', 'Qt6::Core'),
+    ('nuvra_base', 'base', '', 'Qt6::Core'),
     ('nuvra_platform', 'platform', '', 'Qt6::Core,Qt6::Gui'),
     ('nuvra_cmm', 'cmm', '', 'nuvra_base,nuvra_platform,md'),
-    ('nuvra_datastorage', 'datastorage', 'base', 'nuvra_base,nuvra_cmm,Qt6::Gui'),
+    ('nuvra_datastorage', 'datastorage', '', 'nuvra_base,nuvra_cmm,Qt6::Gui'),
     ('nuvra_document', 'document', '', 'nuvra_datastorage,nuvra_platform'),
     ('nuvra_formats', 'formats', '', 'nuvra_document,ZLIB::ZLIB'),
     ('nuvra_gui', 'gui', '', 'nuvra_datastorage,nuvra_document,Qt6::Widgets'),
@@ -29,9 +29,9 @@ LIBRARIES = [
 
 # A file of each library that includes only what its library may.
 FILES = {
-    'datastorage/base/types.h': '#pragma once\n',
+    'base/types.h': '#pragma once\n',
     'platform/settings.h': '#pragma once\n',
-    'cmm/profile.h': '#pragma once\n#include "datastorage/base/types.h"\n#include "platform/settings.h"\n',
+    'cmm/profile.h': '#pragma once\n#include "base/types.h"\n#include "platform/settings.h"\n',
     'datastorage/tiles/tile.h': '#pragma once\n#include "cmm/profile.h"\n',
     'datastorage/plane.cpp': '#include "datastorage/tiles/tile.h"\n#include <QtGui/QImage>\n',
     'document/layer.h': '#pragma once\n#include "datastorage/tiles/tile.h"\n',
@@ -50,9 +50,10 @@ README = '''# A tree
 
 | folder | what lives there | links |
 |---|---|---|
+| `src/base/` | codes | Qt Core |
 | `src/platform/` | desktop services | Qt Core, Qt Gui |
 | `src/cmm/` | colour | `base`, `platform`, libmd |
-| `src/datastorage/` | pixels; `base/` is `nuvra_base` | `base`, `cmm`, Qt Gui; `base/`: Qt Core |
+| `src/datastorage/` | pixels | `base`, `cmm`, Qt Gui |
 | `src/document/` | the model | `datastorage`, `platform` |
 | `src/formats/` | files | `document`, zlib |
 | `src/gui/` | widgets | `datastorage`, `document`, Qt Widgets |
@@ -116,7 +117,7 @@ class Tree:
 def link_cycle(tree):
     # Both the table and the README say so: the cycle is the only fault.
     tree.table(relink(LIBRARIES, 'nuvra_base', 'Qt6::Core,nuvra_document'))
-    replace(tree.root, 'README.md', '`base/`: Qt Core', '`base/`: Qt Core, `document`')
+    replace(tree.root, 'README.md', '| codes | Qt Core |', '| codes | Qt Core, `document` |')
 
 
 def widgets_in_formats(tree):
@@ -127,17 +128,6 @@ def widgets_in_formats(tree):
 def widgets_through_a_library(tree):
     tree.table(relink(LIBRARIES, 'nuvra_platform', 'Qt6::Core,Qt6::Gui,Qt6::OpenGLWidgets'))
     replace(tree.root, 'README.md', '| Qt Core, Qt Gui |', '| Qt Core, Qt Gui, Qt OpenGLWidgets |')
-
-
-def base_in_its_own_folder(tree):
-    moved = [(n, 'base' if n == 'nuvra_base' else f, '' if n == 'nuvra_datastorage' else e, l)
-             for n, f, e, l in LIBRARIES]
-    tree.table(moved)
-    os.makedirs(os.path.join(tree.source, 'base'))
-    os.rename(os.path.join(tree.source, 'datastorage', 'base', 'types.h'), os.path.join(tree.source, 'base', 'types.h'))
-    replace(tree.source, 'cmm/profile.h', '"datastorage/base/types.h"', '"base/types.h"')
-    replace(tree.root, 'README.md', '; `base/`: Qt Core', '')
-    replace(tree.root, 'README.md', '| `src/platform/` |', '| `src/base/` | codes | Qt Core |\n| `src/platform/` |')
 
 
 # (case, how the violation is planted, the problems it must give, each a piece of its line)
@@ -195,18 +185,18 @@ VIOLATIONS = [
       'nuvra_platform (src/platform/) is of the model half but links Qt Widgets (Qt6::OpenGLWidgets)']),
     ('the README names a link the build does not have',
      lambda t: replace(t.root, 'README.md', '`document`, zlib |', '`document`, zlib, Qt Widgets |'),
-     ["README.md:11: the layout table's links of nuvra_formats (src/formats/) differ from the build's: the table "
+     ["README.md:12: the layout table's links of nuvra_formats (src/formats/) differ from the build's: the table "
       'names Qt Widgets, which the build does not link']),
     ('the build links what the README does not name',
      lambda t: t.table(relink(LIBRARIES, 'nuvra_gui', 'nuvra_datastorage,nuvra_document,Qt6::Widgets,Qt6::Svg')),
-     ["README.md:12: the layout table's links of nuvra_gui (src/gui/) differ from the build's: the build links "
+     ["README.md:13: the layout table's links of nuvra_gui (src/gui/) differ from the build's: the build links "
       'Qt Svg, which the table does not name']),
     ('the README leaves a library out',
      lambda t: replace(t.root, 'README.md', '| `src/filters/` | filters | `workspace`, `gui` |\n', ''),
      ['README.md: the layout table gives no links of nuvra_filters (src/filters/)']),
     ('the README gives links of a folder that is no library',
-     lambda t: replace(t.root, 'README.md', '`base/`: Qt Core', '`base/`: Qt Core; `blend/`: `base`'),
-     ["README.md:9: the layout table gives links of src/datastorage/blend/, which is no library's folder"]),
+     lambda t: replace(t.root, 'README.md', '`cmm`, Qt Gui |', '`cmm`, Qt Gui; `blend/`: `base` |'),
+     ["README.md:10: the layout table gives links of src/datastorage/blend/, which is no library's folder"]),
 ]
 
 # (case, a change that keeps the layers)
@@ -219,7 +209,6 @@ HOLDING = [
      lambda t: write(t.root, 'tests/x.h', '#pragma once\n')
      or append(t.source, 'document/layer.h',
                '#include <QtWidgets/QWidget>\n#include "ui_panel.h"\n#include "../../tests/x.h"\n')),
-    ('base in a folder of its own, read from the table', base_in_its_own_folder),
 ]
 
 

@@ -4,7 +4,7 @@
 // units (n = 0): a cancel that arrives at a chosen step of a long operation, without a second
 // thread or a clock. Workers may count from several threads at once.
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 
 #include <atomic>
 

@@ -2,7 +2,7 @@
 
 // Cancels a long computation from another thread and measures how long it takes to return.
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 
 #include <QtCore/QElapsedTimer>
 

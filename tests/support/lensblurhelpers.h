@@ -3,7 +3,7 @@
 // What the lens-blur worker tests share: a per-pixel weight given by a function, and the channel
 // type code of a sample type.
 
-#include "datastorage/base/types.h"
+#include "base/types.h"
 #include "filters/lensblur/markupvalhelper.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "app/batch/batchprogressui.h"
 
 #include "app/batch/batchthread.h"
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "filedialogs/pathdisplay.h"
 #include "style/styleicons.h"
 

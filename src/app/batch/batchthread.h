@@ -17,8 +17,8 @@
 // first file, through replaceQuestion; a run nobody listens to replaces them. A cancel ends the
 // whole run without an error text.
 
-#include "datastorage/base/progressdata.h"
-#include "datastorage/base/sharedptr.h"
+#include "base/progressdata.h"
+#include "base/sharedptr.h"
 #include "datastorage/plane/pixelplane.h"
 #include "formats/fileformatbase.h"
 

@@ -7,7 +7,7 @@
 // a second operation away meanwhile, so no lock guards the fields. The progress record is the one
 // value shared while the thread runs: the GUI thread may set its cancel flag at any time.
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "document/snapshots.h"
 #include "document/usercommands.h"
 #include "platform/applicationsettings.h"

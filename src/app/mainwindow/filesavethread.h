@@ -5,7 +5,7 @@
 // registry saves through a temporary file renamed over the target, so a failed save leaves the
 // user's file as it was.
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "formats/fileformatbase.h"
 #include "formats/filesaveoptionsbase.h"
 

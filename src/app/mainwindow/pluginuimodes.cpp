@@ -6,7 +6,7 @@
 
 #include "app/actions/actionwrapper.h"
 #include "app/actions/lentikoactionset.h"
-#include "datastorage/base/settings.h"
+#include "base/settings.h"
 #include "dataview/imagewindow.h"
 #include "dataview/navigator.h"
 #include "dataview/tools/pentool.h"

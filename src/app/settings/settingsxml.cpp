@@ -1,6 +1,6 @@
 #include "app/settings/settingsxml.h"
 
-#include "datastorage/base/filesettings.h"
+#include "base/filesettings.h"
 #include "platform/regularfile.h"
 
 #include <QtCore/QBuffer>

@@ -14,8 +14,8 @@
 //   bits 16-20 engine colour-space number (0 = not stated)
 
 #include "cmm/profile/icccolorspace.h"
-#include "datastorage/base/refcounted.h"
-#include "datastorage/base/smartptr.h"
+#include "base/refcounted.h"
+#include "base/smartptr.h"
 
 namespace Nuvra::CMM {
 

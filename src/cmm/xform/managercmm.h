@@ -8,7 +8,7 @@
 #include "cmm/profile/icctypes.h"
 #include "cmm/xform/xform.h"
 #include "cmm/xform/xformflags.h"
-#include "datastorage/base/types.h"
+#include "base/types.h"
 
 #include <QtCore/QFlags>
 #include <QtCore/QObject>

@@ -10,8 +10,8 @@
 #include "cmm/math/cie.h"
 #include "cmm/profile/icctypes.h"
 #include "cmm/xform/xformflags.h"
-#include "datastorage/base/refcounted.h"
-#include "datastorage/base/smartptr.h"
+#include "base/refcounted.h"
+#include "base/smartptr.h"
 
 #include <QFlags>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datastorage/base/geometry.h"
+#include "base/geometry.h"
 #include "datastorage/blur/scratchblock.h"
 
 #include <cstddef>

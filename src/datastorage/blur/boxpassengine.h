@@ -1,7 +1,7 @@
 #pragma once
 
-#include "datastorage/base/geometry.h"
-#include "datastorage/base/progressdata.h"
+#include "base/geometry.h"
+#include "base/progressdata.h"
 #include "datastorage/blur/bandplane.h"
 #include "datastorage/tiles/datachannel.h"
 

@@ -7,8 +7,8 @@
 //
 // Point and buffer conventions are those of planeops.h.
 
-#include "datastorage/base/geometry.h"
-#include "datastorage/base/region.h"
+#include "base/geometry.h"
+#include "base/region.h"
 #include "datastorage/color/cmmbuffers.h"
 #include "datastorage/plane/pixelplane.h"
 

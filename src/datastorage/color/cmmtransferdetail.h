@@ -6,7 +6,7 @@
 // size(), holds(code, elementSize) and channelFor(piece, code) giving the channel to overwrite.
 // Not part of the public interface.
 
-#include "datastorage/base/rect64.h"
+#include "base/rect64.h"
 #include "datastorage/color/cmmbuffers.h"
 #include "datastorage/color/cmmtransfer.h"
 #include "datastorage/plane/bufferplan.h"

@@ -4,8 +4,8 @@
 // or the value of a single non-colour channel (Alpha, Mask, Selection or Extra). Copying copies the
 // components and shares the profile.
 
-#include "datastorage/base/smartptr.h"
-#include "datastorage/base/types.h"
+#include "base/smartptr.h"
+#include "base/types.h"
 #include "datastorage/plane/pixelformat.h"
 
 #include "cmm/math/cie.h"

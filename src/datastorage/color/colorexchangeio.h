@@ -2,7 +2,7 @@
 
 // A colour value in the program's settings, and in the data of a drag and drop inside the process.
 
-#include "datastorage/base/settings.h"
+#include "base/settings.h"
 #include "datastorage/color/colorexchange.h"
 
 #include <QtCore/QMimeData>

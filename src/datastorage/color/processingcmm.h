@@ -7,7 +7,7 @@
 #include "cmm/profile/cprofile.h"
 #include "cmm/profile/icctypes.h"
 #include "cmm/xform/xformflags.h"
-#include "datastorage/base/smartptr.h"
+#include "base/smartptr.h"
 #include "datastorage/plane/pixelformat.h"
 
 #include <QtCore/QFlags>

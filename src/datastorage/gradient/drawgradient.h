@@ -2,9 +2,9 @@
 
 // Drawing a gradient into a region of a plane, in one of five styles.
 
-#include "datastorage/base/geometry.h"
-#include "datastorage/base/progressdata.h"
-#include "datastorage/base/region.h"
+#include "base/geometry.h"
+#include "base/progressdata.h"
+#include "base/region.h"
 #include "datastorage/gradient/gradientdata.h"
 #include "datastorage/plane/pixelplane.h"
 

@@ -2,8 +2,8 @@
 
 // The value-to-bin rule that both histogram kernels follow, and the mask test.
 
-#include "datastorage/base/progressdata.h"
-#include "datastorage/base/types.h"
+#include "base/progressdata.h"
+#include "base/types.h"
 #include "datastorage/tiles/channelcursors.h"
 #include "datastorage/tiles/datachannel.h"
 

@@ -4,10 +4,10 @@
 // pseudo-channels: the luminosity of RGB or CMYK colour and the composite of the colour channels.
 // 8-bit channels have 256 bins, every other type 2048. Pixels whose Alpha is zero are not counted.
 
-#include "datastorage/base/progressdata.h"
-#include "datastorage/base/refcounted.h"
-#include "datastorage/base/sharedptr.h"
-#include "datastorage/base/types.h"
+#include "base/progressdata.h"
+#include "base/refcounted.h"
+#include "base/sharedptr.h"
+#include "base/types.h"
 #include "datastorage/plane/channelset.h"
 
 #include <cstdint>

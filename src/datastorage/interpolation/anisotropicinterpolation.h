@@ -1,8 +1,8 @@
 #pragma once
 
-#include "datastorage/base/geometry.h"
-#include "datastorage/base/progressdata.h"
-#include "datastorage/base/types.h"
+#include "base/geometry.h"
+#include "base/progressdata.h"
+#include "base/types.h"
 #include "datastorage/tiles/datachannel.h"
 
 #include <vector>

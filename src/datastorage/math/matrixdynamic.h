@@ -8,7 +8,7 @@
 // partially built result escapes. Every operation allocates its result: none belongs on a
 // per-pixel path (copy the coefficients into plain members there).
 
-#include "datastorage/base/geometry.h"
+#include "base/geometry.h"
 
 #include <algorithm>
 #include <cmath>

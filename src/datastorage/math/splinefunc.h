@@ -9,7 +9,7 @@
 // point). Every level written lies in 0 .. min(range, the element's maximum + 1) - 1, and only
 // entries 0 .. size - 1 are written.
 
-#include "datastorage/base/geometry.h"
+#include "base/geometry.h"
 
 #include <vector>
 

@@ -5,9 +5,9 @@
 // one piece between a channel and the buffer. Shared by the plane forms (planeops.cpp) and the
 // pyramid-level forms (pyramidtransfer.cpp). Not part of the public interface.
 
-#include "datastorage/base/geometry.h"
-#include "datastorage/base/smartptr.h"
-#include "datastorage/base/types.h"
+#include "base/geometry.h"
+#include "base/smartptr.h"
+#include "base/types.h"
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/tiles/datachannel.h"
 

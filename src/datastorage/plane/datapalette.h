@@ -1,7 +1,7 @@
 #pragma once
 
-#include "datastorage/base/refcounted.h"
-#include "datastorage/base/sharedptr.h"
+#include "base/refcounted.h"
+#include "base/sharedptr.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datastorage/base/types.h"
+#include "base/types.h"
 #include "datastorage/plane/channelset.h"
 
 #include <type_traits>

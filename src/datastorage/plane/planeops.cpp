@@ -1,5 +1,5 @@
 #include "datastorage/plane/planeops.h"
-#include "datastorage/base/rect64.h"
+#include "base/rect64.h"
 #include "datastorage/plane/bufferplan.h"
 
 #include "datastorage/pyramid/datapyramid.h"

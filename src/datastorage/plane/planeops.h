@@ -1,8 +1,8 @@
 #pragma once
 
-#include "datastorage/base/geometry.h"
-#include "datastorage/base/region.h"
-#include "datastorage/base/types.h"
+#include "base/geometry.h"
+#include "base/region.h"
+#include "base/types.h"
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/plane/pixelplane.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "datastorage/base/geometry.h"
-#include "datastorage/base/refcounted.h"
-#include "datastorage/base/region.h"
-#include "datastorage/base/smartptr.h"
+#include "base/geometry.h"
+#include "base/refcounted.h"
+#include "base/region.h"
+#include "base/smartptr.h"
 #include "datastorage/tiles/datachannel.h"
 
 #include <QtCore/QtGlobal>

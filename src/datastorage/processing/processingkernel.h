@@ -2,7 +2,7 @@
 
 // Small pieces shared by the kernels of the engine's operations.
 
-#include "datastorage/base/geometry.h"
+#include "base/geometry.h"
 #include "datastorage/processing/elementtraits.h"
 #include "datastorage/tiles/tiledescriptor.h"
 

@@ -3,7 +3,7 @@
 // The tile driver behind the DataProcessing overloads, shared by the files that instantiate it
 // for each argument count.
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "datastorage/processing/baseprocessing.h"
 #include "datastorage/tiles/convertmemory.h"
 #include "datastorage/tiles/fillsample.h"

@@ -5,7 +5,7 @@
 // (so the bands share no lock), and the tiles are then taken over by the pyramid. The pixels are
 // those the pyramid's own reads compute; only the work is spread.
 
-#include "datastorage/base/region.h"
+#include "base/region.h"
 #include "datastorage/plane/channelset.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "datastorage/pyramid/planeopsdirty.h"
 
-#include "datastorage/base/rect64.h"
-#include "datastorage/base/smartptr.h"
+#include "base/rect64.h"
+#include "base/smartptr.h"
 #include "datastorage/plane/planeops.h"
 #include "datastorage/tiles/convertmemory.h"
 

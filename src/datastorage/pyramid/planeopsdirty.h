@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datastorage/base/geometry.h"
+#include "base/geometry.h"
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/pyramid/channelsdirty.h"

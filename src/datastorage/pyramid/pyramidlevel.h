@@ -1,11 +1,11 @@
 #pragma once
 
-#include "datastorage/base/geometry.h"
-#include "datastorage/base/region.h"
-#include "datastorage/base/sharedptr.h"
-#include "datastorage/base/smartptr.h"
-#include "datastorage/base/spinlock.h"
-#include "datastorage/base/types.h"
+#include "base/geometry.h"
+#include "base/region.h"
+#include "base/sharedptr.h"
+#include "base/smartptr.h"
+#include "base/spinlock.h"
+#include "base/types.h"
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/datapalette.h"
 #include "datastorage/plane/pixelformat.h"

@@ -14,9 +14,9 @@
 // destination-region form takes the point as the source's origin in the pyramid. Buffer pixel
 // (x, y) of a requested rectangle r lies at (y - r.top) * stride + (x - r.left) * pixel size.
 
-#include "datastorage/base/geometry.h"
-#include "datastorage/base/region.h"
-#include "datastorage/base/types.h"
+#include "base/geometry.h"
+#include "base/region.h"
+#include "base/types.h"
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/datapalette.h"
 #include "datastorage/plane/pixelformat.h"

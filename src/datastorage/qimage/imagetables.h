@@ -2,7 +2,7 @@
 
 // Colour tables, pixel formats and image formats shared by the bridges between rasters and QImage.
 
-#include "datastorage/base/sharedptr.h"
+#include "base/sharedptr.h"
 #include "datastorage/plane/datapalette.h"
 #include "datastorage/plane/pixelformat.h"
 

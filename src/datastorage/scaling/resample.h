@@ -3,7 +3,7 @@
 // Resampling of one channel rectangle into another: the 2:1 reductions that build coarser
 // pyramid levels, nearest sampling and bicubic interpolation between any two sizes.
 
-#include "datastorage/base/geometry.h"
+#include "base/geometry.h"
 #include "datastorage/tiles/datachannel.h"
 
 #include <vector>

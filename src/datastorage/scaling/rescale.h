@@ -3,7 +3,7 @@
 // Resampling of whole planes to the size of a prepared destination plane: bicubic for mild
 // changes, box or area-weighted reduction where a side shrinks by 2 or more.
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/tiles/datachannel.h"
 

@@ -3,7 +3,7 @@
 // Element fills and conversions between tiles and caller buffers whose row stride may exceed the
 // int range that the fill and conversion helpers take: such buffers are handled row by row.
 
-#include "datastorage/base/types.h"
+#include "base/types.h"
 #include "datastorage/tiles/convertmemory.h"
 #include "datastorage/tiles/fillsample.h"
 #include "datastorage/tiles/tiledescriptor.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datastorage/base/flags.h"
+#include "base/flags.h"
 #include "datastorage/tiles/datachannel.h"
 
 namespace Nuvra::DataStorage {

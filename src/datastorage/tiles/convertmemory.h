@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datastorage/base/types.h"
+#include "base/types.h"
 
 namespace Nuvra::DataStorage {
 

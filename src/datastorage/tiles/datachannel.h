@@ -1,11 +1,11 @@
 #pragma once
 
-#include "datastorage/base/geometry.h"
-#include "datastorage/base/refcounted.h"
-#include "datastorage/base/region.h"
-#include "datastorage/base/sharedptr.h"
-#include "datastorage/base/spinlock.h"
-#include "datastorage/base/types.h"
+#include "base/geometry.h"
+#include "base/refcounted.h"
+#include "base/region.h"
+#include "base/sharedptr.h"
+#include "base/spinlock.h"
+#include "base/types.h"
 #include "datastorage/tiles/tiledescriptor.h"
 #include "datastorage/tiles/tiletable.h"
 

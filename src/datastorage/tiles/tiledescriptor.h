@@ -1,7 +1,7 @@
 #pragma once
 
-#include "datastorage/base/geometry.h"
-#include "datastorage/base/smartptr.h"
+#include "base/geometry.h"
+#include "base/smartptr.h"
 
 #include <atomic>
 #include <cstddef>

@@ -26,8 +26,8 @@
 // resampled Alpha; without one, the rectangle starts at the background colours (one per colour
 // channel in ascending code; null means the element maximum) and samples are composited over them.
 
-#include "datastorage/base/geometry.h"
-#include "datastorage/base/progressdata.h"
+#include "base/geometry.h"
+#include "base/progressdata.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/tiles/datachannel.h"
 #include "datastorage/transform/affinetransform.h"

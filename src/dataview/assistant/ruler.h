@@ -5,7 +5,7 @@
 // be dragged out of it, and offers the units in its context menu. The ticks are drawn into a
 // cached pixmap that is rebuilt only when something they show changed.
 
-#include "datastorage/base/geometry.h"
+#include "base/geometry.h"
 
 #include <QtGui/QPixmap>
 #include <QtWidgets/QWidget>

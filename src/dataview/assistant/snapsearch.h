@@ -5,7 +5,7 @@
 // the highlight. Pure functions over a description of the targets, so that the rules can be
 // checked without a view; the assistant fills the description from its window.
 
-#include "datastorage/base/geometry.h"
+#include "base/geometry.h"
 #include "dataview/assistant/guideline.h"
 #include "dataview/snapmode.h"
 

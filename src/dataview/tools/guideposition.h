@@ -4,7 +4,7 @@
 // snapped to the assistant's targets unless Control (the Command key) is held. Shared by the guide
 // tool and the origin tool so that both follow the pointer the same way.
 
-#include "datastorage/base/geometry.h"
+#include "base/geometry.h"
 
 #include <QtCore/Qt>
 

@@ -4,7 +4,7 @@
 // sub-range, and block-wise access to a channel's elements.
 
 #include "cmm/xform/managercmm.h"
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/pyramid/channelsdirty.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "datastorage/base/refcounted.h"
-#include "datastorage/base/settings.h"
-#include "datastorage/base/smartptr.h"
+#include "base/refcounted.h"
+#include "base/settings.h"
+#include "base/smartptr.h"
 #include "document/adjustments/curvestables.h"
 
 #include <QtCore/QMutex>

@@ -2,10 +2,10 @@
 
 // The tone curve of one channel and its lookup tables for the three element types.
 
-#include "datastorage/base/geometry.h"
-#include "datastorage/base/refcounted.h"
-#include "datastorage/base/smartptr.h"
-#include "datastorage/base/types.h"
+#include "base/geometry.h"
+#include "base/refcounted.h"
+#include "base/smartptr.h"
+#include "base/types.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,9 +2,9 @@
 
 // The levels curve of one channel and its lookup tables for the three element types.
 
-#include "datastorage/base/refcounted.h"
-#include "datastorage/base/smartptr.h"
-#include "datastorage/base/types.h"
+#include "base/refcounted.h"
+#include "base/smartptr.h"
+#include "base/types.h"
 
 #include <cmath>
 #include <cstdint>

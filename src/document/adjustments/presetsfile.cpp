@@ -1,6 +1,6 @@
 #include "document/adjustments/presetsfile.h"
 
-#include "datastorage/base/filesettings.h"
+#include "base/filesettings.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>

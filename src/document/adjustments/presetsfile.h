@@ -4,8 +4,8 @@
 // when it cannot be parsed, written whole with every failure reported, and the process-wide store
 // that the open panels hold.
 
-#include "datastorage/base/settings.h"
-#include "datastorage/base/smartptr.h"
+#include "base/settings.h"
+#include "base/smartptr.h"
 
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>

@@ -4,7 +4,7 @@
 // piece of a rectangle is read from the source, mapped pixel by pixel and written to the
 // destination, so a plane adjusted in place reads every pixel before it is written.
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/processing/tilewalk.h"
 #include "datastorage/tiles/datachannel.h"

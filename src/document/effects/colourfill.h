@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datastorage/base/region.h"
+#include "base/region.h"
 #include "datastorage/color/colorexchange.h"
 #include "datastorage/plane/pixelplane.h"
 

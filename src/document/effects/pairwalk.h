@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "datastorage/processing/tilewalk.h"
 #include "datastorage/tiles/channelcursors.h"
 #include "datastorage/tiles/datachannel.h"

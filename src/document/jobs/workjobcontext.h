@@ -22,7 +22,7 @@
 // A derived class stops the job (StopJobContext) in its own destructor: by the time this base's
 // destructor runs, a job still running would be using a destroyed object.
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "document/jobs/jobreportchannel.h"
 
 #include <QtCore/QThread>

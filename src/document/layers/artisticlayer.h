@@ -1,8 +1,8 @@
 #pragma once
 
-#include "datastorage/base/progressdata.h"
-#include "datastorage/base/refcounted.h"
-#include "datastorage/base/sharedptr.h"
+#include "base/progressdata.h"
+#include "base/refcounted.h"
+#include "base/sharedptr.h"
 #include "datastorage/color/colorexchange.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/tiles/datachannel.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "datastorage/base/geometry.h"
-#include "datastorage/base/smartptr.h"
-#include "datastorage/base/types.h"
+#include "base/geometry.h"
+#include "base/smartptr.h"
+#include "base/types.h"
 #include "datastorage/plane/channelset.h"
 
 #include "cmm/profile/cprofile.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datastorage/base/sharedptr.h"
+#include "base/sharedptr.h"
 #include "datastorage/plane/pixelplane.h"
 #include "document/layers/layer.h"
 

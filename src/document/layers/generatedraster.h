@@ -3,8 +3,8 @@
 // What the generated layer kinds (text, shapes) share about their raster: rounding of image boxes,
 // the painter form of a matrix, the growth rule of the raster and its fit to the document layout.
 
-#include "datastorage/base/geometry.h"
-#include "datastorage/base/region.h"
+#include "base/geometry.h"
+#include "base/region.h"
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/transform/affinetransform.h"

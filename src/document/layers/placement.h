@@ -5,8 +5,8 @@
 // crops, it covers the whole document plus whatever content lies outside it. Also the resampling
 // entry points of the layer transforms, which pick the sampler and the element type.
 
-#include "datastorage/base/geometry.h"
-#include "datastorage/base/progressdata.h"
+#include "base/geometry.h"
+#include "base/progressdata.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/tiles/datachannel.h"
 #include "datastorage/transform/affinetransform.h"

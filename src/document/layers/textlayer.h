@@ -1,8 +1,8 @@
 #pragma once
 
-#include "datastorage/base/refcounted.h"
-#include "datastorage/base/region.h"
-#include "datastorage/base/sharedptr.h"
+#include "base/refcounted.h"
+#include "base/region.h"
+#include "base/sharedptr.h"
 #include "datastorage/plane/pixelplane.h"
 #include "document/layers/generatedlayer.h"
 #include "document/layers/layer.h"

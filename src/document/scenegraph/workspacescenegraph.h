@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datastorage/base/region.h"
+#include "base/region.h"
 #include "datastorage/plane/channelset.h"
 #include "document/activelayers.h"
 #include "document/documentdata.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "datastorage/base/geometry.h"
-#include "datastorage/base/progressdata.h"
-#include "datastorage/base/sharedptr.h"
+#include "base/geometry.h"
+#include "base/progressdata.h"
+#include "base/sharedptr.h"
 #include "datastorage/tiles/datachannel.h"
 #include "document/layers/documentlayout.h"
 #include "document/layers/layerbuffers.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "datastorage/base/refcounted.h"
-#include "datastorage/base/smartptr.h"
+#include "base/refcounted.h"
+#include "base/smartptr.h"
 #include "document/documentdata.h"
 #include "document/scriptableptr.h"
 

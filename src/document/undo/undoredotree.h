@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datastorage/base/smartptr.h"
+#include "base/smartptr.h"
 #include "document/activelayers.h"
 #include "document/documentdata.h"
 #include "document/scriptableptr.h"

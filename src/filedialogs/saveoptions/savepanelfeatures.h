@@ -5,7 +5,7 @@
 // by the used bit, and carries the warning icon while the save would lose the feature. Showing
 // the record never emits `clicked`, so the stored used bit of an absent feature survives.
 
-#include "datastorage/base/types.h"
+#include "base/types.h"
 #include "formats/formatfeatures.h"
 
 #include <QtCore/QString>

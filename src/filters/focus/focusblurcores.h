@@ -5,8 +5,8 @@
 // document in the processed plane's coordinates at the level; batch processing with the whole
 // image, level 0 and (0, 0, width, height). Results and failures are those of LensBlurCore.
 
-#include "datastorage/base/progressdata.h"
-#include "datastorage/base/region.h"
+#include "base/progressdata.h"
+#include "base/region.h"
 #include "datastorage/plane/pixelplane.h"
 #include "filters/focus/irismarkupparams.h"
 #include "filters/lensblur/lensparams.h"

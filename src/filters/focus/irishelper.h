@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datastorage/base/geometry.h"
+#include "base/geometry.h"
 #include "filters/focus/focuscurve.h"
 #include "filters/focus/irismarkupparams.h"
 #include "filters/lensblur/markupvalhelper.h"

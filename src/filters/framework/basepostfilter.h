@@ -5,8 +5,8 @@
 // is not written during the copy. The hooks (OnSourceChanged, SetBusy) let a derived copier
 // follow the source's changes; this one ignores them.
 
-#include "datastorage/base/geometry.h"
-#include "datastorage/base/region.h"
+#include "base/geometry.h"
+#include "base/region.h"
 
 namespace Nuvra::DataStorage {
 class DataPyramid;

@@ -13,10 +13,10 @@
 // bounds how late the pool sees a cancel. The workers' reference counts are plain ints: only the
 // pool's thread copies or drops the smart pointers.
 
-#include "datastorage/base/geometry.h"
-#include "datastorage/base/progressdata.h"
-#include "datastorage/base/refcounted.h"
-#include "datastorage/base/smartptr.h"
+#include "base/geometry.h"
+#include "base/progressdata.h"
+#include "base/refcounted.h"
+#include "base/smartptr.h"
 
 #include <QtCore/QSemaphore>
 #include <QtCore/QThread>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "datastorage/base/progressdata.h"
-#include "datastorage/base/region.h"
+#include "base/progressdata.h"
+#include "base/region.h"
 #include "datastorage/plane/pixelplane.h"
 
 namespace Nuvra::Document::Filters {

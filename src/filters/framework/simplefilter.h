@@ -34,8 +34,8 @@
 // Coordinates are the edited data's own pixel grid (level 0); the data offset places it in the
 // document.
 
-#include "datastorage/base/geometry.h"
-#include "datastorage/base/region.h"
+#include "base/geometry.h"
+#include "base/region.h"
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelplane.h"
 #include "filters/framework/threadfilterui.h"

@@ -4,7 +4,7 @@
 #include "filters/framework/simplefilter.h"
 
 #include "cmm/xform/managercmm.h"
-#include "datastorage/base/settings.h"
+#include "base/settings.h"
 #include "datastorage/plane/planeops.h"
 #include "datastorage/pyramid/datapyramid.h"
 #include "datastorage/pyramid/processingpyramid.h"

@@ -1,6 +1,6 @@
 #include "filters/lensblur/lensblur.h"
 
-#include "datastorage/base/settings.h"
+#include "base/settings.h"
 #include "filters/lensblur/lensblurcore.h"
 #include "filters/lensblur/metaparameters.h"
 #include "ui_lensblur.h"

@@ -11,8 +11,8 @@
 // would size kernels and margins. Target channels are written through read-write access, so a
 // channel shared with another plane keeps its content outside the region.
 
-#include "datastorage/base/progressdata.h"
-#include "datastorage/base/region.h"
+#include "base/progressdata.h"
+#include "base/region.h"
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelplane.h"
 #include "filters/lensblur/lensparams.h"

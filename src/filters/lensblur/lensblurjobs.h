@@ -3,7 +3,7 @@
 // The read-only job records that the lens-blur core hands to its workers. The core keeps a record
 // and everything it points to unchanged until the pool's Evaluate has returned.
 
-#include "datastorage/base/geometry.h"
+#include "base/geometry.h"
 #include "datastorage/math/matrixdynamic.h"
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelplane.h"

@@ -3,7 +3,7 @@
 // What the hard-kernel workers share about a kernel and a source area: each kernel row taken as
 // one run of set elements, and one channel's samples over a tile's source area.
 
-#include "datastorage/base/geometry.h"
+#include "base/geometry.h"
 
 #include <algorithm>
 #include <cstddef>

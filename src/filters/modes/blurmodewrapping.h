@@ -3,8 +3,8 @@
 // What the Motion Blur and Radial Blur mode wrappers share: the stroke limit of an evaluation and
 // the presets panel wrapped around the blur's own panel.
 
-#include "datastorage/base/progressdata.h"
-#include "datastorage/base/region.h"
+#include "base/progressdata.h"
+#include "base/region.h"
 #include "datastorage/plane/pixelplane.h"
 #include "filters/presets/presetsui.h"
 #include "filters/strokes/datautils.h"

@@ -1,6 +1,6 @@
 #include "filters/modes/parvexlensmodes.h"
 
-#include "datastorage/base/settings.h"
+#include "base/settings.h"
 #include "platform/applicationsettings.h"
 
 #include <QtCore/QSettings>

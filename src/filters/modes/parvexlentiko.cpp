@@ -1,7 +1,7 @@
 #include "filters/modes/parvexlentiko.h"
 
-#include "datastorage/base/progressdata.h"
-#include "datastorage/base/region.h"
+#include "base/progressdata.h"
+#include "base/region.h"
 #include "dataview/imagewindow.h"
 #include "filters/modes/strokeuse.h"
 #include "workspace/workspace.h"

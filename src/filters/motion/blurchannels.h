@@ -6,8 +6,8 @@
 // colours are blurred premultiplied, through float planes, so that transparent pixels do not
 // bleed their colour; otherwise the pass runs on the planes as they are.
 
-#include "datastorage/base/progressdata.h"
-#include "datastorage/base/region.h"
+#include "base/progressdata.h"
+#include "base/region.h"
 #include "datastorage/plane/pixelplane.h"
 
 #include <functional>

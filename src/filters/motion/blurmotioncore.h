@@ -1,8 +1,8 @@
 #pragma once
 
-#include "datastorage/base/geometry.h"
-#include "datastorage/base/progressdata.h"
-#include "datastorage/base/region.h"
+#include "base/geometry.h"
+#include "base/progressdata.h"
+#include "base/region.h"
 #include "datastorage/plane/pixelplane.h"
 #include "filters/motion/blurparams.h"
 

@@ -3,7 +3,7 @@
 // What both paths of the radial blur's per-rectangle template share: the element type's constants
 // and the rectangle's set-up.
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "datastorage/blur/scratchblock.h"
 #include "datastorage/plane/channelset.h"
 #include "filters/motion/blurradialcore.h"

@@ -23,7 +23,7 @@
 // The option panel, the settings and the presets live in lentikopanel.cpp; the jobs and the
 // cache runs in lentikojobs.cpp.
 
-#include "datastorage/base/geometry.h"
+#include "base/geometry.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/pyramid/datapyramid.h"
 #include "filters/framework/basepostfilter.h"

@@ -9,7 +9,7 @@
 // Used on the filter's job thread while a job runs and on the GUI thread only at attach and
 // detach, when no job runs.
 
-#include "datastorage/base/geometry.h"
+#include "base/geometry.h"
 #include "datastorage/plane/pixelplane.h"
 #include "filters/sharpen/lentikocore.h"
 #include "filters/sharpen/lentikooptions.h"

@@ -2,7 +2,7 @@
 
 #include "filters/sharpen/lentiko.h"
 
-#include "datastorage/base/settings.h"
+#include "base/settings.h"
 #include "dataview/imagewindow.h"
 #include "gui/base/stylelink.h"
 #include "gui/dialogs/warningdlg.h"

@@ -1,6 +1,6 @@
 #include "filters/strokes/datautils.h"
 
-#include "datastorage/base/types.h"
+#include "base/types.h"
 #include "datastorage/pyramid/pyramidtransfer.h"
 #include "datastorage/tiles/tiledescriptor.h"
 #include "dataview/imagewindow.h"

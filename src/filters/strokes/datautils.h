@@ -11,9 +11,9 @@
 // together with its serial as a copy-on-write snapshot under a lock, and the job takes that
 // snapshot, so the map the job builds and the serial it records always belong together.
 
-#include "datastorage/base/geometry.h"
-#include "datastorage/base/progressdata.h"
-#include "datastorage/base/region.h"
+#include "base/geometry.h"
+#include "base/progressdata.h"
+#include "base/region.h"
 #include "datastorage/plane/datapalette.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/pyramid/datapyramid.h"

@@ -1,6 +1,6 @@
 #include "filters/strokes/parvexpeneffect.h"
 
-#include "datastorage/base/types.h"
+#include "base/types.h"
 #include "datastorage/pyramid/datapyramid.h"
 #include "datastorage/pyramid/pyramidtransfer.h"
 #include "datastorage/tiles/tiledescriptor.h"

@@ -9,8 +9,8 @@
 //
 // A pen never changes a pixel that holds its own code or the protected code.
 
-#include "datastorage/base/geometry.h"
-#include "datastorage/base/region.h"
+#include "base/geometry.h"
+#include "base/region.h"
 #include "datastorage/tiles/datachannel.h"
 #include "filters/strokes/toolprocess.h"
 

@@ -11,7 +11,7 @@
 // destroyed) releases it at once, and once cancelled the thread hands nothing more over. So the
 // GUI thread may wait for the thread to end without ever waiting for itself.
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 
 #include <QtCore/QMutex>
 #include <QtCore/QObject>

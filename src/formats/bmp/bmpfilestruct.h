@@ -14,7 +14,7 @@
 //
 // A structure serves one operation on one thread.
 
-#include "datastorage/base/types.h"
+#include "base/types.h"
 #include "formats/basereadwrite.h"
 #include "formats/fileformatbase.h"
 

@@ -18,7 +18,7 @@
 #include "formats/nuvra/nuvrafilestruct.h"
 #include "formats/nuvra/nuvralayerstruct.h"
 
-#include "datastorage/base/geometry.h"
+#include "base/geometry.h"
 #include "datastorage/tiles/datachannel.h"
 
 #include <QtCore/QByteArray>

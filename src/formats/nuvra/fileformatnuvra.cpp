@@ -9,7 +9,7 @@
 #include "formats/fileformaterror.h"
 #include "formats/progresshelper.h"
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "datastorage/qimage/qimagebridge.h"
 #include "document/documentdata.h"
 #include "document/layers/layergroup.h"

@@ -5,7 +5,7 @@
 
 #include "formats/fileformaterror.h"
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "document/adjustments/adjustmentblackandwhite.h"
 #include "document/adjustments/adjustmentbrightnesscontrast.h"
 #include "document/adjustments/adjustmentcurves.h"

@@ -8,7 +8,7 @@
 #include "formats/fileformaterror.h"
 #include "formats/progresshelper.h"
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/tiles/datachannel.h"

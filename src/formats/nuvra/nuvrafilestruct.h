@@ -20,7 +20,7 @@
 #include "formats/basereadwrite.h"
 #include "formats/nuvra/filesaveoptionsnuvra.h"
 
-#include "datastorage/base/smartptr.h"
+#include "base/smartptr.h"
 #include "datastorage/tiles/tiledescriptor.h"
 #include "document/metadatasection.h"
 #include "document/scriptableptr.h"

@@ -6,8 +6,8 @@
 // it only borrows a raster layer's plane, which the layer keeps for as long as the document
 // version being saved is held.
 
-#include "datastorage/base/geometry.h"
-#include "datastorage/base/smartptr.h"
+#include "base/geometry.h"
+#include "base/smartptr.h"
 #include "datastorage/plane/channelset.h"
 #include "datastorage/tiles/datachannel.h"
 #include "document/layers/artisticlayer.h"

@@ -2,7 +2,7 @@
 
 // A channel as a metadata value: the holder type that metadata values of channels carry.
 
-#include "datastorage/base/smartptr.h"
+#include "base/smartptr.h"
 #include "datastorage/tiles/datachannel.h"
 
 #include <QtCore/QMetaType>

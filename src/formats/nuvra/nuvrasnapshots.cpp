@@ -8,7 +8,7 @@
 #include "formats/fileformatbase.h"
 #include "formats/fileformaterror.h"
 
-#include "datastorage/base/types.h"
+#include "base/types.h"
 #include "document/documentdata.h"
 #include "document/layers/layergroup.h"
 #include "document/metadata.h"

@@ -5,8 +5,8 @@
 #include "formats/nuvra/nuvralayerstruct.h"
 
 #include "cmm/profile/cprofile.h"
-#include "datastorage/base/geometry.h"
-#include "datastorage/base/types.h"
+#include "base/geometry.h"
+#include "base/types.h"
 #include "datastorage/plane/channelset.h"
 #include "document/scriptableptr.h"
 

@@ -14,8 +14,8 @@
 // damaged tRNS or bKGD counts as absent. Chunks the reader does not know are indexed and skipped.
 
 #include "cmm/profile/cprofile.h"
-#include "datastorage/base/smartptr.h"
-#include "datastorage/base/types.h"
+#include "base/smartptr.h"
+#include "base/types.h"
 #include "formats/basereadwrite.h"
 
 #include <QtCore/QByteArray>

@@ -4,7 +4,7 @@
 
 #include "formats/psd/psdfilestruct.h"
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/tiles/datachannel.h"
 #include "datastorage/tiles/tiledescriptor.h"

@@ -1,6 +1,6 @@
 #include "formats/psd/psdfilestruct.h"
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "formats/codecs/basecodec.h"
 #include "formats/codecs/packbitscodec.h"
 #include "formats/codecs/zipcodec.h"

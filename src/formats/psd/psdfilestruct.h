@@ -7,8 +7,8 @@
 // lengths and of the RLE row byte counts. One structure lives for one load or save, on its thread.
 
 #include "cmm/profile/cprofile.h"
-#include "datastorage/base/smartptr.h"
-#include "datastorage/base/types.h"
+#include "base/smartptr.h"
+#include "base/types.h"
 #include "datastorage/math/matrixdynamic.h"
 #include "document/scriptableptr.h"
 #include "formats/basereadwrite.h"

@@ -1,6 +1,6 @@
 #include "formats/psd/psdfilestruct.h"
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "formats/fileformaterror.h"
 #include "formats/psd/psdshapefill.h"
 

@@ -6,8 +6,8 @@
 // written by the builders and writers. All file integers are big-endian; four-character codes are
 // held as 32-bit integers, first character most significant.
 
-#include "datastorage/base/sharedptr.h"
-#include "datastorage/base/types.h"
+#include "base/sharedptr.h"
+#include "base/types.h"
 #include "datastorage/tiles/datachannel.h"
 #include "document/layers/shapeslayer.h"
 #include "formats/metadatatree.h"

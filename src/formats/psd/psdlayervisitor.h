@@ -5,8 +5,8 @@
 // (copy-on-write tiles), so the document may change after the walk without touching the save.
 
 #include "cmm/profile/cprofile.h"
-#include "datastorage/base/geometry.h"
-#include "datastorage/base/smartptr.h"
+#include "base/geometry.h"
+#include "base/smartptr.h"
 #include "datastorage/plane/channelset.h"
 #include "document/activelayers.h"
 #include "document/layers/layervisitor.h"

@@ -5,8 +5,8 @@
 // record's text container from a text layer's data holder; the record writer turns a non-empty
 // container into the block. Reading turns a block's container back into a data holder.
 
-#include "datastorage/base/geometry.h"
-#include "datastorage/base/sharedptr.h"
+#include "base/geometry.h"
+#include "base/sharedptr.h"
 #include "formats/metadatatree.h"
 
 #include <QtCore/QByteArray>

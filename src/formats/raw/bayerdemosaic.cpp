@@ -13,7 +13,7 @@
 
 #include "formats/raw/camerasensor.h"
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/tiles/datachannel.h"
 #include "datastorage/tiles/tiledescriptor.h"

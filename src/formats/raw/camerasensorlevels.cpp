@@ -3,7 +3,7 @@
 
 #include "formats/raw/camerasensor.h"
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "datastorage/plane/channelset.h"
 #include "formats/raw/defaulttonetable.h"
 #include "formats/raw/rawbands.h"

@@ -7,7 +7,7 @@
 
 #include "formats/raw/camerasensor.h"
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "formats/progresshelper.h"
 #include "formats/raw/sensorcolor.h"
 #include "formats/raw/twodirectiondemosaic.h"

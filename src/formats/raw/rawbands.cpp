@@ -1,6 +1,6 @@
 #include "formats/raw/rawbands.h"
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "datastorage/processing/baseprocessing.h"
 #include "datastorage/tiles/datachannel.h"
 #include "datastorage/tiles/tiledescriptor.h"

@@ -8,7 +8,7 @@
 // Channel pointers are taken from the plane before the bands start: a band that asked the plane
 // for a writable channel could swap the plane's channel slot under another band.
 
-#include "datastorage/base/geometry.h"
+#include "base/geometry.h"
 
 #include <functional>
 

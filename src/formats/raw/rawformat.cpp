@@ -1,6 +1,6 @@
 #include "formats/raw/rawformat.h"
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "datastorage/qimage/qimagebridge.h"
 #include "datastorage/tiles/datachannel.h"
 #include "document/metadata.h"

@@ -3,7 +3,7 @@
 // Shared pieces of the raw steps: the cancel check after a tile-driven step, and the row buffers
 // through which the demosaics stream a plane as 32-bit float records with border columns.
 
-#include "datastorage/base/geometry.h"
+#include "base/geometry.h"
 #include "datastorage/plane/pixelplane.h"
 #include "formats/rgbstruct.h"
 

@@ -5,7 +5,7 @@
 
 #include "formats/raw/camerasensor.h"
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "datastorage/plane/channelset.h"
 #include "formats/progresshelper.h"
 #include "formats/raw/rawrows.h"

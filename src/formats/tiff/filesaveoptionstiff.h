@@ -10,7 +10,7 @@
 
 #include "formats/filesaveoptionsbase.h"
 
-#include "datastorage/base/types.h"
+#include "base/types.h"
 
 namespace Nuvra::Document::FileFormat {
 

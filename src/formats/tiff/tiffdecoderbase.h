@@ -12,7 +12,7 @@
 #include "formats/tiff/tiffprocessing.h"
 #include "formats/tiff/tiffunpacksteps.h"
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "datastorage/plane/planeops.h"
 #include "datastorage/tiles/tiledescriptor.h"
 #include "formats/basereadwrite.h"

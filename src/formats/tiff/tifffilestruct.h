@@ -13,7 +13,7 @@
 //
 // A structure lives for one load, metadata query or save on one thread.
 
-#include "datastorage/base/types.h"
+#include "base/types.h"
 #include "formats/fileformatbase.h"
 #include "formats/rgbstruct.h"
 #include "formats/tiff/tagsfilestruct.h"

@@ -18,7 +18,7 @@
 // new planes. The caller's planes are replaced by the new zeroed planes before anything is read;
 // Alpha is filled opaque at the end when the image has no alpha sample.
 
-#include "datastorage/base/types.h"
+#include "base/types.h"
 #include "formats/rgbstruct.h"
 
 #include <cstdint>

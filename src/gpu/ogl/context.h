@@ -10,7 +10,7 @@
 //
 // GUI thread only; the stack is process-wide and unlocked.
 
-#include "datastorage/base/geometry.h"
+#include "base/geometry.h"
 #include "gpu/monotonecache.h"
 #include "gpu/ogl/displaymode.h"
 

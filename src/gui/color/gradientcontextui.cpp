@@ -1,6 +1,6 @@
 #include "gui/color/gradientcontextui.h"
 
-#include "datastorage/base/settings.h"
+#include "base/settings.h"
 #include "gui/base/stylelink.h"
 #include "gui/color/colorpalette.h"
 #include "gui/color/colorwidget.h"

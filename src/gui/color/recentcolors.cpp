@@ -1,7 +1,7 @@
 #include "gui/color/recentcolors.h"
 
-#include "datastorage/base/settings.h"
-#include "datastorage/base/settingsrootholder.h"
+#include "base/settings.h"
+#include "base/settingsrootholder.h"
 #include "datastorage/color/colorexchangeio.h"
 #include "datastorage/qimage/qimagebridge.h"
 #include "gui/color/colorwidget.h"

@@ -4,7 +4,7 @@
 // (the panel's histogram), each a spline through control points or a free-drawn line, turned into
 // one value per column of the inner area. Mouse edits act on the active curve only.
 
-#include "datastorage/base/geometry.h"
+#include "base/geometry.h"
 
 #include <QtGui/QCursor>
 #include <QtGui/QPen>

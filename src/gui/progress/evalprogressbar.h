@@ -6,7 +6,7 @@
 // read under its own lock. The bar never sets the cancel flag: whoever receives Canceled() does.
 // GUI thread only.
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 
 #include <QtWidgets/QWidget>
 

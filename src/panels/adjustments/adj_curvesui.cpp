@@ -1,6 +1,6 @@
 #include "panels/adjustments/adj_curvesui.h"
 
-#include "datastorage/base/signalblocker.h"
+#include "base/signalblocker.h"
 #include "dataview/imagewindow.h"
 #include "gpu/fastviewport.h"
 #include "gui/base/stylelink.h"

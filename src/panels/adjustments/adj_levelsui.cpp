@@ -1,6 +1,6 @@
 #include "panels/adjustments/adj_levelsui.h"
 
-#include "datastorage/base/signalblocker.h"
+#include "base/signalblocker.h"
 #include "datastorage/pyramid/datapyramid.h"
 #include "dataview/imagewindow.h"
 #include "document/scenegraph/scenegraph.h"

@@ -1,6 +1,6 @@
 #include "panels/adjustments/presetslist.h"
 
-#include "datastorage/base/signalblocker.h"
+#include "base/signalblocker.h"
 #include "gui/base/stylelink.h"
 #include "platform/appvars.h"
 

@@ -4,7 +4,7 @@
 
 #include "panels/layers/shapesrenderjob.h"
 
-#include "datastorage/base/settings.h"
+#include "base/settings.h"
 #include "gui/base/stylelink.h"
 #include "gui/color/colorpalette.h"
 #include "gui/color/colorwidget.h"

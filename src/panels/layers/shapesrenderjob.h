@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datastorage/base/region.h"
+#include "base/region.h"
 #include "document/jobs/workjobcontext.h"
 #include "document/layers/layerbuffers.h"
 #include "document/layers/shapeslayer.h"

@@ -4,7 +4,7 @@
 #include "cmm/math/adaptation.h"
 #include "cmm/math/gammatable.h"
 #include "cmm/profile/profiletestutil.h"
-#include "datastorage/base/smartptr.h"
+#include "base/smartptr.h"
 
 #include <gtest/gtest.h>
 

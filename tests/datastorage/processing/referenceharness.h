@@ -8,7 +8,7 @@
 // Values carry their type code at run time: the references are compiled once for every tuple
 // instead of once per tuple.
 
-#include "datastorage/base/geometry.h"
+#include "base/geometry.h"
 #include "datastorage/processing/baseprocessing.h"
 
 #include <cstdint>

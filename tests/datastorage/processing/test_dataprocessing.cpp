@@ -1,6 +1,6 @@
 #include "datastorage/processing/processingtestutil.h"
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "datastorage/processing/baseprocessing.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 // Small helpers of the resampling and rescaling tests.
 
-#include "datastorage/base/types.h"
+#include "base/types.h"
 #include "datastorage/tiles/datachannel.h"
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/scaling/rescale.h"

@@ -1,4 +1,4 @@
-#include "datastorage/base/sharedptr.h"
+#include "base/sharedptr.h"
 #include "datastorage/tiles/datachannel.h"
 
 #include <gtest/gtest.h>

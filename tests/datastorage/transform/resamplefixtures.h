@@ -3,7 +3,7 @@
 // Fixtures of the resampling tests: ramps and blurred noise as rasters of any element type, and
 // maps that turn and scale about a centre.
 
-#include "datastorage/base/types.h"
+#include "base/types.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/transform/affinetransform.h"
 #include "support/warporacle.h"

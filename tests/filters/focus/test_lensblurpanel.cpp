@@ -1,7 +1,7 @@
 // The lens blur's panel: controls and parameters, the preset controls' two states, the kernel
 // picker, and the kernel preview widget.
 
-#include "datastorage/base/settings.h"
+#include "base/settings.h"
 #include "filters/focus/bluriris.h"
 #include "filters/focus/tiltshift.h"
 #include "filters/lensblur/bokehkernel.h"

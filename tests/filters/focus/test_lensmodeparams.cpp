@@ -1,6 +1,6 @@
 // The text forms of the Iris Blur and Tilt Shift records, and the lens blur's settings.
 
-#include "datastorage/base/settings.h"
+#include "base/settings.h"
 #include "filters/focus/bluriris.h"
 #include "filters/focus/bluririsparams.h"
 #include "filters/lensblur/lensblur.h"

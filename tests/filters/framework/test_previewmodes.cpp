@@ -3,7 +3,7 @@
 
 #include "filters/framework/simplefilter.h"
 
-#include "datastorage/base/settings.h"
+#include "base/settings.h"
 #include "datastorage/pyramid/datapyramid.h"
 #include "dataview/tools/previewrecttool.h"
 #include "filters/framework/invertfilter.h"

@@ -4,7 +4,7 @@
 // them to. The program runs on the X server (the image-window cases) with HOME and the XDG folders
 // in a temporary folder, so the presets the tests store never reach a user's settings.
 
-#include "datastorage/base/settings.h"
+#include "base/settings.h"
 #include "document/layers/rasterlayer.h"
 #include "filters/modes/parvexblurmotion.h"
 #include "filters/modes/parvexblurradial.h"

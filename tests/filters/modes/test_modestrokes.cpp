@@ -3,7 +3,7 @@
 
 #include "filters/modes/modesfixture.h"
 
-#include "datastorage/base/region.h"
+#include "base/region.h"
 #include "dataview/imagewindow.h"
 #include "dataview/tools/previewrecttool.h"
 #include "filters/motion/blurmotioncore.h"

@@ -3,7 +3,7 @@
 // Stroke maps drawn in code for the stroke tests: codes written straight into the map and
 // committed as one state, as a finished stroke or a loaded stroke file would be.
 
-#include "datastorage/base/types.h"
+#include "base/types.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/pyramid/datapyramid.h"
 #include "datastorage/pyramid/pyramidtransfer.h"

@@ -1,7 +1,7 @@
 // The PNG file structure: the row filter the writer picks, the cutting of image data into IDAT
 // chunks, the iCCP name, the preview scale, reduced reads and the progress of interlaced reads.
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "formats/png/pngfilestruct.h"
 #include "formats/png/pngproxy.h"
 #include "support/pngfiles.h"

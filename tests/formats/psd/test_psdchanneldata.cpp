@@ -2,7 +2,7 @@
 // psd-tools' and ImageMagick's decodes, its preview and reduced reads, the merged image written
 // back as psd-tools reads it, layer channels both ways, and damaged or refused data.
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/tiles/datachannel.h"
 #include "formats/fileformaterror.h"

@@ -1,7 +1,7 @@
 // The per-file structure of PSD and PSB passes: construction, the codec of each compression code
 // and progress by file position.
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "formats/codecs/packbitscodec.h"
 #include "formats/codecs/zipcodec.h"
 #include "formats/fileformaterror.h"

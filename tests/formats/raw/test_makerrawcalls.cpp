@@ -4,7 +4,7 @@
 // before it failed with; threads loading good, damaged, short and cancelled files through one
 // format object at once each read back their own call's error.
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "formats/raw/makerraw.h"
 #include "formats/raw/nef/fileformatnef.h"
 #include "formats/raw/orf/fileformatorf.h"

@@ -4,7 +4,7 @@
 
 #include "formats/raw/camerasensor.h"
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "datastorage/tiles/datachannel.h"
 #include "formats/fileformaterror.h"
 #include "rawfixtures.h"

@@ -4,7 +4,7 @@
 #include "formats/raw/camerasensor.h"
 #include "formats/raw/sensorcolor.h"
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "formats/fileformaterror.h"
 #include "rawfixtures.h"
 

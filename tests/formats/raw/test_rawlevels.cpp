@@ -5,7 +5,7 @@
 #include "formats/raw/defaulttonetable.h"
 #include "formats/raw/rawcolorspace.h"
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "formats/fileformaterror.h"
 #include "rawfixtures.h"
 

@@ -3,7 +3,7 @@
 
 #include "formats/raw/camerasensor.h"
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "formats/fileformaterror.h"
 #include "formats/metadatatree.h"
 #include "rawfixtures.h"

@@ -5,7 +5,7 @@
 #include "formats/tiff/tiffprocessing.h"
 #include "formats/tiff/tiffsamples.h"
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "datastorage/plane/planeops.h"
 #include "formats/basereadwrite.h"
 #include "formats/fileformaterror.h"

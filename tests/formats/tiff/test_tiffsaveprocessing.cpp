@@ -1,7 +1,7 @@
 #include "formats/tiff/tifffilestruct.h"
 #include "formats/tiff/tiffsavepackers.h"
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "datastorage/plane/planeops.h"
 #include "formats/codecs/tiffcodec.h"
 #include "formats/codecs/tiffjpegcodec.h"

@@ -7,7 +7,7 @@
 #include "formats/tiff/tiffsamples.h"
 #include "formats/tiff/tiffwidesamples.h"
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "datastorage/plane/planeops.h"
 #include "formats/basereadwrite.h"
 #include "formats/fileformaterror.h"

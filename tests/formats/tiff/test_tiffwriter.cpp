@@ -2,7 +2,7 @@
 // planar configuration, division and byte order decodes to the samples written, the directories
 // carry their tags in ascending order and a thumbnail follows the image.
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/plane/planeops.h"

@@ -1,6 +1,6 @@
 #include "gui/color/recentcolors.h"
 
-#include "datastorage/base/settings.h"
+#include "base/settings.h"
 #include "gui/color/colorwidget.h"
 
 #include "colortests.h"

@@ -4,7 +4,7 @@
 #include "panels/layers/artisticlayerui.h"
 #include "panels/layers/shapeslayerui.h"
 
-#include "datastorage/base/settings.h"
+#include "base/settings.h"
 #include "document/layers/layergroup.h"
 #include "document/snapshots.h"
 #include "gui/color/colorbutton.h"

@@ -1,6 +1,6 @@
 #include "document/layers/shapes/shapes.h"
 
-#include "datastorage/base/region.h"
+#include "base/region.h"
 #include "document/xform/unmatrix.h"
 
 #include <algorithm>

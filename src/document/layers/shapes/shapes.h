@@ -1,8 +1,8 @@
 #pragma once
 
-#include "datastorage/base/geometry.h"
-#include "datastorage/base/refcounted.h"
-#include "datastorage/base/sharedptr.h"
+#include "base/geometry.h"
+#include "base/refcounted.h"
+#include "base/sharedptr.h"
 #include "document/layers/layerbuffers.h"
 #include "document/xform/docxform.h"
 

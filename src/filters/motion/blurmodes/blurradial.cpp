@@ -1,6 +1,6 @@
 #include "filters/motion/blurmodes/blurradial.h"
 
-#include "datastorage/base/settings.h"
+#include "base/settings.h"
 #include "dataview/imagewindow.h"
 #include "filters/motion/blurradialcore.h"
 #include "filters/framework/filterfooter.h"

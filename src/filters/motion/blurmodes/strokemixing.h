@@ -8,8 +8,8 @@
 // Called on the filter's job thread; an implementation guards its own state against the GUI
 // thread's stroke edits.
 
-#include "datastorage/base/progressdata.h"
-#include "datastorage/base/region.h"
+#include "base/progressdata.h"
+#include "base/region.h"
 #include "datastorage/plane/pixelplane.h"
 
 #include <functional>

@@ -5,7 +5,7 @@
 
 #include "formats/raw/dng/dngfilestruct.h"
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "formats/progresshelper.h"
 
 namespace Nuvra::Document::FileFormat {

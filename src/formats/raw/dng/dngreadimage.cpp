@@ -5,7 +5,7 @@
 #include "formats/raw/dng/dngfilestruct.h"
 #include "formats/raw/dng/dngsamples.h"
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/plane/planeops.h"
 #include "datastorage/tiles/tiledescriptor.h"

@@ -11,7 +11,7 @@
 // from it. Colour is developed with the default matrix for every camera: no per-camera Nikon
 // calibration is at hand.
 
-#include "datastorage/base/geometry.h"
+#include "base/geometry.h"
 #include "formats/raw/rawfilestruct.h"
 
 #include <cstdint>

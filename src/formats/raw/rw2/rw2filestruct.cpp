@@ -1,6 +1,6 @@
 #include "formats/raw/rw2/rw2filestruct.h"
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "formats/codecs/raw/panasoniccodec.h"
 #include "formats/codecs/raw/rawbitunpackers.h"
 #include "formats/fileformaterror.h"

@@ -1,6 +1,6 @@
 #include "formats/raw/srw/srwfilestruct.h"
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "formats/codecs/raw/makerhuffmancodecs.h"
 #include "formats/codecs/raw/rawbitunpackers.h"
 #include "formats/codecs/raw/samsungblockcodecs.h"

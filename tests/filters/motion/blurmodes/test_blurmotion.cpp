@@ -1,6 +1,6 @@
 #include "filters/motion/blurmodes/blurmotion.h"
 
-#include "datastorage/base/settings.h"
+#include "base/settings.h"
 #include "filters/framework/filterfooter.h"
 #include "filters/motion/blurmodes/blurmodefixture.h"
 #include "filters/motion/blurmodes/fakestrokemixing.h"

@@ -2,7 +2,7 @@
 
 #include "filters/sharpen/lentiko/lentikofixture.h"
 
-#include "datastorage/base/settings.h"
+#include "base/settings.h"
 #include "platform/applicationsettings.h"
 #include "support/isolatedhome.h"
 

@@ -3,7 +3,7 @@
 // strip or tile fails the load with the error of the first damaged block whatever the thread
 // count, and a cancel during the decode fails it.
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "formats/fileformaterror.h"
 #include "formats/raw/dng/dngfixtures.h"
 #include "support/cancelatstep.h"

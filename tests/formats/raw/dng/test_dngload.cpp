@@ -5,7 +5,7 @@
 // reader shares, stay near dcraw_emu's colours on flat patches.
 
 #include "cmm/xform/managercmm.h"
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "formats/raw/dng/dngfixtures.h"
 #include "formats/raw/sensorcolor.h"
 #include "document/metadatasection.h"

@@ -5,7 +5,7 @@
 
 #include "formats/raw/dng/dngfixtures.h"
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "formats/raw/sensorcolor.h"
 #include "support/cancellatency.h"
 #include "support/testpaths.h"

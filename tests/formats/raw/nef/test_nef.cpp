@@ -3,7 +3,7 @@
 // forms, rebuilt entries, serial numbers and Capture rotation; the curve builders; the half-size
 // readers and previews; damaged files refused; the tables.
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "formats/raw/makerraw.h"
 #include "formats/raw/nef/fileformatnef.h"
 #include "formats/raw/nef/neffilestruct.h"

@@ -3,7 +3,7 @@
 // and lens; interlaced fields; the half-size readers and previews; maker-note values against
 // exiftool; damaged files refused; short data and cancel; the camera and lens tables.
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "formats/raw/makerraw.h"
 #include "formats/raw/orf/fileformatorf.h"
 #include "formats/raw/orf/orffilestruct.h"

@@ -3,7 +3,7 @@
 // values; records against exiftool; previews against djpeg; damaged files refused before any
 // allocation; short data, cancel and concurrent calls; the camera tables.
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "formats/raw/makerraw.h"
 #include "formats/raw/raf/fileformatraf.h"
 #include "formats/raw/raf/raffilestruct.h"

@@ -3,7 +3,7 @@
 // allocation; short data, cancels and concurrent loads; thumbnails against djpeg; tag values
 // against exiftool; the per-camera tables.
 
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 #include "formats/raw/makerraw.h"
 #include "formats/raw/rw2/fileformatrw2.h"
 #include "formats/raw/rw2/rw2filestruct.h"

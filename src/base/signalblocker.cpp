@@ -1,4 +1,4 @@
-#include "datastorage/base/signalblocker.h"
+#include "base/signalblocker.h"
 
 namespace Nuvra {
 

@@ -1,4 +1,4 @@
-#include "datastorage/base/settingsrootholder.h"
+#include "base/settingsrootholder.h"
 
 namespace Nuvra {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datastorage/base/refcounted.h"
+#include "base/refcounted.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>

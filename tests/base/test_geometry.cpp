@@ -1,4 +1,4 @@
-#include "datastorage/base/geometry.h"
+#include "base/geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // Rectangles of moved coordinates in 64 bits, for the transfers between rasters: a point plus a
 // size, or a rectangle minus an offset, may leave the int range before clipping brings it back.
 
-#include "datastorage/base/geometry.h"
+#include "base/geometry.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "datastorage/base/settings.h"
+#include "base/settings.h"
 
 namespace Nuvra {
 

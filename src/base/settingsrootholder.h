@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datastorage/base/settings.h"
+#include "base/settings.h"
 
 #include <QtCore/QStringList>
 

@@ -1,5 +1,5 @@
-#include "datastorage/base/progressdata.h"
-#include "datastorage/base/progressobject.h"
+#include "base/progressdata.h"
+#include "base/progressobject.h"
 
 #include <gtest/gtest.h>
 

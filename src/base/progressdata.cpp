@@ -1,4 +1,4 @@
-#include "datastorage/base/progressdata.h"
+#include "base/progressdata.h"
 
 #include <QtCore/QMutexLocker>
 

@@ -1,4 +1,4 @@
-#include "datastorage/base/region.h"
+#include "base/region.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "datastorage/base/region.h"
+#include "base/region.h"
 
 #include <climits>
 #include <cmath>

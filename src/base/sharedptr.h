@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datastorage/base/smartptr.h"
+#include "base/smartptr.h"
 
 namespace Nuvra {
 

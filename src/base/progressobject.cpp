@@ -1,4 +1,4 @@
-#include "datastorage/base/progressobject.h"
+#include "base/progressobject.h"
 
 namespace Nuvra::DataStorage {
 

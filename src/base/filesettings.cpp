@@ -1,4 +1,4 @@
-#include "datastorage/base/filesettings.h"
+#include "base/filesettings.h"
 
 #include <atomic>
 
