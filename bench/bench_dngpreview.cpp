@@ -60,8 +60,7 @@ QString makeFile(const QString& name, const QStringList& options)
         return path;
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-        QStringList { QStringLiteral(NUVRA_SOURCE_DIR "/tests/formats/raw/dng/make_dng.py"), path }
-            + options);
+        QStringList { QStringLiteral(NUVRA_SOURCE_DIR "/tests/formats/raw/dng/make_dng.py"), path } + options);
     if (!python.waitForFinished(-1) || python.exitCode() != 0)
         return QString();
     return path;

@@ -4,9 +4,9 @@
 // defaults), and vips when it is installed. The tools' times include starting the process and
 // reading or writing their files in the page cache; ours include storing into the tiled plane.
 
+#include "document/metadata.h"
 #include "formats/jpeg/fileformatjpeg.h"
 #include "formats/jpeg/filesaveoptionsjpeg.h"
-#include "document/metadata.h"
 #include "support/jpegtools.h"
 
 #include <QtCore/QBuffer>

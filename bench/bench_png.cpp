@@ -7,9 +7,9 @@
 // filter=all: libpng's least sum of differences per row; ours: the least byte entropy per row),
 // since vips' default is no filter at all.
 
+#include "document/metadata.h"
 #include "formats/png/fileformatpng.h"
 #include "formats/png/filesaveoptionspng.h"
-#include "document/metadata.h"
 
 #include "support/peerlibraries.h"
 #include "support/photoimage.h"

@@ -60,8 +60,7 @@ struct Files
         spec.close();
         QProcess generator;
         generator.start("/usr/bin/python3",
-            { QStringLiteral(NUVRA_SOURCE_DIR "/tests/formats/raw/make_makerraw.py"), spec.fileName(),
-                dir.path() });
+            { QStringLiteral(NUVRA_SOURCE_DIR "/tests/formats/raw/make_makerraw.py"), spec.fileName(), dir.path() });
         ok = generator.waitForFinished(600000) && generator.exitCode() == 0;
     }
 };

@@ -5,14 +5,14 @@
 // it goes through the content comparison. Nothing may crash, hang or read outside its data; a
 // positioned read must leave the position where it was.
 
+#include "document/metadata.h"
+#include "document/metadatasection.h"
 #include "formats/basereadwrite.h"
 #include "formats/fileformatbase.h"
 #include "formats/fileformaterror.h"
 #include "formats/metadatatree.h"
 #include "formats/metadatatreeconvert.h"
 #include "formats/timetags.h"
-#include "document/metadata.h"
-#include "document/metadatasection.h"
 
 #include <QBuffer>
 #include <QByteArray>

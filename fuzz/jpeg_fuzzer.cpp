@@ -4,8 +4,8 @@
 // decoded, so that a small input stating a huge size cannot exhaust the run's memory; the size
 // limits themselves are the unit tests' business.
 
-#include "formats/jpeg/fileformatjpeg.h"
 #include "document/metadata.h"
+#include "formats/jpeg/fileformatjpeg.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -55,8 +55,7 @@ struct Memory
 };
 
 // Reads one channel; the whole rows, one after the other, until the first short one.
-template <class T>
-std::vector<T> readChannel(Codecs::BaseCodec& codec, unsigned width, unsigned rows)
+template <class T> std::vector<T> readChannel(Codecs::BaseCodec& codec, unsigned width, unsigned rows)
 {
     std::vector<T> whole;
     try {

@@ -4,10 +4,10 @@
 // is also parsed as a bare IPTC block. Nothing may crash, hang or allocate beyond the input's
 // bounds; the readers must leave the device where they found it.
 
+#include "document/metadata.h"
 #include "formats/metadatatree.h"
 #include "formats/metadatatreeconvert.h"
 #include "formats/tiff/tagsfilestruct.h"
-#include "document/metadata.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -5,13 +5,13 @@
 // far beyond the input.
 
 #include "datastorage/tiles/datachannel.h"
+#include "document/metadata.h"
 #include "formats/codecs/tifflzwcodec.h"
 #include "formats/codecs/tiffpackbitscodec.h"
 #include "formats/codecs/tiffzipcodec.h"
 #include "formats/fileformaterror.h"
 #include "formats/tiff/fileformattiff.h"
 #include "formats/tiff/tifffilestruct.h"
-#include "document/metadata.h"
 
 #include <QBuffer>
 #include <QByteArray>

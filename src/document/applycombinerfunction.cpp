@@ -40,8 +40,8 @@ void fillOpaque(DataChannel& channel, const RectT<int>& rect)
     const float fullFloat = 1.0f;
     const int type = channel.channelType();
     const void* value = type == TypeU8 ? static_cast<const void*>(&full8)
-        : type == TypeU16             ? static_cast<const void*>(&full16)
-                                      : static_cast<const void*>(&fullFloat);
+        : type == TypeU16              ? static_cast<const void*>(&full16)
+                                       : static_cast<const void*>(&fullFloat);
     channel.fillRect(rect, value);
 }
 
@@ -95,7 +95,8 @@ ProcessingPtr modeKernel(LayerCombiner::eMode mode, const Operands& ops, int mas
     if (LayerCombiner::IsSeparable(mode))
         return SeparableKernel(
             mode, cmykLower, ops.lowerType, ops.lowerType, ops.lowerAlpha->channelType(), ops.upperType, maskType);
-    return GetDataProcessing_blend(ops.lowerType, ops.lowerType, ops.lowerAlpha->channelType(), ops.upperType, maskType);
+    return GetDataProcessing_blend(
+        ops.lowerType, ops.lowerType, ops.lowerAlpha->channelType(), ops.upperType, maskType);
 }
 
 // The union of the destination's Alpha, over the region, with the lower alpha and `upper`.
@@ -176,8 +177,8 @@ void blend(PixelPlane& destination, const tRegion<int>& region, const PixelPlane
 } // namespace
 
 void ApplyCombinerFunction(PixelPlane& destination, const tRegion<int>& region, const PixelPlane& source,
-    const ChannelSet& channels, const DataChannel& mask, const PointT<int>& sourceOffset,
-    const PointT<int>& maskOffset, float opacity, LayerCombiner::eMode mode, bool updateAlpha, int dissolveSeed)
+    const ChannelSet& channels, const DataChannel& mask, const PointT<int>& sourceOffset, const PointT<int>& maskOffset,
+    float opacity, LayerCombiner::eMode mode, bool updateAlpha, int dissolveSeed)
 {
     Operands ops;
     if (!prepare(ops, destination, region, source, channels))

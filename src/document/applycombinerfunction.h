@@ -14,7 +14,7 @@ namespace Nuvra::Document::Helpers {
 // that breaks this, or a kernel that cannot be made, leaves the destination as it was (reported).
 void ApplyCombinerFunction(DataStorage::PixelPlane& destination, const tRegion<int>& region,
     const DataStorage::PixelPlane& source, const DataStorage::ChannelSet& channels,
-    const DataStorage::DataChannel& mask, const PointT<int>& sourceOffset, const PointT<int>& maskOffset,
-    float opacity, LayerCombiner::eMode mode, bool updateAlpha, int dissolveSeed);
+    const DataStorage::DataChannel& mask, const PointT<int>& sourceOffset, const PointT<int>& maskOffset, float opacity,
+    LayerCombiner::eMode mode, bool updateAlpha, int dissolveSeed);
 
 } // namespace Nuvra::Document::Helpers

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "cmm/profile/cprofile.h"
 #include "base/geometry.h"
 #include "base/smartptr.h"
 #include "base/types.h"
+#include "cmm/profile/cprofile.h"
 #include "datastorage/plane/channelset.h"
 #include "document/activelayers.h"
 #include "document/layers/documentlayout.h"

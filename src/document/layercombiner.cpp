@@ -1,6 +1,5 @@
 #include "document/layercombiner.h"
 
-
 namespace Nuvra::Document {
 
 namespace {

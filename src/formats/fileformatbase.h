@@ -12,10 +12,10 @@
 // containing the translated "Bad File Format", and any other text tells the registry to stop searching. Every public
 // operation of a format catches what its deep calls throw (see guarded) and fails with the message instead.
 
-#include "cmm/profile/cprofile.h"
 #include "base/sharedptr.h"
 #include "base/smartptr.h"
 #include "base/types.h"
+#include "cmm/profile/cprofile.h"
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelplane.h"
 #include "document/metadata.h"

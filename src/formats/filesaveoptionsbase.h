@@ -18,8 +18,8 @@
 
 #include "base/refcounted.h"
 #include "datastorage/plane/pixelplane.h"
-#include "formats/formatfeatures.h"
 #include "document/scriptableptr.h"
+#include "formats/formatfeatures.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>

@@ -6,8 +6,8 @@
 // the tree. Nesting deeper than MaxMetadataTreeDepth is not carried (and logged), so a tree built
 // from a hostile file cannot exhaust the stack.
 
-#include "formats/metadatatree.h"
 #include "document/scriptableptr.h"
+#include "formats/metadatatree.h"
 
 namespace Nuvra::Document {
 class MetaData;

@@ -5,8 +5,8 @@
 // maker, model, author and copyright texts in the local 8-bit encoding; and the EXIF directories
 // built from them, with this program as the software.
 
-#include "cmm/profile/cprofile.h"
 #include "base/smartptr.h"
+#include "cmm/profile/cprofile.h"
 #include "document/metadata.h"
 #include "formats/metadatatree.h"
 

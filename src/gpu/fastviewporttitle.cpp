@@ -72,8 +72,8 @@ void FastViewport::InitTitle()
     font.setPixelSize(TitlePixelSize);
     font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferQuality | QFont::PreferAntialias));
     m_titleScheme.font = font;
-    m_titleScheme.color = GUI::StyleLink::skinColor(
-        GUI::SkinColor(TitleSchemeColorId), QColor(255, 255, 255, TitleFallbackAlpha));
+    m_titleScheme.color
+        = GUI::StyleLink::skinColor(GUI::SkinColor(TitleSchemeColorId), QColor(255, 255, 255, TitleFallbackAlpha));
     m_titleOverlay = std::make_unique<Decoration>();
     m_titleOverlay->BeginConstruct(EffectOverlay, 1.0f, false, TitlePriority);
     m_titleOverlay->DrawImage(DataStorage::PixelPlane(), RectT<int>(), PointT<double>(0, 0), true, TitleShapeId);

@@ -9,12 +9,12 @@
 //
 // GUI thread only.
 
-#include "cmm/converters/cmmformat.h"
-#include "cmm/profile/cprofile.h"
-#include "cmm/xform/xform.h"
 #include "base/refcounted.h"
 #include "base/region.h"
 #include "base/smartptr.h"
+#include "cmm/converters/cmmformat.h"
+#include "cmm/profile/cprofile.h"
+#include "cmm/xform/xform.h"
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/datapalette.h"
 #include "datastorage/plane/pixelformat.h"

@@ -3,8 +3,8 @@
 #include "document/documentdata.h"
 #include "document/layers/layergroup.h"
 #include "document/layers/layernames.h"
-#include "document/selection/selection.h"
 #include "document/scenegraph/workspacescenegraph.h"
+#include "document/selection/selection.h"
 
 namespace Nuvra::Document {
 

@@ -10,13 +10,13 @@
 #include "document/metadata.h"
 #include "document/selection/selection.h"
 #include "document/thumbnailthread.h"
+#include "platform/clipboard.h"
 #include "workspace/guidesmetadata.h"
 #include "workspace/guidetoolws.h"
 #include "workspace/initvalidations.h"
 #include "workspace/viewportlink.h"
 #include "workspace/workspacefilter.h"
 #include "workspace/workspacetool.h"
-#include "platform/clipboard.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QThread>

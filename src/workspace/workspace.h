@@ -8,11 +8,11 @@
 #include "document/layers/artisticlayer.h"
 #include "document/layers/layertypes.h"
 #include "document/layers/rasterlayer.h"
+#include "document/scenegraph/workspacescenegraph.h"
 #include "document/scriptableptr.h"
 #include "document/snapshots.h"
 #include "document/undo/undoredotree.h"
 #include "workspace/workspacechanges.h"
-#include "document/scenegraph/workspacescenegraph.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QString>

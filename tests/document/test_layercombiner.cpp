@@ -326,11 +326,12 @@ TEST(LayerCombiner, BrokenDestinationIsLeftAsItWas)
         PixelPlane destination;
     } cases[] = {
         { "no Alpha", makePlane({ ChRed }, U8, { 10 }, true) },
-        { "Alpha of another type", [] {
-             PixelPlane p = makePlane({ ChRed }, U8, { 10 }, true);
-             p.addChannel(ChAlpha, TypeU16);
-             return p;
-         }() },
+        { "Alpha of another type",
+            [] {
+                PixelPlane p = makePlane({ ChRed }, U8, { 10 }, true);
+                p.addChannel(ChAlpha, TypeU16);
+                return p;
+            }() },
     };
     for (int mode : { LayerCombiner::Normal, LayerCombiner::Dissolve }) {
         for (const auto& c : cases) {

@@ -1,7 +1,7 @@
-#include "formats/metadatatree.h"
-#include "formats/metadatatreeconvert.h"
 #include "document/metadata.h"
 #include "document/metadatasection.h"
+#include "formats/metadatatree.h"
+#include "formats/metadatatreeconvert.h"
 #include "support/criticalcapture.h"
 
 #include <gtest/gtest.h>

@@ -5,10 +5,10 @@
 // privileges, and the limit cannot touch this process. A device that refuses after N bytes then
 // fails each stage of every writer's output, so that a writer checking only some writes is caught.
 
+#include "document/metadata.h"
 #include "formats/fileformatmanager.h"
 #include "formats/filesaveoptionsbase.h"
 #include "formats/tiff/filesaveoptionstiff.h"
-#include "document/metadata.h"
 #include "support/planefixtures.h"
 #include "support/shortdevice.h"
 

@@ -1,5 +1,5 @@
-#include "gui/curves/drawhistogram.h"
 #include "datastorage/math/splinefunc.h"
+#include "gui/curves/drawhistogram.h"
 
 #include "support/isolatedhome.h"
 
@@ -143,7 +143,8 @@ protected:
 TEST_F(HistogramDrawing, EmptyBinsLeaveTheBackground)
 {
     QImage image(64, 32, QImage::Format_ARGB32);
-    DrawHistogram(image, { HistogramData::Statistic(2, std::vector<HistogramData::Count>(256, 0)) }, 2, true, Qt::white, Qt::black);
+    DrawHistogram(image, { HistogramData::Statistic(2, std::vector<HistogramData::Count>(256, 0)) }, 2, true, Qt::white,
+        Qt::black);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 64; ++x)
             ASSERT_EQ(image.pixel(x, y), 0xffffffff);
@@ -166,8 +167,10 @@ TEST_F(HistogramDrawing, CompositeMixesTheChannelColours)
 {
     // Red and green bars twice as tall as blue.
     QImage image(4, 10, QImage::Format_ARGB32);
-    const std::vector<HistogramData::Statistic> rgb = { HistogramData::Statistic(2, std::vector<HistogramData::Count>(4, 10)),
-        HistogramData::Statistic(3, std::vector<HistogramData::Count>(4, 10)), HistogramData::Statistic(4, std::vector<HistogramData::Count>(4, 5)) };
+    const std::vector<HistogramData::Statistic> rgb
+        = { HistogramData::Statistic(2, std::vector<HistogramData::Count>(4, 10)),
+              HistogramData::Statistic(3, std::vector<HistogramData::Count>(4, 10)),
+              HistogramData::Statistic(4, std::vector<HistogramData::Count>(4, 5)) };
     DrawHistogram(image, rgb, 17, true, Qt::white, Qt::black);
     EXPECT_EQ(image.pixel(1, 9), 0xff5e715e); // under all three
     EXPECT_EQ(image.pixel(1, 2), 0xffe3f012); // under red and green, above blue

@@ -4,8 +4,8 @@
 // interleaved samples (colour channels, then Alpha).
 
 #include "datastorage/plane/planeops.h"
-#include "formats/png/fileformatpng.h"
 #include "document/metadata.h"
+#include "formats/png/fileformatpng.h"
 
 #include <QtCore/QBuffer>
 #include <QtGui/QImage>

@@ -1,8 +1,8 @@
 #include "workspace/workspace.h"
 
 #include "document/undo/undotestutil.h"
-#include "workspace/fakescenegraph.h"
 #include "support/criticalcapture.h"
+#include "workspace/fakescenegraph.h"
 
 #include <QtTest/QSignalSpy>
 #include <gtest/gtest.h>

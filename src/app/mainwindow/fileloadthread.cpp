@@ -1,7 +1,7 @@
 #include "app/mainwindow/fileloadthread.h"
 
-#include "formats/fileformatmanager.h"
 #include "document/metadata.h"
+#include "formats/fileformatmanager.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QImage>

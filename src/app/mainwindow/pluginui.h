@@ -14,9 +14,9 @@
 
 #include "app/actions/lentikoactionset.h"
 #include "app/mainwindow/recentfiles.h"
-#include "crop/cropoption.h"
 #include "base/progressdata.h"
 #include "base/smartptr.h"
+#include "crop/cropoption.h"
 #include "dataview/splittypes.h"
 #include "dataview/tools/movetool.h"
 #include "dataview/tools/zoomtool.h"

@@ -6,11 +6,11 @@
 
 #include "dataview/imagewindow.h"
 #include "dataview/tools/pentool.h"
-#include "workspace/workspacefilter.h"
 #include "gui/base/stylelink.h"
 #include "gui/params/powerparam.h"
 #include "gui/toolpalette/toolpalette.h"
 #include "style/styleicons.h"
+#include "workspace/workspacefilter.h"
 
 #include "ui_pluginui.h"
 

@@ -13,9 +13,9 @@
 //   bit 13     flavour (no converter supports it)
 //   bits 16-20 engine colour-space number (0 = not stated)
 
-#include "cmm/profile/icccolorspace.h"
 #include "base/refcounted.h"
 #include "base/smartptr.h"
+#include "cmm/profile/icccolorspace.h"
 
 namespace Nuvra::CMM {
 

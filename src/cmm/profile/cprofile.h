@@ -1,9 +1,9 @@
 #pragma once
 
-#include "cmm/math/cie.h"
-#include "cmm/profile/icctypes.h"
 #include "base/refcounted.h"
 #include "base/smartptr.h"
+#include "cmm/math/cie.h"
+#include "cmm/profile/icctypes.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -4,11 +4,11 @@
 // them. One recursive mutex serialises both; ProfileChanged is emitted while it is held and
 // reaches the transform cache directly, whatever thread made the cache or emits the signal.
 
+#include "base/types.h"
 #include "cmm/profile/cprofile.h"
 #include "cmm/profile/icctypes.h"
 #include "cmm/xform/xform.h"
 #include "cmm/xform/xformflags.h"
-#include "base/types.h"
 
 #include <QtCore/QFlags>
 #include <QtCore/QObject>

@@ -4,14 +4,14 @@
 // device. Built once from two profiles, two CMM pixel-format codes, intents and flags; then
 // evaluated pixel by pixel on 16-bit working values by the pixel converters.
 
+#include "base/refcounted.h"
+#include "base/smartptr.h"
 #include "cmm/converters/gridrows.h"
 #include "cmm/lut/lut.h"
 #include "cmm/lut/matrixshaper.h"
 #include "cmm/math/cie.h"
 #include "cmm/profile/icctypes.h"
 #include "cmm/xform/xformflags.h"
-#include "base/refcounted.h"
-#include "base/smartptr.h"
 
 #include <QFlags>
 

@@ -3,11 +3,11 @@
 // The pixel converter between two interleaved pixel formats with their profiles: the one door
 // through which pixels and colour values of the storage reach colour management.
 
+#include "base/smartptr.h"
 #include "cmm/converters/cmmformat.h"
 #include "cmm/profile/cprofile.h"
 #include "cmm/profile/icctypes.h"
 #include "cmm/xform/xformflags.h"
-#include "base/smartptr.h"
 #include "datastorage/plane/pixelformat.h"
 
 #include <QtCore/QFlags>

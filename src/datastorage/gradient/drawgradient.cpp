@@ -357,7 +357,8 @@ public:
         m_writers.reserve(size_t(m_channelCount));
         for (int i = 0; i < m_channelCount; ++i) {
             m_first.push_back(PlaneElement<T>::finish(m_table[size_t(i)]));
-            m_last.push_back(PlaneElement<T>::finish(m_table[size_t(m_stops - 1) * size_t(m_channelCount) + size_t(i)]));
+            m_last.push_back(
+                PlaneElement<T>::finish(m_table[size_t(m_stops - 1) * size_t(m_channelCount) + size_t(i)]));
             // Outside pixels keep their values: every channel is read-write; tiles written whole
             // skip the copy of their old contents.
             m_writers.emplace_back();
@@ -470,7 +471,8 @@ private:
                 out[i] = nullptr;
                 continue;
             }
-            writer.switchTo(index, whole ? DataChannel::TileReadWrite::WholeTile : DataChannel::TileReadWrite::PartOfTile);
+            writer.switchTo(
+                index, whole ? DataChannel::TileReadWrite::WholeTile : DataChannel::TileReadWrite::PartOfTile);
             if (!writer.hasTile())
                 return;
             out[i] = static_cast<T*>(writer.data());
@@ -600,7 +602,8 @@ private:
             T* o = out[c] + pos0;
             if (dithered) {
                 for (int i = 0; i < n; ++i)
-                    o[i] = PlaneElement<T>::finishRun(rest[i] * a + w[i] * b + double(dither[size_t(i) * cc + size_t(c)]));
+                    o[i] = PlaneElement<T>::finishRun(
+                        rest[i] * a + w[i] * b + double(dither[size_t(i) * cc + size_t(c)]));
             } else {
                 m_loops.blend(rest, w, a, b, n, o);
             }

@@ -115,7 +115,8 @@ void forChannelMask(Count* bins, const DataChannel& data, const DataChannel* mas
 
 } // namespace
 
-void HistogramData::SimpleProcessing(int channel, const DataChannel& data, const DataChannel* mask, ProgressData* progress)
+void HistogramData::SimpleProcessing(
+    int channel, const DataChannel& data, const DataChannel* mask, ProgressData* progress)
 {
     Statistic* stat = writable(channel);
     if (!stat)

@@ -56,8 +56,7 @@ template <class U> inline bool admits(U m) noexcept
 // mask element (the mask tile is then open in `tile`). A mask that lacks the position admits none.
 enum class MaskCover { All, None, Each };
 
-template <class U>
-MaskCover maskCover(const DataChannel* mask, int column, int row, DataChannel::TileReadOnly& tile)
+template <class U> MaskCover maskCover(const DataChannel* mask, int column, int row, DataChannel::TileReadOnly& tile)
 {
     if (!mask)
         return MaskCover::All;

@@ -113,8 +113,8 @@ private:
     void SimpleProcessing(int channel, const DataChannel& data, const DataChannel* mask, ProgressData* progress);
     // Adds colour channels 0 .. count - 1 to stats 0 .. count - 1 and their luminosity to stats
     // count, in one pass; count 3 is RGB, 4 CMYK.
-    static void LumProcessing(Statistic** stats, const DataChannel** channels, int count, const DataChannel* mask,
-        ProgressData* progress);
+    static void LumProcessing(
+        Statistic** stats, const DataChannel** channels, int count, const DataChannel* mask, ProgressData* progress);
 
     ChannelSet m_channels;
     bool m_dirty = true;

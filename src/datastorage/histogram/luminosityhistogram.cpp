@@ -73,8 +73,8 @@ void countTile(Count* const* bins, const T* const* tiles, const U* m, int w, int
 }
 
 template <class T, class U>
-void LumProcessingT(Count* const* bins, const DataChannel* const* channels, int count, const DataChannel* mask,
-    ProgressData* progress)
+void LumProcessingT(
+    Count* const* bins, const DataChannel* const* channels, int count, const DataChannel* mask, ProgressData* progress)
 {
     const bool cmyk = count != 3;
     const int n = cmyk ? 4 : 3;
@@ -102,8 +102,8 @@ void LumProcessingT(Count* const* bins, const DataChannel* const* channels, int 
 }
 
 template <class T>
-void forLumaMask(Count* const* bins, const DataChannel* const* channels, int count, const DataChannel* mask,
-    ProgressData* progress)
+void forLumaMask(
+    Count* const* bins, const DataChannel* const* channels, int count, const DataChannel* mask, ProgressData* progress)
 {
     if (!mask) {
         LumProcessingT<T, std::uint8_t>(bins, channels, count, nullptr, progress);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "cmm/profile/cprofile.h"
 #include "base/progressdata.h"
 #include "base/smartptr.h"
 #include "base/types.h"
+#include "cmm/profile/cprofile.h"
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/pyramid/channelsdirty.h"

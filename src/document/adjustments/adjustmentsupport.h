@@ -3,8 +3,8 @@
 // Pieces the adjustment kinds share: which channels of a dirty record they touch, their progress
 // sub-range, and block-wise access to a channel's elements.
 
-#include "cmm/xform/managercmm.h"
 #include "base/progressdata.h"
+#include "cmm/xform/managercmm.h"
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/pyramid/channelsdirty.h"

@@ -13,7 +13,7 @@
 namespace Nuvra::DataStorage {
 class DataPyramid;
 class PixelPlane;
-}
+} // namespace Nuvra::DataStorage
 
 namespace Nuvra::Document {
 

@@ -1,8 +1,8 @@
 #include "filters/focus/focusblurcores.h"
 
 #include "filters/focus/irishelper.h"
-#include "filters/lensblur/lensblurcore.h"
 #include "filters/focus/tiltshifthelper.h"
+#include "filters/lensblur/lensblurcore.h"
 
 #include <memory>
 

@@ -9,8 +9,8 @@
 #include "base/region.h"
 #include "datastorage/plane/pixelplane.h"
 #include "filters/focus/irismarkupparams.h"
-#include "filters/lensblur/lensparams.h"
 #include "filters/focus/tiltshiftmarkupparams.h"
+#include "filters/lensblur/lensparams.h"
 
 namespace Nuvra::Document::Filters {
 

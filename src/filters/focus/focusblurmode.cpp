@@ -2,9 +2,9 @@
 
 #include "dataview/imagewindow.h"
 #include "filters/lensblur/metaparameters.h"
-#include "workspace/workspace.h"
 #include "gui/base/stylelink.h"
 #include "gui/toolpalette/toolpalette.h"
+#include "workspace/workspace.h"
 
 namespace Nuvra::Document::Filters {
 

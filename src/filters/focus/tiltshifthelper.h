@@ -2,8 +2,8 @@
 
 #include "base/geometry.h"
 #include "filters/focus/focuscurve.h"
-#include "filters/lensblur/markupvalhelper.h"
 #include "filters/focus/tiltshiftmarkupparams.h"
+#include "filters/lensblur/markupvalhelper.h"
 
 namespace Nuvra::Document::Filters {
 

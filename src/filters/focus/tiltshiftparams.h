@@ -1,7 +1,7 @@
 #pragma once
 
-#include "filters/lensblur/lensparams.h"
 #include "filters/focus/tiltshiftmarkupparams.h"
+#include "filters/lensblur/lensparams.h"
 
 #include <QtCore/QString>
 

@@ -10,8 +10,8 @@
 #include "document/documentdata.h"
 #include "document/layers/rasterlayer.h"
 #include "document/selection/selection.h"
-#include "workspace/workspace.h"
 #include "gpu/fastviewport.h"
+#include "workspace/workspace.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaClassInfo>

@@ -38,9 +38,9 @@
 #include "base/region.h"
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelplane.h"
-#include "filters/framework/threadfilterui.h"
 #include "document/layers/layer.h"
 #include "document/undo/undoredo.h"
+#include "filters/framework/threadfilterui.h"
 
 #include <QtCore/QRect>
 

@@ -11,8 +11,8 @@
 #include "dataview/tools/previewrecttool.h"
 #include "document/documentdata.h"
 #include "document/layers/rasterlayer.h"
-#include "workspace/workspace.h"
 #include "gpu/fastviewport.h"
+#include "workspace/workspace.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>

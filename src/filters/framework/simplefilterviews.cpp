@@ -3,8 +3,8 @@
 
 #include "filters/framework/simplefilter.h"
 
-#include "cmm/xform/managercmm.h"
 #include "base/settings.h"
+#include "cmm/xform/managercmm.h"
 #include "datastorage/plane/planeops.h"
 #include "datastorage/pyramid/datapyramid.h"
 #include "datastorage/pyramid/processingpyramid.h"
@@ -12,10 +12,10 @@
 #include "dataview/tools/previewrecttool.h"
 #include "document/documentdata.h"
 #include "document/layers/rasterlayer.h"
-#include "workspace/workspace.h"
 #include "gpu/fastviewport.h"
 #include "platform/applicationsettings.h"
 #include "platform/applicationthread.h"
+#include "workspace/workspace.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSettings>

@@ -2,8 +2,8 @@
 
 #include "dataview/imagewindow.h"
 #include "document/documentdata.h"
-#include "gui/progress/evalprogressbar.h"
 #include "document/layers/layer.h"
+#include "gui/progress/evalprogressbar.h"
 #include "workspace/workspace.h"
 
 #include <QtCore/QCoreApplication>

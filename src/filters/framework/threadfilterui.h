@@ -13,10 +13,10 @@
 //
 // Everything but the job itself runs on the GUI thread.
 
-#include "filters/framework/filterjobcodes.h"
-#include "gui/progress/evalprogressbar.h"
 #include "document/jobs/workjobcontext.h"
 #include "document/layers/layertypes.h"
+#include "filters/framework/filterjobcodes.h"
+#include "gui/progress/evalprogressbar.h"
 #include "workspace/workspacefilter.h"
 
 #include <QtCore/QPointer>

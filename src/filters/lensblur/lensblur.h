@@ -11,11 +11,11 @@
 //
 // The Iris Blur and Tilt Shift modes derive from it and supply a weight map per run.
 
+#include "document/variantdataholder.h"
+#include "filters/framework/simplefilter.h"
 #include "filters/lensblur/lensparams.h"
 #include "filters/lensblur/markupvalhelper.h"
 #include "filters/presets/basepreset.h"
-#include "filters/framework/simplefilter.h"
-#include "document/variantdataholder.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>

@@ -1,13 +1,13 @@
 #include "filters/lensblur/lensblurcore.h"
 
 #include "datastorage/tiles/datachannel.h"
-#include "filters/lensblur/bokehkernel.h"
 #include "filters/framework/filterthreadmanager.h"
+#include "filters/framework/premultiplyalpha.h"
+#include "filters/lensblur/bokehkernel.h"
 #include "filters/lensblur/lensblurfloatthread.h"
 #include "filters/lensblur/lensblurintthread.h"
 #include "filters/lensblur/lensblurjobs.h"
 #include "filters/lensblur/markupvalhelper.h"
-#include "filters/framework/premultiplyalpha.h"
 
 #include <QtCore/QThread>
 

@@ -13,9 +13,9 @@
 // sized by InitWorker for the job's largest tile.
 
 #include "datastorage/math/matrixdynamic.h"
+#include "filters/framework/filterthreadmanager.h"
 #include "filters/lensblur/fftconvolution.h"
 #include "filters/lensblur/fftworkallocator.h"
-#include "filters/framework/filterthreadmanager.h"
 #include "filters/lensblur/lensblurjobs.h"
 
 #include <cstdint>

@@ -6,8 +6,8 @@
 // modes have always kept them in the settings store. GUI thread only.
 
 #include "filters/focus/bluriris.h"
-#include "filters/modes/presetsproxy.h"
 #include "filters/focus/tiltshift.h"
+#include "filters/modes/presetsproxy.h"
 
 namespace Nuvra::Document::Filters {
 

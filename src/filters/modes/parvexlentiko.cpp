@@ -4,8 +4,8 @@
 #include "base/region.h"
 #include "dataview/imagewindow.h"
 #include "filters/modes/strokeuse.h"
-#include "workspace/workspace.h"
 #include "platform/applicationsettings.h"
+#include "workspace/workspace.h"
 
 #include <QtCore/QSettings>
 #include <QtWidgets/QBoxLayout>

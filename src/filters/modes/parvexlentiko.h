@@ -17,8 +17,8 @@
 // RunCore runs on the job thread and reads the stroke map only through its committed snapshot;
 // everything else runs on the GUI thread.
 
-#include "filters/sharpen/lentiko.h"
 #include "filters/modes/presetsproxy.h"
+#include "filters/sharpen/lentiko.h"
 #include "filters/strokes/datautils.h"
 
 namespace Nuvra::Document::Filters {

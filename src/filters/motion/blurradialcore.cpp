@@ -4,8 +4,8 @@
 
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/plane/planeops.h"
-#include "datastorage/tiles/datachannel.h"
 #include "datastorage/processing/parallelrows.h"
+#include "datastorage/tiles/datachannel.h"
 #include "filters/motion/radialkernel.h"
 
 #include <QtCore/QtGlobal>

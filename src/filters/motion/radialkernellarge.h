@@ -18,9 +18,9 @@
 // written) and the cancel flag is read before each count.
 
 #include "datastorage/plane/pixelplane.h"
+#include "datastorage/processing/parallelrows.h"
 #include "datastorage/tiles/channelcursors.h"
 #include "datastorage/tiles/convertmemory.h"
-#include "datastorage/processing/parallelrows.h"
 #include "filters/motion/radialquadreader.h"
 #include "filters/motion/radialwork.h"
 

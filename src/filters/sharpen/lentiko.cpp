@@ -7,10 +7,10 @@
 #include "dataview/tools/zoomtool.h"
 #include "document/documentdata.h"
 #include "document/undo/undoredo.h"
-#include "workspace/workspace.h"
 #include "gpu/fastviewport.h"
 #include "gui/base/stylelink.h"
 #include "gui/toolpalette/toolpalette.h"
+#include "workspace/workspace.h"
 
 #include "ui_lentiko.h"
 

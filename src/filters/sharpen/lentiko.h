@@ -27,10 +27,10 @@
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/pyramid/datapyramid.h"
 #include "filters/framework/basepostfilter.h"
+#include "filters/framework/threadfilterui.h"
+#include "filters/presets/basepreset.h"
 #include "filters/sharpen/lentikocache.h"
 #include "filters/sharpen/lentikooptions.h"
-#include "filters/presets/basepreset.h"
-#include "filters/framework/threadfilterui.h"
 
 #include <QtCore/QList>
 #include <QtCore/QMutex>

@@ -27,7 +27,7 @@ constexpr std::array<unsigned, Block * Block> makeQuantizers()
     return q;
 }
 
-constexpr std::array<unsigned, Block * Block> Quantizers = makeQuantizers();
+constexpr std::array<unsigned, Block* Block> Quantizers = makeQuantizers();
 
 // Where coefficient byte k of the stream stands in the work matrix: first the anti-diagonals
 // 0..15 of every block, then the diagonals 16..30 of every block, each from its lowest horizontal
@@ -52,11 +52,9 @@ NuvraLossyCodec::Basis makeBasis(bool transposed)
     NuvraLossyCodec::Basis basis {};
     for (int s = 0; s < Block; ++s)
         for (int f = 0; f < Block; ++f) {
-            const double value = f == 0
-                ? 0.25
-                : std::cos(double((2 * s + 1) * f) * std::numbers::pi / 32.0) * 0.3535533905932738;
-            (transposed ? basis[std::size_t(f)][std::size_t(s)] : basis[std::size_t(s)][std::size_t(f)])
-                = float(value);
+            const double value
+                = f == 0 ? 0.25 : std::cos(double((2 * s + 1) * f) * std::numbers::pi / 32.0) * 0.3535533905932738;
+            (transposed ? basis[std::size_t(f)][std::size_t(s)] : basis[std::size_t(s)][std::size_t(f)]) = float(value);
         }
     return basis;
 }

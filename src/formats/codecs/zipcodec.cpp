@@ -91,14 +91,14 @@ int ZipCodec::EncodeRow(const unsigned char* row, int count)
 
 int ZipCodec::DecodeRow(unsigned short* row, int count)
 {
-    return TypedRows::Decode(row, count, owner->swapsBytes(),
-        [this](unsigned char* bytes, int n) { return ZipCodec::DecodeRow(bytes, n); });
+    return TypedRows::Decode(
+        row, count, owner->swapsBytes(), [this](unsigned char* bytes, int n) { return ZipCodec::DecodeRow(bytes, n); });
 }
 
 int ZipCodec::DecodeRow(float* row, int count)
 {
-    return TypedRows::Decode(row, count, owner->swapsBytes(),
-        [this](unsigned char* bytes, int n) { return ZipCodec::DecodeRow(bytes, n); });
+    return TypedRows::Decode(
+        row, count, owner->swapsBytes(), [this](unsigned char* bytes, int n) { return ZipCodec::DecodeRow(bytes, n); });
 }
 
 int ZipCodec::EncodeRow(const unsigned short* row, int count)

@@ -7,10 +7,10 @@
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/plane/planeops.h"
 #include "datastorage/qimage/qimagebridge.h"
-#include "formats/jpeg/jpegmarkerparsers.h"
-#include "formats/tiff/tagsfilestruct.h"
 #include "document/metadata.h"
 #include "document/metadatasection.h"
+#include "formats/jpeg/jpegmarkerparsers.h"
+#include "formats/tiff/tagsfilestruct.h"
 
 #include <QtCore/QBuffer>
 #include <QtGui/QImage>

@@ -220,7 +220,8 @@ bool JpegFileStruct::LoadThumbnail(PContainerNode root, PixelPlane& plane, unsig
         if (!d->arith_code) {
             unsigned long long blocks = 0;
             for (int c = 0; c < d->num_components; ++c)
-                blocks += static_cast<unsigned long long>(d->comp_info[c].width_in_blocks) * d->comp_info[c].height_in_blocks;
+                blocks += static_cast<unsigned long long>(d->comp_info[c].width_in_blocks)
+                    * d->comp_info[c].height_in_blocks;
             if (blocks > 8ull * static_cast<unsigned long long>(stream.size()))
                 return false;
         }

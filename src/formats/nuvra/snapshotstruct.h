@@ -4,9 +4,9 @@
 
 #include "formats/nuvra/nuvralayerstruct.h"
 
-#include "cmm/profile/cprofile.h"
 #include "base/geometry.h"
 #include "base/types.h"
+#include "cmm/profile/cprofile.h"
 #include "datastorage/plane/channelset.h"
 #include "document/scriptableptr.h"
 

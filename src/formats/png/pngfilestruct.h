@@ -13,9 +13,9 @@
 // depends on (IHDR, PLTE, the profile chunks, IDAT); a damaged pHYs or tIME is ignored and a
 // damaged tRNS or bKGD counts as absent. Chunks the reader does not know are indexed and skipped.
 
-#include "cmm/profile/cprofile.h"
 #include "base/smartptr.h"
 #include "base/types.h"
+#include "cmm/profile/cprofile.h"
 #include "formats/basereadwrite.h"
 
 #include <QtCore/QByteArray>

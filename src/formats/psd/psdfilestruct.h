@@ -6,9 +6,9 @@
 // of pixel data. PSB shares every reader and writer; `version` (1 PSD, 2 PSB) sets the widths of
 // lengths and of the RLE row byte counts. One structure lives for one load or save, on its thread.
 
-#include "cmm/profile/cprofile.h"
 #include "base/smartptr.h"
 #include "base/types.h"
+#include "cmm/profile/cprofile.h"
 #include "datastorage/math/matrixdynamic.h"
 #include "document/scriptableptr.h"
 #include "formats/basereadwrite.h"

@@ -4,9 +4,9 @@
 // record numbers of the active layers. Every record owns copies of the pixels it will write
 // (copy-on-write tiles), so the document may change after the walk without touching the save.
 
-#include "cmm/profile/cprofile.h"
 #include "base/geometry.h"
 #include "base/smartptr.h"
+#include "cmm/profile/cprofile.h"
 #include "datastorage/plane/channelset.h"
 #include "document/activelayers.h"
 #include "document/layers/layervisitor.h"

@@ -15,12 +15,12 @@
 
 #include "base/progressdata.h"
 #include "datastorage/plane/pixelplane.h"
+#include "datastorage/processing/parallelrows.h"
 #include "datastorage/tiles/datachannel.h"
 #include "datastorage/tiles/tiledescriptor.h"
 #include "formats/progresshelper.h"
 #include "formats/raw/rawrows.h"
 #include "formats/raw/sensorcolor.h"
-#include "datastorage/processing/parallelrows.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 
 #include "base/progressdata.h"
 #include "datastorage/processing/baseprocessing.h"
+#include "datastorage/processing/parallelrows.h"
 #include "datastorage/tiles/datachannel.h"
 #include "datastorage/tiles/tiledescriptor.h"
-#include "datastorage/processing/parallelrows.h"
 
 #include <algorithm>
 #include <cstdint>

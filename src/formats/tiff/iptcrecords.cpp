@@ -1,11 +1,11 @@
 // IPTC-IIM blocks: datasets of records 1 and 2 into the "IPTC" container and back from the
 // document's "IPTC" section.
 
+#include "document/metadata.h"
+#include "document/metadatasection.h"
 #include "formats/fileformaterror.h"
 #include "formats/tiff/tagnames.h"
 #include "formats/tiff/tagsfilestruct.h"
-#include "document/metadata.h"
-#include "document/metadatasection.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDate>

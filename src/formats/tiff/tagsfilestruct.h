@@ -18,10 +18,10 @@
 // Directory readers restore the device position, catch their own failures, keep what they read
 // and report failure by returning false. One structure belongs to one reading call on one thread.
 
-#include "formats/basereadwrite.h"
-#include "formats/metadatatree.h"
 #include "document/metadatasection.h"
 #include "document/scriptableptr.h"
+#include "formats/basereadwrite.h"
+#include "formats/metadatatree.h"
 
 #include <QtCore/QByteArray>
 

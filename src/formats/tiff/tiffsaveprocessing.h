@@ -20,11 +20,11 @@
 
 #include "base/progressdata.h"
 #include "datastorage/plane/planeops.h"
+#include "datastorage/processing/parallelrows.h"
 #include "formats/codecs/tiffcodec.h"
 #include "formats/fileformaterror.h"
 #include "formats/progresshelper.h"
 #include "formats/tiff/tiffsaveblocks.h"
-#include "datastorage/processing/parallelrows.h"
 
 #include <QtCore/QByteArray>
 

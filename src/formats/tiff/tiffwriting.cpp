@@ -5,7 +5,10 @@
 
 #include "cmm/xform/managercmm.h"
 #include "datastorage/plane/channelset.h"
+#include "datastorage/processing/parallelrows.h"
 #include "datastorage/qimage/qimagebridge.h"
+#include "document/metadata.h"
+#include "document/metadatasection.h"
 #include "formats/codecs/tiffjpegcodec.h"
 #include "formats/codecs/tiffzipcodec.h"
 #include "formats/fileformaterror.h"
@@ -14,9 +17,6 @@
 #include "formats/tiff/filesaveoptionstiff.h"
 #include "formats/tiff/tifffilestruct.h"
 #include "formats/tiff/tiffsavepackers.h"
-#include "datastorage/processing/parallelrows.h"
-#include "document/metadata.h"
-#include "document/metadatasection.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDateTime>

@@ -93,8 +93,8 @@ void amendModes(QComboBox* box, int stored, bool withPassThrough, bool withoutDi
         if (at >= 0)
             box->removeItem(at);
     } else if (!dissolveListed && !withoutDissolve) {
-        box->insertItem(indexOfMode(box, LayerCombiner::Normal) + 1, QIcon(), modeText(DissolveName),
-            int(LayerCombiner::Dissolve));
+        box->insertItem(
+            indexOfMode(box, LayerCombiner::Normal) + 1, QIcon(), modeText(DissolveName), int(LayerCombiner::Dissolve));
     }
 }
 

@@ -10,8 +10,8 @@
 
 #include "dataview/imagewindow.h"
 #include "dataview/tools/pentool.h"
-#include "filters/sharpen/lentiko.h"
 #include "filters/focus/tiltshift.h"
+#include "filters/sharpen/lentiko.h"
 #include "gui/params/powerparam.h"
 #include "gui/toolpalette/toolpalette.h"
 

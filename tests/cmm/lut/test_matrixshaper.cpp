@@ -320,9 +320,9 @@ TEST(cMatrixShaper8, EqualsTheSixteenBitEvaluatorOnEightBitCodes)
             const unsigned char codes[3] = { r, g, b };
             unsigned char got[3];
             tables.Evaluate(codes, got);
-            const Rgb16 wide16 = Apply(c.shaper, { static_cast<unsigned short>(r * 257),
-                                                    static_cast<unsigned short>(g * 257),
-                                                    static_cast<unsigned short>(b * 257) });
+            const Rgb16 wide16 = Apply(c.shaper,
+                { static_cast<unsigned short>(r * 257), static_cast<unsigned short>(g * 257),
+                    static_cast<unsigned short>(b * 257) });
             for (size_t k = 0; k < 3; ++k)
                 if (got[k] != (wide16[k] + 127u) / 257u)
                     return false;

@@ -1,10 +1,10 @@
 #include "cmm/profile/cprofile.h"
 
+#include "base/smartptr.h"
 #include "cmm/lut/lut.h"
 #include "cmm/math/adaptation.h"
 #include "cmm/math/gammatable.h"
 #include "cmm/profile/profiletestutil.h"
-#include "base/smartptr.h"
 
 #include <gtest/gtest.h>
 

@@ -130,10 +130,9 @@ TEST(XFormRGBRows, RowPathEqualsPerPixelRoutine)
             Nuvra::Test::CreateWideGamutProfile, icPerceptual, FMT_RGB_16, FMT_RGBA_16 },
         { "16-bit gamma 2.2 to sRGB, relative, RGBA to RGB", Gamma22, cProfile::Create_sRGB, icRelativeColorimetric,
             FMT_RGBA_16, FMT_RGB_16 },
-        { "Lab to sRGB, perceptual, with alpha", LabD50, cProfile::Create_sRGB, icPerceptual, FMT_LabA_8,
-            FMT_RGBA_8 },
-        { "Lab to wide gamut, relative", LabD50, Nuvra::Test::CreateWideGamutProfile, icRelativeColorimetric,
-            FMT_Lab_8, FMT_RGB_8 },
+        { "Lab to sRGB, perceptual, with alpha", LabD50, cProfile::Create_sRGB, icPerceptual, FMT_LabA_8, FMT_RGBA_8 },
+        { "Lab to wide gamut, relative", LabD50, Nuvra::Test::CreateWideGamutProfile, icRelativeColorimetric, FMT_Lab_8,
+            FMT_RGB_8 },
         { "16-bit Lab to sRGB, relative, with alpha", LabD50, cProfile::Create_sRGB, icRelativeColorimetric,
             MakeFormat(CMMCS_Lab, 3, 1, 2), FMT_RGBA_16 },
     };

@@ -104,7 +104,8 @@ TEST(GradientDrawing, LinearWorkedValues)
         int x;
         double expected;
     };
-    const Case cases[] = { { 0, 0, 0 }, { 0, 50, 128 }, { 0, 99, 252 }, { 100, 25, 40 }, { 100, 0, 0 }, { 100, 50, 128 } };
+    const Case cases[]
+        = { { 0, 0, 0 }, { 0, 50, 128 }, { 0, 99, 252 }, { 100, 25, 40 }, { 100, 0, 0 }, { 100, 50, 128 } };
     for (const Case& c : cases) {
         PixelPlane plane(Rgba, TypeU8, SizeT<int>(100, 1));
         drawWhole(plane, blackToWhite(c.smoothness), points(GradientLinear, { 0, 0 }, { 100, 0 }));
@@ -224,7 +225,8 @@ TEST(GradientDrawing, FiveStylesBesideNumpy)
         drawn.push_back(plane);
         cases.append(QJsonObject { { "width", width }, { "height", height }, { "style", geo.style },
             { "start", QJsonArray { geo.start.x, geo.start.y } }, { "end", QJsonArray { geo.end.x, geo.end.y } },
-            { "level", geo.level }, { "reverse", geo.reverse }, { "smoothness", geo.smoothness }, { "stops", stopJson } });
+            { "level", geo.level }, { "reverse", geo.reverse }, { "smoothness", geo.smoothness },
+            { "stops", stopJson } });
     }
     const Nuvra::Test::ToolRun run = Nuvra::Test::runTool(QStringLiteral("/usr/bin/python3"),
         { Nuvra::Test::testPath("data", u"/../datastorage/gradient/gradient_reference.py") },
@@ -350,7 +352,8 @@ TEST(GradientDrawing, DitherIsSmallRepeatableAndOnlyForIntegers)
     GradientOverlayPoints dithered = plain;
     dithered.dither = true;
     for (ChannelType type : { TypeU8, TypeU16, TypeFloat, TypeDouble }) {
-        PixelPlane a(Rgba, type, SizeT<int>(320, 9)), b(Rgba, type, SizeT<int>(320, 9)), c(Rgba, type, SizeT<int>(320, 9));
+        PixelPlane a(Rgba, type, SizeT<int>(320, 9)), b(Rgba, type, SizeT<int>(320, 9)),
+            c(Rgba, type, SizeT<int>(320, 9));
         drawWhole(a, g, plain);
         drawWhole(b, g, dithered);
         drawWhole(c, g, dithered);
@@ -557,7 +560,8 @@ TEST(GradientDrawing, UnsupportedTypesAndEmptyRegionsDrawNothing)
 {
     PixelPlane plane(Rgb, TypeU8, SizeT<int>(64, 64));
     fillChannels(plane, 5);
-    DrawGradient(&plane, blackToWhite(0), points(GradientLinear, { 0, 0 }, { 64, 0 }), tRegion<int>(), nullptr, 0, nullptr);
+    DrawGradient(
+        &plane, blackToWhite(0), points(GradientLinear, { 0, 0 }, { 64, 0 }), tRegion<int>(), nullptr, 0, nullptr);
     const DataChannel opaque(SizeT<int>(64, 64), 3);
     DrawGradient(&plane, blackToWhite(0), points(GradientLinear, { 0, 0 }, { 64, 0 }), tRegion<int>(plane.rect()),
         &opaque, 0, nullptr);

@@ -57,9 +57,10 @@ TEST(HistogramSet, InitKeepsLuminosityOnlyForRgbAndCmyk)
         ChannelSet set;
         bool kept;
     };
-    const Case cases[] = { { { ChRed, ChGreen, ChBlue, Lum }, true }, { { ChRed, ChGreen, ChBlue, ChAlpha, Lum }, true },
-        { { ChCyan, ChMagenta, ChYellow, ChBlack, Lum }, true }, { { ChGray, Lum }, false },
-        { { ChL, ChA, ChB, Lum }, false }, { { ChRed, ChGreen, Lum }, false }, { { Lum }, true } };
+    const Case cases[]
+        = { { { ChRed, ChGreen, ChBlue, Lum }, true }, { { ChRed, ChGreen, ChBlue, ChAlpha, Lum }, true },
+              { { ChCyan, ChMagenta, ChYellow, ChBlack, Lum }, true }, { { ChGray, Lum }, false },
+              { { ChL, ChA, ChB, Lum }, false }, { { ChRed, ChGreen, Lum }, false }, { { Lum }, true } };
     for (const Case& c : cases) {
         PixelPlane plane(c.set.filter(FilterColor | FilterExtra), TypeU8, SizeT<int>(8, 8));
         HistogramData h;
@@ -178,7 +179,8 @@ TEST(HistogramSet, CancelledValidateThenAnotherEqualsAnUncancelledOne)
             ASSERT_EQ(h.GetCount(), reference.GetCount());
             for (int i = 0; i < h.GetCount(); ++i) {
                 EXPECT_EQ(h.GetByIndex(i).id(), reference.GetByIndex(i).id()) << step;
-                EXPECT_EQ(h.GetByIndex(i).bins(), reference.GetByIndex(i).bins()) << "step " << step << " statistic " << i;
+                EXPECT_EQ(h.GetByIndex(i).bins(), reference.GetByIndex(i).bins())
+                    << "step " << step << " statistic " << i;
             }
         }
     }
@@ -191,11 +193,11 @@ TEST(HistogramStatistic, Figures)
         std::vector<Count> bins;
         Count total, maxShow;
     };
-    const Case cases[] = { { { 0, 10, 0, 30 }, 40, 30 }, { { 1, 1, 1, 1, 1000 }, 1004, 800 }, { { 0, 0, 0 }, 0, 0 },
-        { {}, 0, 0 },
-        // Beyond 32 bits: a large image's counts.
-        { { 3000000000LL, 3000000000LL, 1 }, 6000000001LL, 3000000000LL },
-        { { 1LL << 40, 1, 1, 1, 1, 1, 1, 1 }, (1LL << 40) + 7, 4 * (((1LL << 40) + 7) / 8) } };
+    const Case cases[]
+        = { { { 0, 10, 0, 30 }, 40, 30 }, { { 1, 1, 1, 1, 1000 }, 1004, 800 }, { { 0, 0, 0 }, 0, 0 }, { {}, 0, 0 },
+              // Beyond 32 bits: a large image's counts.
+              { { 3000000000LL, 3000000000LL, 1 }, 6000000001LL, 3000000000LL },
+              { { 1LL << 40, 1, 1, 1, 1, 1, 1, 1 }, (1LL << 40) + 7, 4 * (((1LL << 40) + 7) / 8) } };
     for (const Case& c : cases) {
         const Statistic s(2, c.bins);
         EXPECT_EQ(s.Total(), c.total);

@@ -185,7 +185,8 @@ TEST(HistogramKernels, UniformTilesCountByAreaWithOneStepPerTile)
     for (int i = 0; i < 65; ++i)
         ramp[size_t(i)] = std::uint8_t(i);
     setChannel(strip, ChRed, ramp);
-    for (const ChannelSet& set : { ChannelSet { ChRed, ChGreen, ChBlue }, ChannelSet { ChRed, ChGreen, ChBlue, Lum } }) {
+    for (const ChannelSet& set :
+        { ChannelSet { ChRed, ChGreen, ChBlue }, ChannelSet { ChRed, ChGreen, ChBlue, Lum } }) {
         const HistogramData s = counted(strip, set);
         for (int i = 0; i < s.GetCount(); ++i)
             EXPECT_EQ(s.GetByIndex(i).Total(), 65) << "statistic " << s.GetByIndex(i).id();
@@ -202,10 +203,10 @@ TEST(HistogramKernels, AlphaMaskLeavesOutTransparentPixels)
         int alpha; // -1: left half 0, right half 255
         Count expected;
     };
-    for (const Case& c : { Case { "uniform data, half alpha", true, -1, 2048 },
-             Case { "uniform data, full alpha", true, 255, 4096 }, Case { "uniform data, alpha 1", true, 1, 4096 },
-             Case { "varied data, half alpha", false, -1, 2048 }, Case { "uniform data, zero alpha", true, 0, 0 },
-             Case { "varied data, zero alpha", false, 0, 0 } }) {
+    for (const Case& c :
+        { Case { "uniform data, half alpha", true, -1, 2048 }, Case { "uniform data, full alpha", true, 255, 4096 },
+            Case { "uniform data, alpha 1", true, 1, 4096 }, Case { "varied data, half alpha", false, -1, 2048 },
+            Case { "uniform data, zero alpha", true, 0, 0 }, Case { "varied data, zero alpha", false, 0, 0 } }) {
         for (bool luminosity : { false, true }) {
             PixelPlane plane(ChannelSet { ChRed, ChGreen, ChBlue, ChAlpha }, TypeU8, SizeT<int>(64, 64));
             std::vector<std::uint8_t> data(4096, 10), alpha(4096, std::uint8_t(c.alpha));
@@ -280,7 +281,8 @@ TEST(HistogramKernels, HdrAndNanStayInsideTheBins)
             if (luminosity)
                 set.addChannel(Lum);
             const HistogramData h = counted(plane, set);
-            const std::string what = std::string(type == TypeFloat ? "float" : "double") + (luminosity ? " with luminosity" : "");
+            const std::string what
+                = std::string(type == TypeFloat ? "float" : "double") + (luminosity ? " with luminosity" : "");
             EXPECT_EQ(nonZero(statOf(h, ChRed)), (Bins { { 0, 3 }, { 1023, 1 }, { 2047, 3 } })) << what;
             EXPECT_EQ(statOf(h, ChGreen).Total(), 8) << what;
             if (luminosity) {
@@ -342,8 +344,8 @@ template <class T> void compareWithNumpy(const char* kind, ChannelType type, boo
 {
     const int width = 200, height = 150;
     std::mt19937 rng(seed);
-    const std::vector<Channel> codes
-        = cmyk ? std::vector<Channel> { ChCyan, ChMagenta, ChYellow, ChBlack } : std::vector<Channel> { ChRed, ChGreen, ChBlue };
+    const std::vector<Channel> codes = cmyk ? std::vector<Channel> { ChCyan, ChMagenta, ChYellow, ChBlack }
+                                            : std::vector<Channel> { ChRed, ChGreen, ChBlue };
     ChannelSet colours;
     for (Channel c : codes)
         colours.addChannel(c);
@@ -395,7 +397,8 @@ template <class T> void compareWithNumpy(const char* kind, ChannelType type, boo
         std::vector<Count> sum;
         for (size_t k = 0; k < codes.size(); ++k) {
             expectBins(statOf(h, codes[k]), (lumPass ? wantChannels : wantRaw)[qsizetype(k)].toArray(),
-                std::string(kind) + (lumPass ? " luminosity pass" : " channel pass") + " channel " + std::to_string(codes[k]));
+                std::string(kind) + (lumPass ? " luminosity pass" : " channel pass") + " channel "
+                    + std::to_string(codes[k]));
             const std::vector<Count>& b = statOf(h, codes[k]).bins();
             sum.resize(b.size());
             for (size_t i = 0; i < b.size(); ++i)

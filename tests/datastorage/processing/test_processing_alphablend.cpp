@@ -17,7 +17,6 @@ using namespace Nuvra::DataStorage::Test;
 
 namespace {
 
-
 // One element as the driver produces it when the argument tiles are (or are not) uniform:
 // the shortcut test where the driver asks for it, then a copy of an argument or the kernel.
 Element evalElement(const BaseDataProcessing& op, const Element& a, bool ua, const Element& b, bool ub)

@@ -21,7 +21,6 @@ using namespace Nuvra::DataStorage::Test;
 
 namespace {
 
-
 // Which operand tiles are uniform in a driver run.
 enum : unsigned { None = 0, UX1 = 1, UA1 = 2, UX2 = 4, UA2 = 8, All = 15 };
 
@@ -304,8 +303,8 @@ TEST(ProcessingBlend, WorkedValuesThroughTheDriver)
             DataChannel& result = inPlace ? x1 : separate;
             runWhole(*op, result, x1, a1, x2, a2);
             const double got = elementAt(result, 5, 7).get(c.r);
-            EXPECT_TRUE(sameResult(c.r, c.expected, got)) << c.name << (inPlace ? ", in place" : "") << ": " << got
-                                                          << ", expected " << c.expected;
+            EXPECT_TRUE(sameResult(c.r, c.expected, got))
+                << c.name << (inPlace ? ", in place" : "") << ": " << got << ", expected " << c.expected;
         }
     }
 }
@@ -434,10 +433,10 @@ TEST(ProcessingBlend, OpaqueLowerAgreesWithOverOperator)
                             expected = std::floor(expected + 0.5);
                         if (std::abs(got[i] - expected) > tolerance) {
                             ++failures;
-                            ADD_FAILURE() << typeName(x) << " <- " << typeName(x2) << ", a2 " << typeName(a2) << ", k "
-                                          << coeff << " at (" << px << ", " << py << "): x1 " << vx1[i] << ", x2 "
-                                          << vx2[i] << ", a2 " << va2[i] << " gives " << got[i] << ", expected "
-                                          << expected;
+                            ADD_FAILURE()
+                                << typeName(x) << " <- " << typeName(x2) << ", a2 " << typeName(a2) << ", k " << coeff
+                                << " at (" << px << ", " << py << "): x1 " << vx1[i] << ", x2 " << vx2[i] << ", a2 "
+                                << va2[i] << " gives " << got[i] << ", expected " << expected;
                         }
                     }
                 }

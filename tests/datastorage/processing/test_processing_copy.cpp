@@ -15,7 +15,6 @@ using namespace Nuvra::DataStorage::Test;
 
 namespace {
 
-
 } // namespace
 
 TEST(ProcessingCopyNotZero, ArgumentTypesAndFactory)

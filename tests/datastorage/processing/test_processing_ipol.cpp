@@ -21,7 +21,6 @@ using namespace Nuvra::DataStorage::Test;
 
 namespace {
 
-
 // One element as the driver produces it for N arguments whose tiles are (or are not) uniform:
 // the shortcut test where the driver asks for it, then a copy of an argument or the kernel.
 template <size_t N>

@@ -15,7 +15,6 @@ using namespace Nuvra::DataStorage::Test;
 
 namespace {
 
-
 enum class Op { Mul, InvertMul };
 
 ProcessingPtr make(Op op, int r, int a, int b)

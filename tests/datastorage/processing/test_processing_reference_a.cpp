@@ -24,7 +24,6 @@ using namespace Nuvra::DataStorage::Test;
 
 namespace {
 
-
 // ---- Reference arithmetic, written from the operations' definitions ----
 
 // full - a in A's own type.

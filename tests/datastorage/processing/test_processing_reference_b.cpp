@@ -23,7 +23,6 @@ using namespace Nuvra::DataStorage::Test;
 
 namespace {
 
-
 // ---- Reference arithmetic, written from the operations' definitions ----
 
 // Alpha union of one element whose argument tiles are (or are not) uniform.

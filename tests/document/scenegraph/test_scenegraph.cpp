@@ -4,9 +4,9 @@
 #include "document/scenegraph/grouplayersg.h"
 #include "document/scenegraph/scenegraphtestutil.h"
 #include "document/snapshots.h"
-#include "workspace/workspace.h"
 #include "support/criticalcapture.h"
 #include "support/guiapplication.h"
+#include "workspace/workspace.h"
 
 #include <QtTest/QSignalSpy>
 #include <gtest/gtest.h>

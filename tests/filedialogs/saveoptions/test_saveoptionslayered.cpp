@@ -41,8 +41,8 @@ void store(const Stored& values)
         settings.setValue(QLatin1String(key), value);
 }
 
-SaveOptionsPtr psd(ColorSpace space, ChannelType type, unsigned present, unsigned short version = 1,
-    bool panel = true, unsigned lost = 0)
+SaveOptionsPtr psd(ColorSpace space, ChannelType type, unsigned present, unsigned short version = 1, bool panel = true,
+    unsigned lost = 0)
 {
     return SaveOptionsPtr(
         new FileSaveOptionsPSD(nullptr, space, type, BaseCaps(present), LostFeatures(lost), version, panel));
@@ -89,8 +89,9 @@ TEST(SaveOptionsLayered, RecordsAndPanelsShowTheData)
         { "psd keeps a stored drop of layers it does not have", { { "FileOptions/PSD/UsedLayers", false } },
             [] { return psd(CsLab, TypeU8, CapExif); }, "CIE Lab 8",
             { { "chLayers", false, false, false }, { "chExif", true, true, false } }, 0x0E, 0 },
-        { "native keeps everything by default", {}, [] { return native(CsRGB, TypeU16, AllFeatures | CapNuvraSpecific); },
-            "RGB 16 (Alpha)", { { "chProfile", true, true, false }, { "chExif", true, true, false } }, 0x6E, 0 },
+        { "native keeps everything by default", {},
+            [] { return native(CsRGB, TypeU16, AllFeatures | CapNuvraSpecific); }, "RGB 16 (Alpha)",
+            { { "chProfile", true, true, false }, { "chExif", true, true, false } }, 0x6E, 0 },
         { "native always keeps alpha, layers and its own data",
             { { "FileOptions/Nuvra/UsedProfile", false }, { "FileOptions/Nuvra/UsedExif", false },
                 { "FileOptions/Nuvra/UsedAlpha", false }, { "FileOptions/Nuvra/UsedLayers", false } },

@@ -6,12 +6,12 @@
 
 #include "datastorage/plane/pixelplane.h"
 #include "document/documentdata.h"
-#include "filters/framework/simplefilter.h"
 #include "document/layers/layertestutil.h"
 #include "document/layers/rasterlayer.h"
+#include "filters/framework/simplefilter.h"
+#include "support/isolatedhome.h"
 #include "workspace/fakescenegraph.h"
 #include "workspace/workspace.h"
-#include "support/isolatedhome.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "base/settings.h"
 #include "filters/focus/bluriris.h"
 #include "filters/focus/bluririsparams.h"
-#include "filters/lensblur/lensblur.h"
 #include "filters/focus/tiltshift.h"
 #include "filters/focus/tiltshiftparams.h"
+#include "filters/lensblur/lensblur.h"
 #include "support/criticalcapture.h"
 #include "support/isolatedhome.h"
 

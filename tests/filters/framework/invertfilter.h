@@ -6,8 +6,8 @@
 
 #include "datastorage/tiles/datachannel.h"
 #include "document/documentdata.h"
-#include "filters/framework/simplefilter.h"
 #include "document/metadata.h"
+#include "filters/framework/simplefilter.h"
 
 #include <QtCore/QThread>
 

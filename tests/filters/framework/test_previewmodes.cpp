@@ -6,13 +6,13 @@
 #include "base/settings.h"
 #include "datastorage/pyramid/datapyramid.h"
 #include "dataview/tools/previewrecttool.h"
-#include "filters/framework/invertfilter.h"
 #include "document/layers/layertestutil.h"
 #include "document/layers/rasterlayer.h"
-#include "workspace/fakescenegraph.h"
-#include "workspace/workspace.h"
+#include "filters/framework/invertfilter.h"
 #include "platform/applicationsettings.h"
 #include "support/isolatedhome.h"
+#include "workspace/fakescenegraph.h"
+#include "workspace/workspace.h"
 
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>

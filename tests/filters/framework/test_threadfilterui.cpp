@@ -3,9 +3,9 @@
 #include "document/layers/adjustlayer.h"
 #include "document/layers/layertestutil.h"
 #include "document/undo/undotestutil.h"
+#include "support/guiapplication.h"
 #include "workspace/fakescenegraph.h"
 #include "workspace/workspace.h"
-#include "support/guiapplication.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtWidgets/QWidget>

@@ -6,10 +6,10 @@
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/plane/planeops.h"
+#include "document/metadata.h"
 #include "formats/bmp/bmpfilestruct.h"
 #include "formats/bmp/fileformatbmp.h"
 #include "formats/bmp/filesaveoptionsbmp.h"
-#include "document/metadata.h"
 
 #include <QBuffer>
 #include <QFile>

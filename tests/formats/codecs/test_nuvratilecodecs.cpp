@@ -207,7 +207,8 @@ TEST(NuvraZipCodec, AgreesWithPythonZlib)
         int result = 0;
         c.theirs = reference.add(QStringLiteral("zlib-decompress"), {}, c.encode(&result));
         // The reader skips the header byte whatever its value.
-        c.ours = reference.add(QStringLiteral("zlib-compress"), {}, c.kind == ZipPredictor ? '\x07' + c.plain : c.plain);
+        c.ours
+            = reference.add(QStringLiteral("zlib-compress"), {}, c.kind == ZipPredictor ? '\x07' + c.plain : c.plain);
     }
     ASSERT_TRUE(reference.run()) << reference.error();
     for (const Case& c : cases) {
@@ -372,24 +373,33 @@ TEST(NuvraLossyCodec, UniformTiles)
         { "8-bit 0", [] { return lossyCoefficients(std::vector<unsigned char>(Tile, 0)); }, -128,
             [] { return lossyRoundTrip(std::vector<unsigned char>(Tile, 0)) == std::vector<unsigned char>(Tile, 0); } },
         { "8-bit 255", [] { return lossyCoefficients(std::vector<unsigned char>(Tile, 255)); }, 127,
-            [] { return lossyRoundTrip(std::vector<unsigned char>(Tile, 255)) == std::vector<unsigned char>(Tile, 255); } },
+            [] {
+                return lossyRoundTrip(std::vector<unsigned char>(Tile, 255)) == std::vector<unsigned char>(Tile, 255);
+            } },
         { "8-bit 77", [] { return lossyCoefficients(std::vector<unsigned char>(Tile, 77)); }, 77 - 128,
-            [] { return lossyRoundTrip(std::vector<unsigned char>(Tile, 77)) == std::vector<unsigned char>(Tile, 77); } },
+            [] {
+                return lossyRoundTrip(std::vector<unsigned char>(Tile, 77)) == std::vector<unsigned char>(Tile, 77);
+            } },
         { "16-bit 65535", [] { return lossyCoefficients(std::vector<unsigned short>(Tile, 65535)); }, 127,
             [] {
-                return lossyRoundTrip(std::vector<unsigned short>(Tile, 65535)) == std::vector<unsigned short>(Tile, 65535);
+                return lossyRoundTrip(std::vector<unsigned short>(Tile, 65535))
+                    == std::vector<unsigned short>(Tile, 65535);
             } },
         { "16-bit 32896", [] { return lossyCoefficients(std::vector<unsigned short>(Tile, 32896)); }, 0,
             [] {
-                return lossyRoundTrip(std::vector<unsigned short>(Tile, 32896)) == std::vector<unsigned short>(Tile, 32896);
+                return lossyRoundTrip(std::vector<unsigned short>(Tile, 32896))
+                    == std::vector<unsigned short>(Tile, 32896);
             } },
-        { "16-bit 1000 keeps the 8-bit scale", [] { return lossyCoefficients(std::vector<unsigned short>(Tile, 1000)); },
-            -124,
+        { "16-bit 1000 keeps the 8-bit scale",
+            [] { return lossyCoefficients(std::vector<unsigned short>(Tile, 1000)); }, -124,
             [] {
-                return lossyRoundTrip(std::vector<unsigned short>(Tile, 1000)) == std::vector<unsigned short>(Tile, 1028);
+                return lossyRoundTrip(std::vector<unsigned short>(Tile, 1000))
+                    == std::vector<unsigned short>(Tile, 1028);
             } },
         { "float 0.5 rounds half away from zero", [] { return lossyCoefficients(std::vector<float>(Tile, 0.5f)); }, -1,
-            [] { return lossyRoundTrip(std::vector<float>(Tile, 0.5f)) == std::vector<float>(Tile, 127.0f / 255.0f); } },
+            [] {
+                return lossyRoundTrip(std::vector<float>(Tile, 0.5f)) == std::vector<float>(Tile, 127.0f / 255.0f);
+            } },
         { "double 1", [] { return lossyCoefficients(std::vector<double>(Tile, 1.0)); }, 127,
             [] { return lossyRoundTrip(std::vector<double>(Tile, 1.0)) == std::vector<double>(Tile, 1.0); } },
         // Out of the nominal range: clamped first, never the low byte of a too large coefficient.

@@ -152,7 +152,8 @@ template <class T> QByteArray encodeChannel(int compression, const QByteArray& s
 
 // One channel through a decoder, as big-endian sample bytes (empty when a row came short); the
 // codec is left ready for the next channel.
-template <class T> QByteArray decodeChannel(BaseCodec& codec, BaseReadWrite& owner, int compression, int width, int height)
+template <class T>
+QByteArray decodeChannel(BaseCodec& codec, BaseReadWrite& owner, int compression, int width, int height)
 {
     if (compression == 1)
         owner.Skip(2 * height);
@@ -217,7 +218,8 @@ TEST(PsdPackBits, RowsPackAsTheFormatDefines)
         Memory in(c.packed + "tail");
         Codecs::PackBitsCodec decoder(&in.owner);
         QByteArray row(c.row.size(), '\0');
-        EXPECT_EQ(decoder.DecodeRow(reinterpret_cast<unsigned char*>(row.data()), int(row.size())), row.size()) << c.name;
+        EXPECT_EQ(decoder.DecodeRow(reinterpret_cast<unsigned char*>(row.data()), int(row.size())), row.size())
+            << c.name;
         EXPECT_EQ(row, c.row) << c.name;
         EXPECT_EQ(in.owner.Position(), c.packed.size()) << c.name << ": the next row starts right after";
     }
@@ -264,25 +266,29 @@ TEST(PsdZip, PredictedRowsStoreTheirDifferences)
         std::function<void(BaseCodec&)> encode;
         QByteArray stored;
     } cases[] = {
-        { "8-bit", [](BaseCodec& c) {
-              const unsigned char row[] = { 10, 12, 11, 255, 0 };
-              c.EncodeRow(row, 5);
-          },
+        { "8-bit",
+            [](BaseCodec& c) {
+                const unsigned char row[] = { 10, 12, 11, 255, 0 };
+                c.EncodeRow(row, 5);
+            },
             bytes({ 10, 2, 0xFF, 0xF4, 1 }) },
-        { "16-bit", [](BaseCodec& c) {
-              const unsigned short row[] = { 100, 90, 65535 };
-              c.EncodeRow(row, 3);
-          },
+        { "16-bit",
+            [](BaseCodec& c) {
+                const unsigned short row[] = { 100, 90, 65535 };
+                c.EncodeRow(row, 3);
+            },
             bytes({ 0x00, 0x64, 0xFF, 0xF6, 0xFF, 0xA5 }) },
-        { "one float", [](BaseCodec& c) {
-              const float row[] = { 1.0f };
-              c.EncodeRow(row, 1);
-          },
+        { "one float",
+            [](BaseCodec& c) {
+                const float row[] = { 1.0f };
+                c.EncodeRow(row, 1);
+            },
             bytes({ 0x3F, 0x41, 0x80, 0x00 }) },
-        { "two floats: planes, one running predecessor", [](BaseCodec& c) {
-              const float row[] = { 1.0f, -2.0f };
-              c.EncodeRow(row, 2);
-          },
+        { "two floats: planes, one running predecessor",
+            [](BaseCodec& c) {
+                const float row[] = { 1.0f, -2.0f };
+                c.EncodeRow(row, 2);
+            },
             // planes 3F C0 | 80 00 | 00 00 | 00 00
             bytes({ 0x3F, 0x81, 0xC0, 0x80, 0, 0, 0, 0 }) },
     };
@@ -316,8 +322,8 @@ TEST(PsdChannelCodecs, ChannelsReadInSequence)
                 const QByteArray b = channelSamples(depth, width, height, 2);
                 const QByteArray first = encodeAny(compression, depth, a, width, height);
                 const QByteArray second = encodeAny(compression, depth, b, width, height);
-                const std::string name = std::to_string(compression) + "/" + std::to_string(depth) + "/"
-                    + std::to_string(width);
+                const std::string name
+                    = std::to_string(compression) + "/" + std::to_string(depth) + "/" + std::to_string(width);
                 Memory memory(first + second + "next");
                 std::unique_ptr<BaseCodec> codec = makeCodec(compression, &memory.owner);
                 EXPECT_EQ(decodeAny(*codec, memory.owner, compression, depth, width, height), a) << name;
@@ -410,10 +416,10 @@ TEST(PsdChannelCodecs, AgreeWithPsdTools)
                     channelSamples(depth, width, height, unsigned(compression * 100 + depth + width)) });
     Nuvra::Test::CodecReference reference;
     for (Case& c : cases) {
-        const QStringList numbers { QString::number(c.compression), QString::number(c.width),
-            QString::number(c.height), QString::number(c.depth) };
-        c.theirsReadsOurs = reference.add(QStringLiteral("psd-decompress"), numbers,
-            encodeAny(c.compression, c.depth, c.samples, c.width, c.height));
+        const QStringList numbers { QString::number(c.compression), QString::number(c.width), QString::number(c.height),
+            QString::number(c.depth) };
+        c.theirsReadsOurs = reference.add(
+            QStringLiteral("psd-decompress"), numbers, encodeAny(c.compression, c.depth, c.samples, c.width, c.height));
         c.oursReadsTheirs = reference.add(QStringLiteral("psd-compress"), numbers, c.samples);
     }
     ASSERT_TRUE(reference.run()) << reference.error();
@@ -471,10 +477,11 @@ QByteArray tiffcp(const QByteArray& file, const QString& compression, QString* e
     source.write(file);
     source.close();
     QProcess process;
-    process.start(QStringLiteral("tiffcp"), { QStringLiteral("-c"), compression, QStringLiteral("-r"),
-                                                QStringLiteral("100000"), in, out });
+    process.start(QStringLiteral("tiffcp"),
+        { QStringLiteral("-c"), compression, QStringLiteral("-r"), QStringLiteral("100000"), in, out });
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        *error = QStringLiteral("tiffcp: ") + process.errorString() + QString::fromLocal8Bit(process.readAllStandardError());
+        *error = QStringLiteral("tiffcp: ") + process.errorString()
+            + QString::fromLocal8Bit(process.readAllStandardError());
         return {};
     }
     QFile result(out);
@@ -496,7 +503,8 @@ TEST(PsdPackBits, AgreesWithLibtiff)
 
     // We pack row by row, libtiff unpacks the strip.
     const QByteArray ours = encodeAny(1, 8, rows, width, height).mid(2 * height);
-    const QByteArray unpacked = onlyStrip(tiffcp(tiffStrip(width, height, 32773, ours), QStringLiteral("none"), &error));
+    const QByteArray unpacked
+        = onlyStrip(tiffcp(tiffStrip(width, height, 32773, ours), QStringLiteral("none"), &error));
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_EQ(unpacked, rows);
 }

@@ -5,12 +5,12 @@
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/plane/planeops.h"
+#include "document/metadata.h"
 #include "formats/basereadwrite.h"
 #include "formats/codecs/hdrrlecodecs.h"
 #include "formats/filesaveoptionsbase.h"
 #include "formats/hdr/fileformathdr.h"
 #include "formats/hdr/hdrfilestruct.h"
-#include "document/metadata.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "formats/jpeg/fileformatjpeg.h"
 
-#include "cmm/xform/managercmm.h"
 #include "base/progressdata.h"
+#include "cmm/xform/managercmm.h"
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/plane/planeops.h"

@@ -9,9 +9,9 @@
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/plane/planeops.h"
-#include "formats/raw/camerasensor.h"
 #include "document/metadata.h"
 #include "document/metadatasection.h"
+#include "formats/raw/camerasensor.h"
 #include "support/jpegtools.h"
 
 #include <QtCore/QBuffer>

@@ -1,9 +1,9 @@
 // TIFF files with 64-bit offsets are not read: they are refused with a message that says so, in
 // both byte orders, and libtiff writes the real thing.
 
+#include "document/metadata.h"
 #include "formats/fileformatmanager.h"
 #include "formats/tiff/fileformattiff.h"
-#include "document/metadata.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/plane/planeops.h"
 #include "datastorage/tiles/datachannel.h"
+#include "document/metadata.h"
+#include "document/metadatasection.h"
 #include "formats/jpeg/jpegfilestruct.h"
 #include "formats/tiff/fileformattiff.h"
 #include "formats/tiff/tifffilestruct.h"
-#include "document/metadata.h"
-#include "document/metadatasection.h"
 #include "tiffimagebuilder.h"
 
 #include <QBuffer>

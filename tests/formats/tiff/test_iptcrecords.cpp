@@ -1,7 +1,7 @@
-#include "formats/metadatatree.h"
-#include "formats/tiff/tagsfilestruct.h"
 #include "document/metadata.h"
 #include "document/metadatasection.h"
+#include "formats/metadatatree.h"
+#include "formats/tiff/tagsfilestruct.h"
 
 #include <gtest/gtest.h>
 

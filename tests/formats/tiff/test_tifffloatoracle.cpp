@@ -8,8 +8,8 @@
 
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelplane.h"
-#include "formats/tiff/fileformattiff.h"
 #include "document/metadata.h"
+#include "formats/tiff/fileformattiff.h"
 #include "support/interleavedpixels.h"
 
 #include <QFile>

@@ -278,15 +278,13 @@ TEST(TiffUnpack, BilevelRowsAtEveryBitOffset)
     const Bytes in = decoded(bits);
     const auto bit = [&](std::size_t index) { return (in[index / 8] >> (7 - index % 8)) & 1 ? 255 : 0; };
     const TiffTake takes[] = {
-        TiffTake::whole(Rows, RowPixels),
-        { RowPixels, 1, 3, 3, 29, 1, 31 },
-        { RowPixels, 0, 5, 9, 8, 1, 8 },
+        TiffTake::whole(Rows, RowPixels), { RowPixels, 1, 3, 3, 29, 1, 31 }, { RowPixels, 0, 5, 9, 8, 1, 8 },
         { RowPixels, 4, 1, 36, 1, 1, 1 },
         { RowPixels, 1, 2, 2, 12, 3, 12 }, // a reduced take: every third pixel of every third row
     };
     for (const TiffTake& take : takes) {
-        SCOPED_TRACE(testing::Message() << take.firstRow << "+" << take.rows << ", " << take.firstColumn << "+"
-                                        << take.columns);
+        SCOPED_TRACE(
+            testing::Message() << take.firstRow << "+" << take.rows << ", " << take.firstColumn << "+" << take.columns);
         Bytes out(take.targetPixels(), 0xEE);
         unpackContiguous<LoadArray1pixel>(rulesFor(1, 1), in.data(), take, out.data());
         Bytes expected(take.targetPixels(), 0xEE);

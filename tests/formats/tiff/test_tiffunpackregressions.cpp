@@ -2,8 +2,8 @@
 // fails with the format's text, and never allocates beyond what the file can hold.
 
 #include "datastorage/plane/pixelplane.h"
-#include "formats/tiff/fileformattiff.h"
 #include "document/metadata.h"
+#include "formats/tiff/fileformattiff.h"
 #include "tiffimagebuilder.h"
 
 #include <QBuffer>

@@ -1,8 +1,8 @@
 #include "tools/convert/convertcommand.h"
 
+#include "document/metadata.h"
 #include "formats/bmp/fileformatbmp.h"
 #include "formats/fileformatmanager.h"
-#include "document/metadata.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 #include "tools/convert/convertcommand.h"
 
+#include "document/metadata.h"
 #include "formats/fileformatmanager.h"
 #include "formats/jpeg/jpegfilestruct.h"
 #include "formats/tiff/fileformattiff.h"
-#include "document/metadata.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,9 +4,9 @@
 
 #include "dataview/imagewindow.h"
 #include "filters/motion/blurmodes/blurradial.h"
-#include "workspace/workspace.h"
 #include "gpu/fastviewport.h"
 #include "ui_blurradial.h"
+#include "workspace/workspace.h"
 
 #include "document/scenegraph/scenegraphtestutil.h"
 #include "gpu/gpufixture.h"

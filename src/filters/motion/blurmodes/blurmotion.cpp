@@ -1,8 +1,8 @@
 #include "filters/motion/blurmodes/blurmotion.h"
 
 #include "base/settings.h"
-#include "filters/motion/blurmotioncore.h"
 #include "filters/framework/filterfooter.h"
+#include "filters/motion/blurmotioncore.h"
 #include "filters/presets/basepreset.h"
 #include "gui/params/param.h"
 #include "ui_blurmotion.h"

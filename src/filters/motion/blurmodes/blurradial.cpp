@@ -2,14 +2,14 @@
 
 #include "base/settings.h"
 #include "dataview/imagewindow.h"
-#include "filters/motion/blurradialcore.h"
 #include "filters/framework/filterfooter.h"
+#include "filters/motion/blurradialcore.h"
 #include "filters/presets/basepreset.h"
-#include "workspace/workspace.h"
 #include "gui/base/stylelink.h"
 #include "gui/pad/nuvrashift.h"
 #include "gui/params/param.h"
 #include "ui_blurradial.h"
+#include "workspace/workspace.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSignalBlocker>

@@ -6,10 +6,10 @@
 // Each codec keeps only the carry-over of a packed group (a pending byte, a bit buffer), so a
 // row that ends inside a group continues it in the next row. Reset, which the readers call after
 // seeking to the next strip, drops the carry-over: a strip is a stream of its own, and half a pair
-// or the bits of a word left from the last one belong to no sample of it. Bytes come in stream order, words through the owner's byte order.
-// Decoding never throws for a short stream: the owner's "Read error!" ends the row, and the
-// result counts only the samples completed before it (the sample in progress is lost, its bytes
-// stay consumed), which the readers report as a read error. Nothing is written past `count`.
+// or the bits of a word left from the last one belong to no sample of it. Bytes come in stream order, words through the
+// owner's byte order. Decoding never throws for a short stream: the owner's "Read error!" ends the row, and the result
+// counts only the samples completed before it (the sample in progress is lost, its bytes stay consumed), which the
+// readers report as a read error. Nothing is written past `count`.
 //
 // The 12-bit codecs (and the 14-bit words) take a row's bytes from the owner in a few buffer
 // reads of exactly the bytes its samples need, never more, and unpack them in memory: the owner's

@@ -1,7 +1,7 @@
 #include "formats/raw/dng/fileformatdng.h"
 
-#include "cmm/xform/managercmm.h"
 #include "base/progressdata.h"
+#include "cmm/xform/managercmm.h"
 #include "datastorage/qimage/qimagebridge.h"
 #include "formats/filesaveoptionsbase.h"
 #include "formats/metadatatreeconvert.h"

@@ -8,9 +8,9 @@
 #include "document/layers/layertestutil.h"
 #include "document/layers/rasterlayer.h"
 #include "filters/framework/simplefilter.h"
+#include "support/isolatedhome.h"
 #include "workspace/fakescenegraph.h"
 #include "workspace/workspace.h"
-#include "support/isolatedhome.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 // each keep their own text; the load, and a stand-in reader running the development every raw
 // reader shares, stay near dcraw_emu's colours on flat patches.
 
-#include "cmm/xform/managercmm.h"
 #include "base/progressdata.h"
+#include "cmm/xform/managercmm.h"
+#include "document/metadatasection.h"
 #include "formats/raw/dng/dngfixtures.h"
 #include "formats/raw/sensorcolor.h"
-#include "document/metadatasection.h"
 #include "support/cancelatstep.h"
 
 #include <array>
