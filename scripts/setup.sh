@@ -21,6 +21,8 @@ packages=(
     openbox
     # the OpenGL views' text font (metric-compatible with the one they were designed with)
     fonts-liberation2
+    # the formatting check of the project's own sources
+    clang-format
     # oracles and reference data for the tests only
     liblcms2-dev icc-profiles-free colord-data libimage-exiftool-perl
     libjpeg-turbo-progs jpeginfo imagemagick libpng-dev pngcheck libtiff-dev libtiff-tools
