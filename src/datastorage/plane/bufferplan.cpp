@@ -118,35 +118,33 @@ void writeElement(DataChannel& channel, const RectT<int>& piece, const unsigned 
     const int es = channel.elementSize();
     const Byte* from = buffer + layout.offset(part.left, part.top) + element.offset;
     const bool whole = part.width() == TileSide && part.height() == TileSide;
-    if (es <= MaxElementBytes && channel.isTileMonotone(index)) {
-        // Rows that bring a uniform tile its own value change nothing: converted aside and compared
-        // first, they are written only when they differ, so that a uniform area written row by row
-        // neither copies its shared tile nor checks it again for every row.
+    // Rows that bring a uniform tile its own value change nothing: converted aside and compared
+    // first, they are written only when they differ, so that a uniform area written row by row
+    // neither copies its shared tile nor checks it again for every row.
+    const bool convertedAside = es <= MaxElementBytes && channel.isTileMonotone(index);
+    alignas(16) Byte converted[TileElements * MaxElementBytes];
+    if (convertedAside) {
         alignas(16) Byte value[256];
         channel.getTileMonotoneValue(index, value);
-        alignas(16) Byte converted[TileElements * MaxElementBytes];
         convertFromBuffer(converted, from, channel.channelType(), element.type, part.width(), part.height(),
             layout.pixelSize, layout.stride);
         if (allEqual(converted, value, es, part.width(), part.height()))
             return;
-        DataChannel::TileReadWrite tile(&channel, index, DataChannel::TileReadWrite::FullCheck,
-            whole ? DataChannel::TileReadWrite::WholeTile : DataChannel::TileReadWrite::PartOfTile);
-        if (!tile.data())
-            return;
-        Byte* to = static_cast<Byte*>(tile.data()) + tileOffset(part.left, part.top, es);
-        const std::size_t rowBytes = std::size_t(TileSide) * std::size_t(es);
-        for (int y = 0; y < part.height(); ++y)
-            std::memcpy(to + std::size_t(y) * rowBytes, converted + std::size_t(y) * rowBytes,
-                std::size_t(part.width()) * std::size_t(es));
-        return;
     }
     DataChannel::TileReadWrite tile(&channel, index, DataChannel::TileReadWrite::FullCheck,
         whole ? DataChannel::TileReadWrite::WholeTile : DataChannel::TileReadWrite::PartOfTile);
     if (!tile.data())
         return;
     Byte* to = static_cast<Byte*>(tile.data()) + tileOffset(part.left, part.top, es);
-    convertFromBuffer(
-        to, from, channel.channelType(), element.type, part.width(), part.height(), layout.pixelSize, layout.stride);
+    if (!convertedAside) {
+        convertFromBuffer(to, from, channel.channelType(), element.type, part.width(), part.height(), layout.pixelSize,
+            layout.stride);
+        return;
+    }
+    const std::size_t rowBytes = std::size_t(TileSide) * std::size_t(es);
+    for (int y = 0; y < part.height(); ++y)
+        std::memcpy(to + std::size_t(y) * rowBytes, converted + std::size_t(y) * rowBytes,
+            std::size_t(part.width()) * std::size_t(es));
 }
 
 } // namespace Nuvra::DataStorage::Detail
