@@ -15,6 +15,7 @@
 #include <QtCore/QMetaMethod>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
+#include <QtCore/QThreadStorage>
 
 #include <chrono>
 #include <cmath>
@@ -217,6 +218,22 @@ void BatchThread::applySaveSettings(FileSaveOptionsBase& options) const
     }
 }
 
+#if defined(NUVRA_TSAN_ENABLED)
+namespace {
+
+// Qt's end of a thread is invisible to the thread sanitizer. After run() returns, Qt still reads
+// the thread object on the thread (the finished() signal looks up its queued receivers' argument
+// types through metaObject()) before wait() returns; the thread's storage is destroyed after that
+// signal, so a release from there covers everything the thread did with the object.
+struct ReleaseAtThreadEnd
+{
+    const void* thread;
+    ~ReleaseAtThreadEnd() { NUVRA_TSAN_RELEASE(thread); }
+};
+
+} // namespace
+#endif
+
 void BatchThread::run()
 {
     try {
@@ -224,9 +241,12 @@ void BatchThread::run()
     } catch (const std::bad_alloc&) {
         errorText = QCoreApplication::translate("PluginUI", "Memory insufficient.");
     }
-    // Qt's end of the thread is invisible to the thread sanitizer: whoever reads the results
-    // after it acquires this.
+    // Whoever deletes the thread or reads the results after wait() acquires this.
     NUVRA_TSAN_RELEASE(this);
+#if defined(NUVRA_TSAN_ENABLED)
+    static QThreadStorage<ReleaseAtThreadEnd*> end;
+    end.setLocalData(new ReleaseAtThreadEnd { this });
+#endif
 }
 
 bool BatchThread::scan(const QStringList& patterns, QList<s_scanNode>& nodes) const
