@@ -254,9 +254,11 @@ void BrowserSignIn::onTimeLimit()
     if (m_done || !m_server)
         return;
     finish();
-    const auto minutes = std::chrono::ceil<std::chrono::minutes>(m_timeLimit).count();
-    emit Failed(QCoreApplication::translate("Nuvra::Publish", "The sign-in was not completed within %n minute(s).",
-        nullptr, int(std::max<qint64>(minutes, 1))));
+    // The count is worked out apart: the catalogue scanner loses its way in template arguments
+    // inside the call.
+    const int minutes = int(std::max<qint64>(std::chrono::ceil<std::chrono::minutes>(m_timeLimit).count(), 1));
+    emit Failed(QCoreApplication::translate(
+        "Nuvra::Publish", "The sign-in was not completed within %n minute(s).", nullptr, minutes));
 }
 
 void BrowserSignIn::finish()
