@@ -9,8 +9,10 @@
 //   (`unpacked` 0 where it does not: it reads no Deflate raw data).
 // - BM_OpcodeShareOfALoad: a 24-megapixel lossless-JPEG DNG with a camera's few opcodes (list 2 a
 //   polynomial per colour plane, list 3 one over all three) developed in process as the loader runs
-//   it: the opcode lists' time (opcodes_ms) beside the whole development's (load_ms), and
-//   opcode_share, their ratio; each side's best of three runs.
+//   it (load_ms, best of five). List 2 is folded into the linearisation, so its cost (list2_ms) is
+//   that stage's time beyond the same stage on the sensor without opcodes (linear_ms), each the best
+//   of 15 linearisations of the raw plane; list 3 is timed as it runs (list3_ms, best of five);
+//   opcodes_ms is their sum and opcode_share its part of the load.
 // Every side runs at its default thread setting.
 
 #include "formats/raw/dng/dngfilestruct.h"
@@ -24,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -145,70 +148,127 @@ BENCHMARK(BM_DcrawEmuOpcodeFile)
     ->Iterations(1)
     ->UseRealTime();
 
-const QString& cameraFile()
+// The same sensor with and without a camera's opcodes: a per-plane linearising polynomial in
+// list 2 and one over all planes in list 3.
+QString cameraFile(bool opcodes)
 {
-    // A per-plane linearising polynomial in list 2 and one over all planes in list 3.
-    static const QString path = [] {
-        const QString area = QStringLiteral("0,0,4000,6000,");
-        QStringList options { "--width", "6000", "--height", "4000", "--compression", "ljpeg", "--tile", "256x256",
-            "--bits", "14", "--content", "noise", "--no-preview" };
-        for (int plane = 0; plane < 3; ++plane)
-            options << "--opcode2" << area + QString::number(plane) + ",1,1,1,0.002,0.97,0.02,-0.004";
-        options << "--opcode3" << area + "0,3,1,1,0,1.01,-0.01";
-        return makeFile(QStringLiteral("camera.dng"), options);
-    }();
-    return path;
+    QStringList options { "--width", "6000", "--height", "4000", "--compression", "ljpeg", "--tile", "256x256",
+        "--bits", "14", "--content", "noise", "--no-preview" };
+    if (!opcodes)
+        return makeFile(QStringLiteral("cameraplain.dng"), options);
+    const QString area = QStringLiteral("0,0,4000,6000,");
+    for (int plane = 0; plane < 3; ++plane)
+        options << "--opcode2" << area + QString::number(plane) + ",1,1,1,0.002,0.97,0.02,-0.004";
+    options << "--opcode3" << area + "0,3,1,1,0,1.01,-0.01";
+    return makeFile(QStringLiteral("camera.dng"), options);
 }
 
+// Milliseconds of one development of the file as the loader runs it (DngFileStruct::Develop, then
+// the tone curve), with list 3 after the demosaic timed on its own.
+struct Times
+{
+    double load, list3;
+};
+
+Times developed(const QString& path)
+{
+    QFile in(path);
+    in.open(QIODevice::ReadOnly);
+    QElapsedTimer whole, part;
+    whole.start();
+    Times t {};
+    const auto timed = [&part](double& ms, auto&& step) {
+        part.restart();
+        step();
+        ms = double(part.nsecsElapsed()) / 1e6;
+    };
+    DngFileStruct dng(&in);
+    PContainerNode root("");
+    PixelPlane plane;
+    dng.ReadMetaData(root);
+    dng.CheckImage();
+    dng.SetCodec();
+    dng.ReadImage(plane, nullptr);
+    dng.ApplyOpcodes(dng.opcodeList1, plane);
+    dng.LinearizeAndMap(plane, nullptr, CameraSensor::ReleaseSource);
+    dng.FindWhiteLevel(plane);
+    dng.PreTransform();
+    CameraSensor::SetWhiteBalance(plane, dng.m_WhiteBalance.data(), nullptr);
+    // The Bayer branch of Demosaic, with its list 3 timed.
+    CameraSensor::DeMosaic(plane, dng.m_CFAPattern, nullptr);
+    timed(t.list3, [&] { dng.ApplyOpcodes(dng.opcodeList3, plane); });
+    CameraSensor::Rotate(plane, dng.m_Orientation, CameraSensor::ReleaseSource);
+    const float opaque = 1.0f;
+    plane.channelWriteOnly(ChAlpha)->fillRect(plane.rect(), &opaque);
+    dng.Transform(plane);
+    CameraSensor::SetToneCurve(plane, dng.m_ToneCurve, nullptr, CameraSensor::ReleaseSource);
+    benchmark::DoNotOptimize(plane.width());
+    t.load = double(whole.nsecsElapsed()) / 1e6;
+    return t;
+}
+
+// The raw plane of a file (list 1 applied) with its open record, for repeated linearisations.
+struct RawRecord
+{
+    QFile in;
+    std::unique_ptr<DngFileStruct> dng;
+    PixelPlane raw;
+
+    explicit RawRecord(const QString& path)
+        : in(path)
+    {
+        in.open(QIODevice::ReadOnly);
+        dng = std::make_unique<DngFileStruct>(&in);
+        PContainerNode root("");
+        dng->ReadMetaData(root);
+        dng->CheckImage();
+        dng->SetCodec();
+        dng->ReadImage(raw, nullptr);
+        dng->ApplyOpcodes(dng->opcodeList1, raw);
+    }
+    double linearized()
+    {
+        PixelPlane plane = raw;
+        QElapsedTimer timer;
+        timer.start();
+        dng->LinearizeAndMap(plane, nullptr);
+        return double(timer.nsecsElapsed()) / 1e6;
+    }
+};
+
+// List 2 folds into the linearisation: its cost is what that stage takes beyond the same stage of
+// the file without opcodes, each the best of many runs over its raw plane, the two taken in turn
+// (a difference of two whole loads would drown in their noise). List 3 and the load are each the
+// best of whole developments.
 void BM_OpcodeShareOfALoad(benchmark::State& state)
 {
-    if (cameraFile().isEmpty()) {
+    const QString with = cameraFile(true), without = cameraFile(false);
+    if (with.isEmpty() || without.isEmpty()) {
         state.SkipWithError("make_dng.py failed (python3-numpy)");
         return;
     }
-    double bestLoad = -1, bestOpcodes = -1;
+    constexpr int Loads = 5, Linearisations = 15;
+    Times best {};
+    double linear[2] = { -1, -1 };
     for (auto _ : state) {
-        for (int run = 0; run < 3; ++run) {
-            QFile in(cameraFile());
-            in.open(QIODevice::ReadOnly);
-            QElapsedTimer whole, part;
-            whole.start();
-            double opcodes = 0;
-            const auto timed = [&](const OpcodeList& list, PixelPlane& plane, DngFileStruct& dng) {
-                part.restart();
-                dng.ApplyOpcodes(list, plane);
-                opcodes += double(part.nsecsElapsed()) / 1e6;
-            };
-            DngFileStruct dng(&in);
-            PContainerNode root("");
-            PixelPlane plane;
-            dng.ReadMetaData(root);
-            dng.CheckImage();
-            dng.SetCodec();
-            dng.ReadImage(plane, nullptr);
-            timed(dng.opcodeList1, plane, dng);
-            dng.LinearizeSamples(plane, nullptr, CameraSensor::ReleaseSource);
-            timed(dng.opcodeList2, plane, dng);
-            dng.FindWhiteLevel(plane);
-            dng.PreTransform();
-            CameraSensor::SetWhiteBalance(plane, dng.m_WhiteBalance.data(), nullptr);
-            // The Bayer branch of Demosaic, with its list 3 timed.
-            CameraSensor::DeMosaic(plane, dng.m_CFAPattern, nullptr);
-            timed(dng.opcodeList3, plane, dng);
-            CameraSensor::Rotate(plane, dng.m_Orientation, CameraSensor::ReleaseSource);
-            const float opaque = 1.0f;
-            plane.channelWriteOnly(ChAlpha)->fillRect(plane.rect(), &opaque);
-            dng.Transform(plane);
-            CameraSensor::SetToneCurve(plane, dng.m_ToneCurve, nullptr, CameraSensor::ReleaseSource);
-            const double load = double(whole.nsecsElapsed()) / 1e6;
-            bestLoad = bestLoad < 0 ? load : std::min(bestLoad, load);
-            bestOpcodes = bestOpcodes < 0 ? opcodes : std::min(bestOpcodes, opcodes);
-            benchmark::DoNotOptimize(plane.width());
+        for (int run = 0; run < Loads; ++run) {
+            const Times t = developed(with);
+            best = run == 0 ? t : Times { std::min(best.load, t.load), std::min(best.list3, t.list3) };
         }
+        RawRecord records[2] = { RawRecord(with), RawRecord(without) };
+        for (int run = 0; run < Linearisations; ++run)
+            for (int k = 0; k < 2; ++k) {
+                const double ms = records[k].linearized();
+                linear[k] = linear[k] < 0 ? ms : std::min(linear[k], ms);
+            }
     }
-    state.counters["load_ms"] = bestLoad;
-    state.counters["opcodes_ms"] = bestOpcodes;
-    state.counters["opcode_share"] = bestOpcodes / bestLoad;
+    const double list2 = linear[0] - linear[1];
+    state.counters["load_ms"] = best.load;
+    state.counters["linear_ms"] = linear[1];
+    state.counters["list2_ms"] = list2;
+    state.counters["list3_ms"] = best.list3;
+    state.counters["opcodes_ms"] = list2 + best.list3;
+    state.counters["opcode_share"] = (list2 + best.list3) / best.load;
 }
 BENCHMARK(BM_OpcodeShareOfALoad)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

@@ -29,6 +29,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -178,9 +179,14 @@ public:
     static std::uint32_t GetMaximum(const std::vector<std::uint32_t>& histogram, std::uint32_t total);
     // The ramp raw value -> value / white level, then the tone curve.
     void BuildLinearizationTable();
+    // Maps `count` linear values of colour channel c in place, as a later step maps the samples.
+    using LinearMap = std::function<void(DataStorage::Channel c, float* values, size_t count)>;
     // Raw samples (16-bit or float) to linear floats with the black level removed; other
-    // channel types pass unchanged.
-    void Linearize(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress, eSourceUse use = KeepSource);
+    // channel types pass unchanged (false). With `then`, each colour comes out mapped by it as
+    // well: the linear value of each table entry is mapped once and looked up, which gives every
+    // sample what linearising and then mapping it would.
+    bool Linearize(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress, eSourceUse use = KeepSource,
+        const LinearMap& then = {});
 
     // White balance.
     // The automatic camera neutral from each colour's bright point above black; empty when a

@@ -76,28 +76,41 @@ void CameraSensor::BuildLinearizationTable()
         m_ToneCurve[i] = last > 0.0 ? float(m_CameraCurve[i] / last) : 0.0f;
 }
 
-void CameraSensor::Linearize(PixelPlane& plane, ProgressData* progress, eSourceUse use)
+bool CameraSensor::Linearize(PixelPlane& plane, ProgressData* progress, eSourceUse use, const LinearMap& then)
 {
     const int type = plane.commonType();
     if ((type != TypeU16 && type != TypeFloat) || m_LinearizationTable.empty())
-        return;
+        return false;
     PixelPlane linear(plane.channelSet(FilterAll), TypeFloat, plane.size());
     const ChannelSet colours = plane.channelSet(FilterColor);
     const int n = colours.count();
     {
         ProgressDataIsolation isolation(progress);
         const float white = float(std::max<std::uint32_t>(m_WhiteLevel, 1));
+        std::vector<float> mapped;
         int k = 0;
         for (Channel c : colours) {
             // A colour without a stated black level has none.
             const float black = size_t(k) < m_BlackLevel.size() ? float(m_BlackLevel[size_t(k)]) / white : 0.0f;
+            const std::vector<float>* table = &m_LinearizationTable;
+            TableEntries entries = TableEntries::Raw;
+            if (then) {
+                mapped.resize(m_LinearizationTable.size());
+                for (size_t i = 0; i < mapped.size(); ++i) {
+                    const float v = m_LinearizationTable[i] - black;
+                    mapped[i] = v > 0.0f ? v : 0.0f;
+                }
+                then(c, mapped.data(), mapped.size());
+                table = &mapped;
+                entries = TableEntries::Finished;
+            }
             ProgressData::setShare(progress, 1.0 / n);
             if (plane.channelType(c) == TypeU16)
-                RawBands::process(ProcessingLinearize<TypeU16>(&m_LinearizationTable, black),
-                    linear.channelWriteOnly(c), plane.channelReadOnly(c), plane.rect(), progress);
+                RawBands::process(ProcessingLinearize<TypeU16>(table, black, entries), linear.channelWriteOnly(c),
+                    plane.channelReadOnly(c), plane.rect(), progress);
             else if (plane.channelType(c) == TypeFloat)
-                RawBands::process(ProcessingLinearize<TypeFloat>(&m_LinearizationTable, black),
-                    linear.channelWriteOnly(c), plane.channelReadOnly(c), plane.rect(), progress);
+                RawBands::process(ProcessingLinearize<TypeFloat>(table, black, entries), linear.channelWriteOnly(c),
+                    plane.channelReadOnly(c), plane.rect(), progress);
             RawRows::releaseChannel(plane, c, use);
             ++k;
         }
@@ -105,6 +118,7 @@ void CameraSensor::Linearize(PixelPlane& plane, ProgressData* progress, eSourceU
     RawRows::throwIfCanceled(progress);
     plane.swap(linear);
     RawRows::releaseSource(linear, use);
+    return true;
 }
 
 std::vector<double> CameraSensor::GetAutoWhiteBalance(

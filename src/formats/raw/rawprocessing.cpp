@@ -25,25 +25,37 @@ void forPiece(Out* out, const In* in, const Nuvra::Detail::SizeT<int>& size, Fn&
 } // namespace
 
 template <int ArgType>
-void ProcessingLinearize<ArgType>::Process(void* r, const void* a1, const Nuvra::Detail::SizeT<int>& size, int) const
+template <class Map>
+void ProcessingLinearize<ArgType>::lookUp(
+    void* r, const void* a1, const Nuvra::Detail::SizeT<int>& size, Map&& map) const
 {
-    const float* table = m_table->data();
-    const size_t last = m_table->size() - 1;
-    const float black = m_black;
-    auto map = [&](size_t index) {
-        const float v = table[index < last ? index : last] - black;
-        return v > 0.0f ? v : 0.0f;
-    };
     if constexpr (ArgType == TypeU16) {
         forPiece(static_cast<float*>(r), static_cast<const std::uint16_t*>(a1), size,
             [&](std::uint16_t v) { return map(v); });
     } else {
+        const size_t last = m_table->size() - 1;
         forPiece(static_cast<float*>(r), static_cast<const float*>(a1), size, [&](float v) {
             // Truncation toward zero, clamped before the conversion (NaN reads entry 0).
             const size_t index = v >= 1.0f ? (v < 4294967296.0f ? size_t(std::uint32_t(v)) : last) : 0;
             return map(index);
         });
     }
+}
+
+template <int ArgType>
+void ProcessingLinearize<ArgType>::Process(void* r, const void* a1, const Nuvra::Detail::SizeT<int>& size, int) const
+{
+    const float* table = m_table->data();
+    const size_t last = m_table->size() - 1;
+    if (m_entries == TableEntries::Finished) {
+        lookUp(r, a1, size, [&](size_t index) { return table[index < last ? index : last]; });
+        return;
+    }
+    const float black = m_black;
+    lookUp(r, a1, size, [&](size_t index) {
+        const float v = table[index < last ? index : last] - black;
+        return v > 0.0f ? v : 0.0f;
+    });
 }
 
 template class ProcessingLinearize<TypeU16>;

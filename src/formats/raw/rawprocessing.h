@@ -10,22 +10,31 @@
 
 namespace Nuvra::Document::FileFormat {
 
+// What a linearisation table holds: entries of the raw ramp, from which each sample's black is
+// removed, or finished values.
+enum class TableEntries { Raw, Finished };
+
 // Raw sample (16-bit, or float truncated toward zero) -> table[index clamped] - black, floored at
-// 0 (NaN included). Float result.
+// 0 (NaN included); or, for a table of finished values, table[index clamped] as it stands. Float
+// result.
 template <int ArgType>
 class ProcessingLinearize : public DataStorage::TypedDataProcessing<DataStorage::TypeFloat, ArgType>
 {
 public:
-    ProcessingLinearize(const std::vector<float>* table, float black)
+    ProcessingLinearize(const std::vector<float>* table, float black, TableEntries entries = TableEntries::Raw)
         : m_table(table)
         , m_black(black)
+        , m_entries(entries)
     {
     }
     void Process(void* r, const void* a1, const Nuvra::Detail::SizeT<int>& size, int tile) const override;
 
 private:
+    template <class Map> void lookUp(void* r, const void* a1, const Nuvra::Detail::SizeT<int>& size, Map&& map) const;
+
     const std::vector<float>* m_table;
     float m_black;
+    TableEntries m_entries;
 };
 
 // Float sample times the multiplier, in single precision.

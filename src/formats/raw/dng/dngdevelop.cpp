@@ -8,9 +8,38 @@
 #include "base/progressdata.h"
 #include "formats/progresshelper.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace Nuvra::Document::FileFormat {
 
 using namespace DataStorage;
+
+void DngFileStruct::LinearizeAndMap(PixelPlane& plane, ProgressData* progress, eSourceUse use)
+{
+    size_t folded = 0;
+    if (sampleFormat == 3) {
+        LinearizeFloat(plane);
+    } else {
+        folded = LeadingValueMaps(opcodeList2, plane, m_LinearizationTable.size());
+        std::vector<OpcodeData::ValueMap> maps;
+        for (auto op = opcodeList2.begin(); maps.size() < folded; ++op)
+            maps.push_back(op->data->valueMap(plane));
+        const ProgressHelper cancel(progress);
+        const LinearMap then = [&](Channel c, float* values, size_t count) {
+            for (const OpcodeData::ValueMap& m : maps) {
+                cancel.ThrowIfCanceled();
+                if (std::find(m.channels.begin(), m.channels.end(), c) != m.channels.end())
+                    m.map(values, count);
+            }
+        };
+        if (!Linearize(plane, progress, use, folded ? then : LinearMap()))
+            folded = 0;
+    }
+    // The work budget holds for the whole list whether or not its head was folded.
+    ApplyOpcodes(
+        OpcodeList(std::next(opcodeList2.begin(), std::ptrdiff_t(folded)), opcodeList2.end()), plane, progress);
+}
 
 void DngFileStruct::ReadLinear(PixelPlane& plane, ProgressData* progress, bool shares)
 {
@@ -20,8 +49,7 @@ void DngFileStruct::ReadLinear(PixelPlane& plane, ProgressData* progress, bool s
     ApplyOpcodes(opcodeList1, plane, progress);
     helper.setComplexity(0.03);
     // The plane is the one ReadImage just made for this load: a failure discards it.
-    LinearizeSamples(plane, progress, ReleaseSource);
-    ApplyOpcodes(opcodeList2, plane, progress);
+    LinearizeAndMap(plane, progress, ReleaseSource);
     FindWhiteLevel(plane);
     PreTransform();
 }

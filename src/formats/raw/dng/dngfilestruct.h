@@ -85,6 +85,12 @@ public:
     // The linearisation of either kind of sample.
     void LinearizeSamples(
         DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress, eSourceUse use = KeepSource);
+    // The linearisation, then opcode list 2. The opcodes at the head of the list that map every
+    // sample by its value alone (LeadingValueMaps) are folded into the linearisation's table, one
+    // map per table entry instead of a pass over the plane; the rest of the list runs as usual.
+    // The samples come out as the two steps one after the other would leave them.
+    void LinearizeAndMap(
+        DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress, eSourceUse use = KeepSource);
 
     // Per-colour highlight levels into the measured white (and the as-shot neutral when the file
     // has none): the instance the layout needs, or one template instance.

@@ -25,6 +25,11 @@ using namespace DataStorage;
 
 OpcodeData::~OpcodeData() = default;
 
+OpcodeData::ValueMap OpcodeData::valueMap(const PixelPlane&) const
+{
+    return {};
+}
+
 namespace {
 
 // Bytes of the fixed MapPolynomial parameters before the coefficients.
@@ -101,6 +106,20 @@ void ApplyOpcodeList(const OpcodeList& list, PixelPlane& plane, unsigned short w
         cancel.ThrowIfCanceled();
         op.data->Apply(plane, whiteLevel, progress);
     }
+}
+
+size_t LeadingValueMaps(const OpcodeList& list, const PixelPlane& plane, size_t entries)
+{
+    if (entries > static_cast<unsigned long long>(std::max(plane.width(), 0))
+            * static_cast<unsigned long long>(std::max(plane.height(), 0)))
+        return 0;
+    size_t count = 0;
+    for (const Opcode& op : list) {
+        if (!op.data->valueMap(plane).map)
+            break;
+        ++count;
+    }
+    return count;
 }
 
 void CheckOpcodeWork(std::initializer_list<const OpcodeList*> lists, const PixelPlane& plane)
@@ -430,6 +449,26 @@ void MapPolynomial::Apply(PixelPlane& image, unsigned short whiteLevel, Progress
             mapChannel<std::uint16_t, TypeU16>(channel, clip, *this, f, cancel);
         }
     }
+}
+
+OpcodeData::ValueMap MapPolynomial::valueMap(const PixelPlane& image) const
+{
+    if (rowPitch != 1 || colPitch != 1 || clipped(*this, image) != image.rect())
+        return {};
+    ValueMap result;
+    for (Channel c : selectedChannels(*this, image))
+        if (mapped(image.channelType(c)))
+            result.channels.push_back(c);
+    // Apply maps float channels at the scale of 1, element by element with MapRun's arithmetic.
+    result.map = [this](float* values, size_t count) {
+        const ProcessingMapPolynomial<TypeFloat> f(&coefficients, 1.0);
+        for (size_t done = 0; done < count;) {
+            const int run = int(std::min<size_t>(count - done, size_t(1) << 16));
+            f.MapRun(values + done, run);
+            done += size_t(run);
+        }
+    };
+    return result;
 }
 
 unsigned long long MapPolynomial::Work(const PixelPlane& image) const

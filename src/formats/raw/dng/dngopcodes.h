@@ -14,12 +14,15 @@
 // file's lists is counted before any of them runs, and lists asking for more than
 // MaxOpcodeWorkPerPixel passes over the picture are refused; within that, applying an opcode costs
 // a pass over the tiles it touches (a uniform tile is mapped by its value) and looks at the job's
-// cancel flag before every opcode and every tile.
+// cancel flag before every opcode and every tile. An opcode that maps every sample of the whole
+// plane by its value alone can instead be folded into a table of the samples' values
+// (valueMap), which a step before it looks the samples up in.
 
 #include "datastorage/plane/pixelplane.h"
 
 #include <QtCore/QByteArray>
 
+#include <functional>
 #include <initializer_list>
 #include <list>
 #include <memory>
@@ -47,6 +50,17 @@ public:
     // The elements Apply would visit on this plane: every element of each tile it touches, in
     // every channel it maps.
     virtual unsigned long long Work(const DataStorage::PixelPlane& plane) const = 0;
+
+    // A map of float values that Apply, on a plane of this one's channels and size in float,
+    // gives every element of the channels it visits: the element's result depends on its value
+    // alone, the same in every tile.
+    struct ValueMap
+    {
+        std::vector<DataStorage::Channel> channels;
+        std::function<void(float* values, size_t count)> map;
+    };
+    // That map when Apply is one; else none (the default).
+    virtual ValueMap valueMap(const DataStorage::PixelPlane& plane) const;
 };
 
 class MapPolynomial : public OpcodeData
@@ -61,6 +75,8 @@ public:
     void Apply(DataStorage::PixelPlane& plane, unsigned short whiteLevel,
         DataStorage::ProgressData* progress = nullptr) const override;
     unsigned long long Work(const DataStorage::PixelPlane& plane) const override;
+    // A polynomial whose grid is every element of the whole plane.
+    ValueMap valueMap(const DataStorage::PixelPlane& plane) const override;
 
     Nuvra::Detail::RectT<int> area; // left, top, right, bottom
     unsigned plane = 0;
@@ -87,6 +103,11 @@ OpcodeList CreateOpcodeList(const QByteArray& bytes, bool fourColor);
 // Applies each opcode of the list in order; throws "Canceled by user" once the job is cancelled.
 void ApplyOpcodeList(const OpcodeList& list, DataStorage::PixelPlane& plane, unsigned short whiteLevel,
     DataStorage::ProgressData* progress = nullptr);
+// How many opcodes at the head of the list have a value map on the plane (valueMap), and so can be
+// folded into a table of `entries` values per channel instead of passing over the samples; none
+// when the table is larger than the plane, whose pass would cost less.
+size_t LeadingValueMaps(const OpcodeList& list, const DataStorage::PixelPlane& plane, size_t entries);
+
 // Throws "Damaged file!" when the lists together would do more work on the plane than
 // MaxOpcodeWorkPerPixel elements per pixel of it; null lists count nothing.
 void CheckOpcodeWork(std::initializer_list<const OpcodeList*> lists, const DataStorage::PixelPlane& plane);

@@ -64,8 +64,7 @@ void DngFileStruct::DevelopReduced(PixelPlane& plane, ProgressData* progress)
     PixelPlane work;
     ReadReducedImage(work, progress);
     ApplyOpcodes(opcodeList1, work, progress);
-    LinearizeSamples(work, progress);
-    ApplyOpcodes(opcodeList2, work, progress);
+    LinearizeAndMap(work, progress);
     FindReducedWhiteLevel(work);
     PreTransform();
     if (!noColorMatrix)

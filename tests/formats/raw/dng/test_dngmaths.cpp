@@ -449,6 +449,92 @@ TEST(DngOpcodeWork, RefusedBeforeAnyPassRuns)
     EXPECT_EQ(load.error, QStringLiteral("Damaged file!"));
 }
 
+// Opcodes of list 2 that map every sample by its value are folded into the linearisation's table;
+// the samples must come out as linearising and then running the list over the plane leaves them,
+// bit for bit, whichever of the list's opcodes fold and whichever run after.
+TEST(DngOpcodeFolding, SamplesComeOutAsTheStepsOneAfterTheOtherLeaveThem)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList options;
+        bool reduced;
+        int folded; // -1: not looked at (float samples are linearised without a table)
+    };
+    const QStringList picture { "--width", "128", "--height", "96", "--bits", "12", "--content", "noise" };
+    const QString whole = QStringLiteral("0,0,96,128,");
+    const Case cases[] = {
+        { "PolynomialPerColour",
+            { "--opcode2", whole + "0,1,1,1,0.002,0.97,0.02,-0.004", "--opcode2", whole + "1,1,1,1,0,1.1", "--opcode2",
+                whole + "2,1,1,1,0.01,0.9,0,0,0.05" },
+            false, 3 },
+        { "NegativeAndClippedResults", { "--opcode2", whole + "0,3,1,1,-0.3,2.5" }, false, 1 },
+        { "AreaBeyondThePicture", { "--opcode2", "0,0,100000,100000,0,3,1,1,0.1,0.8" }, false, 1 },
+        { "PlanesBeyondTheColours", { "--opcode2", whole + "1,9,1,1,0,0.5" }, false, 1 },
+        { "PartOfThePictureFirst", { "--opcode2", "0,0,40,128,0,3,1,1,0,0.5", "--opcode2", whole + "0,3,1,1,0.2,0.7" },
+            false, 0 },
+        { "PitchAfterWhole", { "--opcode2", whole + "0,3,1,1,0,1.2", "--opcode2", whole + "0,3,2,3,0.1,0.5" }, false,
+            1 },
+        { "BlackLevels", { "--black", "200", "--black-deltas", "--opcode2", whole + "0,3,1,1,0.05,0.9,0.1" }, false,
+            1 },
+        { "FlatTiles", { "--content", "flat", "--opcode2", whole + "0,3,1,1,0.05,0.9" }, false, 1 },
+        { "FourColour",
+            { "--layout", "cygm", "--opcode2", whole + "1,2,1,1,0.1,0.8", "--opcode2", whole + "3,1,1,1,0,2" }, false,
+            2 },
+        { "TableLargerThanThePicture", { "--bits", "16", "--opcode2", whole + "0,3,1,1,0.05,0.9" }, false, 0 },
+        { "FloatSamples", { "--float", "32", "--opcode2", whole + "0,3,1,1,0.05,0.9" }, false, -1 },
+        { "ReducedRead", { "--width", "256", "--height", "192", "--opcode2", "0,0,96,128,0,3,1,1,0.05,0.9,0.1" }, true,
+            1 },
+    };
+    // The float samples after list 2, one vector per colour channel.
+    const auto linear = [](const QString& path, bool reduced, bool fold, int* folded) {
+        OpenRecord r = openRecord(path);
+        EXPECT_TRUE(r.read);
+        DngFileStruct& dng = *r.dng;
+        dng.CheckImage();
+        dng.SetCodec();
+        PixelPlane plane;
+        if (reduced)
+            dng.ReadReducedImage(plane, nullptr);
+        else
+            dng.ReadImage(plane, nullptr);
+        dng.ApplyOpcodes(dng.opcodeList1, plane);
+        if (folded)
+            *folded = int(LeadingValueMaps(dng.opcodeList2, plane, dng.m_LinearizationTable.size()));
+        if (fold) {
+            dng.LinearizeAndMap(plane, nullptr);
+        } else {
+            dng.LinearizeSamples(plane, nullptr);
+            dng.ApplyOpcodes(dng.opcodeList2, plane);
+        }
+        std::vector<std::vector<float>> out;
+        for (Channel c : plane.channelSet(FilterColor)) {
+            std::vector<float> values(size_t(plane.width()) * size_t(plane.height()));
+            getData(plane, plane.rect(), values.data(), unsigned(plane.width() * sizeof(float)),
+                PixelFormat(ChannelSet { c }, TypeFloat));
+            out.push_back(std::move(values));
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = makeDng(QStringLiteral("fold") + c.name, picture + c.options);
+        ASSERT_FALSE(path.isEmpty());
+        int folded = 0;
+        const auto steps = linear(path, c.reduced, false, nullptr);
+        const auto together = linear(path, c.reduced, true, &folded);
+        if (c.folded >= 0) {
+            EXPECT_EQ(folded, c.folded);
+        }
+        ASSERT_EQ(steps.size(), together.size());
+        for (size_t k = 0; k < steps.size(); ++k) {
+            ASSERT_EQ(steps[k].size(), together[k].size());
+            EXPECT_EQ(std::memcmp(steps[k].data(), together[k].data(), steps[k].size() * sizeof(float)), 0)
+                << "colour " << k;
+        }
+    }
+}
+
 TEST(DngHueSatMap, MatchesNumpy)
 {
     struct Case
