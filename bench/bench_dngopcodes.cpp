@@ -68,13 +68,14 @@ QStringList zeroOpcodeFile(int repeat)
 }
 
 // Noise, and as many opcodes of the largest degree over the three colour planes as the budget lets
-// through on the picture's tiles.
+// through on the picture's tiles; each leaves the first row out, so that none folds into the
+// linearisation and every one is a pass: the most work a file can ask for.
 QStringList budgetFilledFile()
 {
     const unsigned long long tiles = (Side + TileSide - 1) / TileSide;
     const unsigned long long repeats = MaxOpcodeWorkPerPixel * Side * Side / (3 * tiles * tiles * TileElements);
     return { "--no-preview", "--width", QString::number(Side), "--height", QString::number(Side), "--content", "noise",
-        "--opcode2", QStringLiteral("0,0,%1,%1,0,3,1,1,0,0.9,0.1,-0.05,0.03,-0.02,0.01,0.005,-0.002").arg(Side),
+        "--opcode2", QStringLiteral("1,0,%1,%1,0,3,1,1,0,0.9,0.1,-0.05,0.03,-0.02,0.01,0.005,-0.002").arg(Side),
         "--opcode-repeat", QString::number(repeats) };
 }
 

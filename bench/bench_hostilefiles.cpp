@@ -1,7 +1,8 @@
 // Files made to hold the program, and how soon it lets go of them:
 // - a DNG whose opcode work fills its budget (a 3072 x 4096 noise sensor, a third of
 //   MaxOpcodeWorkPerPixel MapPolynomial opcodes of the largest degree over its three colour
-//   planes: seconds of work when nothing stops it): the time from a cancel to the return of its
+//   planes, all but the first row so that none folds into the linearisation: seconds of work when
+//   nothing stops it): the time from a cancel to the return of its
 //   file-dialog thumbnail and of its full load (the load thread's work), the cancel coming 300 ms
 //   into the opcode lists;
 // - the same file in the open dialog's thumbnail view: the time the dialog takes to close while its
@@ -90,7 +91,7 @@ struct Fixture
         QDir().mkpath(home.filePath(QStringLiteral("photos")));
         opcodes = makeDng(QStringLiteral("photos/opcodes.dng"),
             { "--no-preview", "--width", "3072", "--height", "4096", "--content", "noise", "--opcode2",
-                "0,0,4096,3072,0,3,1,1,0,0.9,0.1,-0.05,0.03,-0.02,0.01,0.005,-0.002", "--opcode-repeat",
+                "1,0,4096,3072,0,3,1,1,0,0.9,0.1,-0.05,0.03,-0.02,0.01,0.005,-0.002", "--opcode-repeat",
                 QString::number(Document::FileFormat::MaxOpcodeWorkPerPixel / 3) });
         big = makeDng(QStringLiteral("big.dng"),
             { "--width", "6000", "--height", "4000", "--compression", "ljpeg", "--tile", "256x256", "--bits", "14",

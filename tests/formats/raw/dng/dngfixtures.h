@@ -66,14 +66,16 @@ inline QString makeDng(const QString& name, const QStringList& options, bool dum
 
 // Options of a file whose opcode work fills the budget (MaxOpcodeWorkPerPixel) without passing it:
 // a 3072 x 4096 noise sensor (whole tiles) whose second list maps its three colour planes a third
-// of the budget's passes times, with a polynomial of the largest degree. Seconds of work in any
+// of the budget's passes times, with a polynomial of the largest degree. The polynomial leaves the
+// first row out: over the whole picture (or the whole reduced plane) it would fold into the
+// linearisation's table instead of making passes, and so it touches all the tiles all the same. Seconds of work in any
 // build, in the full load and in the reduced thumbnail alike, for the tests of a cancel during
 // the lists. Rows of 48 tiles: the strip reader locks a row's tiles together, and the thread
 // sanitizer follows at most 64 locks a thread.
 inline QStringList opcodesFillingTheBudget()
 {
     return { "--no-preview", "--width", "3072", "--height", "4096", "--content", "noise", "--opcode2",
-        "0,0,4096,3072,0,3,1,1,0,0.9,0.1,-0.05,0.03,-0.02,0.01,0.005,-0.002", "--opcode-repeat",
+        "1,0,4096,3072,0,3,1,1,0,0.9,0.1,-0.05,0.03,-0.02,0.01,0.005,-0.002", "--opcode-repeat",
         QString::number(MaxOpcodeWorkPerPixel / 3) };
 }
 
