@@ -38,6 +38,7 @@ struct TwitterStandIn
     QByteArray configuration = "{\"characters_reserved_per_media\":23,\"photo_sizes\":{\"large\":{\"w\":800,\"h\":600,"
                                "\"resize\":\"fit\"},\"thumb\":{\"w\":150,\"h\":150}},\"short_url_length\":22}";
     int configurationStatus = 200;
+    QByteArray account = "{\"id\":1234,\"name\":\"J\\u00f6rg Tester\",\"screen_name\":\"someone\"}";
     MockAnswer statusAnswer { 200,
         "{\"id\":99,\"text\":\"x\",\"entities\":{\"media\":[{\"id\":5,\"expanded_url\":"
         "\"https:\\/\\/twitter.mock\\/someone\\/status\\/99\\/photo\\/1\"}]}}",
@@ -79,8 +80,7 @@ struct TwitterStandIn
         if (path == QLatin1String("/1.1/account/verify_credentials.json")) {
             if (!signedIn)
                 return unknown;
-            return { 200, "{\"id\":1234,\"name\":\"J\\u00f6rg Tester\",\"screen_name\":\"someone\"}",
-                "application/json", {}, false };
+            return { 200, account, "application/json", {}, false };
         }
         if (path == QLatin1String("/1.1/help/configuration.json"))
             return signedIn ? MockAnswer { configurationStatus, configuration, "application/json", {}, false }
@@ -299,6 +299,35 @@ TEST(TwitterPublisherConfiguration, AnswersAndWhatIsKept)
             EXPECT_EQ(settings.contains(QLatin1String(key)), c.kept) << c.name << " " << key;
         expectGoodSignatures(service);
         watch.expectOnlyConfiguredHosts();
+    }
+}
+
+// An account answer that names nobody signs in all the same, and the name line stays empty: the
+// form's placeholder is never shown.
+TEST(TwitterPublisherReplies, AnAccountWithoutANameShowsNoPlaceholder)
+{
+    Nuvra::Test::ensureIsolatedGuiApplication();
+    struct Case
+    {
+        const char* name;
+        QByteArray account;
+    };
+    const Case cases[] = {
+        { "no name", "{\"id\":1234,\"screen_name\":\"someone\"}" },
+        { "a name that is no text", "{\"id\":1234,\"name\":5}" },
+        { "not JSON", "<html>" },
+    };
+    for (const Case& c : cases) {
+        TwitterStandIn service;
+        StandInBrowser browser;
+        service.account = c.account;
+        TwitterPublisher dialog;
+        dialog.RemoveSettingValue(QStringLiteral("Twitter"), QString());
+        dialog.SetDataSource({}, testPhoto());
+        dialog.show();
+        ASSERT_EQ(waitForRest(dialog), TwitterPublisher::Ready) << c.name << " " << dialog.ErrorText().toStdString();
+        EXPECT_TRUE(visible(&dialog, "usernameLabel")) << c.name;
+        EXPECT_EQ(labelText(&dialog, "usernameLabel").toStdString(), "") << c.name;
     }
 }
 
