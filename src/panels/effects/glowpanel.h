@@ -7,17 +7,6 @@
 
 namespace Nuvra::Document {
 
-// The labels of a glow panel's sliders, each marked in the kind's own context where the kind
-// names it, so that the catalogues hold every label of every kind.
-struct GlowSliderTexts
-{
-    const char* context;
-    const char* opacity;
-    const char* range;
-    const char* hardening;
-    const char* size;
-};
-
 // The controls of the two glow panels; the kind names its hardening field and slider.
 template <class Kind, class Form> class GlowPanelT : public EffectPanelT<Kind, Form>
 {
@@ -26,18 +15,20 @@ template <class Kind, class Form> class GlowPanelT : public EffectPanelT<Kind, F
 public:
     using Params = typename Kind::EffectParams;
 
-    GlowPanelT(const LayerEffect::DataPointers& data, QWidget* parent, const GlowSliderTexts& texts,
+    // The labels in the order opacity, range, hardening, size.
+    GlowPanelT(const LayerEffect::DataPointers& data, QWidget* parent, const SliderTexts<4>& texts,
         GUI::Param* Form::*harden, int Params::*hardening)
         : Base(data, parent, &Form::glowColor)
         , m_harden(harden)
         , m_hardening(hardening)
     {
         Form* ui = this->m_ui.get();
-        Base::label(ui->slOpacity, texts.context, texts.opacity, 0, 100);
-        Base::label(ui->slRange, texts.context, texts.range, 0, 100);
+        const char* context = texts.context;
+        Base::label(ui->slOpacity, context, texts.labels[0], 0, 100);
+        Base::label(ui->slRange, context, texts.labels[1], 0, 100);
         ui->slRange->setVisible(false);
-        Base::label(ui->*m_harden, texts.context, texts.hardening, 0, 100);
-        Base::label(ui->slSize, texts.context, texts.size, 0, 300);
+        Base::label(ui->*m_harden, context, texts.labels[2], 0, 100);
+        Base::label(ui->slSize, context, texts.labels[3], 0, 300);
     }
 
 protected:

@@ -5,13 +5,13 @@ namespace Nuvra::Document {
 
 namespace {
 
-constexpr GlowSliderTexts OuterGlowTexts = { "OuterGlowUIClass", QT_TRANSLATE_NOOP("OuterGlowUIClass", "Opacity"),
-    QT_TRANSLATE_NOOP("OuterGlowUIClass", "Range"), QT_TRANSLATE_NOOP("OuterGlowUIClass", "Spread"),
-    QT_TRANSLATE_NOOP("OuterGlowUIClass", "Size") };
+constexpr SliderTexts<4> OuterGlowTexts = { "OuterGlowUIClass",
+    { QT_TRANSLATE_NOOP("OuterGlowUIClass", "Opacity"), QT_TRANSLATE_NOOP("OuterGlowUIClass", "Range"),
+        QT_TRANSLATE_NOOP("OuterGlowUIClass", "Spread"), QT_TRANSLATE_NOOP("OuterGlowUIClass", "Size") } };
 
-constexpr GlowSliderTexts InnerGlowTexts = { "InnerGlowUIClass", QT_TRANSLATE_NOOP("InnerGlowUIClass", "Opacity"),
-    QT_TRANSLATE_NOOP("InnerGlowUIClass", "Range"), QT_TRANSLATE_NOOP("InnerGlowUIClass", "Choke"),
-    QT_TRANSLATE_NOOP("InnerGlowUIClass", "Size") };
+constexpr SliderTexts<4> InnerGlowTexts = { "InnerGlowUIClass",
+    { QT_TRANSLATE_NOOP("InnerGlowUIClass", "Opacity"), QT_TRANSLATE_NOOP("InnerGlowUIClass", "Range"),
+        QT_TRANSLATE_NOOP("InnerGlowUIClass", "Choke"), QT_TRANSLATE_NOOP("InnerGlowUIClass", "Size") } };
 
 } // namespace
 

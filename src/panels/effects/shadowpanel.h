@@ -10,18 +10,6 @@ namespace Nuvra::Document {
 // Connects a shadow panel's controls to its slots (defined beside the panels).
 struct ShadowPanelWiring;
 
-// The labels of a shadow panel's sliders, each marked in the kind's own context where the kind
-// names it, so that the catalogues hold every label of every kind.
-struct ShadowSliderTexts
-{
-    const char* context;
-    const char* opacity;
-    const char* distance;
-    const char* angle;
-    const char* hardening;
-    const char* size;
-};
-
 // The controls and writes of the two shadow panels; Form is the kind's Designer form, whose
 // hardening slider the kind names.
 template <class Kind, class Form> class ShadowPanelT : public EffectPanelT<Kind, Form>
@@ -31,17 +19,19 @@ template <class Kind, class Form> class ShadowPanelT : public EffectPanelT<Kind,
 public:
     using Params = typename Kind::EffectParams;
 
-    ShadowPanelT(const LayerEffect::DataPointers& data, QWidget* parent, const ShadowSliderTexts& texts,
-        GUI::Param* Form::*harden)
+    // The labels in the order opacity, distance, angle, hardening, size.
+    ShadowPanelT(
+        const LayerEffect::DataPointers& data, QWidget* parent, const SliderTexts<5>& texts, GUI::Param* Form::*harden)
         : Base(data, parent, &Form::shadowColor)
         , m_harden(harden)
     {
         Form* ui = this->m_ui.get();
-        Base::label(ui->slOpacity, texts.context, texts.opacity, 0, 100);
-        Base::label(ui->slDistance, texts.context, texts.distance, 0, 300);
-        Base::label(ui->slAngle, texts.context, texts.angle, 0, 360);
-        Base::label(ui->*m_harden, texts.context, texts.hardening, 0, 100);
-        Base::label(ui->slSize, texts.context, texts.size, 0, 300);
+        const char* context = texts.context;
+        Base::label(ui->slOpacity, context, texts.labels[0], 0, 100);
+        Base::label(ui->slDistance, context, texts.labels[1], 0, 300);
+        Base::label(ui->slAngle, context, texts.labels[2], 0, 360);
+        Base::label(ui->*m_harden, context, texts.labels[3], 0, 100);
+        Base::label(ui->slSize, context, texts.labels[4], 0, 300);
     }
 
 protected:

@@ -22,14 +22,15 @@ void ShadowPanelWiring::connect(Panel* panel, Form* ui, GUI::Param* harden, void
 
 namespace {
 
-constexpr ShadowSliderTexts DropShadowTexts = { "DropShadowUIClass", QT_TRANSLATE_NOOP("DropShadowUIClass", "Opacity"),
-    QT_TRANSLATE_NOOP("DropShadowUIClass", "Distance"), QT_TRANSLATE_NOOP("DropShadowUIClass", "Angle"),
-    QT_TRANSLATE_NOOP("DropShadowUIClass", "Spread"), QT_TRANSLATE_NOOP("DropShadowUIClass", "Size") };
+constexpr SliderTexts<5> DropShadowTexts = { "DropShadowUIClass",
+    { QT_TRANSLATE_NOOP("DropShadowUIClass", "Opacity"), QT_TRANSLATE_NOOP("DropShadowUIClass", "Distance"),
+        QT_TRANSLATE_NOOP("DropShadowUIClass", "Angle"), QT_TRANSLATE_NOOP("DropShadowUIClass", "Spread"),
+        QT_TRANSLATE_NOOP("DropShadowUIClass", "Size") } };
 
-constexpr ShadowSliderTexts InnerShadowTexts
-    = { "InnerShadowUIClass", QT_TRANSLATE_NOOP("InnerShadowUIClass", "Opacity"),
-          QT_TRANSLATE_NOOP("InnerShadowUIClass", "Distance"), QT_TRANSLATE_NOOP("InnerShadowUIClass", "Angle"),
-          QT_TRANSLATE_NOOP("InnerShadowUIClass", "Choke"), QT_TRANSLATE_NOOP("InnerShadowUIClass", "Size") };
+constexpr SliderTexts<5> InnerShadowTexts = { "InnerShadowUIClass",
+    { QT_TRANSLATE_NOOP("InnerShadowUIClass", "Opacity"), QT_TRANSLATE_NOOP("InnerShadowUIClass", "Distance"),
+        QT_TRANSLATE_NOOP("InnerShadowUIClass", "Angle"), QT_TRANSLATE_NOOP("InnerShadowUIClass", "Choke"),
+        QT_TRANSLATE_NOOP("InnerShadowUIClass", "Size") } };
 
 } // namespace
 
