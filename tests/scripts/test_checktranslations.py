@@ -12,6 +12,8 @@ import sys
 import tempfile
 import unittest
 
+from scripttree import write
+
 _ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
 
 SOURCE = r'''#include <QtCore/QCoreApplication>
@@ -150,13 +152,6 @@ CASES = [
     ('a meant empty text no longer there', None, (), {}, 'Panel | Gone | a key that shows nothing', 1,
      ['left-empty.txt: no longer in the sources: [Panel] "Gone"']),
 ]
-
-
-def write(root, relative, text):
-    path = os.path.join(root, relative)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, 'w', encoding='utf-8') as f:
-        f.write(text)
 
 
 def tree(folder, german, unfinished):
