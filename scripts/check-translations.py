@@ -6,10 +6,12 @@ into temporary copies of the catalogues (resources/translations/*.ts) and fails,
 context and text, when a text is missing from a catalogue or unfinished in it (marked unfinished,
 or with an empty translation or numerus form). The catalogues themselves are never written.
 
-lupdate reads only literal contexts. Texts whose context the sources hold in a named constant
-(translate(Context, "text")), and texts handed to a small helper that translates its argument in a
-fixed context (QString shown(const char* text) { return QCoreApplication::translate("C", text); }),
-are found here and shown to lupdate as well, so that they are checked like the others.
+lupdate reads only literal contexts and its own function names. Texts whose context the sources
+hold in a named constant (translate(Context, "text")) and texts handed to a small helper that
+translates its argument in a fixed context (QString shown(const char* text) { return
+QCoreApplication::translate("C", text); }) are found here and shown to lupdate as well; a helper that
+takes the context and the text as translate() does is named to lupdate as another spelling of it.
+Texts whose context or text is made at run time stay out of reach.
 
 A text whose translation is meant to be empty is named, with its reason, in
 translations-left-empty.txt beside this script; such a text must still be found in the sources.
@@ -50,6 +52,7 @@ HELPER = re.compile(
 CONTEXT_HELPER = re.compile(
     r'\bQString\s+(' + NAME + r')\s*\(\s*const\s+char\s*\*\s*(' + NAME + r')\s*,\s*const\s+char\s*\*\s*(' + NAME +
     r')\s*[^)]*\)\s*\{\s*return\s+' + TRANSLATE + r'\s*\(\s*\2\s*,\s*\3\b[^;]*;\s*\}')
+# A helper's declaration in a header: its calls in other files are the helper's too.
 DECLARED_HELPER = re.compile(r'\bQString\s+(' + NAME + r')\s*\(\s*const\s+char\s*\*\s*(?:' + NAME + r')?\s*\)\s*;')
 
 
@@ -66,7 +69,7 @@ def strip_comments(text):
             end = text.find('*/', i + 2)
             i = n if end < 0 else end + 2
             out.append(' ')
-        elif c in '"\'':
+        elif c == '"' or (c == "'" and not (i and text[i - 1].isalnum())):  # 1'000 is a number
             j = i + 1
             while j < n and text[j] != c and text[j] != '\n':
                 j += 2 if text[j] == '\\' else 1
@@ -78,13 +81,27 @@ def strip_comments(text):
     return ''.join(out)
 
 
+SIMPLE_ESCAPES = {'n': 10, 't': 9, 'r': 13, 'a': 7, 'b': 8, 'f': 12, 'v': 11, '\\': 92, '"': 34, "'": 39, '?': 63}
+ESCAPE = re.compile(r'\\(?:([ntrabfv\\"\'?])|x([0-9A-Fa-f]+)|([0-7]{1,3})|u([0-9A-Fa-f]{4})|U([0-9A-Fa-f]{8}))')
+
+
 def literal_value(tokens):
-    """The text of adjacent C++ string literals, with their escapes resolved."""
-    value = b''
+    """The text of adjacent C++ string literals (UTF-8), with their escapes resolved."""
+    value = bytearray()
     for token in re.findall(STRING, tokens):
-        body = token[1:-1].encode('utf-8')
-        value += body.decode('unicode_escape').encode('latin-1') if b'\\' in body else body
-    return value.decode('utf-8')
+        body, at = token[1:-1], 0
+        for m in ESCAPE.finditer(body):
+            value += body[at:m.start()].encode('utf-8')
+            simple, hexadecimal, octal, short, long = m.groups()
+            if simple:
+                value.append(SIMPLE_ESCAPES[simple])
+            elif hexadecimal or octal:
+                value.append(int(hexadecimal or octal, 16 if hexadecimal else 8) & 0xFF)
+            else:
+                value += chr(int(short or long, 16)).encode('utf-8')
+            at = m.end()
+        value += body[at:].encode('utf-8')
+    return value.decode('utf-8', errors='replace')
 
 
 def c_literal(text):

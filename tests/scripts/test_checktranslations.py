@@ -49,6 +49,8 @@ void report()
 {
     QCoreApplication::translate(Context, "Disk full");
     shown("Drag to move");
+    shown("Drop \"here\" \u2192 "
+          "done");
     translatedIn("Status", "Ready");
 }
 '''
@@ -81,6 +83,7 @@ MESSAGES = {
     ('Menu', 'Close', 'window'): 'Fenster schließen',
     ('Errors', 'Disk full', ''): 'Datenträger voll',
     ('Hints', 'Drag to move', ''): 'Zum Verschieben ziehen',
+    ('Hints', 'Drop "here" \u2192 done', ''): '„Hier“ ablegen \u2192 fertig',
     ('Status', 'Ready', ''): 'Bereit',
     ('Form', 'Title', ''): 'Titel',
 }
@@ -139,6 +142,8 @@ CASES = [
      ['app_de.ts: missing: [Errors] "Disk full"']),
     ('a text handed to a helper', without(('Hints', 'Drag to move', '')), (), {}, None, 1,
      ['app_de.ts: missing: [Hints] "Drag to move"']),
+    ('a helper\'s text with escapes, in two pieces', without(('Hints', 'Drop "here" \u2192 done', '')), (), {},
+     None, 1, ['app_de.ts: missing: [Hints] "Drop "here" \u2192 done"']),
     ('a helper that takes the context', without(('Status', 'Ready', '')), (), {}, None, 1,
      ['app_de.ts: missing: [Status] "Ready"']),
     ('a new text marked notr', None, (), {'src/extra.ui': FORM.replace('Title', 'Extra').format(placeholder='Later')},
