@@ -42,7 +42,8 @@ TRANSLATE = r'(?:QCoreApplication\s*::\s*)?translate'
 # const char* Context = "text"; in any of its spellings.
 CONSTANT = re.compile(r'\bchar\s*(?:const\s*)?\*\s*(?:const\s+)?(' + NAME + r')\s*=\s*(' + STRINGS + r')\s*;')
 CONSTANT_CONTEXT_CALL = re.compile(
-    r'\b' + TRANSLATE + r'\s*\(\s*(' + NAME + r')\s*,\s*(' + STRINGS + r')\s*(?:,\s*(' + STRINGS + r'|' + NAME + r')\s*)?[,)]')
+    r'\b' + TRANSLATE + r'\s*\(\s*(' + NAME + r')\s*,\s*(' + STRINGS + r')\s*(?:,\s*(' + STRINGS + r'|' + NAME
+    + r')\s*)?[,)]')
 # QString name(const char* text) { return QCoreApplication::translate(Context, text); }, or a lambda.
 HELPER = re.compile(
     r'(?:\bQString\s+(' + NAME + r')\s*|\b(' + NAME + r')\s*=\s*\[[^\]]*\]\s*)\(\s*const\s+char\s*\*\s*(' + NAME +
@@ -282,7 +283,8 @@ def main():
             copies.append(copy)
         hidden_file = os.path.join(folder, 'hidden-texts.cpp')
         write_hidden_texts(hidden_file, hidden)
-        command = [lupdate, '-silent', '-locations', 'none', '-extensions', 'cpp,h,ui'] + (aliases if aliases[1] else [])
+        command = [lupdate, '-silent', '-locations', 'none', '-extensions', 'cpp,h,ui']
+        command += aliases if aliases[1] else []
         command += [arguments.sources, hidden_file, '-ts'] + copies
         try:
             run = subprocess.run(command, capture_output=True, text=True, timeout=LUPDATE_TIMEOUT_S)

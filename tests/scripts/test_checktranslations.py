@@ -152,8 +152,8 @@ CASES = [
      None, 0, []),
     ('an empty translation that is meant', replaced(('Panel', 'Open', ''), ''), (), {},
      'Panel | Open | a key that shows nothing', 0, []),
-    ('a meant empty text still unfinished', None, (('Panel', 'Open', ''),), {}, 'Panel | Open | a key that shows nothing',
-     1, ['app_de.ts: unfinished: [Panel] "Open"']),
+    ('a meant empty text still unfinished', None, (('Panel', 'Open', ''),), {},
+     'Panel | Open | a key that shows nothing', 1, ['app_de.ts: unfinished: [Panel] "Open"']),
     ('a meant empty text no longer there', None, (), {}, 'Panel | Gone | a key that shows nothing', 1,
      ['left-empty.txt: no longer in the sources: [Panel] "Gone"']),
 ]
