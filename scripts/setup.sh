@@ -21,6 +21,8 @@ packages=(
     openbox
     # the OpenGL views' text font (metric-compatible with the one they were designed with)
     fonts-liberation2
+    # a font with Japanese glyphs, for the screenshots of the interface in Japanese
+    fonts-noto-cjk
     # the formatting check of the project's own sources
     clang-format
     # oracles and reference data for the tests only

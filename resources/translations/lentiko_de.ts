@@ -171,10 +171,6 @@
 <context>
     <name>ColorOverlayUIClass</name>
     <message>
-        <source>ColorOverlayUI</source>
-        <translation>ColorOverlayUI</translation>
-    </message>
-    <message>
         <source>Color Overlay</source>
         <translation>Farbüberlagerung</translation>
     </message>
@@ -197,10 +193,6 @@
 </context>
 <context>
     <name>ColorStrokeUIClass</name>
-    <message>
-        <source>ColorStrokeUI</source>
-        <translation>ColorStrokeUI</translation>
-    </message>
     <message>
         <source>Color Stroke</source>
         <translation>Kontur</translation>
@@ -520,6 +512,38 @@
         <source>The presets could not be saved: %1</source>
         <translation>Die Vorgaben konnten nicht gespeichert werden: %1</translation>
     </message>
+    <message>
+        <source>Layer mask data locked</source>
+        <translation>Die Maske der Ebene ist gesperrt</translation>
+    </message>
+    <message>
+        <source>Layer color data locked</source>
+        <translation>Die Farbdaten der Ebene sind gesperrt</translation>
+    </message>
+    <message>
+        <source>Layer alpha channel locked</source>
+        <translation>Der Alphakanal der Ebene ist gesperrt</translation>
+    </message>
+    <message>
+        <source>No layer selected</source>
+        <translation>Keine Ebene ausgewählt</translation>
+    </message>
+    <message>
+        <source>More than one layer selected</source>
+        <translation>Mehr als eine Ebene ausgewählt</translation>
+    </message>
+    <message>
+        <source>Layer data has non-raster type</source>
+        <translation>Die Ebene enthält keine Pixeldaten</translation>
+    </message>
+    <message>
+        <source>Layer inaccessible</source>
+        <translation>Die Ebene ist nicht zugänglich</translation>
+    </message>
+    <message>
+        <source>All layer data locked</source>
+        <translation>Alle Daten der Ebene sind gesperrt</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -537,6 +561,115 @@
     </message>
 </context>
 <context>
+    <name>DropShadowUIClass</name>
+    <message>
+        <source>Drop Shadow</source>
+        <translation>Schlagschatten</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Füllmethode</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um das Dialogfeld „Farbe auswählen“ zu öffnen.</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Deckkraft</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distanz</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Drehung</translation>
+    </message>
+    <message>
+        <source>Spread</source>
+        <translation>Überfüllen</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossEffect</name>
+    <message>
+        <source>Bevel</source>
+        <translation>Abgeflachte Kante</translation>
+    </message>
+    <message>
+        <source>BaseEmboss</source>
+        <translation>Relief</translation>
+    </message>
+    <message>
+        <source>Scarf</source>
+        <translation>Tiefprägung</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossUIClass</name>
+    <message>
+        <source>Emboss</source>
+        <translation>Relief</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Füllmethode</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um das Dialogfeld „Farbe auswählen“ zu öffnen.</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Shadow Opacity</source>
+        <translation>Deckkraft der Schatten</translation>
+    </message>
+    <message>
+        <source>Highlight Opacity</source>
+        <translation>Deckkraft der Lichter</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Glättung</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Drehung</translation>
+    </message>
+    <message>
+        <source>Altitude</source>
+        <translation>Höhe</translation>
+    </message>
+    <message>
+        <source>Depth</source>
+        <translation>Tiefe</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>Verschiebung</translation>
+    </message>
+</context>
+<context>
     <name>EvalProgressBar</name>
     <message>
         <source>Commit</source>
@@ -550,6 +683,11 @@
         <source>Stop</source>
         <comment>progress bar button</comment>
         <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <comment>progress bar button</comment>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -820,6 +958,30 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>and %1 more</source>
         <translation>und %1 weitere</translation>
     </message>
+    <message>
+        <source>This is a folder, not an image file.</source>
+        <translation>Dies ist ein Ordner, keine Bilddatei.</translation>
+    </message>
+    <message>
+        <source>This is a named pipe, not an image file.</source>
+        <translation>Dies ist eine benannte Pipe, keine Bilddatei.</translation>
+    </message>
+    <message>
+        <source>This is a socket, not an image file.</source>
+        <translation>Dies ist ein Socket, keine Bilddatei.</translation>
+    </message>
+    <message>
+        <source>This is a device, not an image file.</source>
+        <translation>Dies ist ein Gerät, keine Bilddatei.</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>Dies ist keine gewöhnliche Datei.</translation>
+    </message>
+    <message>
+        <source>It is left as it was; nothing was saved.</source>
+        <translation>Das Ziel bleibt unverändert; es wurde nichts gespeichert.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>
@@ -845,10 +1007,6 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
 </context>
 <context>
     <name>InnerGlowUIClass</name>
-    <message>
-        <source>InnerGlowUI</source>
-        <translation>InnerGlowUI</translation>
-    </message>
     <message>
         <source>Inner Glow</source>
         <translation>Schein nach innen</translation>
@@ -876,6 +1034,45 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
     <message>
         <source>Choke</source>
         <translation>Helligkeit</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+</context>
+<context>
+    <name>InnerShadowUIClass</name>
+    <message>
+        <source>Inner Shadow</source>
+        <translation>Schatten nach innen</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Füllmethode</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um das Dialogfeld „Farbe auswählen“ zu öffnen.</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Deckkraft</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distanz</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Drehung</translation>
+    </message>
+    <message>
+        <source>Choke</source>
+        <translation>Überfüllen</translation>
     </message>
     <message>
         <source>Size</source>
@@ -981,6 +1178,17 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
     <message>
         <source>Increase Scale</source>
         <translation>Vergrößern</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::PluginUI</name>
+    <message>
+        <source>Unknown filter</source>
+        <translation>Unbekannter Filter</translation>
+    </message>
+    <message>
+        <source>Error of filter setting</source>
+        <translation>Fehler beim Einstellen des Filters</translation>
     </message>
 </context>
 <context>
@@ -1275,6 +1483,46 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>Made with </source>
         <translation>Erstellt mit </translation>
     </message>
+    <message>
+        <source>New Album</source>
+        <translation>Neues Album</translation>
+    </message>
+    <message>
+        <source>Create a link that anyone can open</source>
+        <translation>Einen Link erstellen, den jeder öffnen kann</translation>
+    </message>
+    <message>
+        <source>Upload Directory</source>
+        <translation>Ordner zum Hochladen</translation>
+    </message>
+    <message>
+        <source>New album seen by: only me</source>
+        <translation>Neues Album sichtbar für: nur mich</translation>
+    </message>
+    <message>
+        <source>New album seen by: friends</source>
+        <translation>Neues Album sichtbar für: Freunde</translation>
+    </message>
+    <message>
+        <source>New album seen by: everyone</source>
+        <translation>Neues Album sichtbar für: alle</translation>
+    </message>
+    <message>
+        <source>Select album:</source>
+        <translation>Album auswählen:</translation>
+    </message>
+    <message>
+        <source>Publish on behalf of </source>
+        <translation>Veröffentlichen im Namen von</translation>
+    </message>
+    <message>
+        <source>The Program requires access to your photo albums and publish permission to upload photos on your behalf</source>
+        <translation>Das Programm braucht Zugriff auf Ihre Fotoalben und die Erlaubnis, in Ihrem Namen Fotos hochzuladen</translation>
+    </message>
+    <message>
+        <source>Anyone can see the new album</source>
+        <translation>Jeder kann das neue Album sehen</translation>
+    </message>
 </context>
 <context>
     <name>publishui</name>
@@ -1404,6 +1652,14 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>Image Properties</source>
         <translation>Bildeigenschaften</translation>
     </message>
+    <message>
+        <source>(name not valid UTF-8)</source>
+        <translation>(Name ist kein gültiges UTF-8)</translation>
+    </message>
+    <message>
+        <source>The name of '%1' is not valid UTF-8, so it could stand for another file: it cannot be opened, renamed, moved or deleted here.</source>
+        <translation>Der Name von „%1“ ist kein gültiges UTF-8 und könnte daher für eine andere Datei stehen: Sie kann hier weder geöffnet noch umbenannt, verschoben oder gelöscht werden.</translation>
+    </message>
 </context>
 <context>
     <name>NuvraParamClass</name>
@@ -1497,10 +1753,6 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
 </context>
 <context>
     <name>OuterGlowUIClass</name>
-    <message>
-        <source>OuterGlowUI</source>
-        <translation>OuterGlowUI</translation>
-    </message>
     <message>
         <source>Outer Glow</source>
         <translation>Schein nach außen</translation>
@@ -1687,10 +1939,6 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
 </context>
 <context>
     <name>SatinUIClass</name>
-    <message>
-        <source>SatinUI</source>
-        <translation>SatinUI</translation>
-    </message>
     <message>
         <source>Satin</source>
         <translation>Glanz</translation>
@@ -2183,6 +2431,10 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>No strokes for saving</source>
         <translation>Keine Striche zum Speichern</translation>
     </message>
+    <message>
+        <source>The file &quot;%1&quot; cannot be opened: its name is not valid UTF-8, so this program cannot carry it. Rename the file and open it again.</source>
+        <translation>Die Datei „%1“ kann nicht geöffnet werden: Ihr Name ist kein gültiges UTF-8, deshalb kann dieses Programm sie nicht führen. Benennen Sie die Datei um und öffnen Sie sie erneut.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -2636,6 +2888,10 @@ Fortfahren?</translation>
     <message>
         <source>Crop Tool</source>
         <translation>Zuschneiden</translation>
+    </message>
+    <message>
+        <source>max %1 x %2</source>
+        <translation>max. %1 x %2</translation>
     </message>
 </context>
 <context>

@@ -171,10 +171,6 @@
 <context>
     <name>ColorOverlayUIClass</name>
     <message>
-        <source>ColorOverlayUI</source>
-        <translation>ColorOverlayUI</translation>
-    </message>
-    <message>
         <source>Color Overlay</source>
         <translation>Color Overlay</translation>
     </message>
@@ -197,10 +193,6 @@
 </context>
 <context>
     <name>ColorStrokeUIClass</name>
-    <message>
-        <source>ColorStrokeUI</source>
-        <translation>ColorStrokeUI</translation>
-    </message>
     <message>
         <source>Color Stroke</source>
         <translation>Stroke</translation>
@@ -520,6 +512,38 @@
         <source>The presets could not be saved: %1</source>
         <translation>The presets could not be saved: %1</translation>
     </message>
+    <message>
+        <source>Layer mask data locked</source>
+        <translation>Layer mask data locked</translation>
+    </message>
+    <message>
+        <source>Layer color data locked</source>
+        <translation>Layer color data locked</translation>
+    </message>
+    <message>
+        <source>Layer alpha channel locked</source>
+        <translation>Layer alpha channel locked</translation>
+    </message>
+    <message>
+        <source>No layer selected</source>
+        <translation>No layer selected</translation>
+    </message>
+    <message>
+        <source>More than one layer selected</source>
+        <translation>More than one layer selected</translation>
+    </message>
+    <message>
+        <source>Layer data has non-raster type</source>
+        <translation>Layer data has non-raster type</translation>
+    </message>
+    <message>
+        <source>Layer inaccessible</source>
+        <translation>Layer inaccessible</translation>
+    </message>
+    <message>
+        <source>All layer data locked</source>
+        <translation>All layer data locked</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -537,6 +561,115 @@
     </message>
 </context>
 <context>
+    <name>DropShadowUIClass</name>
+    <message>
+        <source>Drop Shadow</source>
+        <translation>Outer Shadow</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Blend Mode</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>Spread</source>
+        <translation>Spread</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Size</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossEffect</name>
+    <message>
+        <source>Bevel</source>
+        <translation>Bevel</translation>
+    </message>
+    <message>
+        <source>BaseEmboss</source>
+        <translation>Emboss</translation>
+    </message>
+    <message>
+        <source>Scarf</source>
+        <translation>Deboss</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossUIClass</name>
+    <message>
+        <source>Emboss</source>
+        <translation>Emboss</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Blend Mode</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>Shadow Opacity</source>
+        <translation>Shadow Opacity</translation>
+    </message>
+    <message>
+        <source>Highlight Opacity</source>
+        <translation>Highlight Opacity</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Smoothing</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>Altitude</source>
+        <translation>Altitude</translation>
+    </message>
+    <message>
+        <source>Depth</source>
+        <translation>Depth</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>Shift</translation>
+    </message>
+</context>
+<context>
     <name>EvalProgressBar</name>
     <message>
         <source>Commit</source>
@@ -550,6 +683,11 @@
         <source>Stop</source>
         <comment>progress bar button</comment>
         <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <comment>progress bar button</comment>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -820,6 +958,30 @@ Please verify the correct file name was given.</translation>
         <source>and %1 more</source>
         <translation>and %1 more</translation>
     </message>
+    <message>
+        <source>This is a folder, not an image file.</source>
+        <translation>This is a folder, not an image file.</translation>
+    </message>
+    <message>
+        <source>This is a named pipe, not an image file.</source>
+        <translation>This is a named pipe, not an image file.</translation>
+    </message>
+    <message>
+        <source>This is a socket, not an image file.</source>
+        <translation>This is a socket, not an image file.</translation>
+    </message>
+    <message>
+        <source>This is a device, not an image file.</source>
+        <translation>This is a device, not an image file.</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>This is not a regular file.</translation>
+    </message>
+    <message>
+        <source>It is left as it was; nothing was saved.</source>
+        <translation>It is left as it was; nothing was saved.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>
@@ -845,10 +1007,6 @@ Please verify the correct file name was given.</translation>
 </context>
 <context>
     <name>InnerGlowUIClass</name>
-    <message>
-        <source>InnerGlowUI</source>
-        <translation>InnerGlowUI</translation>
-    </message>
     <message>
         <source>Inner Glow</source>
         <translation>Inner Glow</translation>
@@ -876,6 +1034,45 @@ Please verify the correct file name was given.</translation>
     <message>
         <source>Choke</source>
         <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Size</translation>
+    </message>
+</context>
+<context>
+    <name>InnerShadowUIClass</name>
+    <message>
+        <source>Inner Shadow</source>
+        <translation>Inner Shadow</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Blend Mode</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacity</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>Choke</source>
+        <translation>Spread</translation>
     </message>
     <message>
         <source>Size</source>
@@ -981,6 +1178,17 @@ Please verify the correct file name was given.</translation>
     <message>
         <source>Increase Scale</source>
         <translation>Increase Scale</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::PluginUI</name>
+    <message>
+        <source>Unknown filter</source>
+        <translation>Unknown filter</translation>
+    </message>
+    <message>
+        <source>Error of filter setting</source>
+        <translation>Error of filter setting</translation>
     </message>
 </context>
 <context>
@@ -1275,6 +1483,46 @@ Please verify the correct file name was given.</translation>
         <source>Made with </source>
         <translation>Made with</translation>
     </message>
+    <message>
+        <source>New Album</source>
+        <translation>New Album</translation>
+    </message>
+    <message>
+        <source>Create a link that anyone can open</source>
+        <translation>Create a link that anyone can open</translation>
+    </message>
+    <message>
+        <source>Upload Directory</source>
+        <translation>Upload Directory</translation>
+    </message>
+    <message>
+        <source>New album seen by: only me</source>
+        <translation>New album seen by: only me</translation>
+    </message>
+    <message>
+        <source>New album seen by: friends</source>
+        <translation>New album seen by: friends</translation>
+    </message>
+    <message>
+        <source>New album seen by: everyone</source>
+        <translation>New album seen by: everyone</translation>
+    </message>
+    <message>
+        <source>Select album:</source>
+        <translation>Select Album:</translation>
+    </message>
+    <message>
+        <source>Publish on behalf of </source>
+        <translation>Publish on behalf of </translation>
+    </message>
+    <message>
+        <source>The Program requires access to your photo albums and publish permission to upload photos on your behalf</source>
+        <translation>The Program requires access to your photo albums and publish permission to upload photos on your behalf</translation>
+    </message>
+    <message>
+        <source>Anyone can see the new album</source>
+        <translation>Anyone can see the new album</translation>
+    </message>
 </context>
 <context>
     <name>publishui</name>
@@ -1404,6 +1652,14 @@ Please verify the correct file name was given.</translation>
         <source>Image Properties</source>
         <translation>Image Properties</translation>
     </message>
+    <message>
+        <source>(name not valid UTF-8)</source>
+        <translation>(name not valid UTF-8)</translation>
+    </message>
+    <message>
+        <source>The name of '%1' is not valid UTF-8, so it could stand for another file: it cannot be opened, renamed, moved or deleted here.</source>
+        <translation>The name of '%1' is not valid UTF-8, so it could stand for another file: it cannot be opened, renamed, moved or deleted here.</translation>
+    </message>
 </context>
 <context>
     <name>NuvraParamClass</name>
@@ -1497,10 +1753,6 @@ Please verify the correct file name was given.</translation>
 </context>
 <context>
     <name>OuterGlowUIClass</name>
-    <message>
-        <source>OuterGlowUI</source>
-        <translation>OuterGlowUI</translation>
-    </message>
     <message>
         <source>Outer Glow</source>
         <translation>Outer Glow</translation>
@@ -1687,10 +1939,6 @@ Please verify the correct file name was given.</translation>
 </context>
 <context>
     <name>SatinUIClass</name>
-    <message>
-        <source>SatinUI</source>
-        <translation>SatinUI</translation>
-    </message>
     <message>
         <source>Satin</source>
         <translation>Satin</translation>
@@ -2183,6 +2431,10 @@ Please verify the correct file name was given.</translation>
         <source>No strokes for saving</source>
         <translation>No strokes for saving</translation>
     </message>
+    <message>
+        <source>The file &quot;%1&quot; cannot be opened: its name is not valid UTF-8, so this program cannot carry it. Rename the file and open it again.</source>
+        <translation>The file &quot;%1&quot; cannot be opened: its name is not valid UTF-8, so this program cannot carry it. Rename the file and open it again.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -2636,6 +2888,10 @@ Continue?</translation>
     <message>
         <source>Crop Tool</source>
         <translation>Crop</translation>
+    </message>
+    <message>
+        <source>max %1 x %2</source>
+        <translation>max %1 x %2</translation>
     </message>
 </context>
 <context>

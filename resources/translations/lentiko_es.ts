@@ -171,10 +171,6 @@
 <context>
     <name>ColorOverlayUIClass</name>
     <message>
-        <source>ColorOverlayUI</source>
-        <translation>ColorOverlayUI</translation>
-    </message>
-    <message>
         <source>Color Overlay</source>
         <translation>Superposición de color</translation>
     </message>
@@ -197,10 +193,6 @@
 </context>
 <context>
     <name>ColorStrokeUIClass</name>
-    <message>
-        <source>ColorStrokeUI</source>
-        <translation>ColorStrokeUI</translation>
-    </message>
     <message>
         <source>Color Stroke</source>
         <translation>Trazo</translation>
@@ -520,6 +512,38 @@
         <source>The presets could not be saved: %1</source>
         <translation>No se pudieron guardar los ajustes: %1</translation>
     </message>
+    <message>
+        <source>Layer mask data locked</source>
+        <translation>La máscara de la capa está bloqueada</translation>
+    </message>
+    <message>
+        <source>Layer color data locked</source>
+        <translation>Los datos de color de la capa están bloqueados</translation>
+    </message>
+    <message>
+        <source>Layer alpha channel locked</source>
+        <translation>El canal alfa de la capa está bloqueado</translation>
+    </message>
+    <message>
+        <source>No layer selected</source>
+        <translation>No hay ninguna capa seleccionada</translation>
+    </message>
+    <message>
+        <source>More than one layer selected</source>
+        <translation>Hay más de una capa seleccionada</translation>
+    </message>
+    <message>
+        <source>Layer data has non-raster type</source>
+        <translation>La capa no contiene píxeles</translation>
+    </message>
+    <message>
+        <source>Layer inaccessible</source>
+        <translation>La capa no es accesible</translation>
+    </message>
+    <message>
+        <source>All layer data locked</source>
+        <translation>Todos los datos de la capa están bloqueados</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -537,6 +561,115 @@
     </message>
 </context>
 <context>
+    <name>DropShadowUIClass</name>
+    <message>
+        <source>Drop Shadow</source>
+        <translation>Sombra paralela</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Modo de fusión</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en el cuadro de color para abrir el cuadro de diálogo Seleccionar color.</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Predeterminado</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacidad</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distancia</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Rotación</translation>
+    </message>
+    <message>
+        <source>Spread</source>
+        <translation>Extensión</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamaño</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossEffect</name>
+    <message>
+        <source>Bevel</source>
+        <translation>Bisel</translation>
+    </message>
+    <message>
+        <source>BaseEmboss</source>
+        <translation>Relieve</translation>
+    </message>
+    <message>
+        <source>Scarf</source>
+        <translation>Relieve hundido</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossUIClass</name>
+    <message>
+        <source>Emboss</source>
+        <translation>Relieve</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Modo de fusión</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en el cuadro de color para abrir el cuadro de diálogo Seleccionar color.</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Posición</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Predeterminado</translation>
+    </message>
+    <message>
+        <source>Shadow Opacity</source>
+        <translation>Opacidad de la sombra</translation>
+    </message>
+    <message>
+        <source>Highlight Opacity</source>
+        <translation>Opacidad de las luces</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Suavizado</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamaño</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Rotación</translation>
+    </message>
+    <message>
+        <source>Altitude</source>
+        <translation>Altitud</translation>
+    </message>
+    <message>
+        <source>Depth</source>
+        <translation>Profundidad</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>Desplazamiento</translation>
+    </message>
+</context>
+<context>
     <name>EvalProgressBar</name>
     <message>
         <source>Commit</source>
@@ -550,6 +683,11 @@
         <source>Stop</source>
         <comment>progress bar button</comment>
         <translation>Detener</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <comment>progress bar button</comment>
+        <translation>Cancelar</translation>
     </message>
 </context>
 <context>
@@ -820,6 +958,30 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <source>and %1 more</source>
         <translation>y %1 más</translation>
     </message>
+    <message>
+        <source>This is a folder, not an image file.</source>
+        <translation>Es una carpeta, no un archivo de imagen.</translation>
+    </message>
+    <message>
+        <source>This is a named pipe, not an image file.</source>
+        <translation>Es una tubería con nombre, no un archivo de imagen.</translation>
+    </message>
+    <message>
+        <source>This is a socket, not an image file.</source>
+        <translation>Es un socket, no un archivo de imagen.</translation>
+    </message>
+    <message>
+        <source>This is a device, not an image file.</source>
+        <translation>Es un dispositivo, no un archivo de imagen.</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>No es un archivo normal.</translation>
+    </message>
+    <message>
+        <source>It is left as it was; nothing was saved.</source>
+        <translation>Se deja como estaba; no se ha guardado nada.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>
@@ -845,10 +1007,6 @@ Compruebe que el nombre del archivo sea correcto.</translation>
 </context>
 <context>
     <name>InnerGlowUIClass</name>
-    <message>
-        <source>InnerGlowUI</source>
-        <translation>InnerGlowUI</translation>
-    </message>
     <message>
         <source>Inner Glow</source>
         <translation>Resplandor interior</translation>
@@ -876,6 +1034,45 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     <message>
         <source>Choke</source>
         <translation>Brillo</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamaño</translation>
+    </message>
+</context>
+<context>
+    <name>InnerShadowUIClass</name>
+    <message>
+        <source>Inner Shadow</source>
+        <translation>Sombra interior</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Modo de fusión</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en el cuadro de color para abrir el cuadro de diálogo Seleccionar color.</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Predeterminado</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacidad</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distancia</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Rotación</translation>
+    </message>
+    <message>
+        <source>Choke</source>
+        <translation>Extensión</translation>
     </message>
     <message>
         <source>Size</source>
@@ -981,6 +1178,17 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     <message>
         <source>Increase Scale</source>
         <translation>Aumentar escala</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::PluginUI</name>
+    <message>
+        <source>Unknown filter</source>
+        <translation>Filtro desconocido</translation>
+    </message>
+    <message>
+        <source>Error of filter setting</source>
+        <translation>Error al configurar el filtro</translation>
     </message>
 </context>
 <context>
@@ -1275,6 +1483,46 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <source>Made with </source>
         <translation>Hecho con </translation>
     </message>
+    <message>
+        <source>New Album</source>
+        <translation>Álbum nuevo</translation>
+    </message>
+    <message>
+        <source>Create a link that anyone can open</source>
+        <translation>Crear un enlace que cualquiera pueda abrir</translation>
+    </message>
+    <message>
+        <source>Upload Directory</source>
+        <translation>Carpeta de subida</translation>
+    </message>
+    <message>
+        <source>New album seen by: only me</source>
+        <translation>Álbum nuevo visible para: solo yo</translation>
+    </message>
+    <message>
+        <source>New album seen by: friends</source>
+        <translation>Álbum nuevo visible para: amigos</translation>
+    </message>
+    <message>
+        <source>New album seen by: everyone</source>
+        <translation>Álbum nuevo visible para: todos</translation>
+    </message>
+    <message>
+        <source>Select album:</source>
+        <translation>Elija el álbum:</translation>
+    </message>
+    <message>
+        <source>Publish on behalf of </source>
+        <translation>Publicar en nombre de</translation>
+    </message>
+    <message>
+        <source>The Program requires access to your photo albums and publish permission to upload photos on your behalf</source>
+        <translation>El programa necesita acceso a sus álbumes de fotos y permiso para subir fotos en su nombre</translation>
+    </message>
+    <message>
+        <source>Anyone can see the new album</source>
+        <translation>Cualquiera puede ver el álbum nuevo</translation>
+    </message>
 </context>
 <context>
     <name>publishui</name>
@@ -1404,6 +1652,14 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <source>Image Properties</source>
         <translation>Propiedades de la imagen</translation>
     </message>
+    <message>
+        <source>(name not valid UTF-8)</source>
+        <translation>(nombre no válido en UTF-8)</translation>
+    </message>
+    <message>
+        <source>The name of '%1' is not valid UTF-8, so it could stand for another file: it cannot be opened, renamed, moved or deleted here.</source>
+        <translation>El nombre de «%1» no es UTF-8 válido, así que podría designar otro archivo: aquí no se puede abrir, renombrar, mover ni eliminar.</translation>
+    </message>
 </context>
 <context>
     <name>NuvraParamClass</name>
@@ -1497,10 +1753,6 @@ Compruebe que el nombre del archivo sea correcto.</translation>
 </context>
 <context>
     <name>OuterGlowUIClass</name>
-    <message>
-        <source>OuterGlowUI</source>
-        <translation>OuterGlowUI</translation>
-    </message>
     <message>
         <source>Outer Glow</source>
         <translation>Resplandor exterior</translation>
@@ -1687,10 +1939,6 @@ Compruebe que el nombre del archivo sea correcto.</translation>
 </context>
 <context>
     <name>SatinUIClass</name>
-    <message>
-        <source>SatinUI</source>
-        <translation>SatinUI</translation>
-    </message>
     <message>
         <source>Satin</source>
         <translation>Satinado</translation>
@@ -2183,6 +2431,10 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <source>No strokes for saving</source>
         <translation>No hay trazos para guardar</translation>
     </message>
+    <message>
+        <source>The file &quot;%1&quot; cannot be opened: its name is not valid UTF-8, so this program cannot carry it. Rename the file and open it again.</source>
+        <translation>No se puede abrir el archivo «%1»: su nombre no es UTF-8 válido, así que este programa no puede manejarlo. Cambie el nombre del archivo y vuelva a abrirlo.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -2636,6 +2888,10 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     <message>
         <source>Crop Tool</source>
         <translation>Recortar</translation>
+    </message>
+    <message>
+        <source>max %1 x %2</source>
+        <translation>máx. %1 x %2</translation>
     </message>
 </context>
 <context>

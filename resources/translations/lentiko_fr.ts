@@ -171,10 +171,6 @@
 <context>
     <name>ColorOverlayUIClass</name>
     <message>
-        <source>ColorOverlayUI</source>
-        <translation>ColorOverlayUI</translation>
-    </message>
-    <message>
         <source>Color Overlay</source>
         <translation>Incrustation couleur</translation>
     </message>
@@ -197,10 +193,6 @@
 </context>
 <context>
     <name>ColorStrokeUIClass</name>
-    <message>
-        <source>ColorStrokeUI</source>
-        <translation>ColorStrokeUI</translation>
-    </message>
     <message>
         <source>Color Stroke</source>
         <translation>Contour</translation>
@@ -520,6 +512,38 @@
         <source>The presets could not be saved: %1</source>
         <translation>Les préréglages n'ont pas pu être enregistrés : %1</translation>
     </message>
+    <message>
+        <source>Layer mask data locked</source>
+        <translation>Le masque du calque est verrouillé</translation>
+    </message>
+    <message>
+        <source>Layer color data locked</source>
+        <translation>Les données de couleur du calque sont verrouillées</translation>
+    </message>
+    <message>
+        <source>Layer alpha channel locked</source>
+        <translation>La couche alpha du calque est verrouillée</translation>
+    </message>
+    <message>
+        <source>No layer selected</source>
+        <translation>Aucun calque sélectionné</translation>
+    </message>
+    <message>
+        <source>More than one layer selected</source>
+        <translation>Plusieurs calques sont sélectionnés</translation>
+    </message>
+    <message>
+        <source>Layer data has non-raster type</source>
+        <translation>Le calque ne contient pas de pixels</translation>
+    </message>
+    <message>
+        <source>Layer inaccessible</source>
+        <translation>Le calque est inaccessible</translation>
+    </message>
+    <message>
+        <source>All layer data locked</source>
+        <translation>Toutes les données du calque sont verrouillées</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -537,6 +561,115 @@
     </message>
 </context>
 <context>
+    <name>DropShadowUIClass</name>
+    <message>
+        <source>Drop Shadow</source>
+        <translation>Ombre portée</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Mode de fusion</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Couleur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez sur le carré de couleur pour ouvrir la boîte de dialogue Sélectionner une couleur.</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Par défaut</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacité</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>Spread</source>
+        <translation>Grossi</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossEffect</name>
+    <message>
+        <source>Bevel</source>
+        <translation>Biseau</translation>
+    </message>
+    <message>
+        <source>BaseEmboss</source>
+        <translation>Estampage</translation>
+    </message>
+    <message>
+        <source>Scarf</source>
+        <translation>Estampage en creux</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossUIClass</name>
+    <message>
+        <source>Emboss</source>
+        <translation>Estampage</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Mode de fusion</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Couleur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez sur le carré de couleur pour ouvrir la boîte de dialogue Sélectionner une couleur.</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Par défaut</translation>
+    </message>
+    <message>
+        <source>Shadow Opacity</source>
+        <translation>Opacité de l'ombre</translation>
+    </message>
+    <message>
+        <source>Highlight Opacity</source>
+        <translation>Opacité des hautes lumières</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Lissage</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>Altitude</source>
+        <translation>Altitude</translation>
+    </message>
+    <message>
+        <source>Depth</source>
+        <translation>Profondeur</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>Décalage</translation>
+    </message>
+</context>
+<context>
     <name>EvalProgressBar</name>
     <message>
         <source>Commit</source>
@@ -550,6 +683,11 @@
         <source>Stop</source>
         <comment>progress bar button</comment>
         <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <comment>progress bar button</comment>
+        <translation>Annuler</translation>
     </message>
 </context>
 <context>
@@ -820,6 +958,30 @@ Vérifiez que le nom du fichier est correct.</translation>
         <source>and %1 more</source>
         <translation>et %1 de plus</translation>
     </message>
+    <message>
+        <source>This is a folder, not an image file.</source>
+        <translation>Il s'agit d'un dossier, pas d'un fichier image.</translation>
+    </message>
+    <message>
+        <source>This is a named pipe, not an image file.</source>
+        <translation>Il s'agit d'un tube nommé, pas d'un fichier image.</translation>
+    </message>
+    <message>
+        <source>This is a socket, not an image file.</source>
+        <translation>Il s'agit d'un socket, pas d'un fichier image.</translation>
+    </message>
+    <message>
+        <source>This is a device, not an image file.</source>
+        <translation>Il s'agit d'un périphérique, pas d'un fichier image.</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>Il ne s'agit pas d'un fichier ordinaire.</translation>
+    </message>
+    <message>
+        <source>It is left as it was; nothing was saved.</source>
+        <translation>Il reste tel quel ; rien n'a été enregistré.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>
@@ -845,10 +1007,6 @@ Vérifiez que le nom du fichier est correct.</translation>
 </context>
 <context>
     <name>InnerGlowUIClass</name>
-    <message>
-        <source>InnerGlowUI</source>
-        <translation>InnerGlowUI</translation>
-    </message>
     <message>
         <source>Inner Glow</source>
         <translation>Lueur interne</translation>
@@ -876,6 +1034,45 @@ Vérifiez que le nom du fichier est correct.</translation>
     <message>
         <source>Choke</source>
         <translation>Luminosité</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
+</context>
+<context>
+    <name>InnerShadowUIClass</name>
+    <message>
+        <source>Inner Shadow</source>
+        <translation>Ombre interne</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Mode de fusion</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Couleur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez sur le carré de couleur pour ouvrir la boîte de dialogue Sélectionner une couleur.</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Par défaut</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacité</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>Choke</source>
+        <translation>Grossi</translation>
     </message>
     <message>
         <source>Size</source>
@@ -981,6 +1178,17 @@ Vérifiez que le nom du fichier est correct.</translation>
     <message>
         <source>Increase Scale</source>
         <translation>Augmenter l’échelle</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::PluginUI</name>
+    <message>
+        <source>Unknown filter</source>
+        <translation>Filtre inconnu</translation>
+    </message>
+    <message>
+        <source>Error of filter setting</source>
+        <translation>Erreur de réglage du filtre</translation>
     </message>
 </context>
 <context>
@@ -1275,6 +1483,46 @@ Vérifiez que le nom du fichier est correct.</translation>
         <source>Made with </source>
         <translation>Réalisé avec </translation>
     </message>
+    <message>
+        <source>New Album</source>
+        <translation>Nouvel album</translation>
+    </message>
+    <message>
+        <source>Create a link that anyone can open</source>
+        <translation>Créer un lien que tout le monde peut ouvrir</translation>
+    </message>
+    <message>
+        <source>Upload Directory</source>
+        <translation>Dossier d'envoi</translation>
+    </message>
+    <message>
+        <source>New album seen by: only me</source>
+        <translation>Nouvel album visible par : moi seul</translation>
+    </message>
+    <message>
+        <source>New album seen by: friends</source>
+        <translation>Nouvel album visible par : amis</translation>
+    </message>
+    <message>
+        <source>New album seen by: everyone</source>
+        <translation>Nouvel album visible par : tout le monde</translation>
+    </message>
+    <message>
+        <source>Select album:</source>
+        <translation>Choisissez l'album :</translation>
+    </message>
+    <message>
+        <source>Publish on behalf of </source>
+        <translation>Publier au nom de</translation>
+    </message>
+    <message>
+        <source>The Program requires access to your photo albums and publish permission to upload photos on your behalf</source>
+        <translation>Le programme a besoin d'accéder à vos albums photo et de l'autorisation de publier des photos en votre nom</translation>
+    </message>
+    <message>
+        <source>Anyone can see the new album</source>
+        <translation>Tout le monde peut voir le nouvel album</translation>
+    </message>
 </context>
 <context>
     <name>publishui</name>
@@ -1404,6 +1652,14 @@ Vérifiez que le nom du fichier est correct.</translation>
         <source>Image Properties</source>
         <translation>Propriétés de l'image</translation>
     </message>
+    <message>
+        <source>(name not valid UTF-8)</source>
+        <translation>(nom non valide en UTF-8)</translation>
+    </message>
+    <message>
+        <source>The name of '%1' is not valid UTF-8, so it could stand for another file: it cannot be opened, renamed, moved or deleted here.</source>
+        <translation>Le nom de « %1 » n'est pas en UTF-8 valide et pourrait désigner un autre fichier : il ne peut être ni ouvert, ni renommé, ni déplacé, ni supprimé ici.</translation>
+    </message>
 </context>
 <context>
     <name>NuvraParamClass</name>
@@ -1497,10 +1753,6 @@ Vérifiez que le nom du fichier est correct.</translation>
 </context>
 <context>
     <name>OuterGlowUIClass</name>
-    <message>
-        <source>OuterGlowUI</source>
-        <translation>OuterGlowUI</translation>
-    </message>
     <message>
         <source>Outer Glow</source>
         <translation>Lueur externe</translation>
@@ -1687,10 +1939,6 @@ Vérifiez que le nom du fichier est correct.</translation>
 </context>
 <context>
     <name>SatinUIClass</name>
-    <message>
-        <source>SatinUI</source>
-        <translation>SatinUI</translation>
-    </message>
     <message>
         <source>Satin</source>
         <translation>Satin</translation>
@@ -2183,6 +2431,10 @@ Vérifiez que le nom du fichier est correct.</translation>
         <source>No strokes for saving</source>
         <translation>Aucun trait à enregistrer</translation>
     </message>
+    <message>
+        <source>The file &quot;%1&quot; cannot be opened: its name is not valid UTF-8, so this program cannot carry it. Rename the file and open it again.</source>
+        <translation>Le fichier « %1 » ne peut pas être ouvert : son nom n'est pas en UTF-8 valide, ce programme ne peut donc pas le prendre en charge. Renommez le fichier et ouvrez-le à nouveau.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -2636,6 +2888,10 @@ Continuer ?</translation>
     <message>
         <source>Crop Tool</source>
         <translation>Recadrer</translation>
+    </message>
+    <message>
+        <source>max %1 x %2</source>
+        <translation>max. %1 x %2</translation>
     </message>
 </context>
 <context>

@@ -171,10 +171,6 @@
 <context>
     <name>ColorOverlayUIClass</name>
     <message>
-        <source>ColorOverlayUI</source>
-        <translation>ColorOverlayUI</translation>
-    </message>
-    <message>
         <source>Color Overlay</source>
         <translation>Sovrapposizione colore</translation>
     </message>
@@ -197,10 +193,6 @@
 </context>
 <context>
     <name>ColorStrokeUIClass</name>
-    <message>
-        <source>ColorStrokeUI</source>
-        <translation>ColorStrokeUI</translation>
-    </message>
     <message>
         <source>Color Stroke</source>
         <translation>Traccia</translation>
@@ -520,6 +512,38 @@
         <source>The presets could not be saved: %1</source>
         <translation>Impossibile salvare i predefiniti: %1</translation>
     </message>
+    <message>
+        <source>Layer mask data locked</source>
+        <translation>La maschera del livello è bloccata</translation>
+    </message>
+    <message>
+        <source>Layer color data locked</source>
+        <translation>I dati colore del livello sono bloccati</translation>
+    </message>
+    <message>
+        <source>Layer alpha channel locked</source>
+        <translation>Il canale alfa del livello è bloccato</translation>
+    </message>
+    <message>
+        <source>No layer selected</source>
+        <translation>Nessun livello selezionato</translation>
+    </message>
+    <message>
+        <source>More than one layer selected</source>
+        <translation>È selezionato più di un livello</translation>
+    </message>
+    <message>
+        <source>Layer data has non-raster type</source>
+        <translation>Il livello non contiene pixel</translation>
+    </message>
+    <message>
+        <source>Layer inaccessible</source>
+        <translation>Il livello non è accessibile</translation>
+    </message>
+    <message>
+        <source>All layer data locked</source>
+        <translation>Tutti i dati del livello sono bloccati</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -537,6 +561,115 @@
     </message>
 </context>
 <context>
+    <name>DropShadowUIClass</name>
+    <message>
+        <source>Drop Shadow</source>
+        <translation>Ombra esterna</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Metodo di fusione</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fare clic sul quadrato del colore per aprire la finestra di dialogo Seleziona colore.</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Predefinito</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacità</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distanza</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Rotazione</translation>
+    </message>
+    <message>
+        <source>Spread</source>
+        <translation>Estensione</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Dimensione</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossEffect</name>
+    <message>
+        <source>Bevel</source>
+        <translation>Smusso</translation>
+    </message>
+    <message>
+        <source>BaseEmboss</source>
+        <translation>Rilievo</translation>
+    </message>
+    <message>
+        <source>Scarf</source>
+        <translation>Rilievo inciso</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossUIClass</name>
+    <message>
+        <source>Emboss</source>
+        <translation>Rilievo</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Metodo di fusione</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fare clic sul quadrato del colore per aprire la finestra di dialogo Seleziona colore.</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Posizione</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Predefinito</translation>
+    </message>
+    <message>
+        <source>Shadow Opacity</source>
+        <translation>Opacità ombra</translation>
+    </message>
+    <message>
+        <source>Highlight Opacity</source>
+        <translation>Opacità luci</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Levigatura</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Dimensione</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Rotazione</translation>
+    </message>
+    <message>
+        <source>Altitude</source>
+        <translation>Altitudine</translation>
+    </message>
+    <message>
+        <source>Depth</source>
+        <translation>Profondità</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>Spostamento</translation>
+    </message>
+</context>
+<context>
     <name>EvalProgressBar</name>
     <message>
         <source>Commit</source>
@@ -550,6 +683,11 @@
         <source>Stop</source>
         <comment>progress bar button</comment>
         <translation>Ferma</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <comment>progress bar button</comment>
+        <translation>Annulla</translation>
     </message>
 </context>
 <context>
@@ -820,6 +958,30 @@ Verificare che il nome del file sia corretto.</translation>
         <source>and %1 more</source>
         <translation>e altri %1</translation>
     </message>
+    <message>
+        <source>This is a folder, not an image file.</source>
+        <translation>Questa è una cartella, non un file immagine.</translation>
+    </message>
+    <message>
+        <source>This is a named pipe, not an image file.</source>
+        <translation>Questa è una pipe con nome, non un file immagine.</translation>
+    </message>
+    <message>
+        <source>This is a socket, not an image file.</source>
+        <translation>Questo è un socket, non un file immagine.</translation>
+    </message>
+    <message>
+        <source>This is a device, not an image file.</source>
+        <translation>Questo è un dispositivo, non un file immagine.</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>Questo non è un file normale.</translation>
+    </message>
+    <message>
+        <source>It is left as it was; nothing was saved.</source>
+        <translation>Resta com'era; non è stato salvato nulla.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>
@@ -845,10 +1007,6 @@ Verificare che il nome del file sia corretto.</translation>
 </context>
 <context>
     <name>InnerGlowUIClass</name>
-    <message>
-        <source>InnerGlowUI</source>
-        <translation>InnerGlowUI</translation>
-    </message>
     <message>
         <source>Inner Glow</source>
         <translation>Bagliore interno</translation>
@@ -876,6 +1034,45 @@ Verificare che il nome del file sia corretto.</translation>
     <message>
         <source>Choke</source>
         <translation>Luminosità</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Dimensione</translation>
+    </message>
+</context>
+<context>
+    <name>InnerShadowUIClass</name>
+    <message>
+        <source>Inner Shadow</source>
+        <translation>Ombra interna</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Metodo di fusione</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fare clic sul quadrato del colore per aprire la finestra di dialogo Seleziona colore.</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Predefinito</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacità</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distanza</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Rotazione</translation>
+    </message>
+    <message>
+        <source>Choke</source>
+        <translation>Estensione</translation>
     </message>
     <message>
         <source>Size</source>
@@ -981,6 +1178,17 @@ Verificare che il nome del file sia corretto.</translation>
     <message>
         <source>Increase Scale</source>
         <translation>Aumenta scala</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::PluginUI</name>
+    <message>
+        <source>Unknown filter</source>
+        <translation>Filtro sconosciuto</translation>
+    </message>
+    <message>
+        <source>Error of filter setting</source>
+        <translation>Errore nell'impostazione del filtro</translation>
     </message>
 </context>
 <context>
@@ -1275,6 +1483,46 @@ Verificare che il nome del file sia corretto.</translation>
         <source>Made with </source>
         <translation>Realizzato con </translation>
     </message>
+    <message>
+        <source>New Album</source>
+        <translation>Nuovo album</translation>
+    </message>
+    <message>
+        <source>Create a link that anyone can open</source>
+        <translation>Crea un link che chiunque può aprire</translation>
+    </message>
+    <message>
+        <source>Upload Directory</source>
+        <translation>Cartella di caricamento</translation>
+    </message>
+    <message>
+        <source>New album seen by: only me</source>
+        <translation>Nuovo album visibile a: solo me</translation>
+    </message>
+    <message>
+        <source>New album seen by: friends</source>
+        <translation>Nuovo album visibile a: amici</translation>
+    </message>
+    <message>
+        <source>New album seen by: everyone</source>
+        <translation>Nuovo album visibile a: tutti</translation>
+    </message>
+    <message>
+        <source>Select album:</source>
+        <translation>Scegli l'album:</translation>
+    </message>
+    <message>
+        <source>Publish on behalf of </source>
+        <translation>Pubblica per conto di</translation>
+    </message>
+    <message>
+        <source>The Program requires access to your photo albums and publish permission to upload photos on your behalf</source>
+        <translation>Il programma richiede l'accesso ai tuoi album fotografici e il permesso di caricare foto per tuo conto</translation>
+    </message>
+    <message>
+        <source>Anyone can see the new album</source>
+        <translation>Chiunque può vedere il nuovo album</translation>
+    </message>
 </context>
 <context>
     <name>publishui</name>
@@ -1404,6 +1652,14 @@ Verificare che il nome del file sia corretto.</translation>
         <source>Image Properties</source>
         <translation>Proprietà immagine</translation>
     </message>
+    <message>
+        <source>(name not valid UTF-8)</source>
+        <translation>(nome non valido in UTF-8)</translation>
+    </message>
+    <message>
+        <source>The name of '%1' is not valid UTF-8, so it could stand for another file: it cannot be opened, renamed, moved or deleted here.</source>
+        <translation>Il nome di «%1» non è UTF-8 valido, quindi potrebbe indicare un altro file: qui non può essere aperto, rinominato, spostato né eliminato.</translation>
+    </message>
 </context>
 <context>
     <name>NuvraParamClass</name>
@@ -1497,10 +1753,6 @@ Verificare che il nome del file sia corretto.</translation>
 </context>
 <context>
     <name>OuterGlowUIClass</name>
-    <message>
-        <source>OuterGlowUI</source>
-        <translation>OuterGlowUI</translation>
-    </message>
     <message>
         <source>Outer Glow</source>
         <translation>Bagliore esterno</translation>
@@ -1687,10 +1939,6 @@ Verificare che il nome del file sia corretto.</translation>
 </context>
 <context>
     <name>SatinUIClass</name>
-    <message>
-        <source>SatinUI</source>
-        <translation>SatinUI</translation>
-    </message>
     <message>
         <source>Satin</source>
         <translation>Satinato</translation>
@@ -2183,6 +2431,10 @@ Verificare che il nome del file sia corretto.</translation>
         <source>No strokes for saving</source>
         <translation>Nessun tratto da salvare</translation>
     </message>
+    <message>
+        <source>The file &quot;%1&quot; cannot be opened: its name is not valid UTF-8, so this program cannot carry it. Rename the file and open it again.</source>
+        <translation>Impossibile aprire il file «%1»: il suo nome non è UTF-8 valido, quindi questo programma non può gestirlo. Rinomina il file e aprilo di nuovo.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -2636,6 +2888,10 @@ Continuare?</translation>
     <message>
         <source>Crop Tool</source>
         <translation>Ritaglia</translation>
+    </message>
+    <message>
+        <source>max %1 x %2</source>
+        <translation>max %1 x %2</translation>
     </message>
 </context>
 <context>

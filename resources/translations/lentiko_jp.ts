@@ -171,10 +171,6 @@
 <context>
     <name>ColorOverlayUIClass</name>
     <message>
-        <source>ColorOverlayUI</source>
-        <translation>ColorOverlayUI</translation>
-    </message>
-    <message>
         <source>Color Overlay</source>
         <translation>カラーオーバーレイ</translation>
     </message>
@@ -197,10 +193,6 @@
 </context>
 <context>
     <name>ColorStrokeUIClass</name>
-    <message>
-        <source>ColorStrokeUI</source>
-        <translation>ColorStrokeUI</translation>
-    </message>
     <message>
         <source>Color Stroke</source>
         <translation>境界線</translation>
@@ -520,6 +512,38 @@
         <source>The presets could not be saved: %1</source>
         <translation>プリセットを保存できませんでした: %1</translation>
     </message>
+    <message>
+        <source>Layer mask data locked</source>
+        <translation>レイヤーマスクはロックされています</translation>
+    </message>
+    <message>
+        <source>Layer color data locked</source>
+        <translation>レイヤーのカラーデータはロックされています</translation>
+    </message>
+    <message>
+        <source>Layer alpha channel locked</source>
+        <translation>レイヤーのアルファチャンネルはロックされています</translation>
+    </message>
+    <message>
+        <source>No layer selected</source>
+        <translation>レイヤーが選択されていません</translation>
+    </message>
+    <message>
+        <source>More than one layer selected</source>
+        <translation>複数のレイヤーが選択されています</translation>
+    </message>
+    <message>
+        <source>Layer data has non-raster type</source>
+        <translation>レイヤーはラスターデータではありません</translation>
+    </message>
+    <message>
+        <source>Layer inaccessible</source>
+        <translation>レイヤーにアクセスできません</translation>
+    </message>
+    <message>
+        <source>All layer data locked</source>
+        <translation>レイヤーのすべてのデータがロックされています</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -537,6 +561,115 @@
     </message>
 </context>
 <context>
+    <name>DropShadowUIClass</name>
+    <message>
+        <source>Drop Shadow</source>
+        <translation>ドロップシャドウ</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>描画モード</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーの四角をクリックすると［カラーの選択］ダイアログボックスが開きます。</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>初期設定</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>距離</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>回転</translation>
+    </message>
+    <message>
+        <source>Spread</source>
+        <translation>スプレッド</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>サイズ</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossEffect</name>
+    <message>
+        <source>Bevel</source>
+        <translation>ベベル</translation>
+    </message>
+    <message>
+        <source>BaseEmboss</source>
+        <translation>エンボス</translation>
+    </message>
+    <message>
+        <source>Scarf</source>
+        <translation>デボス</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossUIClass</name>
+    <message>
+        <source>Emboss</source>
+        <translation>エンボス</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>描画モード</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーの四角をクリックすると［カラーの選択］ダイアログボックスが開きます。</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>初期設定</translation>
+    </message>
+    <message>
+        <source>Shadow Opacity</source>
+        <translation>シャドウの不透明度</translation>
+    </message>
+    <message>
+        <source>Highlight Opacity</source>
+        <translation>ハイライトの不透明度</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>スムージング</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>サイズ</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>回転</translation>
+    </message>
+    <message>
+        <source>Altitude</source>
+        <translation>高度</translation>
+    </message>
+    <message>
+        <source>Depth</source>
+        <translation>深さ</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>シフト</translation>
+    </message>
+</context>
+<context>
     <name>EvalProgressBar</name>
     <message>
         <source>Commit</source>
@@ -550,6 +683,11 @@
         <source>Stop</source>
         <comment>progress bar button</comment>
         <translation>停止</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <comment>progress bar button</comment>
+        <translation>キャンセル</translation>
     </message>
 </context>
 <context>
@@ -820,6 +958,30 @@ Please verify the correct file name was given.</source>
         <source>and %1 more</source>
         <translation>ほか %1 件</translation>
     </message>
+    <message>
+        <source>This is a folder, not an image file.</source>
+        <translation>これはフォルダーで、画像ファイルではありません。</translation>
+    </message>
+    <message>
+        <source>This is a named pipe, not an image file.</source>
+        <translation>これは名前付きパイプで、画像ファイルではありません。</translation>
+    </message>
+    <message>
+        <source>This is a socket, not an image file.</source>
+        <translation>これはソケットで、画像ファイルではありません。</translation>
+    </message>
+    <message>
+        <source>This is a device, not an image file.</source>
+        <translation>これはデバイスで、画像ファイルではありません。</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>これは通常のファイルではありません。</translation>
+    </message>
+    <message>
+        <source>It is left as it was; nothing was saved.</source>
+        <translation>そのまま残してあり、何も保存されていません。</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>
@@ -845,10 +1007,6 @@ Please verify the correct file name was given.</source>
 </context>
 <context>
     <name>InnerGlowUIClass</name>
-    <message>
-        <source>InnerGlowUI</source>
-        <translation>InnerGlowUI</translation>
-    </message>
     <message>
         <source>Inner Glow</source>
         <translation>光彩（内側）</translation>
@@ -876,6 +1034,45 @@ Please verify the correct file name was given.</source>
     <message>
         <source>Choke</source>
         <translation>明るさ</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>サイズ</translation>
+    </message>
+</context>
+<context>
+    <name>InnerShadowUIClass</name>
+    <message>
+        <source>Inner Shadow</source>
+        <translation>シャドウ（内側）</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>描画モード</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーの四角をクリックすると［カラーの選択］ダイアログボックスが開きます。</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>初期設定</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>距離</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>回転</translation>
+    </message>
+    <message>
+        <source>Choke</source>
+        <translation>スプレッド</translation>
     </message>
     <message>
         <source>Size</source>
@@ -981,6 +1178,17 @@ Please verify the correct file name was given.</source>
     <message>
         <source>Increase Scale</source>
         <translation>拡大</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::PluginUI</name>
+    <message>
+        <source>Unknown filter</source>
+        <translation>不明なフィルター</translation>
+    </message>
+    <message>
+        <source>Error of filter setting</source>
+        <translation>フィルター設定のエラー</translation>
     </message>
 </context>
 <context>
@@ -1274,6 +1482,46 @@ Please verify the correct file name was given.</source>
         <source>Made with </source>
         <translation>作成ツール: </translation>
     </message>
+    <message>
+        <source>New Album</source>
+        <translation>新しいアルバム</translation>
+    </message>
+    <message>
+        <source>Create a link that anyone can open</source>
+        <translation>誰でも開けるリンクを作成する</translation>
+    </message>
+    <message>
+        <source>Upload Directory</source>
+        <translation>アップロード先フォルダー</translation>
+    </message>
+    <message>
+        <source>New album seen by: only me</source>
+        <translation>新しいアルバムの公開範囲: 自分のみ</translation>
+    </message>
+    <message>
+        <source>New album seen by: friends</source>
+        <translation>新しいアルバムの公開範囲: 友人</translation>
+    </message>
+    <message>
+        <source>New album seen by: everyone</source>
+        <translation>新しいアルバムの公開範囲: 全員</translation>
+    </message>
+    <message>
+        <source>Select album:</source>
+        <translation>アルバムを選択:</translation>
+    </message>
+    <message>
+        <source>Publish on behalf of </source>
+        <translation>公開する名義:</translation>
+    </message>
+    <message>
+        <source>The Program requires access to your photo albums and publish permission to upload photos on your behalf</source>
+        <translation>写真アルバムへのアクセスと、あなたに代わって写真をアップロードする公開の許可が必要です</translation>
+    </message>
+    <message>
+        <source>Anyone can see the new album</source>
+        <translation>新しいアルバムは誰でも見られます</translation>
+    </message>
 </context>
 <context>
     <name>publishui</name>
@@ -1403,6 +1651,14 @@ Please verify the correct file name was given.</source>
         <source>Image Properties</source>
         <translation>画像のプロパティ</translation>
     </message>
+    <message>
+        <source>(name not valid UTF-8)</source>
+        <translation>(名前が有効な UTF-8 ではありません)</translation>
+    </message>
+    <message>
+        <source>The name of '%1' is not valid UTF-8, so it could stand for another file: it cannot be opened, renamed, moved or deleted here.</source>
+        <translation>「%1」の名前は有効な UTF-8 ではないため、別のファイルを指している可能性があります。ここでは開くことも、名前の変更、移動、削除もできません。</translation>
+    </message>
 </context>
 <context>
     <name>NuvraParamClass</name>
@@ -1496,10 +1752,6 @@ Please verify the correct file name was given.</source>
 </context>
 <context>
     <name>OuterGlowUIClass</name>
-    <message>
-        <source>OuterGlowUI</source>
-        <translation>OuterGlowUI</translation>
-    </message>
     <message>
         <source>Outer Glow</source>
         <translation>光彩（外側）</translation>
@@ -1686,10 +1938,6 @@ Please verify the correct file name was given.</source>
 </context>
 <context>
     <name>SatinUIClass</name>
-    <message>
-        <source>SatinUI</source>
-        <translation>SatinUI</translation>
-    </message>
     <message>
         <source>Satin</source>
         <translation>サテン</translation>
@@ -2182,6 +2430,10 @@ Please verify the correct file name was given.</source>
         <source>No strokes for saving</source>
         <translation>保存するストロークがありません</translation>
     </message>
+    <message>
+        <source>The file &quot;%1&quot; cannot be opened: its name is not valid UTF-8, so this program cannot carry it. Rename the file and open it again.</source>
+        <translation>ファイル「%1」を開けません。名前が有効な UTF-8 ではないため、このプログラムでは扱えません。ファイル名を変更してから、もう一度開いてください。</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -2635,6 +2887,10 @@ Please verify the correct file name was given.</source>
     <message>
         <source>Crop Tool</source>
         <translation>切り抜き</translation>
+    </message>
+    <message>
+        <source>max %1 x %2</source>
+        <translation>最大 %1 x %2</translation>
     </message>
 </context>
 <context>

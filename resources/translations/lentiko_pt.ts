@@ -171,10 +171,6 @@
 <context>
     <name>ColorOverlayUIClass</name>
     <message>
-        <source>ColorOverlayUI</source>
-        <translation>ColorOverlayUI</translation>
-    </message>
-    <message>
         <source>Color Overlay</source>
         <translation>Sobreposição de cor</translation>
     </message>
@@ -197,10 +193,6 @@
 </context>
 <context>
     <name>ColorStrokeUIClass</name>
-    <message>
-        <source>ColorStrokeUI</source>
-        <translation>ColorStrokeUI</translation>
-    </message>
     <message>
         <source>Color Stroke</source>
         <translation>Traçado</translation>
@@ -520,6 +512,38 @@
         <source>The presets could not be saved: %1</source>
         <translation>Não foi possível guardar as predefinições: %1</translation>
     </message>
+    <message>
+        <source>Layer mask data locked</source>
+        <translation>A máscara da camada está bloqueada</translation>
+    </message>
+    <message>
+        <source>Layer color data locked</source>
+        <translation>Os dados de cor da camada estão bloqueados</translation>
+    </message>
+    <message>
+        <source>Layer alpha channel locked</source>
+        <translation>O canal alfa da camada está bloqueado</translation>
+    </message>
+    <message>
+        <source>No layer selected</source>
+        <translation>Nenhuma camada selecionada</translation>
+    </message>
+    <message>
+        <source>More than one layer selected</source>
+        <translation>Mais de uma camada selecionada</translation>
+    </message>
+    <message>
+        <source>Layer data has non-raster type</source>
+        <translation>A camada não contém píxeis</translation>
+    </message>
+    <message>
+        <source>Layer inaccessible</source>
+        <translation>A camada não está acessível</translation>
+    </message>
+    <message>
+        <source>All layer data locked</source>
+        <translation>Todos os dados da camada estão bloqueados</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -537,6 +561,115 @@
     </message>
 </context>
 <context>
+    <name>DropShadowUIClass</name>
+    <message>
+        <source>Drop Shadow</source>
+        <translation>Sombra projetada</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Modo de mesclagem</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique no quadrado de cor para abrir a caixa de diálogo Selecionar cor.</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Padrão</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacidade</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distância</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Rotação</translation>
+    </message>
+    <message>
+        <source>Spread</source>
+        <translation>Espalhamento</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamanho</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossEffect</name>
+    <message>
+        <source>Bevel</source>
+        <translation>Chanfro</translation>
+    </message>
+    <message>
+        <source>BaseEmboss</source>
+        <translation>Relevo</translation>
+    </message>
+    <message>
+        <source>Scarf</source>
+        <translation>Relevo rebaixado</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossUIClass</name>
+    <message>
+        <source>Emboss</source>
+        <translation>Relevo</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Modo de mesclagem</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique no quadrado de cor para abrir a caixa de diálogo Selecionar cor.</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Posição</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Padrão</translation>
+    </message>
+    <message>
+        <source>Shadow Opacity</source>
+        <translation>Opacidade da sombra</translation>
+    </message>
+    <message>
+        <source>Highlight Opacity</source>
+        <translation>Opacidade das altas luzes</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Suavização</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamanho</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Rotação</translation>
+    </message>
+    <message>
+        <source>Altitude</source>
+        <translation>Altitude</translation>
+    </message>
+    <message>
+        <source>Depth</source>
+        <translation>Profundidade</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>Deslocamento</translation>
+    </message>
+</context>
+<context>
     <name>EvalProgressBar</name>
     <message>
         <source>Commit</source>
@@ -550,6 +683,11 @@
         <source>Stop</source>
         <comment>progress bar button</comment>
         <translation>Parar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <comment>progress bar button</comment>
+        <translation>Cancelar</translation>
     </message>
 </context>
 <context>
@@ -820,6 +958,30 @@ Verifique se o nome do arquivo está correto.</translation>
         <source>and %1 more</source>
         <translation>e mais %1</translation>
     </message>
+    <message>
+        <source>This is a folder, not an image file.</source>
+        <translation>Isto é uma pasta, não um arquivo de imagem.</translation>
+    </message>
+    <message>
+        <source>This is a named pipe, not an image file.</source>
+        <translation>Isto é um pipe com nome, não um arquivo de imagem.</translation>
+    </message>
+    <message>
+        <source>This is a socket, not an image file.</source>
+        <translation>Isto é um socket, não um arquivo de imagem.</translation>
+    </message>
+    <message>
+        <source>This is a device, not an image file.</source>
+        <translation>Isto é um dispositivo, não um arquivo de imagem.</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>Isto não é um arquivo normal.</translation>
+    </message>
+    <message>
+        <source>It is left as it was; nothing was saved.</source>
+        <translation>Fica como estava; nada foi guardado.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>
@@ -845,10 +1007,6 @@ Verifique se o nome do arquivo está correto.</translation>
 </context>
 <context>
     <name>InnerGlowUIClass</name>
-    <message>
-        <source>InnerGlowUI</source>
-        <translation>InnerGlowUI</translation>
-    </message>
     <message>
         <source>Inner Glow</source>
         <translation>Brilho interno</translation>
@@ -876,6 +1034,45 @@ Verifique se o nome do arquivo está correto.</translation>
     <message>
         <source>Choke</source>
         <translation>Brilho</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamanho</translation>
+    </message>
+</context>
+<context>
+    <name>InnerShadowUIClass</name>
+    <message>
+        <source>Inner Shadow</source>
+        <translation>Sombra interna</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Modo de mesclagem</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique no quadrado de cor para abrir a caixa de diálogo Selecionar cor.</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Padrão</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacidade</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distância</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Rotação</translation>
+    </message>
+    <message>
+        <source>Choke</source>
+        <translation>Espalhamento</translation>
     </message>
     <message>
         <source>Size</source>
@@ -981,6 +1178,17 @@ Verifique se o nome do arquivo está correto.</translation>
     <message>
         <source>Increase Scale</source>
         <translation>Aumentar escala</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::PluginUI</name>
+    <message>
+        <source>Unknown filter</source>
+        <translation>Filtro desconhecido</translation>
+    </message>
+    <message>
+        <source>Error of filter setting</source>
+        <translation>Erro na configuração do filtro</translation>
     </message>
 </context>
 <context>
@@ -1275,6 +1483,46 @@ Verifique se o nome do arquivo está correto.</translation>
         <source>Made with </source>
         <translation>Feito com </translation>
     </message>
+    <message>
+        <source>New Album</source>
+        <translation>Novo álbum</translation>
+    </message>
+    <message>
+        <source>Create a link that anyone can open</source>
+        <translation>Criar uma ligação que qualquer pessoa pode abrir</translation>
+    </message>
+    <message>
+        <source>Upload Directory</source>
+        <translation>Pasta de carregamento</translation>
+    </message>
+    <message>
+        <source>New album seen by: only me</source>
+        <translation>Novo álbum visível para: só eu</translation>
+    </message>
+    <message>
+        <source>New album seen by: friends</source>
+        <translation>Novo álbum visível para: amigos</translation>
+    </message>
+    <message>
+        <source>New album seen by: everyone</source>
+        <translation>Novo álbum visível para: todos</translation>
+    </message>
+    <message>
+        <source>Select album:</source>
+        <translation>Escolha o álbum:</translation>
+    </message>
+    <message>
+        <source>Publish on behalf of </source>
+        <translation>Publicar em nome de</translation>
+    </message>
+    <message>
+        <source>The Program requires access to your photo albums and publish permission to upload photos on your behalf</source>
+        <translation>O programa precisa de acesso aos seus álbuns de fotos e de permissão para carregar fotos em seu nome</translation>
+    </message>
+    <message>
+        <source>Anyone can see the new album</source>
+        <translation>Qualquer pessoa pode ver o novo álbum</translation>
+    </message>
 </context>
 <context>
     <name>publishui</name>
@@ -1404,6 +1652,14 @@ Verifique se o nome do arquivo está correto.</translation>
         <source>Image Properties</source>
         <translation>Propriedades da imagem</translation>
     </message>
+    <message>
+        <source>(name not valid UTF-8)</source>
+        <translation>(nome não é UTF-8 válido)</translation>
+    </message>
+    <message>
+        <source>The name of '%1' is not valid UTF-8, so it could stand for another file: it cannot be opened, renamed, moved or deleted here.</source>
+        <translation>O nome de «%1» não é UTF-8 válido, por isso pode designar outro arquivo: aqui não pode ser aberto, renomeado, movido nem eliminado.</translation>
+    </message>
 </context>
 <context>
     <name>NuvraParamClass</name>
@@ -1497,10 +1753,6 @@ Verifique se o nome do arquivo está correto.</translation>
 </context>
 <context>
     <name>OuterGlowUIClass</name>
-    <message>
-        <source>OuterGlowUI</source>
-        <translation>OuterGlowUI</translation>
-    </message>
     <message>
         <source>Outer Glow</source>
         <translation>Brilho externo</translation>
@@ -1687,10 +1939,6 @@ Verifique se o nome do arquivo está correto.</translation>
 </context>
 <context>
     <name>SatinUIClass</name>
-    <message>
-        <source>SatinUI</source>
-        <translation>SatinUI</translation>
-    </message>
     <message>
         <source>Satin</source>
         <translation>Acetinado</translation>
@@ -2183,6 +2431,10 @@ Verifique se o nome do arquivo está correto.</translation>
         <source>No strokes for saving</source>
         <translation>Não há traços para salvar</translation>
     </message>
+    <message>
+        <source>The file &quot;%1&quot; cannot be opened: its name is not valid UTF-8, so this program cannot carry it. Rename the file and open it again.</source>
+        <translation>Não é possível abrir o arquivo «%1»: o nome não é UTF-8 válido, por isso este programa não o consegue tratar. Mude o nome do arquivo e abra-o de novo.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -2636,6 +2888,10 @@ Continuar?</translation>
     <message>
         <source>Crop Tool</source>
         <translation>Recortar</translation>
+    </message>
+    <message>
+        <source>max %1 x %2</source>
+        <translation>máx. %1 x %2</translation>
     </message>
 </context>
 <context>

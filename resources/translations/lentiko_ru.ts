@@ -171,10 +171,6 @@
 <context>
     <name>ColorOverlayUIClass</name>
     <message>
-        <source>ColorOverlayUI</source>
-        <translation>ColorOverlayUI</translation>
-    </message>
-    <message>
         <source>Color Overlay</source>
         <translation>Наложение цвета</translation>
     </message>
@@ -197,10 +193,6 @@
 </context>
 <context>
     <name>ColorStrokeUIClass</name>
-    <message>
-        <source>ColorStrokeUI</source>
-        <translation>ColorStrokeUI</translation>
-    </message>
     <message>
         <source>Color Stroke</source>
         <translation>Обводка</translation>
@@ -520,6 +512,38 @@
         <source>The presets could not be saved: %1</source>
         <translation>Не удалось сохранить наборы: %1</translation>
     </message>
+    <message>
+        <source>Layer mask data locked</source>
+        <translation>Маска слоя заблокирована</translation>
+    </message>
+    <message>
+        <source>Layer color data locked</source>
+        <translation>Цветовые данные слоя заблокированы</translation>
+    </message>
+    <message>
+        <source>Layer alpha channel locked</source>
+        <translation>Альфа-канал слоя заблокирован</translation>
+    </message>
+    <message>
+        <source>No layer selected</source>
+        <translation>Слой не выбран</translation>
+    </message>
+    <message>
+        <source>More than one layer selected</source>
+        <translation>Выбрано несколько слоёв</translation>
+    </message>
+    <message>
+        <source>Layer data has non-raster type</source>
+        <translation>Слой не растровый</translation>
+    </message>
+    <message>
+        <source>Layer inaccessible</source>
+        <translation>Слой недоступен</translation>
+    </message>
+    <message>
+        <source>All layer data locked</source>
+        <translation>Все данные слоя заблокированы</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -537,6 +561,115 @@
     </message>
 </context>
 <context>
+    <name>DropShadowUIClass</name>
+    <message>
+        <source>Drop Shadow</source>
+        <translation>Тень</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Режим наложения</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Цвет&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Щёлкните по цветному квадрату, чтобы открыть окно «Выбор цвета».</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>По умолчанию</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Непрозрачность</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Расстояние</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Поворот</translation>
+    </message>
+    <message>
+        <source>Spread</source>
+        <translation>Размах</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Размер</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossEffect</name>
+    <message>
+        <source>Bevel</source>
+        <translation>Фаска</translation>
+    </message>
+    <message>
+        <source>BaseEmboss</source>
+        <translation>Тиснение</translation>
+    </message>
+    <message>
+        <source>Scarf</source>
+        <translation>Вдавленное тиснение</translation>
+    </message>
+</context>
+<context>
+    <name>EmbossUIClass</name>
+    <message>
+        <source>Emboss</source>
+        <translation>Тиснение</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Режим наложения</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Цвет&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Щёлкните по цветному квадрату, чтобы открыть окно «Выбор цвета».</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Положение</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>По умолчанию</translation>
+    </message>
+    <message>
+        <source>Shadow Opacity</source>
+        <translation>Непрозрачность тени</translation>
+    </message>
+    <message>
+        <source>Highlight Opacity</source>
+        <translation>Непрозрачность света</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Сглаживание</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Размер</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Поворот</translation>
+    </message>
+    <message>
+        <source>Altitude</source>
+        <translation>Высота</translation>
+    </message>
+    <message>
+        <source>Depth</source>
+        <translation>Глубина</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>Сдвиг</translation>
+    </message>
+</context>
+<context>
     <name>EvalProgressBar</name>
     <message>
         <source>Commit</source>
@@ -550,6 +683,11 @@
         <source>Stop</source>
         <comment>progress bar button</comment>
         <translation>Остановить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <comment>progress bar button</comment>
+        <translation>Отмена</translation>
     </message>
 </context>
 <context>
@@ -820,6 +958,30 @@ Please verify the correct file name was given.</source>
         <source>and %1 more</source>
         <translation>и ещё %1</translation>
     </message>
+    <message>
+        <source>This is a folder, not an image file.</source>
+        <translation>Это папка, а не файл изображения.</translation>
+    </message>
+    <message>
+        <source>This is a named pipe, not an image file.</source>
+        <translation>Это именованный канал, а не файл изображения.</translation>
+    </message>
+    <message>
+        <source>This is a socket, not an image file.</source>
+        <translation>Это сокет, а не файл изображения.</translation>
+    </message>
+    <message>
+        <source>This is a device, not an image file.</source>
+        <translation>Это устройство, а не файл изображения.</translation>
+    </message>
+    <message>
+        <source>This is not a regular file.</source>
+        <translation>Это не обычный файл.</translation>
+    </message>
+    <message>
+        <source>It is left as it was; nothing was saved.</source>
+        <translation>Ничего не изменено и не сохранено.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>
@@ -845,10 +1007,6 @@ Please verify the correct file name was given.</source>
 </context>
 <context>
     <name>InnerGlowUIClass</name>
-    <message>
-        <source>InnerGlowUI</source>
-        <translation>InnerGlowUI</translation>
-    </message>
     <message>
         <source>Inner Glow</source>
         <translation>Внутреннее свечение</translation>
@@ -876,6 +1034,45 @@ Please verify the correct file name was given.</source>
     <message>
         <source>Choke</source>
         <translation>Яркость</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Размер</translation>
+    </message>
+</context>
+<context>
+    <name>InnerShadowUIClass</name>
+    <message>
+        <source>Inner Shadow</source>
+        <translation>Внутренняя тень</translation>
+    </message>
+    <message>
+        <source>Blend Mode</source>
+        <translation>Режим наложения</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Цвет&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Щёлкните по цветному квадрату, чтобы открыть окно «Выбор цвета».</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>По умолчанию</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Непрозрачность</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Расстояние</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Поворот</translation>
+    </message>
+    <message>
+        <source>Choke</source>
+        <translation>Размах</translation>
     </message>
     <message>
         <source>Size</source>
@@ -981,6 +1178,17 @@ Please verify the correct file name was given.</source>
     <message>
         <source>Increase Scale</source>
         <translation>Увеличить масштаб</translation>
+    </message>
+</context>
+<context>
+    <name>Nuvra::PluginUI</name>
+    <message>
+        <source>Unknown filter</source>
+        <translation>Неизвестный фильтр</translation>
+    </message>
+    <message>
+        <source>Error of filter setting</source>
+        <translation>Ошибка настройки фильтра</translation>
     </message>
 </context>
 <context>
@@ -1276,6 +1484,46 @@ Please verify the correct file name was given.</source>
         <source>Made with </source>
         <translation>Сделано в </translation>
     </message>
+    <message>
+        <source>New Album</source>
+        <translation>Новый альбом</translation>
+    </message>
+    <message>
+        <source>Create a link that anyone can open</source>
+        <translation>Создать ссылку, которую может открыть любой</translation>
+    </message>
+    <message>
+        <source>Upload Directory</source>
+        <translation>Папка для загрузки</translation>
+    </message>
+    <message>
+        <source>New album seen by: only me</source>
+        <translation>Новый альбом видят: только я</translation>
+    </message>
+    <message>
+        <source>New album seen by: friends</source>
+        <translation>Новый альбом видят: друзья</translation>
+    </message>
+    <message>
+        <source>New album seen by: everyone</source>
+        <translation>Новый альбом видят: все</translation>
+    </message>
+    <message>
+        <source>Select album:</source>
+        <translation>Выберите альбом:</translation>
+    </message>
+    <message>
+        <source>Publish on behalf of </source>
+        <translation>Опубликовать от имени</translation>
+    </message>
+    <message>
+        <source>The Program requires access to your photo albums and publish permission to upload photos on your behalf</source>
+        <translation>Программе нужен доступ к вашим фотоальбомам и разрешение загружать фотографии от вашего имени</translation>
+    </message>
+    <message>
+        <source>Anyone can see the new album</source>
+        <translation>Новый альбом могут видеть все</translation>
+    </message>
 </context>
 <context>
     <name>publishui</name>
@@ -1405,6 +1653,14 @@ Please verify the correct file name was given.</source>
         <source>Image Properties</source>
         <translation>Свойства изображения</translation>
     </message>
+    <message>
+        <source>(name not valid UTF-8)</source>
+        <translation>(имя не в кодировке UTF-8)</translation>
+    </message>
+    <message>
+        <source>The name of '%1' is not valid UTF-8, so it could stand for another file: it cannot be opened, renamed, moved or deleted here.</source>
+        <translation>Имя «%1» не является допустимой строкой UTF-8 и может обозначать другой файл: здесь его нельзя открыть, переименовать, переместить или удалить.</translation>
+    </message>
 </context>
 <context>
     <name>NuvraParamClass</name>
@@ -1498,10 +1754,6 @@ Please verify the correct file name was given.</source>
 </context>
 <context>
     <name>OuterGlowUIClass</name>
-    <message>
-        <source>OuterGlowUI</source>
-        <translation>OuterGlowUI</translation>
-    </message>
     <message>
         <source>Outer Glow</source>
         <translation>Внешнее свечение</translation>
@@ -1688,10 +1940,6 @@ Please verify the correct file name was given.</source>
 </context>
 <context>
     <name>SatinUIClass</name>
-    <message>
-        <source>SatinUI</source>
-        <translation>SatinUI</translation>
-    </message>
     <message>
         <source>Satin</source>
         <translation>Глянец</translation>
@@ -2184,6 +2432,10 @@ Please verify the correct file name was given.</source>
         <source>No strokes for saving</source>
         <translation>Нет штрихов для сохранения</translation>
     </message>
+    <message>
+        <source>The file &quot;%1&quot; cannot be opened: its name is not valid UTF-8, so this program cannot carry it. Rename the file and open it again.</source>
+        <translation>Не удаётся открыть файл «%1»: его имя не является допустимой строкой UTF-8, поэтому программа не может с ним работать. Переименуйте файл и откройте его снова.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -2637,6 +2889,10 @@ Please verify the correct file name was given.</source>
     <message>
         <source>Crop Tool</source>
         <translation>Кадрирование</translation>
+    </message>
+    <message>
+        <source>max %1 x %2</source>
+        <translation>макс. %1 x %2</translation>
     </message>
 </context>
 <context>

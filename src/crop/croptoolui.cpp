@@ -185,7 +185,8 @@ void CropToolUI::swapBoxes(bool values)
 
 void CropToolUI::showMaxSize()
 {
-    ui->valueMaxSize->setText(QStringLiteral("max %1 x %2").arg(m_maxSize.width).arg(m_maxSize.height));
+    ui->valueMaxSize->setText(
+        QCoreApplication::translate("CropToolUIClass", "max %1 x %2").arg(m_maxSize.width).arg(m_maxSize.height));
 }
 
 double CropToolUI::unitFactor() const
@@ -540,6 +541,7 @@ void CropToolUI::Retranslate()
         ui->comboAspList->setItemText(i, QCoreApplication::translate("CropToolUIClass", FixedEntries[i]));
     for (int i = 0; i < int(std::size(Units)); ++i)
         ui->comboUnitList->setItemText(i, QCoreApplication::translate("CropToolUIClass", Units[i]));
+    showMaxSize();
 }
 
 void CropToolUI::OnStyleChanged()

@@ -45,6 +45,8 @@ PublishDialog::PublishDialog(QWidget* parent)
     ui->logoLabel->hide();
     ui->copyrightLabel->hide();
     ui->albumCheckBox->hide();
+    // The form's placeholder is no name: an account answer that names nobody leaves the line empty.
+    ui->usernameLabel->clear();
     ui->btnBack->setEnabled(false);
     ui->comboBox->setIconSize(QSize(0, 0));
     layout()->setSizeConstraint(QLayout::SetMinimumSize);

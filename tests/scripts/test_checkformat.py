@@ -10,6 +10,8 @@ import sys
 import tempfile
 import unittest
 
+from scripttree import write
+
 _ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
 
 FORMATTED = '#pragma once\n\nint answer(int value);\n'
@@ -25,13 +27,6 @@ CASES = [
     ('files outside the own folders', {'build/gen/moc_bad.cpp': MISFORMATTED, 'docs/bad.h': MISFORMATTED}, 0, []),
     ('other suffixes', {'src/bad.txt': MISFORMATTED, 'src/bad.py': MISFORMATTED}, 0, []),
 ]
-
-
-def write(root, relative, text):
-    path = os.path.join(root, relative)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, 'w', encoding='utf-8') as f:
-        f.write(text)
 
 
 def checkout(folder):

@@ -11,6 +11,8 @@ import sys
 import tempfile
 import unittest
 
+from scripttree import write
+
 _ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
 _SCRIPT = os.path.join(_ROOT, 'scripts', 'check-layers.py')
 
@@ -63,13 +65,6 @@ README = '''# A tree
 
 ## Next
 '''
-
-
-def write(root, relative, text):
-    path = os.path.join(root, relative)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, 'w', encoding='utf-8') as out:
-        out.write(text)
 
 
 def append(root, relative, text):

@@ -8,9 +8,18 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
 
+#include <cstddef>
 #include <memory>
 
 namespace Nuvra::Document {
+
+// The labels of a panel's sliders, in the order its template names, each marked in the kind's own
+// translation context where the kind names it, so that the catalogues hold the labels of every kind.
+template <std::size_t Count> struct SliderTexts
+{
+    const char* context;
+    const char* labels[Count];
+};
 
 // The controls every kind's panel shares over its Designer form: the blend mode, the opacity, the
 // colour well and the Default button, and the writes of single fields of the kind's record.

@@ -15,18 +15,20 @@ template <class Kind, class Form> class GlowPanelT : public EffectPanelT<Kind, F
 public:
     using Params = typename Kind::EffectParams;
 
-    GlowPanelT(const LayerEffect::DataPointers& data, QWidget* parent, const char* context, GUI::Param* Form::*harden,
-        int Params::*hardening, const char* hardenText)
+    // The labels in the order opacity, range, hardening, size.
+    GlowPanelT(const LayerEffect::DataPointers& data, QWidget* parent, const SliderTexts<4>& texts,
+        GUI::Param* Form::*harden, int Params::*hardening)
         : Base(data, parent, &Form::glowColor)
         , m_harden(harden)
         , m_hardening(hardening)
     {
         Form* ui = this->m_ui.get();
-        Base::label(ui->slOpacity, context, "Opacity", 0, 100);
-        Base::label(ui->slRange, context, "Range", 0, 100);
+        const char* context = texts.context;
+        Base::label(ui->slOpacity, context, texts.labels[0], 0, 100);
+        Base::label(ui->slRange, context, texts.labels[1], 0, 100);
         ui->slRange->setVisible(false);
-        Base::label(ui->*m_harden, context, hardenText, 0, 100);
-        Base::label(ui->slSize, context, "Size", 0, 300);
+        Base::label(ui->*m_harden, context, texts.labels[2], 0, 100);
+        Base::label(ui->slSize, context, texts.labels[3], 0, 300);
     }
 
 protected:

@@ -19,17 +19,19 @@ template <class Kind, class Form> class ShadowPanelT : public EffectPanelT<Kind,
 public:
     using Params = typename Kind::EffectParams;
 
-    ShadowPanelT(const LayerEffect::DataPointers& data, QWidget* parent, const char* context, GUI::Param* Form::*harden,
-        const char* hardenText)
+    // The labels in the order opacity, distance, angle, hardening, size.
+    ShadowPanelT(
+        const LayerEffect::DataPointers& data, QWidget* parent, const SliderTexts<5>& texts, GUI::Param* Form::*harden)
         : Base(data, parent, &Form::shadowColor)
         , m_harden(harden)
     {
         Form* ui = this->m_ui.get();
-        Base::label(ui->slOpacity, context, "Opacity", 0, 100);
-        Base::label(ui->slDistance, context, "Distance", 0, 300);
-        Base::label(ui->slAngle, context, "Angle", 0, 360);
-        Base::label(ui->*m_harden, context, hardenText, 0, 100);
-        Base::label(ui->slSize, context, "Size", 0, 300);
+        const char* context = texts.context;
+        Base::label(ui->slOpacity, context, texts.labels[0], 0, 100);
+        Base::label(ui->slDistance, context, texts.labels[1], 0, 300);
+        Base::label(ui->slAngle, context, texts.labels[2], 0, 360);
+        Base::label(ui->*m_harden, context, texts.labels[3], 0, 100);
+        Base::label(ui->slSize, context, texts.labels[4], 0, 300);
     }
 
 protected:

@@ -20,16 +20,28 @@ void ShadowPanelWiring::connect(Panel* panel, Form* ui, GUI::Param* harden, void
     QObject::connect(ui->slSize, &GUI::Param::valueChanged, panel, &Panel::OnSizeChanged);
 }
 
+namespace {
+
+constexpr SliderTexts<5> DropShadowTexts = { "DropShadowUIClass",
+    { QT_TRANSLATE_NOOP("DropShadowUIClass", "Opacity"), QT_TRANSLATE_NOOP("DropShadowUIClass", "Distance"),
+        QT_TRANSLATE_NOOP("DropShadowUIClass", "Angle"), QT_TRANSLATE_NOOP("DropShadowUIClass", "Spread"),
+        QT_TRANSLATE_NOOP("DropShadowUIClass", "Size") } };
+
+constexpr SliderTexts<5> InnerShadowTexts = { "InnerShadowUIClass",
+    { QT_TRANSLATE_NOOP("InnerShadowUIClass", "Opacity"), QT_TRANSLATE_NOOP("InnerShadowUIClass", "Distance"),
+        QT_TRANSLATE_NOOP("InnerShadowUIClass", "Angle"), QT_TRANSLATE_NOOP("InnerShadowUIClass", "Choke"),
+        QT_TRANSLATE_NOOP("InnerShadowUIClass", "Size") } };
+
+} // namespace
+
 DropShadowUI::DropShadowUI(const LayerEffect::DataPointers& data, QWidget* parent)
-    : ShadowPanelT(data, parent, "DropShadowUIClass", &Ui_DropShadowUIClass::slSpread,
-        QT_TRANSLATE_NOOP("DropShadowUIClass", "Spread"))
+    : ShadowPanelT(data, parent, DropShadowTexts, &Ui_DropShadowUIClass::slSpread)
 {
     ShadowPanelWiring::connect(this, m_ui.get(), m_ui->slSpread, &DropShadowUI::OnSpreadChanged);
 }
 
 InnerShadowUI::InnerShadowUI(const LayerEffect::DataPointers& data, QWidget* parent)
-    : ShadowPanelT(data, parent, "InnerShadowUIClass", &Ui_InnerShadowUIClass::slChoke,
-        QT_TRANSLATE_NOOP("InnerShadowUIClass", "Choke"))
+    : ShadowPanelT(data, parent, InnerShadowTexts, &Ui_InnerShadowUIClass::slChoke)
 {
     ShadowPanelWiring::connect(this, m_ui.get(), m_ui->slChoke, &InnerShadowUI::OnChokeChanged);
 }

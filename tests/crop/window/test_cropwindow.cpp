@@ -17,6 +17,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace test_cropwindow {
 
@@ -148,6 +151,22 @@ TEST_F(CropPanel, TheFirstFrameIsCentredAt95PercentAndTheSizeShows)
     EXPECT_TRUE(ui().btnCropOk->isEnabled());
     EXPECT_TRUE(ui().btnCropReset->isEnabled());
     EXPECT_TRUE(panel->landscape());
+}
+
+// A change of language translates the panel again and keeps the sizes it shows, which the panel
+// writes itself.
+TEST_F(CropPanel, ALanguageChangeKeepsTheSizesShown)
+{
+    start();
+    const std::pair<QLabel*, std::string> labels[] = {
+        { ui().valueCropSize, "2850 x 1900" },
+        { ui().valueMaxSize, "max 3000 x 2000" },
+    };
+    for (const auto& [label, text] : labels)
+        ASSERT_EQ(label->text().toStdString(), text) << label->objectName().toStdString();
+    ASSERT_TRUE(QMetaObject::invokeMethod(panel.get(), "Retranslate"));
+    for (const auto& [label, text] : labels)
+        EXPECT_EQ(label->text().toStdString(), text) << label->objectName().toStdString();
 }
 
 TEST_F(CropPanel, WithoutAnImageNothingIsInstalledAndOkAndResetAreOff)

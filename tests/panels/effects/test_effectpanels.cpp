@@ -12,6 +12,7 @@
 #include "document/undo/undotestutil.h"
 #include "gui/color/colorwidget.h"
 #include "gui/params/param.h"
+#include "panels/effects/effectpanelfixture.h"
 #include "support/isolatedhome.h"
 #include "support/testpaths.h"
 #include "workspace/fakescenegraph.h"
@@ -33,6 +34,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace test_embossui {
 
@@ -40,59 +42,8 @@ using namespace Nuvra::Document;
 using namespace Nuvra::Document::Test;
 using Nuvra::GUI::Param;
 
-constexpr unsigned LayerId = 1;
-const SizeT<int> DocSize(64, 64);
-
-// A workspace whose only layer carries one relief effect of the given kind.
-struct Panel
-{
-    std::unique_ptr<WorkSpace> ws;
-    std::unique_ptr<EffectPanel> ui;
-
-    template <class Kind>
-    static Panel open(void (*tune)(typename Kind::EffectParams&) = nullptr,
-        std::unique_ptr<WorkSpaceSceneGraph> graph = std::make_unique<FakeSceneGraph>())
-    {
-        Nuvra::Test::ensureIsolatedGuiApplication();
-        RegisterEffectPanels();
-        Panel p;
-        p.ws = std::make_unique<WorkSpace>(std::move(graph));
-        shared_ptr<DocumentData> version(new DocumentData);
-        DocumentData* data = version.ExclusiveData();
-        data->SetSize(DocSize);
-        data->SetChannelSet(RGBA);
-        shared_ptr<Layer> layer = rasterLayer(LayerId, boxPlane(DocSize, RectT<int>(8, 8, 40, 40)));
-        auto* effect = new Kind;
-        if constexpr (std::is_base_of_v<BaseEmboss, Kind>)
-            effect->SetDefaultStyle(effect->rwParams());
-        if (tune)
-            tune(effect->rwParams());
-        layer.ExclusiveData()->AddEffect(shared_ptr<LayerEffect>(effect), -1);
-        data->internalAddLayer(layer, 0, 0, eInsertAfter);
-        snapshots_t snapshots;
-        snapshots.snapshots.push_back(SnapshotInfo { version, QString() });
-        p.ws->SetDocuments(snapshots, "doc", true);
-        const LayerEffect::DataPointers pointers { p.ws->Document()->GetLayer(LayerId).get(), 0 };
-        p.ui.reset(qobject_cast<EffectPanel*>(effect->MakePropertyUI(&pointers)));
-        p.ui->start(p.ws.get());
-        return p;
-    }
-
-    Param* slider(const char* name) const { return ui->findChild<Param*>(QString::fromLatin1(name)); }
-    template <class Kind = BaseEmboss> const Kind& effect() const
-    {
-        return *qobject_cast<const Kind*>(ws->Document()->GetLayer(LayerId)->Effects().at(0).get());
-    }
-    int steps() const
-    {
-        const std::string h = describe(*ws->History().ActiveState().tree);
-        int n = 0;
-        for (size_t at = h.find("Layer Effect Options"); at != std::string::npos;
-             at = h.find("Layer Effect Options", at + 1))
-            ++n;
-        return n;
-    }
-};
+using test_effectpanel_support::LayerId;
+using test_effectpanel_support::Panel;
 
 // One slider of a panel moved through values from 10, then the panel accepted.
 struct Moves
@@ -401,6 +352,35 @@ TEST(EffectPanels, EnglishTexts)
         EXPECT_EQ(position->itemText(0), QStringLiteral("Inside"));
         EXPECT_EQ(position->itemText(1), QStringLiteral("Center"));
         EXPECT_EQ(position->itemText(2), QStringLiteral("Outside"));
+    }
+    {
+        Panel p = Panel::open<DropShadow>();
+        EXPECT_EQ(p.ui->findChild<QGroupBox*>("groupBox_DropShadow")->title(), QStringLiteral("Outer Shadow"));
+        EXPECT_EQ(label(p, "slAngle"), QStringLiteral("Rotation"));
+        EXPECT_TRUE(p.ui->findChild<Nuvra::GUI::ColorWidget*>("shadowColor")
+                        ->statusTip()
+                        .contains(QStringLiteral("Click on the color square")));
+    }
+    {
+        Panel p = Panel::open<InnerShadow>();
+        EXPECT_EQ(label(p, "slAngle"), QStringLiteral("Rotation"));
+        EXPECT_EQ(label(p, "slChoke"), QStringLiteral("Spread"));
+    }
+    // The relief kinds' titles, and the sliders they share.
+    const std::pair<Panel (*)(), const char*> reliefs[] = {
+        { [] { return Panel::open<Emboss>(); }, "Emboss" },
+        { [] { return Panel::open<Bevel>(); }, "Bevel" },
+        { [] { return Panel::open<Scarf>(); }, "Deboss" },
+    };
+    for (const auto& [open, title] : reliefs) {
+        Panel p = open();
+        EXPECT_EQ(p.ui->findChild<QGroupBox*>("groupBox")->title(), QString::fromLatin1(title));
+        EXPECT_EQ(label(p, "slSmooth"), QStringLiteral("Smoothing"));
+        EXPECT_EQ(label(p, "slAngle"), QStringLiteral("Rotation"));
+        EXPECT_EQ(label(p, "slBorder"), QStringLiteral("Shift"));
+        EXPECT_TRUE(p.ui->findChild<Nuvra::GUI::ColorWidget*>("highlightColor")
+                        ->statusTip()
+                        .contains(QStringLiteral("Click on the color square")));
     }
     QCoreApplication::removeTranslator(&english);
 }
