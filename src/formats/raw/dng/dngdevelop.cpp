@@ -21,10 +21,9 @@ void DngFileStruct::LinearizeAndMap(PixelPlane& plane, ProgressData* progress, e
     if (sampleFormat == 3) {
         LinearizeFloat(plane);
     } else {
-        folded = LeadingValueMaps(opcodeList2, plane, m_LinearizationTable.size());
-        std::vector<OpcodeData::ValueMap> maps;
-        for (auto op = opcodeList2.begin(); maps.size() < folded; ++op)
-            maps.push_back(op->data->valueMap(plane));
+        const std::vector<OpcodeData::ValueMap> maps
+            = LeadingValueMaps(opcodeList2, plane, m_LinearizationTable.size());
+        folded = maps.size();
         const ProgressHelper cancel(progress);
         const LinearMap then = [&](Channel c, float* values, size_t count) {
             for (const OpcodeData::ValueMap& m : maps) {

@@ -108,18 +108,19 @@ void ApplyOpcodeList(const OpcodeList& list, PixelPlane& plane, unsigned short w
     }
 }
 
-size_t LeadingValueMaps(const OpcodeList& list, const PixelPlane& plane, size_t entries)
+std::vector<OpcodeData::ValueMap> LeadingValueMaps(const OpcodeList& list, const PixelPlane& plane, size_t entries)
 {
+    std::vector<OpcodeData::ValueMap> maps;
     if (entries > static_cast<unsigned long long>(std::max(plane.width(), 0))
             * static_cast<unsigned long long>(std::max(plane.height(), 0)))
-        return 0;
-    size_t count = 0;
+        return maps;
     for (const Opcode& op : list) {
-        if (!op.data->valueMap(plane).map)
+        OpcodeData::ValueMap m = op.data->valueMap(plane);
+        if (!m.map)
             break;
-        ++count;
+        maps.push_back(std::move(m));
     }
-    return count;
+    return maps;
 }
 
 void CheckOpcodeWork(std::initializer_list<const OpcodeList*> lists, const PixelPlane& plane)

@@ -103,10 +103,11 @@ OpcodeList CreateOpcodeList(const QByteArray& bytes, bool fourColor);
 // Applies each opcode of the list in order; throws "Canceled by user" once the job is cancelled.
 void ApplyOpcodeList(const OpcodeList& list, DataStorage::PixelPlane& plane, unsigned short whiteLevel,
     DataStorage::ProgressData* progress = nullptr);
-// How many opcodes at the head of the list have a value map on the plane (valueMap), and so can be
-// folded into a table of `entries` values per channel instead of passing over the samples; none
-// when the table is larger than the plane, whose pass would cost less.
-size_t LeadingValueMaps(const OpcodeList& list, const DataStorage::PixelPlane& plane, size_t entries);
+// The value maps on the plane (valueMap) of the opcodes at the head of the list that have one, in
+// order: those can be folded into a table of `entries` values per channel instead of passing over
+// the samples. None when the table is larger than the plane, whose pass would cost less.
+std::vector<OpcodeData::ValueMap> LeadingValueMaps(
+    const OpcodeList& list, const DataStorage::PixelPlane& plane, size_t entries);
 
 // Throws "Damaged file!" when the lists together would do more work on the plane than
 // MaxOpcodeWorkPerPixel elements per pixel of it; null lists count nothing.

@@ -500,7 +500,7 @@ TEST(DngOpcodeFolding, SamplesComeOutAsTheStepsOneAfterTheOtherLeaveThem)
             dng.ReadImage(plane, nullptr);
         dng.ApplyOpcodes(dng.opcodeList1, plane);
         if (folded)
-            *folded = int(LeadingValueMaps(dng.opcodeList2, plane, dng.m_LinearizationTable.size()));
+            *folded = int(LeadingValueMaps(dng.opcodeList2, plane, dng.m_LinearizationTable.size()).size());
         if (fold) {
             dng.LinearizeAndMap(plane, nullptr);
         } else {
