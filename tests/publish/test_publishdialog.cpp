@@ -658,6 +658,7 @@ TEST(PublishSignInListener, EveryConnectionThatAskedIsAnsweredWhenTheSignInEnds)
         Idle, // sends nothing
         AtOnce, // its whole request goes out with the first
         Across, // half its request before the end, the rest after the browser has the first answer
+        Queued, // as Across, but opened while the first request goes out: not yet taken at the end
     };
     struct Case
     {
@@ -680,6 +681,7 @@ TEST(PublishSignInListener, EveryConnectionThatAskedIsAnsweredWhenTheSignInEnds)
         { "another path across the end", Ending::Grant, Second::Across, "/favicon.ico", 404, "Not found" },
         { "a head too large across the end", Ending::Grant, Second::Across,
             "/cb?pad=" + QString(BrowserSignIn::MaxRequestBytes, 'a'), 431, "too large" },
+        { "a connection not yet taken at the end", Ending::Grant, Second::Queued, own, 200, "Return to Lentiko" },
         { "the redirect across a refusal", Ending::Refusal, Second::Across, own, 200, "not completed" },
         { "the redirect across the time limit", Ending::TimeLimit, Second::Across, own, 200, "not completed" },
         { "an idle connection at a grant", Ending::Grant, Second::Idle, QString(), 0, "" },
@@ -702,11 +704,13 @@ TEST(PublishSignInListener, EveryConnectionThatAskedIsAnsweredWhenTheSignInEnds)
         QObject::connect(&signIn, &BrowserSignIn::Failed, [&] { ++failures; });
         const quint16 port = quint16(QUrl(signIn.RedirectUri()).port());
 
-        BrowserConnection second(port);
         const QByteArray secondRequest = request(QString(c.target).replace(QStringLiteral("%1"), state));
         const qsizetype half = secondRequest.size() / 2;
+        std::optional<BrowserConnection> second;
+        if (c.second != Second::Queued)
+            second.emplace(port);
         if (c.second == Second::Across) {
-            second.send(secondRequest.left(half));
+            second->send(secondRequest.left(half));
             // The listener has read it before the end.
             Nuvra::Test::processUntil([] { return false; }, 200);
         }
@@ -715,32 +719,38 @@ TEST(PublishSignInListener, EveryConnectionThatAskedIsAnsweredWhenTheSignInEnds)
             ASSERT_TRUE(Nuvra::Test::processUntil([&] { return failures > 0; })) << c.name;
         } else {
             first.emplace(port);
+            if (c.second == Second::Queued) // the listener has taken the first connection
+                Nuvra::Test::processUntil([] { return false; }, 200);
             first->send(request(
                 (c.ending == Ending::Grant ? own : QStringLiteral("/cb?error=access_denied&state=%1")).arg(state)));
             if (c.second == Second::AtOnce)
-                second.send(secondRequest);
+                second->send(secondRequest);
+            if (c.second == Second::Queued) {
+                second.emplace(port);
+                second->send(secondRequest.left(half));
+            }
             ASSERT_TRUE(Nuvra::Test::processUntil([&] { return first->closed; })) << c.name;
             EXPECT_EQ(first->status(), 200) << c.name;
             EXPECT_TRUE(first->whole()) << c.name << ": " << first->received.constData();
         }
-        if (c.second == Second::Across)
-            second.send(secondRequest.mid(half));
+        if (c.second == Second::Across || c.second == Second::Queued)
+            second->send(secondRequest.mid(half));
 
         // Well before the listener's own limit for a connection that sends nothing.
-        ASSERT_TRUE(Nuvra::Test::processUntil([&] { return second.closed; }, BrowserSignIn::RequestTimeoutMs / 4))
+        ASSERT_TRUE(Nuvra::Test::processUntil([&] { return second->closed; }, BrowserSignIn::RequestTimeoutMs / 4))
             << c.name;
-        EXPECT_EQ(second.status(), c.status) << c.name << ": " << second.received.left(200).constData();
+        EXPECT_EQ(second->status(), c.status) << c.name << ": " << second->received.left(200).constData();
         if (c.status == 0) {
-            EXPECT_TRUE(second.received.isEmpty()) << c.name;
+            EXPECT_TRUE(second->received.isEmpty()) << c.name;
         } else {
-            EXPECT_TRUE(second.whole()) << c.name << ": " << second.received.left(200).constData();
-            EXPECT_TRUE(second.received.contains(c.page)) << c.name << ": " << second.received.constData();
+            EXPECT_TRUE(second->whole()) << c.name << ": " << second->received.left(200).constData();
+            EXPECT_TRUE(second->received.contains(c.page)) << c.name << ": " << second->received.constData();
             // Kept to be looked at in a browser.
             QDir().mkpath(Nuvra::Test::testPath("screenshots"));
             QFile page(Nuvra::Test::testPath("screenshots", u"/signin-page-") + QString::number(&c - cases)
                 + QStringLiteral(".html"));
             EXPECT_TRUE(page.open(QIODevice::WriteOnly));
-            page.write(second.received.mid(second.received.indexOf("\r\n\r\n") + 4));
+            page.write(second->received.mid(second->received.indexOf("\r\n\r\n") + 4));
         }
         // One report, from whatever ended the sign-in.
         EXPECT_EQ(grants, c.ending == Ending::Grant ? 1 : 0) << c.name;
