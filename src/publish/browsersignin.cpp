@@ -207,9 +207,8 @@ BrowserSignIn::Redirect BrowserSignIn::classify(const QueryPairs& items, QString
 void BrowserSignIn::onReadable(QTcpSocket* socket)
 {
     if (socket->state() != QAbstractSocket::ConnectedState) {
-        // Answered: what the browser sends after its request is dropped unread, and it is taken
-        // off the socket, so that closing does not reset the connection before the browser has
-        // read the answer.
+        // Answered: anything more the browser sends is read and dropped, so that the close does
+        // not reset the connection before the browser has read the answer.
         socket->readAll();
         return;
     }
