@@ -1,5 +1,5 @@
 // The request head that a browser sends to the sign-in listener: any bytes must read without a
-// crash, and a target read is always a loopback URL whose query items can be taken.
+// crash, and a target read is always a loopback URL whose query items can be taken in form encoding.
 
 #include "publish/browsersignin.h"
 #include "publish/querytext.h"
@@ -18,6 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (target.host() != QLatin1String("127.0.0.1") || target.scheme() != QLatin1String("http"))
         std::abort();
-    (void)Nuvra::Publish::GetQueryItems(target);
+    const QByteArray query = target.query(QUrl::FullyEncoded).toLatin1();
+    qsizetype decoded = 0;
+    for (const auto& [name, value] : Nuvra::Publish::FormQueryItems(query))
+        decoded += name.size() + value.size();
+    // Decoding never lengthens the text.
+    if (decoded > query.size())
+        std::abort();
     return 0;
 }

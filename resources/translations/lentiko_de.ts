@@ -1322,7 +1322,15 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
     </message>
     <message>
         <source>You are signed in. You can close this window and return to Lentiko.</source>
-        <translation>Sie sind angemeldet. Sie können dieses Fenster schließen und zu Lentiko zurückkehren.</translation>
+        <translation type="vanished">Sie sind angemeldet. Sie können dieses Fenster schließen und zu Lentiko zurückkehren.</translation>
+    </message>
+    <message>
+        <source>The sign-in in the browser is done. Return to Lentiko: it shows whether the sign-in worked. You can close this window.</source>
+        <translation>Die Anmeldung im Browser ist abgeschlossen. Kehren Sie zu Lentiko zurück: Dort sehen Sie, ob die Anmeldung gelungen ist. Sie können dieses Fenster schließen.</translation>
+    </message>
+    <message>
+        <source>This sign-in has already ended. You can close this window.</source>
+        <translation>Diese Anmeldung ist bereits beendet. Sie können dieses Fenster schließen.</translation>
     </message>
     <message>
         <source>The service refused the sign-in: %1</source>

@@ -1322,7 +1322,15 @@ Please verify the correct file name was given.</translation>
     </message>
     <message>
         <source>You are signed in. You can close this window and return to Lentiko.</source>
-        <translation>You are signed in. You can close this window and return to Lentiko.</translation>
+        <translation type="vanished">You are signed in. You can close this window and return to Lentiko.</translation>
+    </message>
+    <message>
+        <source>The sign-in in the browser is done. Return to Lentiko: it shows whether the sign-in worked. You can close this window.</source>
+        <translation>The sign-in in the browser is done. Return to Lentiko: it shows whether the sign-in worked. You can close this window.</translation>
+    </message>
+    <message>
+        <source>This sign-in has already ended. You can close this window.</source>
+        <translation>This sign-in has already ended. You can close this window.</translation>
     </message>
     <message>
         <source>The service refused the sign-in: %1</source>

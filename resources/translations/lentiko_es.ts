@@ -1322,7 +1322,15 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     </message>
     <message>
         <source>You are signed in. You can close this window and return to Lentiko.</source>
-        <translation>Ha iniciado sesión. Puede cerrar esta ventana y volver a Lentiko.</translation>
+        <translation type="vanished">Ha iniciado sesión. Puede cerrar esta ventana y volver a Lentiko.</translation>
+    </message>
+    <message>
+        <source>The sign-in in the browser is done. Return to Lentiko: it shows whether the sign-in worked. You can close this window.</source>
+        <translation>El paso del inicio de sesión en el navegador ha terminado. Vuelva a Lentiko: allí verá si el inicio de sesión ha funcionado. Puede cerrar esta ventana.</translation>
+    </message>
+    <message>
+        <source>This sign-in has already ended. You can close this window.</source>
+        <translation>Este inicio de sesión ya ha terminado. Puede cerrar esta ventana.</translation>
     </message>
     <message>
         <source>The service refused the sign-in: %1</source>

@@ -1322,7 +1322,15 @@ Vérifiez que le nom du fichier est correct.</translation>
     </message>
     <message>
         <source>You are signed in. You can close this window and return to Lentiko.</source>
-        <translation>Vous êtes connecté. Vous pouvez fermer cette fenêtre et revenir à Lentiko.</translation>
+        <translation type="vanished">Vous êtes connecté. Vous pouvez fermer cette fenêtre et revenir à Lentiko.</translation>
+    </message>
+    <message>
+        <source>The sign-in in the browser is done. Return to Lentiko: it shows whether the sign-in worked. You can close this window.</source>
+        <translation>La connexion dans le navigateur est terminée. Revenez à Lentiko : il indique si la connexion a réussi. Vous pouvez fermer cette fenêtre.</translation>
+    </message>
+    <message>
+        <source>This sign-in has already ended. You can close this window.</source>
+        <translation>Cette connexion est déjà terminée. Vous pouvez fermer cette fenêtre.</translation>
     </message>
     <message>
         <source>The service refused the sign-in: %1</source>

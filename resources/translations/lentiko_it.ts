@@ -1322,7 +1322,15 @@ Verificare che il nome del file sia corretto.</translation>
     </message>
     <message>
         <source>You are signed in. You can close this window and return to Lentiko.</source>
-        <translation>Accesso eseguito. Puoi chiudere questa finestra e tornare a Lentiko.</translation>
+        <translation type="vanished">Accesso eseguito. Puoi chiudere questa finestra e tornare a Lentiko.</translation>
+    </message>
+    <message>
+        <source>The sign-in in the browser is done. Return to Lentiko: it shows whether the sign-in worked. You can close this window.</source>
+        <translation>L'accesso nel browser è terminato. Torna a Lentiko: lì vedrai se l'accesso è riuscito. Puoi chiudere questa finestra.</translation>
+    </message>
+    <message>
+        <source>This sign-in has already ended. You can close this window.</source>
+        <translation>Questo accesso è già terminato. Puoi chiudere questa finestra.</translation>
     </message>
     <message>
         <source>The service refused the sign-in: %1</source>

@@ -1322,7 +1322,15 @@ Please verify the correct file name was given.</source>
     </message>
     <message>
         <source>You are signed in. You can close this window and return to Lentiko.</source>
-        <translation>サインインしました。このウィンドウを閉じて Lentiko に戻ってください。</translation>
+        <translation type="vanished">サインインしました。このウィンドウを閉じて Lentiko に戻ってください。</translation>
+    </message>
+    <message>
+        <source>The sign-in in the browser is done. Return to Lentiko: it shows whether the sign-in worked. You can close this window.</source>
+        <translation>ブラウザーでのサインインの手順は完了しました。Lentiko に戻ってください。サインインできたかどうかは Lentiko に表示されます。このウィンドウは閉じてかまいません。</translation>
+    </message>
+    <message>
+        <source>This sign-in has already ended. You can close this window.</source>
+        <translation>このサインインはすでに終了しています。このウィンドウは閉じてかまいません。</translation>
     </message>
     <message>
         <source>The service refused the sign-in: %1</source>

@@ -1322,7 +1322,15 @@ Verifique se o nome do arquivo está correto.</translation>
     </message>
     <message>
         <source>You are signed in. You can close this window and return to Lentiko.</source>
-        <translation>Sessão iniciada. Pode fechar esta janela e voltar ao Lentiko.</translation>
+        <translation type="vanished">Sessão iniciada. Pode fechar esta janela e voltar ao Lentiko.</translation>
+    </message>
+    <message>
+        <source>The sign-in in the browser is done. Return to Lentiko: it shows whether the sign-in worked. You can close this window.</source>
+        <translation>O início de sessão no navegador terminou. Volte ao Lentiko: é lá que vê se o início de sessão foi bem-sucedido. Pode fechar esta janela.</translation>
+    </message>
+    <message>
+        <source>This sign-in has already ended. You can close this window.</source>
+        <translation>Este início de sessão já terminou. Pode fechar esta janela.</translation>
     </message>
     <message>
         <source>The service refused the sign-in: %1</source>

@@ -1322,7 +1322,15 @@ Please verify the correct file name was given.</source>
     </message>
     <message>
         <source>You are signed in. You can close this window and return to Lentiko.</source>
-        <translation>Вход выполнен. Закройте это окно и вернитесь в Lentiko.</translation>
+        <translation type="vanished">Вход выполнен. Закройте это окно и вернитесь в Lentiko.</translation>
+    </message>
+    <message>
+        <source>The sign-in in the browser is done. Return to Lentiko: it shows whether the sign-in worked. You can close this window.</source>
+        <translation>Вход в браузере завершён. Вернитесь в Lentiko: там будет видно, удался ли вход. Это окно можно закрыть.</translation>
+    </message>
+    <message>
+        <source>This sign-in has already ended. You can close this window.</source>
+        <translation>Этот вход уже завершён. Это окно можно закрыть.</translation>
     </message>
     <message>
         <source>The service refused the sign-in: %1</source>

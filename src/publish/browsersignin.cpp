@@ -168,12 +168,11 @@ void BrowserSignIn::onConnection()
 
 void BrowserSignIn::answer(QTcpSocket* socket, const QByteArray& status, const QString& text)
 {
-    // Whatever the browser sends after its request is not read: the answer is the last word.
-    disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
     const QByteArray body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Lentiko</title></head><body><p>"
         + text.toHtmlEscaped().toUtf8() + "</p></body></html>";
     socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
         + QByteArray::number(body.size()) + "\r\nConnection: close\r\nCache-Control: no-store\r\n\r\n" + body);
+    // Closes once the answer is out; from here on the socket is no longer "connected".
     socket->disconnectFromHost();
 }
 
@@ -207,13 +206,16 @@ BrowserSignIn::Redirect BrowserSignIn::classify(const QueryPairs& items, QString
 
 void BrowserSignIn::onReadable(QTcpSocket* socket)
 {
-    if (m_done) {
-        socket->abort();
+    if (socket->state() != QAbstractSocket::ConnectedState) {
+        // Answered: anything more the browser sends is read and dropped, so that the close does
+        // not reset the connection before the browser has read the answer.
+        socket->readAll();
         return;
     }
     // Everything read so far stays on the socket until the head is complete.
     const QByteArray head = socket->peek(MaxRequestBytes + 1);
     if (head.size() > MaxRequestBytes) {
+        socket->readAll();
         answer(socket, "431 Request Header Fields Too Large", translated("The request was too large."));
         return;
     }
@@ -229,21 +231,37 @@ void BrowserSignIn::onReadable(QTcpSocket* socket)
         answer(socket, "404 Not Found", translated("Not found."));
         return;
     }
-    const QueryPairs items = GetQueryItems(target);
+    // A redirect's query is in form encoding: "The+user+denied" is "The user denied".
+    const QueryPairs items = FormQueryItems(target.query(QUrl::FullyEncoded).toLatin1());
     QString refusal;
-    switch (classify(items, refusal)) {
+    const Redirect redirect = classify(items, refusal);
+    if (m_done) {
+        // A second click, or a second connection of the browser, after the end: this sign-in's own
+        // redirect sees the page that ended it, anything else that it is over. Nothing is reported.
+        if (redirect == Redirect::Foreign)
+            answer(socket, "404 Not Found", translated("This sign-in has already ended. You can close this window."));
+        else
+            answer(socket, "200 OK", m_endPage);
+        return;
+    }
+    switch (redirect) {
     case Redirect::Foreign:
         // Not this sign-in's redirect (a stale one, or a probe): it changes nothing.
         answer(socket, "404 Not Found", translated("This is not the sign-in that Lentiko is waiting for."));
         return;
     case Redirect::Refused:
-        answer(socket, "200 OK", translated("Sign-in was not completed. You can close this window."));
-        finish();
+        m_endPage = translated("Sign-in was not completed. You can close this window.");
+        answer(socket, "200 OK", m_endPage);
+        finish(socket);
         emit Failed(translated("The service refused the sign-in: %1").arg(refusal));
         return;
     case Redirect::Granted:
-        answer(socket, "200 OK", translated("You are signed in. You can close this window and return to Lentiko."));
-        finish();
+        // Only the browser's part is done: the program still trades the code for a token, and it
+        // is the program that tells whether that worked.
+        m_endPage = translated("The sign-in in the browser is done. Return to Lentiko: it shows whether the "
+                               "sign-in worked. You can close this window.");
+        answer(socket, "200 OK", m_endPage);
+        finish(socket);
         emit Authorized(items);
         return;
     }
@@ -261,15 +279,37 @@ void BrowserSignIn::onTimeLimit()
         "Nuvra::Publish", "The sign-in was not completed within %n minute(s).", nullptr, minutes));
 }
 
-void BrowserSignIn::finish()
+void BrowserSignIn::finish(QTcpSocket* ending)
 {
+    if (!m_done && !ending)
+        m_endPage = translated("Sign-in was not completed. You can close this window.");
     m_done = true;
     m_limit.stop();
     if (m_server) {
+        // Connections that the system has accepted but not handed over yet would be reset by the
+        // close: they are taken first and answered like the others. Polling, never waiting.
+        for (int round = 0; round < 4 && m_server->waitForNewConnection(0); ++round)
+            onConnection();
         m_server->close();
         m_server->deleteLater();
         m_server = nullptr;
     }
+    // A connection that has sent nothing (a browser opens one ahead) has nothing to be answered;
+    // it is closed once the answer that ended the sign-in is out, so that it goes after that page.
+    if (ending && ending->state() != QAbstractSocket::UnconnectedState)
+        connect(ending, &QTcpSocket::disconnected, this, &BrowserSignIn::closeIdle);
+    else
+        closeIdle();
+}
+
+void BrowserSignIn::closeIdle()
+{
+    // Only the connections of the sign-in that ended: a new one may have begun meanwhile.
+    if (!m_done)
+        return;
+    for (QTcpSocket* socket : findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly))
+        if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesAvailable() == 0)
+            socket->disconnectFromHost();
 }
 
 } // namespace Nuvra::Publish

@@ -8,8 +8,9 @@
 // Only the redirect of this sign-in ends it: a request that does not carry the state (or the
 // request token) is answered 404 and the listener goes on waiting, so that another process or a
 // web page probing loopback ports cannot abort a sign-in, and a refusal ("error=") counts only
-// with the state. Every request gets its answer, also the one that ends the sign-in: the browser
-// always shows the outcome. The listener gives up after TimeLimit, reporting it as a failure.
+// with the state. Every request gets its answer, also the one that ends the sign-in and those that
+// come after it on connections the browser opened before (a second click): the browser always
+// shows the outcome. The listener gives up after TimeLimit, reporting it as a failure.
 // GUI thread only; nothing here waits.
 
 #include "publish/oauth.h"
@@ -84,7 +85,9 @@ private:
     void onReadable(QTcpSocket* socket);
     void onTimeLimit();
     void answer(QTcpSocket* socket, const QByteArray& status, const QString& text);
-    void finish();
+    // Ends the sign-in; `ending` is the connection whose request ended it, if any.
+    void finish(QTcpSocket* ending = nullptr);
+    void closeIdle();
 
     QTcpServer* m_server = nullptr;
     QString m_path;
@@ -95,6 +98,8 @@ private:
     QTimer m_limit;
     std::chrono::milliseconds m_timeLimit = TimeLimit;
     bool m_done = false;
+    // What the end of the sign-in showed the browser; its own redirect again sees the same.
+    QString m_endPage;
 };
 
 } // namespace Nuvra::Publish

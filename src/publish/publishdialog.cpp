@@ -75,7 +75,11 @@ PublishDialog::PublishDialog(QWidget* parent)
     connect(network, &QNetworkAccessManager::sslErrors, this, &PublishDialog::OnSslErrors);
     connect(ui->btnCopyAddress, &QPushButton::clicked, this,
         [this] { QGuiApplication::clipboard()->setText(ui->signInAddress->text()); });
-    connect(&signIn, &BrowserSignIn::Authorized, this, &PublishDialog::clearSignInAddress);
+    connect(&signIn, &BrowserSignIn::Authorized, this, [this] {
+        clearSignInAddress();
+        // The browser is done; what follows is the program's own, and it tells how that ends.
+        ui->browserLabel->setText(translated("Connecting..."));
+    });
     connect(&signIn, &BrowserSignIn::Failed, this, &PublishDialog::clearSignInAddress);
     clearSignInAddress();
 

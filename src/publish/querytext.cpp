@@ -54,6 +54,23 @@ QueryPairs GetQueryItems(const QString& query)
     return GetQueryItems(QUrl(QStringLiteral("http://query.invalid/?") + query));
 }
 
+QueryPairs FormQueryItems(const QByteArray& encoded)
+{
+    QueryPairs pairs;
+    for (QByteArray text : encoded.split('&')) {
+        if (text.isEmpty())
+            continue;
+        // The blanks first: a "+" that an escape gives is a plus.
+        text.replace('+', ' ');
+        const qsizetype equals = text.indexOf('=');
+        const QByteArray name = equals < 0 ? text : text.left(equals);
+        const QByteArray value = equals < 0 ? QByteArray() : text.mid(equals + 1);
+        pairs.append({ QString::fromUtf8(QByteArray::fromPercentEncoding(name)),
+            QString::fromUtf8(QByteArray::fromPercentEncoding(value)) });
+    }
+    return pairs;
+}
+
 QString UnescapeUtf8(const QString& text)
 {
     // One pass: the text after a decoded escape is read on from the original.

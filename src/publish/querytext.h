@@ -20,6 +20,9 @@ QUrl MakeQueryUrl(const QString& url, std::initializer_list<QPair<QString, QStri
 // The decoded items of a query text ("a=1&b=2") or of a URL's query.
 QueryPairs GetQueryItems(const QString& query);
 QueryPairs GetQueryItems(const QUrl& url);
+// The items of an encoded query in form encoding, as a redirect to us carries them: "+" is a blank
+// and "%2B" a plus; escapes that are no UTF-8 become replacement characters.
+QueryPairs FormQueryItems(const QByteArray& encoded);
 // Every backslash, "u" and four hexadecimal digits becomes that UTF-16 code unit; a decoded
 // character is never decoded again.
 QString UnescapeUtf8(const QString& text);

@@ -23,6 +23,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QUrlQuery>
 #include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QTcpSocket>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -32,6 +33,8 @@
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace test_publishdialog {
 
@@ -516,7 +519,7 @@ TEST(PublishSignInListener, AnswersEveryRequestAndOnlyItsOwnRedirectEndsIt)
     };
     const QString requestToken = QStringLiteral("req-7f3a");
     const Case cases[] = {
-        { "the redirect", false, "GET", "/cb?code=c0de&state=%1", 200, "You are signed in", Granted, "" },
+        { "the redirect", false, "GET", "/cb?code=c0de&state=%1", 200, "Return to Lentiko", Granted, "" },
         { "a wrong state", false, "GET", "/cb?code=c0de&state=forged", 404, "not the sign-in", Waits, "" },
         { "no state", false, "GET", "/cb?code=c0de", 404, "not the sign-in", Waits, "" },
         { "a refusal without the state", false, "GET", "/cb?error=access_denied", 404, "not the sign-in", Waits, "" },
@@ -525,13 +528,16 @@ TEST(PublishSignInListener, AnswersEveryRequestAndOnlyItsOwnRedirectEndsIt)
         { "a refusal with the state", false, "GET",
             "/cb?error=access_denied&error_description=The%20user%20said%20no&state=%1", 200, "not completed", Refused,
             "access_denied: The user said no" },
+        { "a refusal in form encoding", false, "GET",
+            "/cb?error=access_denied&error_description=The+user+denied%2C+1%2B1%3D2+%C3%A9t%C3%A9&state=%1", 200,
+            "not completed", Refused, "access_denied: The user denied, 1+1=2 \u00e9t\u00e9" },
         { "the state without a code", false, "GET", "/cb?state=%1", 200, "not completed", Refused,
             "no authorisation code" },
         { "another path", false, "GET", "/favicon.ico", 404, "Not found", Waits, "" },
         { "a POST", false, "POST", "/cb?code=c0de&state=%1", 400, "Bad request", Waits, "" },
         { "a head too large", false, "GET", "/cb?pad=" + QString(BrowserSignIn::MaxRequestBytes, 'a'), 431, "too large",
             Waits, "" },
-        { "OAuth 1.0a redirect", true, "GET", "/cb?oauth_token=%1&oauth_verifier=v3r", 200, "You are signed in",
+        { "OAuth 1.0a redirect", true, "GET", "/cb?oauth_token=%1&oauth_verifier=v3r", 200, "Return to Lentiko",
             Granted, "" },
         { "OAuth 1.0a another token", true, "GET", "/cb?oauth_token=forged&oauth_verifier=v3r", 404, "not the sign-in",
             Waits, "" },
@@ -562,7 +568,8 @@ TEST(PublishSignInListener, AnswersEveryRequestAndOnlyItsOwnRedirectEndsIt)
         EXPECT_EQ(grants.size(), c.outcome == Granted ? 1 : 0) << c.name;
         ASSERT_EQ(failures.size(), c.outcome == Refused ? 1 : 0) << c.name;
         if (c.outcome == Refused) {
-            EXPECT_TRUE(failures[0].contains(QLatin1String(c.failure))) << c.name << ": " << failures[0].toStdString();
+            EXPECT_TRUE(failures[0].contains(QString::fromUtf8(c.failure)))
+                << c.name << ": " << failures[0].toStdString();
         }
         EXPECT_EQ(signIn.IsListening(), c.outcome == Waits) << c.name;
 
@@ -602,6 +609,154 @@ TEST(PublishSignInListener, GivesUpAfterItsTimeLimit)
     EXPECT_FALSE(signIn.IsListening());
     EXPECT_EQ(
         askListener(QStringLiteral("GET"), QUrl(signIn.RedirectUri())).error, QNetworkReply::ConnectionRefusedError);
+}
+
+// A connection to the listener as a browser holds it: what came back, and whether it was closed.
+struct BrowserConnection
+{
+    QTcpSocket socket;
+    QByteArray received;
+    bool closed = false;
+
+    explicit BrowserConnection(quint16 port)
+    {
+        QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });
+        QObject::connect(&socket, &QTcpSocket::disconnected, [this] {
+            received += socket.readAll();
+            closed = true;
+        });
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        EXPECT_TRUE(socket.waitForConnected(5000)) << socket.errorString().toStdString();
+    }
+    void send(const QByteArray& bytes)
+    {
+        socket.write(bytes);
+        EXPECT_TRUE(socket.waitForBytesWritten(5000));
+    }
+    int status() const { return received.startsWith("HTTP/1.1 ") ? received.mid(9, 3).toInt() : 0; }
+    // The whole body that the head announced came, and nothing more.
+    bool whole() const
+    {
+        const qsizetype end = received.indexOf("\r\n\r\n");
+        const qsizetype at = received.indexOf("\r\nContent-Length: ");
+        if (end < 0 || at < 0 || at > end)
+            return false;
+        const qsizetype length = received.mid(at + 18, received.indexOf("\r\n", at + 2) - at - 18).toLongLong();
+        return received.size() - end - 4 == length;
+    }
+};
+
+// The browser's other connections when a sign-in ends: a double click sends the redirect twice, a
+// connection opened ahead may carry a request that is still coming in, and one that has sent
+// nothing is simply closed. Each that sent a request gets a whole answer, and only the first
+// redirect counts.
+TEST(PublishSignInListener, EveryConnectionThatAskedIsAnsweredWhenTheSignInEnds)
+{
+    Nuvra::Test::ensureIsolatedGuiApplication();
+    enum class Ending { Grant, Refusal, TimeLimit };
+    enum class Second {
+        Idle, // sends nothing
+        AtOnce, // its whole request goes out with the first
+        Across, // half its request before the end, the rest after the browser has the first answer
+        Queued, // as Across, but opened while the first request goes out: not yet taken at the end
+    };
+    struct Case
+    {
+        const char* name;
+        Ending ending;
+        Second second;
+        QString target; // %1: the state
+        int status; // 0: closed without a byte
+        const char* page;
+    };
+    const QString own = QStringLiteral("/cb?code=c0de2&state=%1");
+    const Case cases[] = {
+        { "a double click on Allow", Ending::Grant, Second::AtOnce, own, 200, "Return to Lentiko" },
+        { "a double click on Deny", Ending::Refusal, Second::AtOnce, "/cb?error=access_denied&state=%1", 200,
+            "not completed" },
+        { "the redirect again across the end", Ending::Grant, Second::Across, own, 200, "Return to Lentiko" },
+        { "a refusal across the grant", Ending::Grant, Second::Across, "/cb?error=access_denied&state=%1", 200,
+            "Return to Lentiko" },
+        { "a probe across the end", Ending::Grant, Second::Across, "/cb?code=x&state=forged", 404, "already ended" },
+        { "another path across the end", Ending::Grant, Second::Across, "/favicon.ico", 404, "Not found" },
+        { "a head too large across the end", Ending::Grant, Second::Across,
+            "/cb?pad=" + QString(BrowserSignIn::MaxRequestBytes, 'a'), 431, "too large" },
+        { "a connection not yet taken at the end", Ending::Grant, Second::Queued, own, 200, "Return to Lentiko" },
+        { "the redirect across a refusal", Ending::Refusal, Second::Across, own, 200, "not completed" },
+        { "the redirect across the time limit", Ending::TimeLimit, Second::Across, own, 200, "not completed" },
+        { "an idle connection at a grant", Ending::Grant, Second::Idle, QString(), 0, "" },
+        { "an idle connection at a refusal", Ending::Refusal, Second::Idle, QString(), 0, "" },
+        { "an idle connection at the time limit", Ending::TimeLimit, Second::Idle, QString(), 0, "" },
+    };
+    const auto request
+        = [](const QString& target) { return "GET " + target.toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"; };
+    for (const Case& c : cases) {
+        BrowserSignIn signIn;
+        if (c.ending == Ending::TimeLimit)
+            signIn.SetTimeLimit(std::chrono::milliseconds(300));
+        ASSERT_TRUE(signIn.Listen(QStringLiteral("/cb")));
+        const QString state = QUrlQuery(signIn.OAuth2AuthorizationUrl(QStringLiteral("https://auth.example/authorize"),
+                                            QStringLiteral("id"), QString()))
+                                  .queryItemValue(QStringLiteral("state"), QUrl::FullyEncoded);
+        int grants = 0;
+        int failures = 0;
+        QObject::connect(&signIn, &BrowserSignIn::Authorized, [&] { ++grants; });
+        QObject::connect(&signIn, &BrowserSignIn::Failed, [&] { ++failures; });
+        const quint16 port = quint16(QUrl(signIn.RedirectUri()).port());
+
+        const QByteArray secondRequest = request(QString(c.target).replace(QStringLiteral("%1"), state));
+        const qsizetype half = secondRequest.size() / 2;
+        std::optional<BrowserConnection> second;
+        if (c.second != Second::Queued)
+            second.emplace(port);
+        if (c.second == Second::Across) {
+            second->send(secondRequest.left(half));
+            // The listener has read it before the end.
+            Nuvra::Test::processUntil([] { return false; }, 200);
+        }
+        std::optional<BrowserConnection> first;
+        if (c.ending == Ending::TimeLimit) {
+            ASSERT_TRUE(Nuvra::Test::processUntil([&] { return failures > 0; })) << c.name;
+        } else {
+            first.emplace(port);
+            if (c.second == Second::Queued) // the listener has taken the first connection
+                Nuvra::Test::processUntil([] { return false; }, 200);
+            first->send(request(
+                (c.ending == Ending::Grant ? own : QStringLiteral("/cb?error=access_denied&state=%1")).arg(state)));
+            if (c.second == Second::AtOnce)
+                second->send(secondRequest);
+            if (c.second == Second::Queued) {
+                second.emplace(port);
+                second->send(secondRequest.left(half));
+            }
+            ASSERT_TRUE(Nuvra::Test::processUntil([&] { return first->closed; })) << c.name;
+            EXPECT_EQ(first->status(), 200) << c.name;
+            EXPECT_TRUE(first->whole()) << c.name << ": " << first->received.constData();
+        }
+        if (c.second == Second::Across || c.second == Second::Queued)
+            second->send(secondRequest.mid(half));
+
+        // Well before the listener's own limit for a connection that sends nothing.
+        ASSERT_TRUE(Nuvra::Test::processUntil([&] { return second->closed; }, BrowserSignIn::RequestTimeoutMs / 4))
+            << c.name;
+        EXPECT_EQ(second->status(), c.status) << c.name << ": " << second->received.left(200).constData();
+        if (c.status == 0) {
+            EXPECT_TRUE(second->received.isEmpty()) << c.name;
+        } else {
+            EXPECT_TRUE(second->whole()) << c.name << ": " << second->received.left(200).constData();
+            EXPECT_TRUE(second->received.contains(c.page)) << c.name << ": " << second->received.constData();
+            // Kept to be looked at in a browser.
+            QDir().mkpath(Nuvra::Test::testPath("screenshots"));
+            QFile page(Nuvra::Test::testPath("screenshots", u"/signin-page-") + QString::number(&c - cases)
+                + QStringLiteral(".html"));
+            EXPECT_TRUE(page.open(QIODevice::WriteOnly));
+            page.write(second->received.mid(second->received.indexOf("\r\n\r\n") + 4));
+        }
+        // One report, from whatever ended the sign-in.
+        EXPECT_EQ(grants, c.ending == Ending::Grant ? 1 : 0) << c.name;
+        EXPECT_EQ(failures, c.ending == Ending::Grant ? 0 : 1) << c.name;
+        EXPECT_FALSE(signIn.IsListening()) << c.name;
+    }
 }
 
 // What the user reads after a failed request: the network's error, or the service's own message in

@@ -154,7 +154,10 @@ private:
         else
             reply = { 404, QByteArray(), "text/plain", {}, false };
         if (reply.silent) {
-            socket->abort();
+            if (reply.delayMs > 0)
+                QTimer::singleShot(reply.delayMs, socket, [socket] { socket->abort(); });
+            else
+                socket->abort();
             return;
         }
         QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status)

@@ -288,6 +288,11 @@ void DropboxPublisher::OnReplyFinished(QNetworkReply* reply)
 
 void DropboxPublisher::readToken(int status, const QByteArray& body)
 {
+    if (status == 0) {
+        // The browser's part went well; the network failed the program's own (the reason names it).
+        SetError(QStringLiteral("Can't reach the service"));
+        return;
+    }
     JsonItem json;
     const QString token
         = status == 200 && json.ParseUtf8(body) ? MemberText(&json, QStringLiteral("access_token")) : QString();

@@ -42,6 +42,7 @@ public:
         e.uploadHost = service.base() + QStringLiteral("/content");
         e.commitHost = service.base() + QStringLiteral("/commit");
         SetEndpoints(e);
+        scripted = e;
     }
     using DropboxPublisher::OnEditPressed;
     using DropboxPublisher::OnLoginPressed;
@@ -50,10 +51,17 @@ public:
     using DropboxPublisher::OnUploadProgress;
 
     void shortenSignIn(std::chrono::milliseconds limit) { signIn.SetTimeLimit(limit); }
+    void tradeCodeAt(const QString& url)
+    {
+        scripted.tokenUrl = url;
+        SetEndpoints(scripted);
+    }
     QTreeWidget* tree() { return findChild<QTreeWidget*>(QStringLiteral("folderTree")); }
     QLineEdit* path() { return findChild<QLineEdit*>(QStringLiteral("pathField")); }
 
 protected:
+    Endpoints scripted;
+
     bool WaitForImage() override
     {
         imageData = upload;
@@ -168,7 +176,7 @@ TEST(DISABLED_DropboxPublish, SignsInListsCreatesUploadsAndSignsOut)
     EXPECT_EQ(browser.opened.size(), 1);
     ASSERT_EQ(browser.pages.size(), 1);
     EXPECT_EQ(browser.pages[0].status, 200);
-    EXPECT_TRUE(browser.pages[0].body.contains("You are signed in")) << browser.pages[0].body.constData();
+    EXPECT_TRUE(browser.pages[0].body.contains("Return to Lentiko")) << browser.pages[0].body.constData();
     EXPECT_FALSE(service.sentState.isEmpty());
     EXPECT_EQ(service.challengeMethod, QStringLiteral("S256"));
     EXPECT_TRUE(service.verifierMatched);
@@ -597,6 +605,72 @@ TEST(DISABLED_DropboxPublish, BrokenRepliesEndInAnErrorTheUserSees)
             << c.path;
         EXPECT_TRUE(button(&dialog, "btnLogin")->isVisible()) << c.path;
         test_publish_support::expectWholeStatusLine(&dialog);
+    }
+}
+
+// The browser's part ends on a page that sends the user back to the program, which then trades the
+// code for a token. When that reaches no service, the dialog says so in the words the other
+// services use, and nothing is kept.
+TEST(DISABLED_DropboxPublish, ACodeExchangeThatReachesNoServiceSaysSo)
+{
+    Nuvra::Test::ensureGuiApplication();
+    quint16 refusingPort = 0;
+    {
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+        refusingPort = closed.serverPort();
+    }
+    struct Case
+    {
+        const char* name;
+        bool refusingPort; // else the service closes the connection without an answer
+        int delayMs; // before the service closes it
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "a port that refuses", true, 0, "Can't reach the service: Connection refused" },
+        { "a service that closes without an answer", false, 0, "Can't reach the service: Connection closed" },
+        { "a service that closes late", false, 1500, "Can't reach the service: Connection closed" },
+    };
+    for (const Case& c : cases) {
+        forgetService(QStringLiteral("Dropbox"));
+        ScriptedService service;
+        service.tokenPath = QStringLiteral("/elsewhere"); // the handler answers the token request
+        DropboxScript script;
+        script.overrides.insert(
+            QStringLiteral("/oauth2/token"), ServiceReply { 0, {}, "text/plain", {}, true, c.delayMs });
+        service.handler = [&](const ServiceRequest& r) { return script.answer(r); };
+        StandInBrowser browser;
+        TestDropbox dialog(service);
+        if (c.refusingPort)
+            dialog.tradeCodeAt(QStringLiteral("http://127.0.0.1:%1/oauth2/token").arg(refusingPort));
+        dialog.show();
+        if (c.delayMs > 0) {
+            // While the program trades the code, it no longer sends the user to the browser.
+            ASSERT_TRUE(Nuvra::Test::processUntil([&] { return !browser.pages.isEmpty(); }, 60000)) << c.name;
+            EXPECT_EQ(dialog.State(), DropboxPublisher::SigningIn) << c.name;
+            EXPECT_EQ(label(&dialog, "browserLabel")->text(), QStringLiteral("Connecting...")) << c.name;
+            screenshot(&dialog, QStringLiteral("dropbox-code-exchange-running"));
+        }
+        ASSERT_TRUE(Nuvra::Test::processUntil([&] { return settled(dialog); }, 60000)) << c.name;
+        ASSERT_EQ(dialog.State(), DropboxPublisher::LoginNeeded) << c.name;
+
+        // The page claimed no success: it sent the user back here, where the failure is shown.
+        ASSERT_EQ(browser.pages.size(), 1) << c.name;
+        EXPECT_EQ(browser.pages[0].status, 200) << c.name;
+        EXPECT_TRUE(browser.pages[0].body.contains("Return to Lentiko")) << browser.pages[0].body.constData();
+        EXPECT_FALSE(browser.pages[0].body.contains("signed in")) << browser.pages[0].body.constData();
+        EXPECT_EQ(dialog.ErrorText(), QString::fromLatin1(c.reason)) << c.name;
+        EXPECT_EQ(label(&dialog, "textLabel")->text(), QStringLiteral("An error occurred!\n") + QLatin1String(c.reason))
+            << c.name;
+        EXPECT_TRUE(button(&dialog, "btnLogin")->isVisible()) << c.name;
+        // (The network sends a request again once when the connection closes without an answer.)
+        EXPECT_EQ(service.requestsTo("/oauth2/token").isEmpty(), c.refusingPort) << c.name;
+        test_publish_support::expectWholeStatusLine(&dialog);
+        if (c.refusingPort)
+            screenshot(&dialog, QStringLiteral("dropbox-code-exchange-unreachable"));
+        settle();
+        EXPECT_TRUE(secretToolLookup(QStringLiteral("Dropbox"), QStringLiteral("auth_token")).isEmpty()) << c.name;
     }
 }
 
