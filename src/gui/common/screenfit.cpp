@@ -56,7 +56,9 @@ public:
         dialog->installEventFilter(this);
     }
 
-    void fit(bool keepCentre)
+    // `sizeOnly` leaves the place to the dialog's own show, which centres a dialog that was not
+    // moved over its parent (a place set before it would keep it from doing so).
+    void fit(bool keepCentre, bool sizeOnly = false)
     {
         QWidget* dialog = m_dialog;
         if (dialog->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
@@ -64,9 +66,13 @@ public:
         const QScreen* screen = screenOf(dialog);
         if (!screen)
             return;
-        const QRect target = fittedToScreen(
-            dialog->geometry(), expectedFrame(dialog), screen->availableGeometry(), dialog->minimumSize(), keepCentre);
-        if (target != dialog->geometry())
+        // Never below what its layout needs, which an explicit minimum of the form may undercut.
+        const QSize least = dialog->minimumSize().expandedTo(dialog->minimumSizeHint());
+        const QRect target
+            = fittedToScreen(dialog->geometry(), expectedFrame(dialog), screen->availableGeometry(), least, keepCentre);
+        if (sizeOnly)
+            dialog->resize(target.size());
+        else if (target != dialog->geometry())
             dialog->setGeometry(target);
     }
 
@@ -78,7 +84,7 @@ protected:
             switch (e->type()) {
             case QEvent::Show:
                 // Sent before the window is mapped: the size set now is the one it first shows.
-                fit(true);
+                fit(true, !dialog->testAttribute(Qt::WA_Moved));
                 if (QWindow* handle = dialog->windowHandle()) {
                     m_handle = handle;
                     handle->installEventFilter(this);

@@ -190,7 +190,9 @@ TEST_P(DialogScreen, OpensWithItsFrameInsideTheScreen)
     watch.setInterval(20);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || shot)
+        // The help's notice opens from the event loop, once the opener has failed: its case waits
+        // for it and hands it over.
+        if (!modal || shot || modal->objectName() == QLatin1String(ActionSet::HelpFailureName))
             return;
         watch.stop();
         shot = measure(modal, picture);
@@ -261,7 +263,8 @@ const DialogCase Dialogs[] = {
                 .CreateLoadDialog(&w, w.formatManager(), folder, true)
                 ->exec();
             return nullptr;
-        } },
+        },
+        false },
     { "systemopenfile",
         [](PluginUI& w, const QString& folder) -> QWidget* {
             SystemFileDialogFactory().CreateLoadDialog(&w, w.formatManager(), folder, true)->exec();
@@ -299,12 +302,11 @@ const DialogCase Dialogs[] = {
             ActionSet::setHelpOpener(folder + QStringLiteral("/no-such-opener"));
             w.actionSet().showHelp();
             ActionSet::setHelpOpener(QString::fromLatin1(ActionSet::DefaultHelpOpener));
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return w.findChild<QDialog*>(QLatin1String(ActionSet::HelpFailureName)) != nullptr; }, SettleMs));
-            QDialog* notice = w.findChild<QDialog*>(QLatin1String(ActionSet::HelpFailureName));
-            if (notice)
-                notice->setAttribute(Qt::WA_DeleteOnClose, false);
-            return notice;
+            const auto notice = [&w] { return w.findChild<QDialog*>(QLatin1String(ActionSet::HelpFailureName)); };
+            EXPECT_TRUE(QTest::qWaitFor([&] { return notice() != nullptr; }, SettleMs));
+            if (notice())
+                notice()->setAttribute(Qt::WA_DeleteOnClose, false);
+            return notice();
         } },
 };
 
