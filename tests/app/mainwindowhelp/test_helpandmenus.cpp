@@ -18,6 +18,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTextBrowser>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,16 @@ TEST_P(MenuLanguage, EveryItemFollowsALiveSwitch)
             EXPECT_NE(text, english.at(place)) << "still English";
         }
     }
+    // The Help menu as it shows after the switch.
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QMenu* help = window.actionSet().m_helpMenu;
+    help->popup(window.mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    QDir().mkpath(Nuvra::Test::testPath("screenshots"));
+    EXPECT_TRUE(help->grab().save(
+        Nuvra::Test::testPath("screenshots", u"/menu-help-switched-") + language + QStringLiteral(".png")));
+    help->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MenuLanguage, ::testing::Values("de", "jp", "ru", "fr", "es", "it", "pt"),
@@ -174,7 +185,14 @@ TEST_F(Help, F1OpensThePageOfTheInterfaceLanguage)
         QFile html(page);
         ASSERT_TRUE(html.open(QIODevice::ReadOnly)) << page.toStdString();
         const QString lang = language == QLatin1String("jp") ? QStringLiteral("ja") : language;
-        EXPECT_TRUE(QString::fromUtf8(html.readAll()).contains(QStringLiteral("<html lang=\"%1\">").arg(lang)));
+        const QString text = QString::fromUtf8(html.readAll());
+        EXPECT_TRUE(text.contains(QStringLiteral("<html lang=\"%1\">").arg(lang)));
+        // The page's start as a reader sees it.
+        QTextBrowser reader;
+        reader.resize(800, 600);
+        reader.setHtml(text);
+        EXPECT_TRUE(reader.grab().save(
+            Nuvra::Test::testPath("screenshots", u"/help-page-") + language + QStringLiteral(".png")));
         QTest::qWait(100);
         EXPECT_EQ(helpFailure(*window), nullptr) << "a notice although the page opened";
     }
