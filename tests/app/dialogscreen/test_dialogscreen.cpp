@@ -236,8 +236,8 @@ const DialogCase Dialogs[] = {
         } },
     { "question",
         [](PluginUI& w, const QString&) -> QWidget* {
-            WarningDlg::MsgBox(&w, QCoreApplication::translate("LentikoUI", "Overwrite this preset?"),
-                QCoreApplication::translate("LentikoUI", "Warning"));
+            WarningDlg::MsgBox(&w, QCoreApplication::translate("LensBlur", "Overwrite this preset?"),
+                QCoreApplication::translate("LensBlur", "Warning"));
             return nullptr;
         } },
     { "signin",
