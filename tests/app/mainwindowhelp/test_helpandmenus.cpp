@@ -198,6 +198,19 @@ TEST_F(Help, F1OpensThePageOfTheInterfaceLanguage)
     }
 }
 
+// A language without a page of its own, or a code that names no language, gets the English page;
+// no code leads out of the help's folder.
+TEST(HelpPage, WithoutAPageOfItsOwnALanguageGetsTheEnglishOne)
+{
+    Nuvra::Test::mainWindowApplication();
+    const QString english = ActionSet::helpPagePath(QStringLiteral("en"));
+    ASSERT_TRUE(QFileInfo(english).isFile()) << english.toStdString();
+    EXPECT_EQ(QFileInfo(ActionSet::helpPagePath(QStringLiteral("de"))).fileName(), QStringLiteral("index_de.html"));
+    for (const char* code : { "xx", "", "../help/index_de", "de/../../x", "DE" }) {
+        EXPECT_EQ(ActionSet::helpPagePath(QString::fromLatin1(code)), english) << code;
+    }
+}
+
 struct FailureCase
 {
     const char* name;
