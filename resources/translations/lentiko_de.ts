@@ -1154,6 +1154,25 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
     </message>
 </context>
 <context>
+    <name>Nuvra::ActionSet</name>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>The help could not be opened in a browser.</source>
+        <translation>Die Hilfe konnte nicht in einem Browser geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Open this page in a browser:</source>
+        <translation>Öffnen Sie diese Seite in einem Browser:</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+</context>
+<context>
     <name>Nuvra::DataView::Navigator</name>
     <message>
         <source>Fit image</source>

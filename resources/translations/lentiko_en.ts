@@ -1154,6 +1154,25 @@ Please verify the correct file name was given.</translation>
     </message>
 </context>
 <context>
+    <name>Nuvra::ActionSet</name>
+    <message>
+        <source>Help</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>The help could not be opened in a browser.</source>
+        <translation>The help could not be opened in a browser.</translation>
+    </message>
+    <message>
+        <source>Open this page in a browser:</source>
+        <translation>Open this page in a browser:</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+</context>
+<context>
     <name>Nuvra::DataView::Navigator</name>
     <message>
         <source>Fit image</source>

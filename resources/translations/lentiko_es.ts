@@ -1154,6 +1154,25 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     </message>
 </context>
 <context>
+    <name>Nuvra::ActionSet</name>
+    <message>
+        <source>Help</source>
+        <translation>Ayuda</translation>
+    </message>
+    <message>
+        <source>The help could not be opened in a browser.</source>
+        <translation>No se ha podido abrir la ayuda en un navegador.</translation>
+    </message>
+    <message>
+        <source>Open this page in a browser:</source>
+        <translation>Abra esta página en un navegador:</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+</context>
+<context>
     <name>Nuvra::DataView::Navigator</name>
     <message>
         <source>Fit image</source>

@@ -1154,6 +1154,25 @@ Vérifiez que le nom du fichier est correct.</translation>
     </message>
 </context>
 <context>
+    <name>Nuvra::ActionSet</name>
+    <message>
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>The help could not be opened in a browser.</source>
+        <translation>L'aide n'a pas pu être ouverte dans un navigateur.</translation>
+    </message>
+    <message>
+        <source>Open this page in a browser:</source>
+        <translation>Ouvrez cette page dans un navigateur :</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+</context>
+<context>
     <name>Nuvra::DataView::Navigator</name>
     <message>
         <source>Fit image</source>

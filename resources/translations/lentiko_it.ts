@@ -1154,6 +1154,25 @@ Verificare che il nome del file sia corretto.</translation>
     </message>
 </context>
 <context>
+    <name>Nuvra::ActionSet</name>
+    <message>
+        <source>Help</source>
+        <translation>Aiuto</translation>
+    </message>
+    <message>
+        <source>The help could not be opened in a browser.</source>
+        <translation>Impossibile aprire l'aiuto in un browser.</translation>
+    </message>
+    <message>
+        <source>Open this page in a browser:</source>
+        <translation>Apri questa pagina in un browser:</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copia</translation>
+    </message>
+</context>
+<context>
     <name>Nuvra::DataView::Navigator</name>
     <message>
         <source>Fit image</source>

@@ -1154,6 +1154,25 @@ Please verify the correct file name was given.</source>
     </message>
 </context>
 <context>
+    <name>Nuvra::ActionSet</name>
+    <message>
+        <source>Help</source>
+        <translation>ヘルプ</translation>
+    </message>
+    <message>
+        <source>The help could not be opened in a browser.</source>
+        <translation>ヘルプをブラウザーで開けませんでした。</translation>
+    </message>
+    <message>
+        <source>Open this page in a browser:</source>
+        <translation>このページをブラウザーで開いてください:</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>コピー</translation>
+    </message>
+</context>
+<context>
     <name>Nuvra::DataView::Navigator</name>
     <message>
         <source>Fit image</source>

@@ -1154,6 +1154,25 @@ Verifique se o nome do arquivo está correto.</translation>
     </message>
 </context>
 <context>
+    <name>Nuvra::ActionSet</name>
+    <message>
+        <source>Help</source>
+        <translation>Ajuda</translation>
+    </message>
+    <message>
+        <source>The help could not be opened in a browser.</source>
+        <translation>Não foi possível abrir a ajuda num navegador.</translation>
+    </message>
+    <message>
+        <source>Open this page in a browser:</source>
+        <translation>Abra esta página num navegador:</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+</context>
+<context>
     <name>Nuvra::DataView::Navigator</name>
     <message>
         <source>Fit image</source>

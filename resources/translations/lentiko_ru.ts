@@ -1154,6 +1154,25 @@ Please verify the correct file name was given.</source>
     </message>
 </context>
 <context>
+    <name>Nuvra::ActionSet</name>
+    <message>
+        <source>Help</source>
+        <translation>Справка</translation>
+    </message>
+    <message>
+        <source>The help could not be opened in a browser.</source>
+        <translation>Не удалось открыть справку в браузере.</translation>
+    </message>
+    <message>
+        <source>Open this page in a browser:</source>
+        <translation>Откройте эту страницу в браузере:</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копировать</translation>
+    </message>
+</context>
+<context>
     <name>Nuvra::DataView::Navigator</name>
     <message>
         <source>Fit image</source>

@@ -8,6 +8,7 @@
 #include "filedialogs/fileurlmodel.h"
 #include "filedialogs/mountwatcher.h"
 #include "filedialogs/nuvrafilesystemmodel.h"
+#include "gui/common/screenfit.h"
 #include "platform/applicationsettings.h"
 #include "platform/appvars.h"
 #include "platform/locations.h"
@@ -78,6 +79,7 @@ NuvraFileDialog::NuvraFileDialog(QWidget* parent, const QString&, const QString&
     , ui(new Ui_NuvraFileDialogClass)
 {
     ui->setupUi(this);
+    GUI::keepOnScreen(this);
     ui->buttonBox->setStandardButtons(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
     ui->labelIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(14, 14));
     createWidgets();

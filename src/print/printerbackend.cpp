@@ -1,5 +1,7 @@
 #include "print/printerbackend.h"
 
+#include "gui/common/screenfit.h"
+
 #include <QtPrintSupport/QPageSetupDialog>
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
@@ -47,12 +49,14 @@ bool PrinterBackend::supportsMultipleCopies(const QPrinter& printer) const
 bool PrinterBackend::runPageSetup(QPrinter& printer) const
 {
     QPageSetupDialog dialog(&printer, nullptr);
+    GUI::keepOnScreen(&dialog);
     return dialog.exec() == QDialog::Accepted;
 }
 
 bool PrinterBackend::runPrintDialog(QPrinter& printer) const
 {
     QPrintDialog dialog(&printer, nullptr);
+    GUI::keepOnScreen(&dialog);
     dialog.setOptions(QAbstractPrintDialog::PrintToFile);
     return dialog.exec() == QDialog::Accepted;
 }

@@ -5,6 +5,8 @@
 #include "publish/savethread.h"
 #include "ui_publishui.h"
 
+#include "gui/common/commontext.h"
+#include "gui/common/screenfit.h"
 #include "platform/appvars.h"
 #include "platform/secrets/secretstore.h"
 
@@ -18,6 +20,8 @@
 #include <QtNetwork/QNetworkReply>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QLineEdit>
+
+#include <algorithm>
 
 namespace Nuvra::Publish {
 
@@ -36,12 +40,13 @@ Platform::SecretStore::Group storeGroup(const QSettings& settings, const QString
 } // namespace
 
 PublishDialog::PublishDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
+    : QDialog(parent, GUI::DialogWindowFlags)
     , imageBuffer(new QBuffer(&imageData))
     , settings(QSettings::UserScope, AppVars::companyName(), QStringLiteral("Publish"))
 {
     ui = new Ui_publishui;
     ui->setupUi(this);
+    GUI::keepOnScreen(this);
     ui->logoLabel->hide();
     ui->copyrightLabel->hide();
     ui->albumCheckBox->hide();
@@ -277,6 +282,9 @@ void PublishDialog::SetWebView(bool show)
     ui->btnBack->setVisible(show);
     centreLoader();
     if (const QScreen* shown = screen()) {
+        // The size each state asks for is cut to the screen first, so that the middle is its own.
+        const QSize room = GUI::roomOnScreen(this);
+        resize(std::min(width(), room.width()), std::min(height(), room.height()));
         const QRect area = shown->availableGeometry();
         move(area.x() + area.width() / 2 - width() / 2, area.y() + area.height() / 2 - height() / 2);
     }
@@ -315,7 +323,8 @@ void PublishDialog::fitToText()
     QLayout* box = layout();
     if (!box || !box->hasHeightForWidth())
         return;
-    const int needed = box->totalMinimumHeightForWidth(width());
+    // Never past the screen, which would then cut it back and ask for the same again.
+    const int needed = std::min(box->totalMinimumHeightForWidth(width()), GUI::roomOnScreen(this).height());
     if (needed > height())
         resize(width(), needed);
 }

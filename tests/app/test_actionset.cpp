@@ -92,15 +92,16 @@ TEST(ActionSet, PreferencesItemForwardsOnlyToAnEnabledPreferences)
     EXPECT_EQ(spy.size(), 1);
 }
 
-TEST(ActionSet, TextsFollowTheLanguageButThePreferencesItemKeepsItsFirst)
+// The Help menu's Preferences item is a menu item like the others here: it follows the language too.
+TEST(ActionSet, TextsFollowTheLanguageThePreferencesItemToo)
 {
     Actions a;
     EXPECT_EQ(a.set.m_helpAction->text(), "NUVRA Lentiko &Help...");
-    const QString prefsItem = a.set.m_preferencesItem->text();
+    EXPECT_EQ(a.set.m_preferencesItem->text(), "Preferences...");
     Nuvra::Test::appApplication()->switchLanguage("de");
     EXPECT_EQ(a.set.m_openAction->text(), QString::fromUtf8("Ö&ffnen..."));
     EXPECT_EQ(a.set.m_fileMenu->title(), "Datei");
-    EXPECT_EQ(a.set.m_preferencesItem->text(), prefsItem);
+    EXPECT_EQ(a.set.m_preferencesItem->text(), "Einstellungen...");
     Nuvra::Test::appApplication()->switchLanguage("en");
 }
 

@@ -2,21 +2,40 @@
 
 #include "app/actions/macmenustrings.h"
 #include "app/nuvraapplication.h"
+#include "gui/common/commontext.h"
+#include "gui/common/screenfit.h"
 #include "platform/appvars.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QUrl>
+#include <QtGui/QClipboard>
 #include <QtGui/QDesktopServices>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
 
 namespace Nuvra {
 
 namespace {
+
+QString& helpOpener()
+{
+    static QString program = QString::fromLatin1(ActionSet::DefaultHelpOpener);
+    return program;
+}
 
 // The menu texts translated through menuText(), listed for the translation tools.
 [[maybe_unused]] constexpr const char* MenuTexts[] = {
@@ -178,6 +197,8 @@ void ActionSet::translateMenu()
     m_siteAction->setText(menuText("NUVRA web-site"));
     m_aboutAction->setText(MacMenuStrings::About());
     m_preferencesAction->setText(menuText("Preferences..."));
+    if (m_preferencesItem)
+        m_preferencesItem->setText(menuText("Preferences..."));
     m_cancelAction->setText(menuText("Cancel"));
     // Quit lives in the File menu here, in sight with the others.
     if (m_quitAction)
@@ -189,23 +210,104 @@ void ActionSet::OnLanguageChanged(const QString&)
     translateMenu();
 }
 
-QString ActionSet::helpPagePath()
+QString ActionSet::helpPagePath(const QString& language)
 {
     const QString program = QCoreApplication::applicationDirPath();
     const QString installed = QDir::cleanPath(program + QLatin1String(InstalledHelpFolder) + QLatin1String(HelpPage));
     const QString built = QDir::cleanPath(program + QLatin1String(BuildHelpFolder) + QLatin1String(HelpPage));
-    return !QFileInfo::exists(installed) && QFileInfo::exists(built) ? built : installed;
+    const QString english = !QFileInfo::exists(installed) && QFileInfo::exists(built) ? built : installed;
+    // Only a plain code names a file: nothing in it can lead out of the folder.
+    static const QRegularExpression code(QStringLiteral("^[a-z]{2,3}$"));
+    if (language == QLatin1String("en") || !code.match(language).hasMatch())
+        return english;
+    const QFileInfo page(english);
+    const QString translated = page.path() + QStringLiteral("/index_") + language + QStringLiteral(".html");
+    return QFileInfo::exists(translated) ? translated : english;
+}
+
+QString ActionSet::helpPagePath()
+{
+    const NuvraApplication* app = NuvraApplication::instance();
+    return helpPagePath(app ? app->currentLanguage() : QStringLiteral("en"));
+}
+
+void ActionSet::setHelpOpener(const QString& program)
+{
+    helpOpener() = program;
 }
 
 void ActionSet::showHelp()
 {
-    // A missing page is still handed to the desktop, which tells the user in its own way; the log
-    // keeps the cause.
     const QString page = helpPagePath();
-    if (!QFileInfo::exists(page))
+    if (!QFileInfo::exists(page)) {
         qCritical("Help: the help page %s does not exist", qUtf8Printable(page));
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
-        qCritical("Help: the desktop could not open %s", qUtf8Printable(page));
+        showHelpFailure(page);
+        return;
+    }
+    // The opener runs on its own: the window goes on while it looks for a browser, and hears of
+    // it only when it fails to start or ends in failure (no browser, none that opens the page).
+    auto* opener = new QProcess(this);
+    opener->setProgram(helpOpener());
+    opener->setArguments({ QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded) });
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(opener, &QProcess::errorOccurred, this, [this, opener, page](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        qCritical("Help: %s could not be started to open %s", qUtf8Printable(opener->program()), qUtf8Printable(page));
+        opener->deleteLater();
+        showHelpFailure(page);
+    });
+    QObject::connect(opener, &QProcess::finished, this, [this, opener, page](int code, QProcess::ExitStatus status) {
+        opener->deleteLater();
+        if (status == QProcess::NormalExit && code == 0)
+            return;
+        qCritical("Help: %s ended with %d and did not open %s", qUtf8Printable(opener->program()), code,
+            qUtf8Printable(page));
+        showHelpFailure(page);
+    });
+    opener->start();
+}
+
+void ActionSet::showHelpFailure(const QString& page)
+{
+    // Not modal, so that the window keeps its events; one at a time.
+    QWidget* parent = m_window ? m_window->window() : nullptr;
+    if (parent)
+        if (auto* shown = parent->findChild<QDialog*>(QLatin1String(HelpFailureName), Qt::FindDirectChildrenOnly))
+            shown->close();
+    auto* box = new QDialog(parent, GUI::DialogWindowFlags);
+    box->setObjectName(QLatin1String(HelpFailureName));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowTitle(tr("Help"));
+    auto* layout = new QVBoxLayout(box);
+    auto* notice = new QLabel(tr("The help could not be opened in a browser."));
+    notice->setObjectName(QStringLiteral("notice"));
+    notice->setWordWrap(true);
+    layout->addWidget(notice);
+    layout->addWidget(new QLabel(tr("Open this page in a browser:")));
+    auto* row = new QHBoxLayout;
+    auto* path = new QLineEdit(QDir::toNativeSeparators(page));
+    path->setObjectName(QStringLiteral("pagePath"));
+    path->setReadOnly(true);
+    path->setCursorPosition(0);
+    path->setMinimumWidth(
+        path->fontMetrics().horizontalAdvance(path->text()) + path->fontMetrics().averageCharWidth() * 2);
+    row->addWidget(path, 1);
+    auto* copy = new QPushButton(tr("Copy"));
+    copy->setObjectName(QStringLiteral("copyPath"));
+    copy->setAutoDefault(false);
+    QObject::connect(
+        copy, &QPushButton::clicked, path, [path] { QGuiApplication::clipboard()->setText(path->text()); });
+    row->addWidget(copy);
+    layout->addLayout(row);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, box, &QDialog::accept);
+    layout->addWidget(buttons);
+    GUI::keepOnScreen(box);
+    box->open();
+    path->selectAll();
+    path->setFocus();
 }
 
 bool ActionSet::activeWindowIsSheetLike()

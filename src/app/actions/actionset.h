@@ -35,9 +35,19 @@ public:
     // that holds the program).
     static constexpr const char* InstalledHelpFolder = "/../share/lentiko/help/";
     static constexpr const char* BuildHelpFolder = "/share/lentiko/help/";
+    // The English page; the page of another interface language is index_<code>.html.
     static constexpr const char* HelpPage = "index.html";
-    // The first of those places that holds the page; the installed one when neither does.
+    // The first of those places that holds the English page (the installed one when neither
+    // does), and there the page of `language` when it has one, else the English page.
+    static QString helpPagePath(const QString& language);
+    // The page in the interface's current language.
     static QString helpPagePath();
+
+    // The program that opens the help page in the desktop's browser; tests name their own.
+    static constexpr const char* DefaultHelpOpener = "xdg-open";
+    static void setHelpOpener(const QString& program);
+    // The object name of the notice that the help could not be opened.
+    static constexpr const char* HelpFailureName = "helpNotOpened";
 
     void setMenuEnabled(bool enabled) { setMenuState(!enabled, true); }
     static void saveActionState(ActionWrapper* action);
@@ -80,6 +90,8 @@ protected:
     // event filter out of the way meanwhile.
     void runAboutBox();
     static bool activeWindowIsSheetLike();
+    // Tells the user that the page could not be opened and where it is, to copy.
+    void showHelpFailure(const QString& page);
 
     bool m_pluginMode;
     QWidget* m_window;

@@ -2,7 +2,6 @@
 
 #include "app/actions/macmenustrings.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 
@@ -32,7 +31,8 @@ void LentikoActionSet::initActions()
 void LentikoActionSet::createMenu()
 {
     if (!m_pluginMode) {
-        m_fileMenu = m_menuBar->addMenu(QCoreApplication::translate("MacMenu", "File"));
+        // Made with the texts that a language switch gives them, so that a switch keeps them alike.
+        m_fileMenu = m_menuBar->addMenu(MacMenuStrings::File());
         m_recentMenu = fetchRecentFilesMenu();
         if (m_recentMenu) {
             m_recentMenu->setTitle(MacMenuStrings::OpenRecent());
@@ -45,7 +45,7 @@ void LentikoActionSet::createMenu()
         m_fileMenu->addSeparator();
         m_fileMenu->addAction(m_printAction);
     }
-    m_runMenu = m_menuBar->addMenu(QCoreApplication::translate("MacMenu", "Run"));
+    m_runMenu = m_menuBar->addMenu(MacMenuStrings::Run());
     m_runMenu->addAction(m_runAction);
     m_runMenu->addAction(m_secondRunAction);
     m_secondRunAction->setVisible(false);

@@ -3,6 +3,7 @@
 #include "app/batch/batchthread.h"
 #include "base/progressdata.h"
 #include "filedialogs/pathdisplay.h"
+#include "gui/common/screenfit.h"
 #include "style/styleicons.h"
 
 #include "ui_batchprogressui.h"
@@ -58,6 +59,7 @@ BatchProgressUI::BatchProgressUI(QWidget* parent)
     // New flags on a shown window make the window again: they are set before the first show,
     // so that the show event's call finds nothing to change.
     fix_dialog_window(this);
+    GUI::keepOnScreen(this);
     m_timer.setInterval(TimerMs);
     m_timer.setSingleShot(false);
     ui->progressBar->setRange(0, BarRange);

@@ -1,6 +1,8 @@
 #include "app/batch/batchui.h"
 
 #include "app/batch/batchthread.h"
+#include "gui/common/commontext.h"
+#include "gui/common/screenfit.h"
 #include "platform/applicationsettings.h"
 
 #include "ui_batchui.h"
@@ -37,10 +39,11 @@ bool isFolder(const QString& path)
 } // namespace
 
 BatchUI::BatchUI(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
+    : QDialog(parent, GUI::DialogWindowFlags)
     , ui(std::make_unique<Ui::BatchUIClass>())
 {
     ui->setupUi(this);
+    GUI::keepOnScreen(this);
     if (parent) {
         QRect frame = frameGeometry();
         frame.moveCenter(parent->frameGeometry().center());

@@ -1,6 +1,8 @@
 #include "app/mainwindow/optionsui.h"
 
 #include "app/nuvraapplication.h"
+#include "gui/common/commontext.h"
+#include "gui/common/screenfit.h"
 #include "platform/applicationsettings.h"
 #include "platform/appvars.h"
 #include "style/stylecombos.h"
@@ -110,11 +112,12 @@ QString OptionsUI::readString(const QSettings& store, const char* key, const QSt
 }
 
 OptionsUI::OptionsUI(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
+    : QDialog(parent, GUI::DialogWindowFlags)
     , m_form(std::make_unique<Ui_OptionsUIClass>())
 {
     Ui_OptionsUIClass& f = *m_form;
     f.setupUi(this);
+    GUI::keepOnScreen(this);
     auto* zoomGroup = new QButtonGroup(this);
     zoomGroup->setExclusive(true);
     zoomGroup->addButton(f.btnZoomFit);

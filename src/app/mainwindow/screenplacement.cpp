@@ -1,29 +1,13 @@
 #include "app/mainwindow/screenplacement.h"
 
+#include "gui/common/screenfit.h"
+
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 
-#include <algorithm>
-
 namespace Nuvra {
-
-namespace {
-
-// The shift that brings [low, high] inside [from, to]: the far edge first, so that the near edge
-// wins where the span is longer than the room.
-int shiftInto(int low, int high, int from, int to)
-{
-    int shift = 0;
-    if (high > to)
-        shift = to - high;
-    if (low + shift < from)
-        shift = from - low;
-    return shift;
-}
-
-} // namespace
 
 ScreenPlacement::ScreenPlacement(QWidget* window)
     : QObject(window)
@@ -34,14 +18,7 @@ ScreenPlacement::ScreenPlacement(QWidget* window)
 
 QRect ScreenPlacement::fitted(const QRect& client, const QMargins& frame, const QRect& available, const QSize& minimum)
 {
-    QRect out = client;
-    out.setWidth(std::max(minimum.width(), std::min(client.width(), available.width() - frame.left() - frame.right())));
-    out.setHeight(
-        std::max(minimum.height(), std::min(client.height(), available.height() - frame.top() - frame.bottom())));
-    const QRect outer = out.marginsAdded(frame);
-    out.translate(shiftInto(outer.left(), outer.right(), available.left(), available.right()),
-        shiftInto(outer.top(), outer.bottom(), available.top(), available.bottom()));
-    return out;
+    return GUI::fittedToScreen(client, frame, available, minimum, false);
 }
 
 QMargins ScreenPlacement::frame() const

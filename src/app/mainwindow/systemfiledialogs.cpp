@@ -6,6 +6,7 @@
 #include "filedialogs/saveoptions/savepanels.h"
 #include "formats/fileformatmanager.h"
 #include "formats/filesaveoptionsbase.h"
+#include "gui/common/screenfit.h"
 #include "platform/applicationsettings.h"
 #include "platform/appvars.h"
 
@@ -43,6 +44,7 @@ public:
     SystemLoadDialog(QWidget* parent, const FileFormatManager* registry, const QString& folder, bool single)
         : m_dialog(parent)
     {
+        GUI::keepOnScreen(&m_dialog);
         QStringList filters { allImagesFilter(registry) };
         for (const FileFormatBase* format : registry->Formats())
             filters << filterOf(format);
@@ -68,6 +70,7 @@ bool execOptionsPanel(QWidget* parent, const SaveOptionsPtr& options)
     if (!panel)
         return true;
     QDialog dialog(parent);
+    GUI::keepOnScreen(&dialog);
     dialog.setWindowTitle(QCoreApplication::translate("PluginUI", "Save Options"));
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(panel);
@@ -93,6 +96,7 @@ public:
         , m_plane(plane)
         , m_dialog(parent)
     {
+        GUI::keepOnScreen(&m_dialog);
         QStringList filters;
         for (const FileFormatBase* candidate : registry->Formats())
             if (candidate->FormatCaps().testFlag(CapSave))

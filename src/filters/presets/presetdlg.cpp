@@ -2,6 +2,8 @@
 
 #include "filters/presets/xpresetreader.h"
 #include "filters/presets/xpresetwriter.h"
+#include "gui/common/commontext.h"
+#include "gui/common/screenfit.h"
 #include "platform/applicationsettings.h"
 #include "platform/locations.h"
 #include "platform/regularfile.h"
@@ -48,11 +50,12 @@ QString slashes(QString path)
 } // namespace
 
 PresetDlg::PresetDlg(bool import, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
+    : QDialog(parent, GUI::DialogWindowFlags)
     , importMode(import)
     , m_form(std::make_unique<Ui_PresetDlgClass>())
 {
     m_form->setupUi(this);
+    GUI::keepOnScreen(this);
     if (parent) {
         QRect frame = frameGeometry();
         frame.moveCenter(parent->frameGeometry().center());

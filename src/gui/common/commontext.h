@@ -49,6 +49,10 @@ QPixmap loadPixmapForButton(const QString& name);
 inline constexpr Qt::WindowFlags CommonWindowFlags
     = Qt::CustomizeWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
 void fixWindowFlags(QWidget* widget);
+// The window flags of the program's dialogs: a frame with a title bar, by which the user moves
+// them, and no buttons to close, minimise or zoom (Escape closes). A frameless dialog or a sheet
+// gets no title bar from the window managers of Linux and cannot be moved.
+inline constexpr Qt::WindowFlags DialogWindowFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 // Where a platform that needs it sets the icon of top-level windows; nothing here.
 void fixWindowIcon(QWidget* widget);
 

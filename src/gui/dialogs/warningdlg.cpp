@@ -1,5 +1,6 @@
 #include "gui/dialogs/warningdlg.h"
 
+#include "gui/common/screenfit.h"
 #include "ui_warningdlg.h"
 
 #include <QtWidgets/QHBoxLayout>
@@ -14,6 +15,7 @@ WarningDlg::WarningDlg(QWidget* parent)
     , m_form(std::make_unique<Ui_WarningDlgClass>())
 {
     m_form->setupUi(this);
+    Nuvra::GUI::keepOnScreen(this);
     m_form->buttonBox->setContentsMargins(6, 0, 6, 0);
     connect(m_form->buttonBox, &QDialogButtonBox::clicked, this, &WarningDlg::clickedButton);
     adjustSize();
@@ -50,6 +52,7 @@ constexpr int QuestionSpacing = 9;
 int askSaveChanges(QWidget* parent, const QString& name)
 {
     QDialog dialog(parent, QuestionWindowFlags);
+    keepOnScreen(&dialog);
     dialog.setWindowTitle(QCoreApplication::translate("QuitDialog", "Attention"));
     auto* dontSave = new QPushButton(QCoreApplication::translate("QuitDialog", "&Don't save"));
     auto* save = new QPushButton(QCoreApplication::translate("QuitDialog", "&Save"));

@@ -2,6 +2,8 @@
 
 // The Yes/No question of the framework: a message under a title, answered by a button.
 
+#include "gui/common/commontext.h"
+
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
 
@@ -37,10 +39,9 @@ private:
 
 namespace Nuvra::GUI {
 
-// The window flags of the framework's questions: a frameless dialog with a title and no close
+// The window flags of the framework's questions: those of every dialog, a title and no close
 // button; Escape rejects it.
-inline constexpr Qt::WindowFlags QuestionWindowFlags
-    = Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
+inline constexpr Qt::WindowFlags QuestionWindowFlags = DialogWindowFlags;
 
 // Asks whether to save the changes (to `name` when it is not empty): returns
 // QDialogButtonBox::Save, QDialogButtonBox::Discard (Don't save) or QDialogButtonBox::Cancel,

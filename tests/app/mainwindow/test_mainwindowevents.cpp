@@ -32,6 +32,7 @@
 #include <QtGui/QStatusTipEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QSpinBox>
@@ -689,10 +690,21 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
-// Help, from the key, the Help menu and the button, hands the desktop the shipped help page: an
-// existing file. A desktop that cannot open it is named in the log.
+// Help, from the key, the Help menu and the button, hands the opener the shipped help page: an
+// existing file. An opener that cannot be started is named in the log, and the user is told.
 TEST_F(MainWindowEvents, HelpOpensTheShippedPage)
 {
+    // A stand-in opener that notes the page it is handed.
+    const QString noted = dir.filePath(QStringLiteral("opened"));
+    const QString opener = dir.filePath(QStringLiteral("opener.sh"));
+    {
+        QFile script(opener);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n").arg(noted).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    ActionSet::setHelpOpener(opener);
     const struct
     {
         const char* name;
@@ -707,14 +719,13 @@ TEST_F(MainWindowEvents, HelpOpensTheShippedPage)
     ASSERT_TRUE(window->actionSet().m_helpMenu->actions().contains(window->actionSet().m_helpAction));
     Nuvra::Test::LoopGapMeter meter;
     for (const auto& c : cases) {
-        UrlCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        QFile::remove(noted);
         CriticalLog log;
         c.ask();
-        QTest::qWait(20);
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        ASSERT_EQ(catcher.opened.size(), 1) << c.name;
-        const QUrl page = catcher.opened.first();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(noted).size() > 0; }, 10000)) << c.name;
+        QFile handed(noted);
+        ASSERT_TRUE(handed.open(QIODevice::ReadOnly)) << c.name;
+        const QUrl page(QString::fromUtf8(handed.readAll()));
         EXPECT_TRUE(page.isLocalFile()) << c.name << ": " << page.toString().toStdString();
         const QFileInfo file(page.toLocalFile());
         EXPECT_TRUE(file.isFile()) << c.name << ": " << file.filePath().toStdString();
@@ -723,22 +734,26 @@ TEST_F(MainWindowEvents, HelpOpensTheShippedPage)
         QFile html(file.filePath());
         ASSERT_TRUE(html.open(QIODevice::ReadOnly)) << c.name;
         EXPECT_TRUE(html.readAll().contains("<title>NUVRA Lentiko Help</title>")) << c.name;
+        // The opener's end is awaited by the window's loop, not in the step.
+        QTest::qWait(100);
         EXPECT_EQ(log.taken(), QStringList()) << c.name;
     }
     if (Nuvra::Test::LoopGapMeter::Comparable) {
         EXPECT_LT(meter.longestMs(), Nuvra::Test::LoopGapMeter::limitMs(100));
     }
 
-    // A handler the desktop cannot call stands for a desktop without a way to open the page.
-    UrlCatcher refusing;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &refusing, "missingSlot");
+    // An opener that cannot be started stands for a desktop without a way to open the page.
+    ActionSet::setHelpOpener(dir.filePath(QStringLiteral("no-such-opener")));
     CriticalLog log;
     window->actionSet().m_helpAction->trigger();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !log.taken().isEmpty(); }, 10000));
+    ActionSet::setHelpOpener(QString::fromLatin1(ActionSet::DefaultHelpOpener));
     ASSERT_EQ(log.taken().size(), 1) << log.taken().join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(log.taken().first().startsWith(QStringLiteral("Help: the desktop could not open ")))
-        << log.taken().first().toStdString();
+    EXPECT_TRUE(log.taken().first().startsWith(QStringLiteral("Help: "))) << log.taken().first().toStdString();
     EXPECT_TRUE(log.taken().first().endsWith(QStringLiteral("help/index.html")));
+    auto* notice = window->findChild<QDialog*>(QLatin1String(ActionSet::HelpFailureName));
+    ASSERT_NE(notice, nullptr) << "the user is not told";
+    notice->close();
 }
 
 void doubleClick(QWidget* widget)

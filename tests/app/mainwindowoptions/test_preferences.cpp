@@ -8,6 +8,7 @@
 #include "app/mainwindow/optionsui.h"
 #include "app/mainwindow/systemfiledialogs.h"
 #include "filters/sharpen/lentiko.h"
+#include "gui/common/commontext.h"
 #include "gui/params/nuvraparam.h"
 #include "gui/rollup/rollupbar.h"
 #include "platform/applicationsettings.h"
@@ -132,7 +133,8 @@ TEST_F(Preferences, AnEmptyStoreShowsTheDefaults)
     EXPECT_EQ(hintsShown(f), QStringLiteral("right"));
     EXPECT_EQ(f.langCombo->currentData().toString(), NuvraApplication::instance()->currentLanguage());
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Preferences"));
-    EXPECT_TRUE(dialog.windowFlags() & Qt::FramelessWindowHint);
+    // A frame with a title bar, to move it by, and no button to close it.
+    EXPECT_EQ(dialog.windowFlags(), GUI::DialogWindowFlags);
     EXPECT_TRUE(f.btnOk->isDefault());
 }
 

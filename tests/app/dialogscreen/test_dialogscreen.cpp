@@ -1,0 +1,319 @@
+// Every dialog of the program on a small screen with a window manager's frame around it
+// (NUVRA_DESKTOP: 1366 x 768 and 1280 x 720, at the interface scale the screen gives): each opens
+// with its frame, title bar included, inside the screen, no smaller than its content needs, with
+// a title bar of its own (a frame larger than the window), in English, German and Japanese. A
+// picture of the whole screen is taken of each.
+
+#include "app/mainwindow/mainwindowfixture.h"
+
+#include "../../publish/mockservice.h"
+
+#include "app/actions/lentikoactionset.h"
+#include "app/batch/batchprogressui.h"
+#include "app/batch/batchui.h"
+#include "app/mainwindow/optionsui.h"
+#include "app/mainwindow/replacequestion.h"
+#include "app/mainwindow/systemfiledialogs.h"
+#include "filedialogs/filedialogwrappers.h"
+#include "filters/presets/presetdlg.h"
+#include "gui/dialogs/warningdlg.h"
+#include "print/printerbackend.h"
+#include "publish/browserpublisher.h"
+#include "style/stylemanager.h"
+
+#include "support/testpaths.h"
+#include "ui_pluginui.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QScreen>
+#include <QtGui/QWindow>
+#include <QtPrintSupport/QPrinter>
+#include <QtWidgets/QDialog>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <ostream>
+
+namespace test_dialogscreen {
+
+using namespace Nuvra;
+
+// The publishing dialogs read their kept sign-ins from the credential store: never the user's own.
+const bool kNoUserBus = [] {
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/nuvra-test-no-bus");
+    return true;
+}();
+
+// How long the window manager may take to frame a shown window and follow a geometry.
+constexpr int SettleMs = 5000;
+constexpr int QuietMs = 300;
+
+QString text(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Waits until the window has been framed and its geometry has not changed for a while.
+bool settle(const QWidget& window)
+{
+    if (!QTest::qWaitFor([&] { return window.isVisible() && window.frameGeometry() != window.geometry(); }, SettleMs))
+        return false;
+    QRect last = window.frameGeometry();
+    QElapsedTimer quiet;
+    quiet.start();
+    QElapsedTimer total;
+    total.start();
+    while (total.elapsed() < SettleMs) {
+        QTest::qWait(20);
+        if (window.frameGeometry() != last) {
+            last = window.frameGeometry();
+            quiet.restart();
+        } else if (quiet.elapsed() >= QuietMs) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A publisher that signs in through the stand-in browser, as the services' publishers do.
+class SignInPublisher : public Publish::BrowserPublisher
+{
+public:
+    explicit SignInPublisher(QWidget* parent)
+        : BrowserPublisher(parent)
+    {
+        serviceName = QStringLiteral("Mock");
+        setWindowTitle(QStringLiteral("Publish to Mock"));
+        SetServiceHosts({ QStringLiteral("mock.example") });
+    }
+    void showSigningIn()
+    {
+        ShowStateControls({ .signingIn = true }, {});
+        StartBrowserSignIn(QStringLiteral("https://mock.example/authorize"), QStringLiteral("client-id"),
+            QStringLiteral("photos"), QStringLiteral("/callback"));
+    }
+    void showReady() { ShowStateControls({ .ready = true }, {}); }
+
+protected:
+    void OnShowBegins() override { }
+    void OnAuthorizationCode(const QString&) override { }
+    void OnSignInFailed(const QString&) override { }
+};
+
+// A dialog opened by `open`: shown and returned (closed by the test), or run modally inside it
+// (nullptr returned; the test finds it as the active modal window and closes it).
+struct DialogCase
+{
+    const char* name;
+    std::function<QWidget*(PluginUI& window, const QString& folder)> open;
+    // Whether its window flags are the program's dialog flags (the Qt dialogs and message boxes
+    // keep their own).
+    bool programFlags = true;
+};
+
+void PrintTo(const DialogCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+struct Shot
+{
+    QRect frame;
+    QRect client;
+    QSize least;
+    Qt::WindowFlags flags;
+};
+
+class DialogScreen : public ::testing::TestWithParam<std::tuple<DialogCase, const char*>>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        Nuvra::Test::mainWindowApplication();
+        window = new PluginUI;
+        window->show();
+        settle(*window);
+    }
+    static void TearDownTestSuite()
+    {
+        delete window;
+        window = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        ASSERT_TRUE(screen == QSize(1366, 768) || screen == QSize(1280, 720))
+            << "the server of NUVRA_DESKTOP (scripts/test-display.sh)";
+        ASSERT_TRUE(window->windowHandle()->frameMargins().top() > 0) << "no window manager frames the windows";
+        NuvraApplication::instance()->switchLanguage(QString::fromLatin1(std::get<1>(GetParam())));
+    }
+    void TearDown() override { NuvraApplication::instance()->switchLanguage(QStringLiteral("en")); }
+
+    // Measures the framed dialog, pictures the screen and closes it.
+    static Shot measure(QWidget* dialog, const QString& picture)
+    {
+        Shot shot;
+        EXPECT_TRUE(settle(*dialog)) << "never framed, or never still";
+        shot.frame = dialog->frameGeometry();
+        shot.client = dialog->geometry();
+        shot.least = dialog->minimumSizeHint().expandedTo(dialog->minimumSize());
+        shot.flags = dialog->windowFlags();
+        QDir().mkpath(Nuvra::Test::testPath("screenshots"));
+        EXPECT_TRUE(dialog->screen()->grabWindow(0).save(picture));
+        if (auto* box = qobject_cast<QDialog*>(dialog))
+            box->done(QDialog::Rejected);
+        dialog->hide();
+        return shot;
+    }
+
+    static PluginUI* window;
+    QTemporaryDir folder;
+};
+
+PluginUI* DialogScreen::window = nullptr;
+
+TEST_P(DialogScreen, OpensWithItsFrameInsideTheScreen)
+{
+    const DialogCase& c = std::get<0>(GetParam());
+    const QString language = QString::fromLatin1(std::get<1>(GetParam()));
+    const QSize size = QGuiApplication::primaryScreen()->geometry().size();
+    const QString picture = Nuvra::Test::testPath("screenshots", u"/dialogscreen-")
+        + QStringLiteral("%1x%2-%3-%4.png").arg(size.width()).arg(size.height()).arg(QLatin1String(c.name), language);
+
+    std::optional<Shot> shot;
+    // A modal dialog is measured from inside its own loop.
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        // The help's notice opens from the event loop, once the opener has failed: its case waits
+        // for it and hands it over.
+        if (!modal || shot || modal->objectName() == QLatin1String(ActionSet::HelpFailureName))
+            return;
+        watch.stop();
+        shot = measure(modal, picture);
+    });
+    watch.start();
+    std::unique_ptr<QWidget> shown(c.open(*window, folder.path()));
+    watch.stop();
+    if (shown) {
+        shown->show();
+        shot = measure(shown.get(), picture);
+    }
+    ASSERT_TRUE(shot) << "the dialog never opened";
+
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(shot->frame))
+        << "frame " << text(shot->frame).toStdString() << " on " << text(screen).toStdString();
+    const int title = shot->client.top() - shot->frame.top();
+    const int bottom = shot->frame.bottom() - shot->client.bottom();
+    EXPECT_GT(title, bottom) << "no title bar: frame " << text(shot->frame).toStdString() << ", window "
+                             << text(shot->client).toStdString();
+    EXPECT_GE(shot->client.width(), shot->least.width()) << "narrower than its content";
+    EXPECT_GE(shot->client.height(), shot->least.height()) << "lower than its content";
+    if (c.programFlags) {
+        EXPECT_EQ(shot->flags & (Qt::FramelessWindowHint | Qt::WindowType_Mask), Qt::WindowFlags(Qt::Dialog));
+        EXPECT_EQ(
+            shot->flags & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint),
+            Qt::WindowFlags());
+        EXPECT_TRUE(shot->flags.testFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint));
+    }
+}
+
+// The modal ones run in the call and return null.
+const DialogCase Dialogs[] = {
+    { "preferences", [](PluginUI& w, const QString&) -> QWidget* { return new OptionsUI(&w); } },
+    { "batch", [](PluginUI& w, const QString&) -> QWidget* { return new BatchUI(&w); } },
+    { "batchprogress", [](PluginUI& w, const QString&) -> QWidget* { return new BatchProgressUI(&w); }, false },
+    { "savequestion",
+        [](PluginUI& w, const QString&) -> QWidget* {
+            GUI::askSaveChanges(&w, QStringLiteral("coffee.jpg"));
+            return nullptr;
+        } },
+    { "question",
+        [](PluginUI& w, const QString&) -> QWidget* {
+            WarningDlg::MsgBox(&w, QCoreApplication::translate("LensBlur", "Overwrite this preset?"),
+                QCoreApplication::translate("LensBlur", "Warning"));
+            return nullptr;
+        } },
+    { "signin",
+        [](PluginUI& w, const QString&) -> QWidget* {
+            const test_publish_support::StandInBrowser browser;
+            auto* dialog = new SignInPublisher(&w);
+            dialog->show();
+            dialog->showSigningIn();
+            return dialog;
+        } },
+    { "publish",
+        [](PluginUI& w, const QString&) -> QWidget* {
+            auto* dialog = new SignInPublisher(&w);
+            dialog->show();
+            dialog->showReady();
+            return dialog;
+        } },
+    { "presetimport", [](PluginUI& w, const QString&) -> QWidget* { return new PresetDlg(true, &w); } },
+    { "presetexport", [](PluginUI& w, const QString&) -> QWidget* { return new PresetDlg(false, &w); } },
+    { "openfile",
+        [](PluginUI& w, const QString& folder) -> QWidget* {
+            Document::FileFormat::NuvraFileDialogFactory()
+                .CreateLoadDialog(&w, w.formatManager(), folder, true)
+                ->exec();
+            return nullptr;
+        },
+        false },
+    { "systemopenfile",
+        [](PluginUI& w, const QString& folder) -> QWidget* {
+            SystemFileDialogFactory().CreateLoadDialog(&w, w.formatManager(), folder, true)->exec();
+            return nullptr;
+        },
+        false },
+    { "printdialog",
+        [](PluginUI&, const QString&) -> QWidget* {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            PrinterBackend().runPrintDialog(printer);
+            return nullptr;
+        },
+        false },
+    { "pagesetup",
+        [](PluginUI&, const QString&) -> QWidget* {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            PrinterBackend().runPageSetup(printer);
+            return nullptr;
+        },
+        false },
+    { "replacequestion",
+        [](PluginUI& w, const QString& folder) -> QWidget* {
+            const QString path = folder + QStringLiteral("/coffee.png");
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.close();
+            mayReplaceAmendedName(&w, QStringLiteral("Lentiko"), path);
+            return nullptr;
+        },
+        false },
+    { "helpnotopened",
+        [](PluginUI& w, const QString& folder) -> QWidget* {
+            ActionSet::setHelpOpener(folder + QStringLiteral("/no-such-opener"));
+            w.actionSet().showHelp();
+            ActionSet::setHelpOpener(QString::fromLatin1(ActionSet::DefaultHelpOpener));
+            const auto notice = [&w] { return w.findChild<QDialog*>(QLatin1String(ActionSet::HelpFailureName)); };
+            EXPECT_TRUE(QTest::qWaitFor([&] { return notice() != nullptr; }, SettleMs));
+            if (notice())
+                notice()->setAttribute(Qt::WA_DeleteOnClose, false);
+            return notice();
+        } },
+};
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogScreen,
+    ::testing::Combine(::testing::ValuesIn(Dialogs), ::testing::Values("en", "de", "jp")),
+    [](const ::testing::TestParamInfo<std::tuple<DialogCase, const char*>>& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param);
+    });
+
+} // namespace test_dialogscreen
