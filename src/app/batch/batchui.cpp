@@ -1,6 +1,7 @@
 #include "app/batch/batchui.h"
 
 #include "app/batch/batchthread.h"
+#include "gui/common/combowidth.h"
 #include "platform/applicationsettings.h"
 
 #include "ui_batchui.h"
@@ -51,6 +52,10 @@ BatchUI::BatchUI(QWidget* parent)
         for (const SaveAsEntry& entry : SaveAsEntries)
             ui->comboSaveAs->addItem(QCoreApplication::translate("BatchUIClass", entry.text), entry.mode);
     }
+    GUI::keepComboItemsWhole(ui->comboSaveAs);
+    // The form's least size is a floor, not a cap: the translated texts may need more.
+    setMinimumSize(minimumSize().expandedTo(minimumSizeHint()));
+    resize(size().expandedTo(minimumSize()));
     m_saveMode = SaveAsEntries[0].mode;
 
     QSettings& settings = Platform::ApplicationSettings::store();

@@ -349,6 +349,7 @@ TEST_F(CropPanel, ShieldSettingsReadBackClampedAndSurviveTheNextStart)
         EXPECT_FALSE(tool().outerEnable());
         EXPECT_FALSE(ui().cropEnable->isChecked());
         EXPECT_FALSE(ui().cropColorFrame->isEnabled());
+        EXPECT_FALSE(ui().cropOpacity->isEnabled());
     }
     // What the panel sets is written at exit and read at the next start.
     ui().cropEnable->setChecked(true);
