@@ -1,5 +1,6 @@
 // The main window in each of the eight languages as a user meets it on a 1366 x 768 screen: the
-// panels of the five modes, the crop panel, the print panel, Preferences and the batch dialog. No
+// panels of the five modes, the crop panel, the print panel, Preferences, the batch dialog, the save
+// dialog with each format's options, the open dialog and the preset dialogs. No
 // label, button, check box, group title, tab or combo box item may be wider than the room it gets;
 // each failure names the language, the place, the text and the pixels. German and Japanese
 // screenshots go to the build folder.
@@ -9,6 +10,11 @@
 #include "app/batch/batchui.h"
 #include "app/mainwindow/optionsui.h"
 #include "crop/croptoolui.h"
+#include "document/snapshots.h"
+#include "filedialogs/filedialogwrappers.h"
+#include "filedialogs/nuvrafiledialog.h"
+#include "filters/presets/presetdlg.h"
+#include "formats/fileformatmanager.h"
 #include "print/printerbackend.h"
 #include "print/printfiltercommon.h"
 
@@ -131,6 +137,43 @@ protected:
         widget->grab().save(folder
             + QStringLiteral("/labelsfit-%1-%2.png").arg(QLatin1String(place), QString::fromStdString(language)));
     }
+    // The save dialog with each format's options panel, and the open dialog.
+    void lookAtFileDialogs(const std::string& language)
+    {
+        using namespace Document::FileFormat;
+        const Document::snapshots_t snapshots;
+        const DataStorage::PixelPlane plane(DataStorage::ChannelSet::standardChannels(DataStorage::CsRGB, false),
+            DataStorage::TypeU8, SizeT<int>(64, 48));
+        for (const char* extension : { "jpg", "png", "tif", "bmp" }) {
+            const FileFormatBase* format = window->formatManager()->GetCodec(
+                QString::fromLatin1(extension), FileFormatManager::ActionSave, 64, true);
+            ASSERT_TRUE(format) << extension;
+            NuvraSaveFileDialog save(window.get(), window->formatManager(), format, dir.path(),
+                QStringLiteral("photo.") + extension, snapshots, plane);
+            save.window()->show();
+            save.ShowOptionsPanel();
+            settle();
+            look(language, ("save-" + std::string(extension)).c_str(), save.window());
+            save.HideOptionPanel();
+            save.window()->hide();
+        }
+        NuvraFileDialog open(window.get());
+        open.setAcceptMode(QFileDialog::AcceptOpen);
+        open.setFileMode(QFileDialog::ExistingFile);
+        open.setDirectory(dir.path());
+        open.show();
+        settle();
+        look(language, "open", &open);
+    }
+    void lookAtPresetDialogs(const std::string& language)
+    {
+        for (const bool import : { true, false }) {
+            PresetDlg dialog(import, window.get());
+            dialog.show();
+            settle();
+            look(language, import ? "preset-import" : "preset-export", &dialog);
+        }
+    }
     // Opens a dialog with `command`, looks at it and closes it.
     template <class Dialog> void lookAtDialog(const std::string& language, const char* place, QAbstractButton* command)
     {
@@ -165,6 +208,8 @@ TEST_F(LabelsFit, EveryTextOfTheWindowItsPanelsAndDialogsFitsInEveryLanguage)
         for (int mode = PluginUI::FirstMode; mode <= PluginUI::ModeCount; ++mode) {
             switchMode(mode);
             look(language, modePlaces[mode], window.get());
+            shoot(language, (modePlaces[mode] + std::string("-panel")).c_str(),
+                window->modeFilter(mode)->MakePropertyUI());
         }
 
         switchMode(PluginUI::FirstMode);
@@ -186,6 +231,8 @@ TEST_F(LabelsFit, EveryTextOfTheWindowItsPanelsAndDialogsFitsInEveryLanguage)
 
         lookAtDialog<OptionsUI>(language, "preferences", window->form().btnOption);
         lookAtDialog<BatchUI>(language, "batch", window->form().btnBatch);
+        lookAtFileDialogs(language);
+        lookAtPresetDialogs(language);
         window.reset();
     }
     std::string all;
