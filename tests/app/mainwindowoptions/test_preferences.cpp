@@ -7,6 +7,7 @@
 
 #include "app/mainwindow/optionsui.h"
 #include "app/mainwindow/systemfiledialogs.h"
+#include "dataview/tools/previewrecttool.h"
 #include "filters/sharpen/lentiko.h"
 #include "gui/params/nuvraparam.h"
 #include "gui/rollup/rollupbar.h"
@@ -408,6 +409,31 @@ TEST_F(Preferences, ThePreviewSizePreferenceReachesTheSharpeningPanel)
         EXPECT_EQ(offered, c.shown);
         EXPECT_EQ(lentiko->getParamValue(Lentiko::ParamPreviewSize).toInt(), c.shown) << "after OK";
         EXPECT_EQ(box->intValue(), c.shown) << "after OK";
+    }
+
+    // The preview box on a photo larger than it, in German and Japanese.
+    const QString photo = dir.filePath(QStringLiteral("large.png"));
+    ASSERT_TRUE(Nuvra::Test::gradientImage(1200, 1000).save(photo));
+    for (const char* language : { "de", "jp" }) {
+        SCOPED_TRACE(language);
+        window.reset();
+        clearStores();
+        appStore().setValue(QLatin1String(OptionsUI::PreviewSizeKey), 800);
+        NuvraApplication::instance()->switchLanguage(QString::fromLatin1(language));
+        window = std::make_unique<PluginUI>();
+        window->formatManager()->SetDialogFactory(dialogs);
+        window->formatManager()->SetSilentMode(true);
+        window->resize(1000, 700);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(open(photo));
+        auto* lentiko = dynamic_cast<Lentiko*>(window->modeFilter(1).get());
+        ASSERT_NE(lentiko, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lentiko->previewTool()->EffectRect().width() > 0; }, 60000));
+        EXPECT_EQ(lentiko->previewTool()->EffectRect().width(), 800);
+        EXPECT_EQ(lentiko->previewTool()->EffectRect().height(), 800);
+        QTest::qWait(100);
+        screenshot(window.get(), language == std::string("de") ? "preview-size-800-de" : "preview-size-800-jp");
     }
 }
 
