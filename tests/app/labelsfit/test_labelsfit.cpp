@@ -241,4 +241,35 @@ TEST_F(LabelsFit, EveryTextOfTheWindowItsPanelsAndDialogsFitsInEveryLanguage)
     EXPECT_TRUE(clipped.empty()) << clipped.size() << " texts do not fit:\n" << all;
 }
 
+// A window made in English follows a live switch: its panels take the new texts and the column
+// the room they need.
+TEST_F(LabelsFit, ALiveSwitchKeepsTheTextsWhole)
+{
+    NuvraApplication::instance()->switchLanguage(QStringLiteral("en"));
+    openWindow();
+    for (const char* code : Languages) {
+        const std::string language = std::string(code) + " (switched)";
+        SCOPED_TRACE(language);
+        NuvraApplication::instance()->switchLanguage(QString::fromLatin1(code));
+        settle();
+        look(language, "sharpening", window.get());
+        window->cropAction()->trigger();
+        ASSERT_TRUE(window->inCropMode());
+        settle();
+        look(language, "crop", window.get());
+        window->cropPanel()->form().btnCropCancel->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->inCropMode(); }, WaitMs));
+        window->form().btnPrint->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->inPrintMode(); }, WaitMs));
+        settle();
+        look(language, "print", window.get());
+        Q_EMIT window->printFilter()->CloseClicked();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->inPrintMode(); }, WaitMs));
+    }
+    std::string all;
+    for (const std::string& line : clipped)
+        all += line + "\n";
+    EXPECT_TRUE(clipped.empty()) << clipped.size() << " texts do not fit:\n" << all;
+}
+
 } // namespace test_labelsfit
