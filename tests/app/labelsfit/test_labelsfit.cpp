@@ -1,5 +1,5 @@
 // The main window in each of the eight languages as a user meets it on a 1366 x 768 screen: the
-// panels of the five modes, the crop panel, the print panel, Preferences, the batch dialog, the save
+// panels of the five modes, the crop panel, the print panel, Preferences, the batch dialogs, the save
 // dialog with each format's options, the open dialog and the preset dialogs. No
 // label, button, check box, group title, tab or combo box item may be wider than the room it gets;
 // each failure names the language, the place, the text and the pixels. German and Japanese
@@ -7,6 +7,7 @@
 
 #include "app/mainwindow/mainwindowfixture.h"
 
+#include "app/batch/batchprogressui.h"
 #include "app/batch/batchui.h"
 #include "app/mainwindow/optionsui.h"
 #include "crop/croptoolui.h"
@@ -231,6 +232,13 @@ TEST_F(LabelsFit, EveryTextOfTheWindowItsPanelsAndDialogsFitsInEveryLanguage)
 
         lookAtDialog<OptionsUI>(language, "preferences", window->form().btnOption);
         lookAtDialog<BatchUI>(language, "batch", window->form().btnBatch);
+        {
+            BatchProgressUI progress(window.get());
+            progress.show();
+            settle();
+            look(language, "batch-progress", &progress);
+            progress.hide();
+        }
         lookAtFileDialogs(language);
         lookAtPresetDialogs(language);
         window.reset();
