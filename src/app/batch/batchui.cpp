@@ -42,11 +42,6 @@ BatchUI::BatchUI(QWidget* parent)
     , ui(std::make_unique<Ui::BatchUIClass>())
 {
     ui->setupUi(this);
-    if (parent) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(parent->frameGeometry().center());
-        move(frame.topLeft());
-    }
     {
         const QSignalBlocker blocker(ui->comboSaveAs);
         for (const SaveAsEntry& entry : SaveAsEntries)
@@ -56,6 +51,11 @@ BatchUI::BatchUI(QWidget* parent)
     // The form's least size is a floor, not a cap: the translated texts may need more.
     setMinimumSize(minimumSize().expandedTo(minimumSizeHint()));
     resize(size().expandedTo(minimumSize()));
+    if (parent) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(parent->frameGeometry().center());
+        move(frame.topLeft());
+    }
     m_saveMode = SaveAsEntries[0].mode;
 
     QSettings& settings = Platform::ApplicationSettings::store();
