@@ -4,6 +4,7 @@
 
 #include "dataview/imagewindow.h"
 #include "gui/base/stylelink.h"
+#include "gui/common/combowidth.h"
 #include "platform/applicationsettings.h"
 #include "style/widgetutilities.h"
 
@@ -80,7 +81,10 @@ CropToolUI::CropToolUI(QWidget* parent)
     ui->cropEnable->setChecked(m_frameTool.outerEnable());
     ui->cropColor->SetButtonColor(m_frameTool.outerColor());
     ui->cropOpacity->setIntValue(std::clamp(roundAway(m_frameTool.outerOpacity() * 100), 1, 100));
+    // The opacity has a row of its own, so that its label keeps its text beside the shield's; it
+    // follows the shield's switch as the colour does.
     ui->cropColorFrame->setEnabled(ui->cropEnable->isChecked());
+    ui->cropOpacity->setEnabled(ui->cropEnable->isChecked());
     fillAspectList();
     ui->btnAspRotate->setFixedSize(RotateButtonSide, RotateButtonSide);
     GUI::StyleLink::setStyleIcon(ui->btnAspRotate, "tools/rotate_crop", "ToolType");
@@ -107,6 +111,7 @@ CropToolUI::CropToolUI(QWidget* parent)
     connect(ui->cropColor, &colorButton::valueChanged, this, &CropToolUI::my_optCropUpdated);
     connect(ui->cropOpacity, qOverload<int>(&NuvraParam::valueChanged), this, &CropToolUI::my_optCropUpdated);
     connect(ui->cropEnable, &QCheckBox::toggled, ui->cropColorFrame, &QWidget::setEnabled);
+    connect(ui->cropEnable, &QCheckBox::toggled, ui->cropOpacity, &QWidget::setEnabled);
     connect(ui->btnAspRotate, &QToolButton::clicked, this, &CropToolUI::my_btnAspRotate_clicked);
     connect(ui->comboAspList, qOverload<int>(&QComboBox::activated), this, &CropToolUI::my_optCropUpdated);
     connect(ui->boxAspWidth, &QDoubleSpinBox::valueChanged, this, &CropToolUI::my_optCropUpdated);
@@ -536,11 +541,14 @@ void CropToolUI::Retranslate()
     const QString colourHint = QCoreApplication::translate("CropEditor", "HINT_ComponentCurrentColor");
     ui->cropEnable->setStatusTip(colourHint);
     ui->cropColorFrame->setStatusTip(colourHint);
+    ui->cropOpacity->setStatusTip(colourHint);
     ui->cropOpacity->setText(QCoreApplication::translate("CropEditor", "Opacity:"));
     for (int i = 0; i < int(std::size(FixedEntries)); ++i)
         ui->comboAspList->setItemText(i, QCoreApplication::translate("CropToolUIClass", FixedEntries[i]));
     for (int i = 0; i < int(std::size(Units)); ++i)
         ui->comboUnitList->setItemText(i, QCoreApplication::translate("CropToolUIClass", Units[i]));
+    for (QComboBox* box : { ui->comboAspList, ui->comboUnitList })
+        GUI::keepComboItemsWhole(box);
     showMaxSize();
 }
 

@@ -83,9 +83,10 @@ void CropTransform::createOverlay()
     for (GPU::Decoration& handle : m_handles) {
         handle.BeginConstruct(DataView::EffectOverlay, 1.0f, true, HandlePriority);
         handle.SetLineColor(Qt::white);
-        handle.DrawArea(-2.5, -2.5, 2.5, 2.5, true, true, HandleShape);
+        // Areas take their last covered coordinate: a 5 x 5 square in a 7 x 7 border about the point.
+        handle.DrawArea(-2.5, -2.5, 1.5, 1.5, true, true, HandleShape);
         handle.SetLineColor(Qt::black);
-        handle.DrawArea(-3.5, -3.5, 3.5, 3.5, false, true, HandleShape);
+        handle.DrawArea(-3.5, -3.5, 2.5, 2.5, false, true, HandleShape);
         handle.EndConstruct();
     }
 
@@ -102,13 +103,14 @@ void CropTransform::setTransform(const SizeT<int>& size, const DPoint& centre, d
     m_frame.set(size, centre, angle, relSize);
     const double w = size.width, h = size.height;
     m_shield.BeginUpdate();
-    m_shield.UpdateArea(ShieldShape, 0, 0, w, h, true);
+    m_shield.UpdateArea(ShieldShape, 0, 0, w - 1, h - 1, true);
     m_shield.EndUpdate();
+    // The frame covers [0, w) x [0, h): its last covered unit is w - 1, h - 1.
     m_outline.BeginUpdate();
-    m_outline.UpdateArea(OutlineShape, 0, 0, w, h, false);
+    m_outline.UpdateArea(OutlineShape, 0, 0, w - 1, h - 1, false);
     m_outline.EndUpdate();
     m_navigatorFrame.BeginUpdate();
-    m_navigatorFrame.UpdateArea(OutlineShape, 0, 0, w, h, false);
+    m_navigatorFrame.UpdateArea(OutlineShape, 0, 0, w - 1, h - 1, false);
     m_navigatorFrame.EndUpdate();
     updateOverlay(false);
     emitZoomChanged(false);
@@ -253,7 +255,7 @@ void CropTransform::updateShield(GPU::FastViewport* viewport)
     const sCropView view = viewOf(viewport);
     m_shield.SetTransform(view.imageToView);
     m_clip.BeginConstruct(false);
-    m_clip.SetArea(0, 0, m_frame.size().width, m_frame.size().height);
+    m_clip.SetArea(0, 0, m_frame.size().width - 1, m_frame.size().height - 1);
     m_clip.EndConstruct();
     m_clip.SetTransform(m_frame.frameToView(view.imageToView));
 }
@@ -667,7 +669,7 @@ void CropTransform::updateRubberBand(const DPoint& pointer)
         return;
     m_rubberShown = true;
     m_rubberBand.BeginUpdate();
-    m_rubberBand.UpdateArea(RubberBandShape, left, top, right, bottom, false);
+    m_rubberBand.UpdateArea(RubberBandShape, left, top, right - 1, bottom - 1, false);
     m_rubberBand.EndUpdate();
     m_rubberBand.SetVisible(true);
 }

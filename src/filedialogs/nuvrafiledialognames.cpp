@@ -127,11 +127,13 @@ QStringList NuvraFileDialog::addDefaultSuffixToFiles(const QStringList& names) c
 {
     QStringList result;
     const QString root = model->rootPath();
-    for (QString name : names) {
-        if (!m_defaultSuffix.isEmpty() && !QFileInfo(name).isDir() && !name.contains(QLatin1Char('.')))
-            name += QLatin1Char('.') + m_defaultSuffix;
+    for (const QString& typed : names) {
+        QString name = typed;
         if (QDir::isRelativePath(name))
             name = root + (root.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + name;
+        // A folder's name is looked for in the folder shown, never in the process's working folder.
+        if (!m_defaultSuffix.isEmpty() && !typed.contains(QLatin1Char('.')) && !QFileInfo(name).isDir())
+            name += QLatin1Char('.') + m_defaultSuffix;
         result << name;
     }
     return result;

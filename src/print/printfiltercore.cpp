@@ -6,6 +6,7 @@
 #include "dataview/navigator.h"
 #include "gpu/fastviewport.h"
 #include "gui/base/stylelink.h"
+#include "gui/common/combowidth.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSignalBlocker>
@@ -134,6 +135,7 @@ QWidget* PrintFilterCore::MakePropertyUI(bool withCancel, bool withHeader) const
         UpdateResolutions();
         refillUnits(form->comboSizeUnits);
         form->comboSizeUnits->setCurrentIndex(form->comboSizeUnits->findData(int(Centimeters)));
+        GUI::keepComboItemsWhole(form->comboSizeUnits);
         form->lbResolution->setEnabled(true);
         form->cbResolutions->setEnabled(true);
 
@@ -356,6 +358,7 @@ void PrintFilterCore::Retranslate()
         refillUnits(form->comboSizeUnits);
         form->comboSizeUnits->setCurrentIndex(index);
     }
+    GUI::keepComboItemsWhole(form->comboSizeUnits);
     SetUnits();
     ShowJobFailure();
 }

@@ -261,6 +261,7 @@ TEST_F(FileDialog, TypedNames)
         { "a dot anywhere keeps the name", "my.photo", { path + "/my.photo" } },
         { "two quoted names", "\"one\" \"two.jpg\"", { path + "/one.png", path + "/two.jpg" } },
         { "absolute name stays", "/tmp/x.tif", { "/tmp/x.tif" } },
+        { "a folder's name gets nothing", "folder", { path + "/folder" } },
     };
     for (const auto& c : cases) {
         dialog->form()->fileNameEdit->setText(c.text);
@@ -289,6 +290,47 @@ TEST_F(FileDialog, SaveModeAsksBeforeReplacing)
     dialog->setConfirmOverwrite(false);
     dialog->accept();
     EXPECT_EQ(chosen.count(), 1);
+}
+
+// The save dialog always sets its format's suffix; a typed sub-folder's name still enters that
+// folder, whether or not the process's working folder holds a folder of that name.
+TEST_F(FileDialog, SaveModeEntersATypedSubFolder)
+{
+    ASSERT_TRUE(QDir(path).mkpath(QStringLiteral("shown/inner")));
+    ASSERT_TRUE(QDir(path).mkpath(QStringLiteral("elsewhere")));
+    ASSERT_TRUE(QDir(path).mkpath(QStringLiteral("alike/inner")));
+    const QString shown = path + "/shown";
+    const QString before = QDir::currentPath();
+    const struct
+    {
+        const char* name;
+        QString workingFolder;
+    } cases[] = {
+        { "working folder without it", path + "/elsewhere" },
+        { "working folder with a folder of that name", path + "/alike" },
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(QDir::setCurrent(c.workingFolder)) << c.name;
+        dialog = std::make_unique<NuvraFileDialog>(nullptr);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setNameFilters({ QStringLiteral("PNG (*.png)") });
+        dialog->setDefaultSuffix(QStringLiteral("png"));
+        dialog->setDirectory(shown);
+        ASSERT_TRUE(processUntil([&] { return dialog->fileSystemModel()->index(shown + "/inner").isValid(); }))
+            << c.name;
+        dialog->show();
+        QSignalSpy chosen(dialog.get(), &NuvraFileDialog::fileSelected);
+        type(QStringLiteral("inner"));
+        EXPECT_EQ(dialog->selectedFiles(), QStringList { shown + "/inner" }) << c.name;
+        EXPECT_TRUE(dialog->form()->buttonBox->button(QDialogButtonBox::Save)->isEnabled()) << c.name;
+        QTest::keyClick(dialog->form()->fileNameEdit, Qt::Key_Return);
+        EXPECT_EQ(chosen.count(), 0) << c.name;
+        EXPECT_TRUE(dialog->isVisible()) << c.name;
+        EXPECT_EQ(dialog->directory().path(), shown + "/inner") << c.name;
+        EXPECT_FALSE(QFileInfo::exists(shown + "/inner.png")) << c.name;
+    }
+    QDir::setCurrent(before);
 }
 
 TEST_F(FileDialog, BackAndForwardHistory)

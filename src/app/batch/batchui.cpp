@@ -1,6 +1,7 @@
 #include "app/batch/batchui.h"
 
 #include "app/batch/batchthread.h"
+#include "gui/common/combowidth.h"
 #include "gui/common/commontext.h"
 #include "gui/common/screenfit.h"
 #include "platform/applicationsettings.h"
@@ -43,16 +44,20 @@ BatchUI::BatchUI(QWidget* parent)
     , ui(std::make_unique<Ui::BatchUIClass>())
 {
     ui->setupUi(this);
+    {
+        const QSignalBlocker blocker(ui->comboSaveAs);
+        for (const SaveAsEntry& entry : SaveAsEntries)
+            ui->comboSaveAs->addItem(QCoreApplication::translate("BatchUIClass", entry.text), entry.mode);
+    }
+    GUI::keepComboItemsWhole(ui->comboSaveAs);
+    // The form's least size is a floor, not a cap: the translated texts may need more.
+    setMinimumSize(minimumSize().expandedTo(minimumSizeHint()));
+    resize(size().expandedTo(minimumSize()));
     GUI::keepOnScreen(this);
     if (parent) {
         QRect frame = frameGeometry();
         frame.moveCenter(parent->frameGeometry().center());
         move(frame.topLeft());
-    }
-    {
-        const QSignalBlocker blocker(ui->comboSaveAs);
-        for (const SaveAsEntry& entry : SaveAsEntries)
-            ui->comboSaveAs->addItem(QCoreApplication::translate("BatchUIClass", entry.text), entry.mode);
     }
     m_saveMode = SaveAsEntries[0].mode;
 

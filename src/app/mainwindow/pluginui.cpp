@@ -104,6 +104,7 @@ PluginUI::PluginUI(QWidget* parent, void*, short*)
     setupTools();
     setupModes();
     createModeFilters();
+    applyPreviewSizeSetting();
     setupButtons();
     setupProgressAndThreads();
     setupCrop();

@@ -163,6 +163,8 @@ private:
     void readWindowSettings();
     // The hint panels shown as "showHints" places them.
     void applyHintsSetting();
+    // The preference's preview size, handed to the sharpening filter at start and after Preferences.
+    void applyPreviewSizeSetting();
     void setupTopBar();
     void setupRightColumn();
     void setupModes();

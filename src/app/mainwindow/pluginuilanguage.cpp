@@ -20,6 +20,7 @@
 
 #include "ui_pluginui.h"
 
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
 #include <QtWidgets/QToolButton>
@@ -124,6 +125,8 @@ void PluginUI::setLang(const QString& language)
     ui->comboEraseMode->setWindowTitle(ui->labelEraseMode->text());
     retranslateToolDefs();
     initTooltipHotkeys();
+    // After the panels have taken the language too: their texts set the column's width.
+    QTimer::singleShot(0, this, &PluginUI::resizeParamPanel);
 }
 
 void PluginUI::OnStyleChanged()

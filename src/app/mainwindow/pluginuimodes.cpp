@@ -7,6 +7,7 @@
 #include "app/actions/actionwrapper.h"
 #include "app/actions/lentikoactionset.h"
 #include "base/settings.h"
+#include "crop/croptoolui.h"
 #include "dataview/imagewindow.h"
 #include "dataview/navigator.h"
 #include "dataview/tools/pentool.h"
@@ -20,6 +21,7 @@
 #include "gui/base/stylelink.h"
 #include "gui/params/powerparam.h"
 #include "platform/applicationsettings.h"
+#include "print/printfiltercommon.h"
 #include "workspace/workspace.h"
 #include "workspace/workspacefilter.h"
 
@@ -209,12 +211,28 @@ void PluginUI::SetWidgetParamUI(QWidget* panel, const QString&)
 
 void PluginUI::resizeParamPanel()
 {
-    int width = ui->stackedParams->sizeHint().width();
-    for (int mode : { 1, 2 })
+    // The column is as wide as the widest panel it shows needs for its texts in this language: the
+    // mode panels, the crop panel, the print panel while it is there. A panel's own minimum width
+    // would hide what its texts need from the layouts around it, so each is asked directly.
+    const auto needs
+        = [](const QWidget* panel) { return std::max(panel->minimumSizeHint().width(), panel->minimumWidth()); };
+    const auto margins = [](const QWidget* page) {
+        const QLayout* layout = page->layout();
+        return layout ? layout->contentsMargins().left() + layout->contentsMargins().right() : 0;
+    };
+    int width = needs(ui->stackedParams);
+    for (int mode = FirstMode; mode <= ModeCount; ++mode)
         if (const SmartPtr<Document::WorkSpaceFilter>& filter = modeFilter(mode))
             if (QWidget* panel = filter->MakePropertyUI())
-                width = std::max(width, panel->minimumSizeHint().width());
-    width += ui->scrollArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ui->scrollArea);
+                width = std::max(width, needs(panel) + margins(ui->pageParams));
+    if (m_cropPanel)
+        width = std::max(width, needs(m_cropPanel) + margins(ui->pageCrop));
+    if (m_printFilter && m_printFilter->Panel() && ui->stackedParams->indexOf(m_printFilter->Panel()) >= 0)
+        width = std::max(width, needs(m_printFilter->Panel()));
+    if (QWidget* contents = ui->scrollArea->widget())
+        width += margins(contents);
+    width += ui->scrollArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ui->scrollArea)
+        + 2 * ui->scrollArea->frameWidth() + margins(ui->frameRight);
     GUI::StyleLink::setIgnoreScaling(ui->frameRight, true, false);
     const int least = int(std::lround(MinRightPanelWidth * GUI::StyleLink::styleScale()));
     ui->frameRight->setFixedWidth(std::max(width, least));

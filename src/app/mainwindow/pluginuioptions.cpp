@@ -17,6 +17,21 @@
 
 namespace Nuvra {
 
+// The sharpening panel's slider offers what Preferences offers, so the stored value reaches it whole.
+static_assert(OptionsUI::MinPreviewSize == Document::Filters::Lentiko::PreviewSizeMin
+    && OptionsUI::MaxPreviewSize == Document::Filters::Lentiko::PreviewSizeMax
+    && OptionsUI::PreviewSizeStep == Document::Filters::Lentiko::PreviewSizeStep);
+
+void PluginUI::applyPreviewSizeSetting()
+{
+    const int previewSize = std::clamp(OptionsUI::readInt(Platform::ApplicationSettings::store(),
+                                           OptionsUI::PreviewSizeKey, OptionsUI::DefaultPreviewSize),
+        OptionsUI::MinPreviewSize, OptionsUI::MaxPreviewSize);
+    if (auto* lentiko = dynamic_cast<Document::Filters::Lentiko*>(modeFilter(FirstMode).get()))
+        if (lentiko->getParamValue(Document::Filters::Lentiko::ParamPreviewSize).toInt() != previewSize)
+            lentiko->setParamValue(Document::Filters::Lentiko::ParamPreviewSize, previewSize);
+}
+
 void PluginUI::showOption()
 {
     const QSettings& store = Platform::ApplicationSettings::store();
@@ -36,12 +51,7 @@ void PluginUI::showOption()
     if (scale != scaleBefore)
         QTimer::singleShot(0, this, &PluginUI::resizeParamPanel);
 
-    const int previewSize
-        = std::clamp(OptionsUI::readInt(store, OptionsUI::PreviewSizeKey, OptionsUI::DefaultPreviewSize),
-            OptionsUI::MinPreviewSize, OptionsUI::MaxPreviewSize);
-    if (auto* lentiko = dynamic_cast<Document::Filters::Lentiko*>(modeFilter(FirstMode).get()))
-        if (lentiko->getParamValue(Document::Filters::Lentiko::ParamPreviewSize).toInt() != previewSize)
-            lentiko->setParamValue(Document::Filters::Lentiko::ParamPreviewSize, previewSize);
+    applyPreviewSizeSetting();
 
     const double opacity = std::clamp(OptionsUI::readDouble(store, OptionsUI::PenAlphaKey, OptionsUI::DefaultPenAlpha),
         OptionsUI::MinOpacity * 0.01, OptionsUI::MaxOpacity * 0.01);

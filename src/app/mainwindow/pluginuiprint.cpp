@@ -98,6 +98,7 @@ void PluginUI::my_PrintDlg_called()
     }
     ui->stackedParams->addWidget(panel);
     ui->stackedParams->setCurrentWidget(panel);
+    resizeParamPanel();
     QTimer::singleShot(0, this, &PluginUI::zoomFitToView);
 }
 
@@ -113,6 +114,7 @@ void PluginUI::my_PrintDlg_closed()
     ui->stackedParams->setCurrentWidget(ui->pageParams);
     if (m_printFilter && m_printFilter->Panel())
         ui->stackedParams->removeWidget(m_printFilter->Panel());
+    resizeParamPanel();
     setEnableHotkeys(true, QStringList());
     ui->serviceTopPanel->setEnabled(true);
     ui->toolsPanel->show();

@@ -87,10 +87,10 @@ public:
         int jobKind = JobIdle;
     };
 
-    // Preview box side at construction, and the range the panel offers for it.
+    // Preview box side at construction, and the range the panel offers for it (that of Preferences).
     static constexpr int DefaultPreviewSize = 300;
     static constexpr int PreviewSizeMin = 200;
-    static constexpr int PreviewSizeMax = 500;
+    static constexpr int PreviewSizeMax = 1000;
     static constexpr int PreviewSizeStep = 50;
     // Delay of the progress panel for the light jobs (preview box, visible area).
     static constexpr int LightJobProgressDelayMs = 500;

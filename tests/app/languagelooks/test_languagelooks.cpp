@@ -1,13 +1,14 @@
 // The publishing dialog, the crop panel and the emboss panel in German and Japanese, with the
 // language switched as the program switches it: no text a person reads there is left in English
 // (each text is compared with the same widget's text in English), and each is written to a
-// screenshot under the build folder.
+// screenshot under the build folder. In all eight languages no text is wider than its room.
 
 #include "app/appapplication.h"
 #include "crop/croptoolui.h"
 #include "panels/effects/effectpanelfixture.h"
 #include "publish/twitterstandin.h"
 
+#include "support/clippedtexts.h"
 #include "support/testpaths.h"
 
 #include <QtCore/QDir>
@@ -159,6 +160,14 @@ protected:
             const QString file = Nuvra::Test::testPath("screenshots", u"/")
                 + QStringLiteral("%1-%2.png").arg(QLatin1String(place.name), QLatin1String(language));
             EXPECT_TRUE(widget->grab().save(file)) << file.toStdString();
+            place.done();
+        }
+        // In every language each text has the room it needs.
+        for (const char* language : { "en", "de", "fr", "es", "ru", "it", "pt", "jp" }) {
+            switchTo(language);
+            for (const Nuvra::Test::ClippedText& c : Nuvra::Test::clippedTexts(place.make()))
+                ADD_FAILURE() << language << ": " << place.name << ": " << c.where << ": \"" << c.text << "\" needs "
+                              << c.needs << " px, gets " << c.gets;
             place.done();
         }
         switchTo("en");

@@ -558,8 +558,9 @@ TEST(MainWindowForm, LimitsAndRetranslationKeepTheState)
     window.resize(2000, 1200);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    // Fixed widths follow the interface scale (rounded either way) and not the window's size.
-    EXPECT_NEAR(ui.frameRight->width(), GUI::StyleLink::scaled(270), 1);
+    // Fixed widths follow the interface scale (rounded either way) and not the window's size; the
+    // right column is wider where its panels' texts need more at this scale.
+    EXPECT_GE(ui.frameRight->width(), GUI::StyleLink::scaled(270) - 1);
     EXPECT_NEAR(ui.toolsPanel->width(), GUI::StyleLink::scaled(31), 1);
     const int right = ui.frameRight->width();
     const int tools = ui.toolsPanel->width();

@@ -7,6 +7,7 @@
 
 #include "app/mainwindow/optionsui.h"
 #include "app/mainwindow/systemfiledialogs.h"
+#include "dataview/tools/previewrecttool.h"
 #include "filters/sharpen/lentiko.h"
 #include "gui/common/commontext.h"
 #include "gui/params/nuvraparam.h"
@@ -16,6 +17,7 @@
 #include "support/criticalcapture.h"
 
 #include "support/testpaths.h"
+#include "ui_lentiko.h"
 #include "ui_optionsui.h"
 #include "ui_pluginui.h"
 
@@ -357,13 +359,83 @@ TEST_F(Preferences, LockHintsPreviewSizeOpacityAndFileDialogsApplyAtOnce)
         EXPECT_EQ(ui.line_3->isVisibleTo(window.get()), c.hintsPosition == 0);
         EXPECT_EQ(ui.PLtextInfo_2->isVisibleTo(window.get()), c.hintsPosition == 1);
         EXPECT_EQ(ui.line_4->isVisibleTo(window.get()), c.hintsPosition == 1);
-        // The sharpening filter keeps its own, narrower range.
         using Document::Filters::Lentiko;
-        EXPECT_EQ(lentiko->getParamValue(Lentiko::ParamPreviewSize).toInt(),
-            std::clamp(c.previewSize, Lentiko::PreviewSizeMin, Lentiko::PreviewSizeMax));
+        EXPECT_EQ(lentiko->getParamValue(Lentiko::ParamPreviewSize).toInt(), c.previewSize);
+        EXPECT_EQ(lentiko->form()->previewSize->intValue(), c.previewSize);
         EXPECT_DOUBLE_EQ(window->dataUtils().m_StrokeOpacity, c.opacity * 0.01);
         EXPECT_EQ(systemFileDialogsChosen(), c.systemDialogs);
         EXPECT_EQ(makerStore()->value(QLatin1String(OptionsUI::SystemFileDialogKey)).toBool(), c.systemDialogs);
+    }
+}
+
+// The stored preference is what the sharpening panel shows, at start as after OK, over whatever
+// the panel kept of its own; its slider offers the preference's range.
+TEST_F(Preferences, ThePreviewSizePreferenceReachesTheSharpeningPanel)
+{
+    using Document::Filters::Lentiko;
+    const struct
+    {
+        const char* name;
+        QVariant stored;
+        int shown;
+    } cases[] = {
+        { "fresh start", QVariant(), OptionsUI::DefaultPreviewSize },
+        { "stored 800", 800, 800 },
+        { "stored beyond the range", 5000, OptionsUI::MaxPreviewSize },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        clearStores();
+        if (c.stored.isValid())
+            appStore().setValue(QLatin1String(OptionsUI::PreviewSizeKey), c.stored);
+        // What the panel wrote of its own at the last exit.
+        appStore().setValue(QStringLiteral("Lentiko/Option/PreviewSize"), 300);
+        window = std::make_unique<PluginUI>();
+        window->formatManager()->SetDialogFactory(dialogs);
+        window->formatManager()->SetSilentMode(true);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        auto* lentiko = dynamic_cast<Lentiko*>(window->modeFilter(1).get());
+        ASSERT_NE(lentiko, nullptr);
+        NuvraParam* box = lentiko->form()->previewSize;
+        EXPECT_EQ(box->spinBox()->minimum(), OptionsUI::MinPreviewSize);
+        EXPECT_EQ(box->spinBox()->maximum(), OptionsUI::MaxPreviewSize);
+        EXPECT_EQ(lentiko->getParamValue(Lentiko::ParamPreviewSize).toInt(), c.shown) << "at start";
+        EXPECT_EQ(box->intValue(), c.shown) << "at start";
+        int offered = 0;
+        ASSERT_TRUE(runPreferences([&](OptionsUI& dialog) {
+            offered = dialog.form().previewSize->intValue();
+            dialog.form().btnOk->click();
+        }));
+        EXPECT_EQ(offered, c.shown);
+        EXPECT_EQ(lentiko->getParamValue(Lentiko::ParamPreviewSize).toInt(), c.shown) << "after OK";
+        EXPECT_EQ(box->intValue(), c.shown) << "after OK";
+    }
+
+    // The preview box on a photo larger than it, in German and Japanese.
+    const QString photo = dir.filePath(QStringLiteral("large.png"));
+    ASSERT_TRUE(Nuvra::Test::gradientImage(1200, 1000).save(photo));
+    for (const char* language : { "de", "jp" }) {
+        SCOPED_TRACE(language);
+        window.reset();
+        clearStores();
+        appStore().setValue(QLatin1String(OptionsUI::PreviewSizeKey), 800);
+        NuvraApplication::instance()->switchLanguage(QString::fromLatin1(language));
+        window = std::make_unique<PluginUI>();
+        window->formatManager()->SetDialogFactory(dialogs);
+        window->formatManager()->SetSilentMode(true);
+        window->resize(1000, 700);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(open(photo));
+        auto* lentiko = dynamic_cast<Lentiko*>(window->modeFilter(1).get());
+        ASSERT_NE(lentiko, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lentiko->previewTool()->EffectRect().width() > 0; }, 60000));
+        EXPECT_EQ(lentiko->previewTool()->EffectRect().width(), 800);
+        EXPECT_EQ(lentiko->previewTool()->EffectRect().height(), 800);
+        QTest::qWait(100);
+        screenshot(window.get(), language == std::string("de") ? "preview-size-800-de" : "preview-size-800-jp");
     }
 }
 

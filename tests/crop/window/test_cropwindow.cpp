@@ -26,7 +26,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace test_cropwindow {
 
@@ -71,7 +73,7 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         view = window->MasterViewport();
-        pyramids.add(view, Nuvra::Test::rampPyramid(ImageWidth, ImageHeight, SmartPtr<CMM::cProfile>()));
+        pyramids.add(view, Nuvra::Test::rampPyramid(imageSize.width, imageSize.height, SmartPtr<CMM::cProfile>()));
         settle();
         makePanel();
     }
@@ -86,8 +88,8 @@ protected:
     {
         panel = std::make_unique<CropToolUI>();
         panel->show();
-        panel->cropTool().sourcePlane = DataStorage::PixelPlane(Nuvra::Test::rgba8Format(), ImageSize);
-        panel->cropAspectInit(ImageSize, 0);
+        panel->cropTool().sourcePlane = DataStorage::PixelPlane(Nuvra::Test::rgba8Format(), imageSize);
+        panel->cropAspectInit(imageSize, 0);
         QObject::connect(panel.get(), &CropToolUI::downTool, panel.get(), [this](bool accept) {
             s_CropOption option;
             lastAccept = accept;
@@ -126,6 +128,7 @@ protected:
         return QPoint(int(std::lround(p.x)), int(std::lround(p.y)));
     }
 
+    SizeT<int> imageSize = ImageSize;
     std::unique_ptr<DataView::ImageWindow> window;
     GPU::FastViewport* view = nullptr;
     Nuvra::Test::PyramidKeeper pyramids;
@@ -346,6 +349,7 @@ TEST_F(CropPanel, ShieldSettingsReadBackClampedAndSurviveTheNextStart)
         EXPECT_FALSE(tool().outerEnable());
         EXPECT_FALSE(ui().cropEnable->isChecked());
         EXPECT_FALSE(ui().cropColorFrame->isEnabled());
+        EXPECT_FALSE(ui().cropOpacity->isEnabled());
     }
     // What the panel sets is written at exit and read at the next start.
     ui().cropEnable->setChecked(true);
@@ -395,6 +399,125 @@ TEST_F(CropPanel, ControlDrawsANewFrameAndDisablesThePanelMeanwhile)
     tool().OnKeyRelease(Qt::Key_Control, Qt::NoModifier, false, handled, 0);
     EXPECT_FALSE(tool().inCropMode());
     EXPECT_NEAR(frameSize().width, 1000, 10.0 + 1e-9) << "the frame is as it was";
+}
+
+// A small image, so that one frame unit is half an image pixel: a frame drawn a unit too large
+// shows at once.
+class CropFrameDrawing : public CropPanel
+{
+protected:
+    CropFrameDrawing() { imageSize = SizeT<int>(120, 80); }
+    // The view without the frame's overlays (they are gone while a new frame may be drawn), then with them.
+    std::pair<QImage, QImage> grabWithoutAndWith()
+    {
+        bool handled = false;
+        tool().OnKeyPress(Qt::Key_Control, Qt::ControlModifier, false, handled, 0);
+        settle();
+        const QImage plain = view->grabFramebuffer();
+        tool().OnKeyRelease(Qt::Key_Control, Qt::NoModifier, false, handled, 0);
+        settle();
+        return { plain, view->grabFramebuffer() };
+    }
+    // The view pixel holding the left or top edge of image coordinate v.
+    static int pixelOf(double v)
+    {
+        EXPECT_NEAR(v, std::round(v), 1e-9) << "the view's pixels should meet the image's edges";
+        return int(std::lround(v));
+    }
+};
+
+// At zoom 1 and 6 the outline runs along the first and the last pixels the crop keeps, the shield
+// darkens exactly what it drops, and each handle is a 5 x 5 white square in a 7 x 7 black border
+// about its corner's pixel.
+TEST_F(CropFrameDrawing, WhatIsDrawnIsWhatIsCropped)
+{
+    start();
+    for (const double zoom : { 1.0, 6.0 }) {
+        SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+        window->SetImagePivotZoom(DPoint(60, 40), zoom);
+        // The crop keeps the image pixels [30, 90) x [20, 60).
+        tool().setTransform(imageSize, DPoint(0.5, 0.5), 0, DPoint(0.5, 0.5));
+        settle();
+        const DPoint topLeft = view->Image2Viewport(DPoint(30, 20));
+        const DPoint bottomRight = view->Image2Viewport(DPoint(90, 60));
+        const int left = pixelOf(topLeft.x), top = pixelOf(topLeft.y);
+        const int right = pixelOf(bottomRight.x), bottom = pixelOf(bottomRight.y);
+        ASSERT_TRUE(QRect(0, 0, view->width(), view->height())
+                        .contains(QRect(QPoint(left - 8, top - 8), QPoint(right + 8, bottom + 8))));
+
+        tool().setOuterEnable(false);
+        auto [plain, drawn] = grabWithoutAndWith();
+        Nuvra::Test::saveScreenshot(drawn, zoom == 1 ? "crop_frame_zoom1" : "crop_frame_zoom6");
+        const auto changed = [&](int x, int y) { return plain.pixel(x, y) != drawn.pixel(x, y); };
+        // Along a row and a column away from the handles, the outline's pixels.
+        const int row = top + (bottom - top) / 4, column = left + (right - left) / 4;
+        std::vector<int> across, down;
+        for (int x = left - 8; x < right + 8; ++x)
+            if (changed(x, row))
+                across.push_back(x);
+        for (int y = top - 8; y < bottom + 8; ++y)
+            if (changed(column, y))
+                down.push_back(y);
+        EXPECT_EQ(across, (std::vector<int> { left, right - 1 }));
+        EXPECT_EQ(down, (std::vector<int> { top, bottom - 1 }));
+
+        // The handle of the top-left corner: white square and black border, by rows and columns.
+        std::vector<std::string> handle;
+        for (int y = top - 5; y <= top + 5; ++y) {
+            std::string line;
+            for (int x = left - 5; x <= left + 5; ++x) {
+                const QRgb p = drawn.pixel(x, y);
+                line += p == qRgb(255, 255, 255) ? 'W' : p == qRgb(0, 0, 0) ? 'B' : '.';
+            }
+            handle.push_back(line);
+        }
+        const std::vector<std::string> expected = {
+            "...........",
+            "...........",
+            "..BBBBBBB..",
+            "..BWWWWWB..",
+            "..BWWWWWB..",
+            "..BWWWWWB..",
+            "..BWWWWWB..",
+            "..BWWWWWB..",
+            "..BBBBBBB..",
+            "...........",
+            "...........",
+        };
+        EXPECT_EQ(handle, expected);
+
+        tool().setOuterEnable(true);
+        std::tie(plain, drawn) = grabWithoutAndWith();
+        for (int x = left - 8; x < right + 8; ++x) {
+            if (x == left || x == right - 1)
+                continue;
+            EXPECT_EQ(changed(x, row), x < left || x >= right) << "the shield at view column " << x;
+        }
+        for (int y = top - 8; y < bottom + 8; ++y) {
+            if (y == top || y == bottom - 1)
+                continue;
+            EXPECT_EQ(changed(column, y), y < top || y >= bottom) << "the shield at view row " << y;
+        }
+    }
+}
+
+// A new frame drawn at zoom 1 is the box the pointer went over, to the pixel.
+TEST_F(CropFrameDrawing, ANewFrameIsTheBoxDrawn)
+{
+    window->SetImagePivotZoom(DPoint(60, 40), 1);
+    settle();
+    start();
+    bool handled = false;
+    tool().OnKeyPress(Qt::Key_Control, Qt::ControlModifier, false, handled, 0);
+    const QPoint from = viewPoint(20, 10), to = viewPoint(70, 50);
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    QTest::mouseMove(view, (from + to) / 2);
+    QTest::mouseMove(view, to);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+    settle();
+    ASSERT_FALSE(tool().inCropMode());
+    EXPECT_DOUBLE_EQ(frameSize().width, 50);
+    EXPECT_DOUBLE_EQ(frameSize().height, 40);
 }
 
 TEST_F(CropPanel, ADragBeyondTheViewScrollsEvery15Ms)
