@@ -1,11 +1,11 @@
 #include "app/mainwindow/systemfiledialogs.h"
 
 #include "app/mainwindow/optionsui.h"
-#include "app/mainwindow/replacequestion.h"
 #include "filedialogs/filedialogwrappers.h"
 #include "filedialogs/saveoptions/savepanels.h"
 #include "formats/fileformatmanager.h"
 #include "formats/filesaveoptionsbase.h"
+#include "gui/dialogs/replacequestion.h"
 #include "platform/applicationsettings.h"
 #include "platform/appvars.h"
 
