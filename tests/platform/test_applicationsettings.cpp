@@ -252,14 +252,19 @@ TEST(ApplicationSettings, AFileThatIsNoRegularFileOrNoIniFileIsSaidOnceAndTheSta
                 lines.append(line);
         ASSERT_EQ(lines.size(), 1) << err.toStdString();
         EXPECT_TRUE(lines[0].contains(QLatin1String(c.line))) << lines[0].toStdString();
-        if (c.node != Ini)
+        if (c.node != Ini) {
             EXPECT_EQ(Nuvra::Test::nodeOf(entry), planted) << "the node is left as it was";
+        }
+        // The test's own read must not wait on the pipe either.
         QFile written(own);
-        const QByteArray bytes = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+        const QByteArray bytes
+            = QFileInfo(own).isFile() && written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
         EXPECT_EQ(bytes.contains("Written=3"), c.ownFileWritten) << bytes.constData();
-        if (c.ownFileWritten)
+        if (c.ownFileWritten) {
             EXPECT_TRUE(bytes.contains("Key=kept")) << bytes.constData();
-        EXPECT_EQ(QDir(config + "/NuvraTest").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        }
+        EXPECT_EQ(QDir(config + "/NuvraTest")
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
             QStringList { "start-test.conf" })
             << "nothing is left beside the store's file";
     }

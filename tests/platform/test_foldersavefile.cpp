@@ -114,8 +114,9 @@ TEST(FolderSaveFile, WhatIsAtTheNameWhenTheFileIsMadeAndPutInPlace)
                 done = file.commit();
             }
             EXPECT_EQ(file.refusal(), c.refusal);
-            if (c.refusal != FolderSaveFile::None)
+            if (c.refusal != FolderSaveFile::None) {
                 EXPECT_FALSE(file.errorString().isEmpty());
+            }
         }
         EXPECT_EQ(done, c.refusal == FolderSaveFile::None);
         EXPECT_EQ(contents(outside + QStringLiteral("/victim")), "outside");
@@ -124,13 +125,15 @@ TEST(FolderSaveFile, WhatIsAtTheNameWhenTheFileIsMadeAndPutInPlace)
             << "nothing is left beside the target";
         if (done) {
             EXPECT_TRUE(contents(target) == bytes);
-            if (c.plant == File && c.when == BeforeTheOpen)
-                EXPECT_EQ(QFile::permissions(target), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup)
+            if (c.plant == File && c.when == BeforeTheOpen) {
+                EXPECT_EQ(Nuvra::Test::nodeOf(target).mode & 07777, 0640u)
                     << "the replaced file's permissions are kept";
+            }
         } else {
             EXPECT_EQ(Nuvra::Test::nodeOf(target), planted) << "what was planted is left as it was";
-            if (c.plant == File)
+            if (c.plant == File) {
                 EXPECT_EQ(contents(target), "old");
+            }
         }
     }
 }
@@ -196,8 +199,9 @@ TEST(OpenFolder, FoldersBelowAreReachedWithoutFollowingALink)
             continue;
         }
         EXPECT_EQ(refusal.link, c.link ? root + QLatin1String(c.link) : QString());
-        if (c.error)
+        if (c.error) {
             EXPECT_EQ(refusal.error, c.error);
+        }
     }
     EXPECT_EQ(entries(outside), QStringList()) << "nothing is made through a link";
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("nowhere"))));

@@ -43,13 +43,6 @@ QString numberedName(const QString& base, const QString& extension, int number)
     return QStringLiteral("%1 (%2)%3").arg(base).arg(number).arg(extension);
 }
 
-// Whether anything is at path, a link to nothing included.
-bool entryAt(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.isSymLink() || info.exists();
-}
-
 // Whether a result may be saved at path: nothing there yet, or a regular file to replace. A save
 // would follow a link (to a file or to nothing) out of the target folder, and put a file in the
 // place of a folder, a pipe or a device.
@@ -335,7 +328,7 @@ void BatchThread::dropOwnResults(
             if (results.contains(name))
                 return true;
             const QRegularExpressionMatch match = numbered.match(name);
-            return match.hasMatch() && results.contains(match.captured(1) + match.captured(3));
+            return match.hasMatch() && results.contains(match.captured(1) + match.captured(2));
         });
     }
 }
@@ -372,12 +365,14 @@ QList<BatchThread::PlannedNode> BatchThread::plan(const FileFormatManager& regis
             QString result = base + extension;
             // A second source of the same result name, or a result on a file of this run, would
             // replace a picture, and a link or a node that is no file would be written through or
-            // replaced: such a result gets the first free number instead.
+            // replaced: such a result gets the first number that is none of these. A regular file
+            // under that number (the same result of an earlier run) is replaced as the unnumbered
+            // name is, once the user agreed.
             if (claimed.contains(result) || scanned.contains(result) || !writableResult(result)) {
                 int number = 2;
                 do
                     result = numberedName(base, extension, number++);
-                while (claimed.contains(result) || scanned.contains(result) || entryAt(result));
+                while (claimed.contains(result) || scanned.contains(result) || !writableResult(result));
             }
             claimed.insert(result);
             out.files.append({ file, result });

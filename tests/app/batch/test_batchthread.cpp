@@ -773,6 +773,7 @@ TEST_F(BatchThreadTest, LinksPlantedAfterThePlanAreNeverWrittenThrough)
             if (::testing::Test::HasFailure())
                 break;
         }
+        RecordProperty(m.when == WhileAsked ? "refused_while_asked" : "refused_after_first_result", refused);
         EXPECT_GT(refused, 0) << "no link was in place before its file was written";
     }
 }
