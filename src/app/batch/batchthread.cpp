@@ -2,14 +2,12 @@
 
 #include "document/metadata.h"
 #include "formats/bmp/filesaveoptionsbmp.h"
-#include "formats/fileformaterror.h"
 #include "formats/fileformatmanager.h"
 #include "formats/filesaveoptionsbase.h"
 #include "formats/jpeg/filesaveoptionsjpeg.h"
 #include "formats/png/filesaveoptionspng.h"
 #include "formats/tiff/filesaveoptionstiff.h"
 #include "platform/appvars.h"
-#include "platform/foldersavefile.h"
 #include "platform/openfolder.h"
 #include "platform/tsanannotate.h"
 
