@@ -12,6 +12,7 @@
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -78,9 +79,8 @@ QString storeFolder(QSettings::Scope scope)
 
 } // namespace
 
-SettingsStore* SettingsStore::open(QObject* parent)
+QStringList ApplicationSettingsFiles()
 {
-    // The files a store of the application's names reads, its own first: Qt's rules for them.
     QString organisation = QCoreApplication::organizationName();
     if (organisation.isEmpty())
         organisation = QStringLiteral("Unknown Organization");
@@ -93,6 +93,19 @@ SettingsStore* SettingsStore::open(QObject* parent)
         files << folder + organisation + QLatin1Char('/') + application + QLatin1String(".conf")
               << folder + organisation + QLatin1String(".conf");
     }
+    return files;
+}
+
+bool ApplicationSettingsFilesAreRegular()
+{
+    const QStringList files = ApplicationSettingsFiles();
+    return std::none_of(
+        files.begin(), files.end(), [](const QString& file) { return notARegularSettingsFile(file) != nullptr; });
+}
+
+SettingsStore* SettingsStore::open(QObject* parent)
+{
+    const QStringList files = ApplicationSettingsFiles();
     for (qsizetype i = 0; i < files.size(); ++i) {
         const char* kind = notARegularSettingsFile(files[i]);
         if (!kind)

@@ -35,6 +35,13 @@
 
 namespace Nuvra::Platform {
 
+// The files that a store of the application's organisation and name reads, as Qt names them: its
+// own file first, then the ones it falls back on.
+QStringList ApplicationSettingsFiles();
+// Whether each of those files is a regular file or missing, so that a store made on them reads
+// without waiting (a named pipe would hold the open for ever).
+bool ApplicationSettingsFilesAreRegular();
+
 class SettingsStore : public QSettings
 {
 public:

@@ -1,5 +1,6 @@
 #include "platform/applicationsettings.h"
 #include "platform/applicationthread.h"
+#include "platform/displayprofile.h"
 #include "platform/settingsstore.h"
 
 #include "support/criticalcapture.h"
@@ -150,13 +151,15 @@ TEST(ApplicationSettings, ChangesReachTheFileWhileTheApplicationThreadGoesOn)
 constexpr char ReadPrefix[] = "settings-read: ";
 
 // Runs in a child process only, whose HOME and XDG_CONFIG_HOME its parent set: a start of the
-// store, what it reads, and three changes, each waited for.
+// store, what it reads, the display profile setting, and three changes, each waited for.
 TEST(ApplicationSettings, DISABLED_StartInChild)
 {
     QCoreApplication::setOrganizationName("NuvraTest");
     QCoreApplication::setApplicationName("start-test");
     QSettings& store = ApplicationSettings::store();
     std::printf("%s%s\n", ReadPrefix, qUtf8Printable(store.value("Probe/Key", "(none)").toString()));
+    // The other reader of the application's settings at the start.
+    EXPECT_TRUE(Nuvra::Platform::SettingDisplayProfileSource().mainDisplayProfile().path.isEmpty());
     std::fflush(stdout);
     auto* own = dynamic_cast<Nuvra::Platform::SettingsStore*>(&store);
     ASSERT_TRUE(own);
