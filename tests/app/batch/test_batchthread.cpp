@@ -1,7 +1,8 @@
 // The batch worker on folder trees that the tests write: the mirrored tree, the result formats
 // (checked with pngcheck and ImageMagick), the names of results beside their sources, each result
 // against the mode's engine run directly, the time texts, and what a run does with failing files,
-// clashing names, a target inside the tree, files it would replace and a cancel.
+// clashing names, a target inside the tree, its own earlier results, files it would replace, links
+// planted before and during the run, and a cancel.
 
 #include "batchfixtures.h"
 
