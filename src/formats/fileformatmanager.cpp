@@ -20,6 +20,7 @@
 #include "formats/tiff/fileformattiff.h"
 #include "formats/timetags.h"
 #include "platform/applicationthread.h"
+#include "platform/foldersavefile.h"
 #include "platform/locations.h"
 #include "platform/regularfile.h"
 #include "platform/watchedsavefile.h"
@@ -144,6 +145,35 @@ template <class F> bool runFormat(const FileFormatBase& format, F&& operation)
         format.SetLastError(memoryText());
     }
     return false;
+}
+
+// Writes the record into `file`, a new temporary file of the target's folder, and has `commit` put
+// it in the target's place; the reason when that could not be done, empty when it was.
+template <class File, class Check, class Commit>
+QString writeThrough(const SaveOptionsPtr& options, ProgressData* progress, File& file, Check check, Commit commit)
+{
+    FileSaveOptionsBase& record = *options;
+    record.targetDevice = &file;
+    const bool written = runFormat(*record.format, [&] {
+        record.format->ConvertDataToCaps(options);
+        return record.format->Save(options, progress);
+    });
+    record.targetDevice = nullptr;
+    // The format's word is not enough: a writer that missed a refused write must not have its file
+    // committed. The device's text names the real cause (a full disk) better than the format's.
+    QString failure = file.failure();
+    // The target may have become a node that no file may replace while the image was written.
+    if (written && failure.isEmpty())
+        failure = check();
+    if (written && failure.isEmpty()) {
+        failure = commit();
+        if (failure.isEmpty())
+            return failure;
+    } else if (failure.isEmpty()) {
+        failure = record.format->LastError();
+    }
+    file.cancelWriting();
+    return failure;
 }
 
 } // namespace
@@ -521,35 +551,47 @@ bool FileFormatManager::failSave(const QString& text) const
 
 bool FileFormatManager::saveToFile(const SaveOptionsPtr& options, ProgressData* progress) const
 {
-    FileSaveOptionsBase& record = *options;
-    if (const QString refusal = unreplaceableTarget(record.targetPath); !refusal.isEmpty())
+    const QString& target = options->targetPath;
+    if (const QString refusal = unreplaceableTarget(target); !refusal.isEmpty())
         return failSave(refusal);
     // A unique temporary file beside the target, renamed over it only after a complete write:
     // the old file is never truncated, and no planted name is ever opened.
-    Platform::WatchedSaveFile file(record.targetPath);
+    Platform::WatchedSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         return failSave(file.errorString());
-    record.targetDevice = &file;
-    const bool written = runFormat(*record.format, [&] {
-        record.format->ConvertDataToCaps(options);
-        return record.format->Save(options, progress);
-    });
-    record.targetDevice = nullptr;
-    // The format's word is not enough: a writer that missed a refused write must not have its file
-    // committed. The device's text names the real cause (a full disk) better than the format's.
-    QString failure = file.failure();
-    // The target may have become a node that no file may replace while the image was written.
-    if (written && failure.isEmpty())
-        failure = unreplaceableTarget(record.targetPath);
-    if (written && failure.isEmpty()) {
-        if (file.commit())
-            return true;
-        failure = file.errorString();
-    } else if (failure.isEmpty()) {
-        failure = record.format->LastError();
-    }
-    file.cancelWriting();
-    return failSave(failure);
+    const QString failure = writeThrough(
+        options, progress, file, [&] { return unreplaceableTarget(target); },
+        [&] { return file.commit() ? QString() : file.errorString(); });
+    return failure.isEmpty() || failSave(failure);
+}
+
+bool FileFormatManager::SaveInFolder(
+    const SaveOptionsPtr& options, ProgressData* progress, const Platform::OpenFolder& folder, bool* link) const
+{
+    using Platform::FolderSaveFile;
+    if (link)
+        *link = false;
+    if (!options || !options->format)
+        return false;
+    FileSaveOptionsBase& record = *options;
+    FolderSaveFile file(folder, QFileInfo(record.targetPath).fileName());
+    const auto refusal = [&] {
+        if (link)
+            *link = file.refusal() == FolderSaveFile::Link;
+        if (file.refusal() == FolderSaveFile::NotRegular)
+            return notARegularFile(Platform::FileRefusal::OtherKind) + QLatin1Char(' ')
+                + Translate("It is left as it was; nothing was saved.");
+        return file.errorString();
+    };
+    const QString failure = file.open()
+        ? writeThrough(
+            options, progress, file, [] { return QString(); }, [&] { return file.commit() ? QString() : refusal(); })
+        : refusal();
+    if (!failure.isEmpty())
+        return failSave(failure);
+    lastError.clear();
+    lastSavedPath = record.targetPath;
+    return true;
 }
 
 bool FileFormatManager::Save(const SaveOptionsPtr& options, ProgressData* progress) const

@@ -34,6 +34,10 @@
 class QFile;
 class QWidget;
 
+namespace Nuvra::Platform {
+class OpenFolder;
+}
+
 namespace Nuvra::Document::FileFormat {
 
 class FileDialogFactory;
@@ -109,6 +113,12 @@ public:
     SaveOptionsPtr GetSaveOptions(QIODevice* device, const QString& extension, const PixelPlane& plane,
         const shared_ptr<MetaData>& metadata) const;
     bool Save(const SaveOptionsPtr& options, ProgressData* progress) const;
+    // Saves under the file name of the record's target path into `folder`, which the caller holds
+    // open: the temporary file is made and renamed relative to the folder without following a link,
+    // and a link at the name, found when the file is made or just before the rename, is refused
+    // (`link` tells that refusal from the others), never written through. Otherwise as Save.
+    bool SaveInFolder(const SaveOptionsPtr& options, ProgressData* progress, const Platform::OpenFolder& folder,
+        bool* link = nullptr) const;
 
     // Read by the callers after a call.
     mutable QString lastSavedPath;

@@ -19,7 +19,7 @@ QSettings& ApplicationSettings::store()
     // A new application object (tests make several in turn) gets a store of its own.
     static QPointer<QSettings> s_store;
     if (!s_store)
-        s_store = new SettingsStore(app);
+        s_store = SettingsStore::open(app);
     return *s_store;
 }
 

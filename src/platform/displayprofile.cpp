@@ -1,6 +1,7 @@
 #include "platform/displayprofile.h"
 
 #include "platform/regularfile.h"
+#include "platform/settingsstore.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
@@ -67,6 +68,10 @@ bool IsPlausibleProfileFile(const QString& path)
 
 DisplayProfile SettingDisplayProfileSource::mainDisplayProfile()
 {
+    // A store on a settings file that is a named pipe would wait for a writer in its open; the
+    // application's store has said so already.
+    if (m_iniFile.isEmpty() && !ApplicationSettingsFilesAreRegular())
+        return {};
     const std::unique_ptr<QSettings> settings = m_iniFile.isEmpty()
         ? std::make_unique<QSettings>()
         : std::make_unique<QSettings>(m_iniFile, QSettings::IniFormat);

@@ -1,14 +1,22 @@
 #include "platform/settingsstore.h"
 
+#include "platform/regularfile.h"
+
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDataStream>
 #include <QtCore/QDir>
 #include <QtCore/QEvent>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLockFile>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryFile>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+
+#include <sys/stat.h>
 
 namespace Nuvra::Platform {
 
@@ -31,10 +39,108 @@ bool sameValue(const QVariant& a, const QVariant& b)
     return first == second;
 }
 
+// What a settings file at path is when it is there and no regular file ("a named pipe"); empty
+// for a regular file or none. A link is looked through, as the store's open would.
+const char* notARegularSettingsFile(const QString& path)
+{
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return nullptr;
+    switch (KindOfMode(info.st_mode)) {
+    case FileRefusal::None:
+        return nullptr;
+    case FileRefusal::Folder:
+        return "a folder";
+    case FileRefusal::Pipe:
+        return "a named pipe";
+    case FileRefusal::Socket:
+        return "a socket";
+    case FileRefusal::Device:
+        return "a device";
+    default:
+        return "no regular file";
+    }
+}
+
+// The folders of Qt's user and system stores, as a store of a name that has no files names them.
+QString storeFolder(QSettings::Scope scope)
+{
+    const QString probe
+        = QStringLiteral("nuvra-settings-probe-%1").arg(QRandomGenerator::global()->generate64(), 0, 36);
+    const QSettings none(QSettings::defaultFormat(), scope, probe, probe);
+    const QString file = none.fileName();
+    const QString tail = probe + QLatin1Char('/') + probe + QLatin1String(".conf");
+    if (!file.endsWith(tail))
+        return QString();
+    return file.left(file.size() - tail.size());
+}
+
 } // namespace
+
+QStringList ApplicationSettingsFiles()
+{
+    QString organisation = QCoreApplication::organizationName();
+    if (organisation.isEmpty())
+        organisation = QStringLiteral("Unknown Organization");
+    const QString application = QCoreApplication::applicationName();
+    QStringList files;
+    for (const QSettings::Scope scope : { QSettings::UserScope, QSettings::SystemScope }) {
+        const QString folder = storeFolder(scope);
+        if (folder.isEmpty())
+            continue;
+        files << folder + organisation + QLatin1Char('/') + application + QLatin1String(".conf")
+              << folder + organisation + QLatin1String(".conf");
+    }
+    return files;
+}
+
+bool ApplicationSettingsFilesAreRegular()
+{
+    const QStringList files = ApplicationSettingsFiles();
+    return std::none_of(
+        files.begin(), files.end(), [](const QString& file) { return notARegularSettingsFile(file) != nullptr; });
+}
+
+SettingsStore* SettingsStore::open(QObject* parent)
+{
+    const QStringList files = ApplicationSettingsFiles();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const char* kind = notARegularSettingsFile(files[i]);
+        if (!kind)
+            continue;
+        if (i > 0) {
+            qCritical("The settings file %s is %s and is not read", qUtf8Printable(files[i]), kind);
+            auto* store = new SettingsStore(files[0], parent);
+            store->start();
+            return store;
+        }
+        auto session = std::make_unique<QTemporaryDir>();
+        qCritical("The settings file %s is %s and is not opened: the program starts with the default settings, and "
+                  "changes to them are not kept",
+            qUtf8Printable(files[0]), kind);
+        auto* store = new SettingsStore(session->filePath(QStringLiteral("session.conf")), parent);
+        store->m_session = std::move(session);
+        store->start();
+        return store;
+    }
+    auto* store = new SettingsStore(parent);
+    store->start();
+    return store;
+}
 
 SettingsStore::SettingsStore(QObject* parent)
     : QSettings(parent)
+{
+}
+
+SettingsStore::SettingsStore(const QString& fileName, QObject* parent)
+    : QSettings(fileName, QSettings::IniFormat, parent)
+{
+}
+
+void SettingsStore::start()
 {
     m_handedOver = ownValues();
     m_look.setInterval(LookIntervalMs);
@@ -52,6 +158,10 @@ SettingsStore::~SettingsStore()
     }
     m_wake.notify_all();
     m_writer.join();
+    // Qt's store writes once more when it goes, after the private folder has gone: it would make
+    // the folder again.
+    if (m_session)
+        sync();
 }
 
 bool SettingsStore::event(QEvent* event)
@@ -157,21 +267,42 @@ void SettingsStore::write(const Changes& changes)
     QLockFile lock(changes.path + QLatin1String(".lock"));
     if (!lock.lock())
         return fail("its lock file cannot be taken");
+    // A pipe put in the file's place meanwhile is neither waited for nor replaced.
+    QFile current;
+    FileRefusal refusal;
+    const bool exists = OpenRegularFile(current, changes.path, &refusal);
+    if (!exists && refusal.isNotRegular())
+        return fail("it is no regular file; it is left as it was");
+    if (!exists && !(refusal.kind == FileRefusal::OpenFailed && refusal.error == ENOENT))
+        return fail("it cannot be read");
     QTemporaryFile copy(info.absoluteFilePath() + QLatin1String(".XXXXXX"));
     if (!copy.open())
         return fail("no temporary file can be made beside it");
-    QFile current(changes.path);
-    const bool exists = current.exists();
     if (exists) {
-        if (!current.open(QIODevice::ReadOnly))
-            return fail("it cannot be read");
         const QByteArray bytes = current.readAll();
-        if (current.error() != QFileDevice::NoError || copy.write(bytes) != bytes.size() || !copy.flush())
+        if (current.error() != QFileDevice::NoError)
+            return fail("it cannot be read");
+        if (copy.write(bytes) != bytes.size() || !copy.flush())
             return fail("its copy cannot be written");
     }
     copy.close();
+    // A file that is no INI file makes the status of every store on it a format error, which would
+    // hide a failed write: its settings are read apart and written into an empty copy.
+    QMap<QString, QVariant> readable;
+    bool noIni = false;
+    if (exists) {
+        const QSettings in(copy.fileName(), QSettings::IniFormat);
+        noIni = in.status() == QSettings::FormatError;
+        if (noIni)
+            for (const QString& key : in.allKeys())
+                readable.insert(key, in.value(key));
+    }
+    if (noIni && !QFile::resize(copy.fileName(), 0))
+        return fail("its copy cannot be written");
     {
         QSettings out(copy.fileName(), QSettings::IniFormat);
+        for (auto it = readable.cbegin(); it != readable.cend(); ++it)
+            out.setValue(it.key(), *it);
         for (const QString& key : changes.removed)
             out.remove(key);
         for (auto it = changes.set.cbegin(); it != changes.set.cend(); ++it)
@@ -179,6 +310,12 @@ void SettingsStore::write(const Changes& changes)
         out.sync();
         if (out.status() != QSettings::NoError)
             return fail("its copy cannot be written");
+    }
+    if (noIni && !m_toldNoIni) {
+        m_toldNoIni = true;
+        qCritical("The settings file %s is no INI file: it is written anew with the settings that could be read "
+                  "from it",
+            qUtf8Printable(changes.path));
     }
     if (exists)
         QFile::setPermissions(copy.fileName(), QFile::permissions(changes.path));

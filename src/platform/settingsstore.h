@@ -13,25 +13,41 @@
 // store. Qt asks for a write once only until the store writes itself, so after the first change the
 // store looks for changes every second. When it is destroyed it hands over the last changes, waits
 // for the writer, and Qt's store then writes the whole file once more itself.
+//
+// Only regular files are opened: a named pipe in a settings file's place would hold the start for
+// ever in its open. When the store's own file is no regular file, the store starts with the
+// defaults and keeps its changes in a private file for the session only; a file it falls back on
+// that is no regular file is not read. Either is said once. A file that is no INI file is read as
+// far as it goes, said once, and written anew with what could be read.
 
 #include <QtCore/QMap>
 #include <QtCore/QSettings>
 #include <QtCore/QStringList>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtCore/QVariant>
 
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 namespace Nuvra::Platform {
 
+// The files that a store of the application's organisation and name reads, as Qt names them: its
+// own file first, then the ones it falls back on.
+QStringList ApplicationSettingsFiles();
+// Whether each of those files is a regular file or missing, so that a store made on them reads
+// without waiting (a named pipe would hold the open for ever).
+bool ApplicationSettingsFilesAreRegular();
+
 class SettingsStore : public QSettings
 {
 public:
-    // The store named by the application's organisation and name, in user scope.
-    explicit SettingsStore(QObject* parent = nullptr);
+    // The store named by the application's organisation and name, in user scope, or the store
+    // that stands in for it when one of its files is no regular file.
+    static SettingsStore* open(QObject* parent = nullptr);
     ~SettingsStore() override;
 
     // Hands over the changes not yet noticed and waits until the writer has put everything in the
@@ -51,11 +67,19 @@ private:
         QStringList removed;
     };
 
+    // The store of the application's organisation and name, with Qt's fallbacks.
+    explicit SettingsStore(QObject* parent);
+    // A store on one INI file alone.
+    SettingsStore(const QString& fileName, QObject* parent);
+    void start();
+
     QMap<QString, QVariant> ownValues();
     void noticeChanges();
     void writeLoop();
-    static void write(const Changes& changes);
+    void write(const Changes& changes);
 
+    // The private folder of a store that stands in for a file that cannot be opened.
+    std::unique_ptr<QTemporaryDir> m_session;
     QTimer m_look;
     QMap<QString, QVariant> m_handedOver; // the file's keys as the writer will leave them
 
@@ -65,6 +89,7 @@ private:
     std::deque<Changes> m_queue; // under m_lock
     bool m_writing = false; // under m_lock
     bool m_stop = false; // under m_lock
+    bool m_toldNoIni = false; // the writer's own
     std::thread m_writer;
 };
 

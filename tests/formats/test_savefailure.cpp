@@ -2,13 +2,15 @@
 // must answer false with the device's own error text, the file that was at the target must stay
 // byte for byte, and nothing may be left beside it. The full disk is a file-size limit
 // (RLIMIT_FSIZE, SIGXFSZ ignored) set in a child process that runs the save: it needs no mount
-// privileges, and the limit cannot touch this process. A device that refuses after N bytes then
-// fails each stage of every writer's output, so that a writer checking only some writes is caught.
+// privileges, and the limit cannot touch this process. Both ways of saving to a file are tried: by
+// its path, and into a folder held open. A device that refuses after N bytes then fails each stage
+// of every writer's output, so that a writer checking only some writes is caught.
 
 #include "document/metadata.h"
 #include "formats/fileformatmanager.h"
 #include "formats/filesaveoptionsbase.h"
 #include "formats/tiff/filesaveoptionstiff.h"
+#include "platform/openfolder.h"
 #include "support/planefixtures.h"
 #include "support/shortdevice.h"
 
@@ -120,6 +122,9 @@ struct Saver
 constexpr qsizetype LastBytes = 8;
 
 constexpr char ResultPrefix[] = "save-result: ";
+// The ways of saving: by the target's path, and into its folder held open.
+constexpr char PathWay[] = "path";
+constexpr char FolderWay[] = "folder";
 constexpr char SavedWord[] = "saved";
 
 // Runs in the child process only, under the file-size limit its parent set.
@@ -128,20 +133,29 @@ TEST(SaveFailure, DISABLED_SaveInChild)
     const SaveCase* c = caseNamed(qgetenv("NUVRA_SAVE_CASE"));
     ASSERT_TRUE(c);
     Saver saver;
-    const SaveOptionsPtr record = saver.options(*c, QString::fromLocal8Bit(qgetenv("NUVRA_SAVE_TARGET")));
+    const QString target = QString::fromLocal8Bit(qgetenv("NUVRA_SAVE_TARGET"));
+    const SaveOptionsPtr record = saver.options(*c, target);
     ASSERT_TRUE(record);
-    const bool saved = saver.registry.Save(record, nullptr);
+    bool saved = false;
+    if (qgetenv("NUVRA_SAVE_WAY") == FolderWay) {
+        const Nuvra::Platform::OpenFolder folder = Nuvra::Platform::OpenFolder::open(QFileInfo(target).path());
+        ASSERT_TRUE(folder.isOpen());
+        saved = saver.registry.SaveInFolder(record, nullptr, folder);
+    } else {
+        saved = saver.registry.Save(record, nullptr);
+    }
     std::printf("%s%s\n", ResultPrefix, saved ? SavedWord : qUtf8Printable(saver.registry.lastError));
     std::fflush(stdout);
 }
 
 // Saves the case to target in a child process whose files cannot grow past limit bytes; the
 // child's word on it, or why there is none.
-QString saveWithFileSizeLimit(const SaveCase& c, const QString& target, rlim_t limit)
+QString saveWithFileSizeLimit(const SaveCase& c, const char* way, const QString& target, rlim_t limit)
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("NUVRA_SAVE_CASE"), QString::fromLatin1(c.name));
+    environment.insert(QStringLiteral("NUVRA_SAVE_WAY"), QString::fromLatin1(way));
     environment.insert(QStringLiteral("NUVRA_SAVE_TARGET"), target);
     child.setProcessEnvironment(environment);
     // Between fork and exec: only calls that are safe there.
@@ -192,33 +206,40 @@ TEST(SaveFailure, AFullDiskKeepsTheOldFileAndReportsTheDevicesError)
             { "all but the last bytes", whole.size() - LastBytes, true },
             { "all but the last bytes, no old file", whole.size() - LastBytes, false },
         };
-        for (const Fill& fill : fills) {
-            const std::string name = std::string(c.name) + ", " + fill.what;
+        for (const Fill& fill : fills)
+            for (const char* way : { PathWay, FolderWay }) {
+                const std::string name = std::string(c.name) + ", " + fill.what + ", " + way;
+                QTemporaryDir dir;
+                const QString target = dir.filePath(QStringLiteral("photo.") + c.extension);
+                const QByteArray old = "the user's photo, not to be lost";
+                if (fill.oldFile) {
+                    QFile file(target);
+                    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                    file.write(old);
+                }
+                const QStringList before = entries(dir.path());
+
+                EXPECT_EQ(
+                    saveWithFileSizeLimit(c, way, target, rlim_t(fill.limit)).toStdString(), deviceText.toStdString())
+                    << name;
+                if (fill.oldFile)
+                    EXPECT_EQ(contents(target), old) << name;
+                else
+                    EXPECT_FALSE(QFileInfo::exists(target)) << name;
+                EXPECT_EQ(entries(dir.path()).join(" ").toStdString(), before.join(" ").toStdString())
+                    << name << ": nothing is left beside the target";
+            }
+        // The same child with room enough saves: the limit, not the set-up, made the failures.
+        for (const char* way : { PathWay, FolderWay }) {
             QTemporaryDir dir;
             const QString target = dir.filePath(QStringLiteral("photo.") + c.extension);
-            const QByteArray old = "the user's photo, not to be lost";
-            if (fill.oldFile) {
-                QFile file(target);
-                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-                file.write(old);
-            }
-            const QStringList before = entries(dir.path());
-
-            EXPECT_EQ(saveWithFileSizeLimit(c, target, rlim_t(fill.limit)).toStdString(), deviceText.toStdString())
-                << name;
-            if (fill.oldFile)
-                EXPECT_EQ(contents(target), old) << name;
-            else
-                EXPECT_FALSE(QFileInfo::exists(target)) << name;
-            EXPECT_EQ(entries(dir.path()).join(" ").toStdString(), before.join(" ").toStdString())
-                << name << ": nothing is left beside the target";
+            EXPECT_EQ(saveWithFileSizeLimit(c, way, target, rlim_t(whole.size() + LastBytes)).toStdString(), SavedWord)
+                << c.name << ", " << way;
+            EXPECT_NEAR(double(QFileInfo(target).size()), double(whole.size()), double(LastBytes))
+                << c.name << ", " << way;
+            EXPECT_EQ(entries(dir.path()), QStringList { QStringLiteral("photo.") + c.extension })
+                << c.name << ", " << way;
         }
-        // The same child with room enough saves: the limit, not the set-up, made the failures.
-        QTemporaryDir dir;
-        const QString target = dir.filePath(QStringLiteral("photo.") + c.extension);
-        EXPECT_EQ(saveWithFileSizeLimit(c, target, rlim_t(whole.size() + LastBytes)).toStdString(), SavedWord)
-            << c.name;
-        EXPECT_NEAR(double(QFileInfo(target).size()), double(whole.size()), double(LastBytes)) << c.name;
     }
 }
 

@@ -1,12 +1,17 @@
 #include "platform/applicationsettings.h"
 #include "platform/applicationthread.h"
+#include "platform/displayprofile.h"
+#include "platform/settingsstore.h"
 
 #include "support/criticalcapture.h"
 #include "support/loopgapmeter.h"
 #include "support/slowdisk.h"
+#include "support/specialfiles.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
@@ -141,6 +146,131 @@ TEST(ApplicationSettings, ChangesReachTheFileWhileTheApplicationThreadGoesOn)
     delete &store;
     QCoreApplication::setOrganizationName(organisation);
     QCoreApplication::setApplicationName(application);
+}
+
+constexpr char ReadPrefix[] = "settings-read: ";
+
+// Runs in a child process only, whose HOME and XDG_CONFIG_HOME its parent set: a start of the
+// store, what it reads, the display profile setting, and three changes, each waited for.
+TEST(ApplicationSettings, DISABLED_StartInChild)
+{
+    QCoreApplication::setOrganizationName("NuvraTest");
+    QCoreApplication::setApplicationName("start-test");
+    QSettings& store = ApplicationSettings::store();
+    std::printf("%s%s\n", ReadPrefix, qUtf8Printable(store.value("Probe/Key", "(none)").toString()));
+    // The other reader of the application's settings at the start.
+    EXPECT_TRUE(Nuvra::Platform::SettingDisplayProfileSource().mainDisplayProfile().path.isEmpty());
+    std::fflush(stdout);
+    auto* own = dynamic_cast<Nuvra::Platform::SettingsStore*>(&store);
+    ASSERT_TRUE(own);
+    for (int i = 1; i <= 3; ++i) {
+        store.setValue("Probe/Written", i);
+        own->waitForWrites();
+    }
+    EXPECT_EQ(store.value("Probe/Written").toInt(), 3);
+    delete &store;
+}
+
+// Settings files that are no regular file, or no INI file, under a HOME of the test's own: the
+// start must not wait (a named pipe without a writer would hold an open for ever), the store
+// starts with what it can read, and the log says so in one line that names the cause.
+TEST(ApplicationSettings, AFileThatIsNoRegularFileOrNoIniFileIsSaidOnceAndTheStartGoesOn)
+{
+    enum Node { Pipe, PipeLink, Folder, Ini };
+    const struct
+    {
+        const char* name;
+        const char* entry; // below the configuration folder
+        Node node;
+        QByteArray content; // of the store's own file where it is one
+        const char* read;
+        const char* line; // the one line of the log
+        bool ownFileWritten;
+    } cases[] = {
+        { "the store's file is a named pipe", "NuvraTest/start-test.conf", Pipe, {}, "(none)",
+            "is a named pipe and is not opened: the program starts with the default settings", false },
+        { "the store's file is a link to a named pipe", "NuvraTest/start-test.conf", PipeLink, {}, "(none)",
+            "is a named pipe and is not opened", false },
+        { "the store's file is a folder", "NuvraTest/start-test.conf", Folder, {}, "(none)",
+            "is a folder and is not opened", false },
+        { "the organisation's file is a named pipe", "NuvraTest.conf", Pipe, "[Probe]\nKey=kept\n", "kept",
+            "NuvraTest.conf is a named pipe and is not read", true },
+        { "the store's file is no INI file", "NuvraTest/start-test.conf", Ini,
+            "[Probe]\nKey=kept\n[unclosed section\n\x01\x02 binary\n", "kept",
+            "is no INI file: it is written anew with the settings that could be read from it", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const QString config = home.filePath("config");
+        const QString own = config + "/NuvraTest/start-test.conf";
+        ASSERT_TRUE(QDir().mkpath(config + "/NuvraTest"));
+        const QString entry = config + '/' + QLatin1String(c.entry);
+        if (!c.content.isEmpty()) {
+            QFile file(own);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(c.content), c.content.size());
+        }
+        switch (c.node) {
+        case Pipe:
+            ASSERT_TRUE(Nuvra::Test::makeFifo(entry));
+            break;
+        case PipeLink:
+            ASSERT_TRUE(Nuvra::Test::makeFifo(config + "/pipe"));
+            ASSERT_TRUE(QFile::link("../pipe", entry));
+            break;
+        case Folder:
+            ASSERT_TRUE(QDir().mkpath(entry));
+            break;
+        case Ini:
+            break;
+        }
+        const Nuvra::Test::NodeKind planted = Nuvra::Test::nodeOf(entry);
+
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_CONFIG_HOME", config);
+        child.setProcessEnvironment(environment);
+        child.start(QFileInfo("/proc/self/exe").symLinkTarget(),
+            { "--gtest_filter=ApplicationSettings.DISABLED_StartInChild", "--gtest_also_run_disabled_tests" });
+        const bool finished = child.waitForFinished(60000);
+        if (!finished) {
+            child.kill();
+            child.waitForFinished();
+        }
+        ASSERT_TRUE(finished) << "the start hangs";
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        const QString err = QString::fromUtf8(child.readAllStandardError());
+        EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << err.toStdString();
+        const qsizetype at = out.indexOf(QLatin1String(ReadPrefix));
+        ASSERT_GE(at, 0) << out.toStdString();
+        const qsizetype from = at + qsizetype(sizeof(ReadPrefix) - 1);
+        EXPECT_EQ(out.mid(from, out.indexOf('\n', from) - from).toStdString(), c.read);
+
+        QStringList lines;
+        for (const QString& line : err.split('\n'))
+            if (line.contains("The settings file"))
+                lines.append(line);
+        ASSERT_EQ(lines.size(), 1) << err.toStdString();
+        EXPECT_TRUE(lines[0].contains(QLatin1String(c.line))) << lines[0].toStdString();
+        if (c.node != Ini) {
+            EXPECT_EQ(Nuvra::Test::nodeOf(entry), planted) << "the node is left as it was";
+        }
+        // The test's own read must not wait on the pipe either.
+        QFile written(own);
+        const QByteArray bytes
+            = QFileInfo(own).isFile() && written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+        EXPECT_EQ(bytes.contains("Written=3"), c.ownFileWritten) << bytes.constData();
+        if (c.ownFileWritten) {
+            EXPECT_TRUE(bytes.contains("Key=kept")) << bytes.constData();
+        }
+        EXPECT_EQ(QDir(config + "/NuvraTest")
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList { "start-test.conf" })
+            << "nothing is left beside the store's file";
+    }
 }
 
 TEST(ApplicationServices, AreRefusedOnOtherThreads)

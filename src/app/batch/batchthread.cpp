@@ -8,6 +8,7 @@
 #include "formats/png/filesaveoptionspng.h"
 #include "formats/tiff/filesaveoptionstiff.h"
 #include "platform/appvars.h"
+#include "platform/openfolder.h"
 #include "platform/tsanannotate.h"
 
 #include <QtCore/QCoreApplication>
@@ -40,13 +41,6 @@ QString numberedName(const QString& base, const QString& extension, int number)
     return QStringLiteral("%1 (%2)%3").arg(base).arg(number).arg(extension);
 }
 
-// Whether anything is at path, a link to nothing included.
-bool entryAt(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.isSymLink() || info.exists();
-}
-
 // Whether a result may be saved at path: nothing there yet, or a regular file to replace. A save
 // would follow a link (to a file or to nothing) out of the target folder, and put a file in the
 // place of a folder, a pipe or a device.
@@ -73,6 +67,18 @@ QString linkOnTheWay(const QString& root, const QString& path)
 QString throughLinkText(const QString& link)
 {
     return QCoreApplication::translate("Batching", "%1 is a symbolic link; nothing is written through it.").arg(link);
+}
+
+// Why a folder on the way to a result could not be opened at the moment of writing.
+QString folderRefusalText(const Platform::OpenFolder::Refusal& refusal)
+{
+    return refusal.link.isEmpty() ? qt_error_string(refusal.error) : throughLinkText(refusal.link);
+}
+
+// The suffix that results beside their sources carry: "_" and the application's name.
+QString sameFolderSuffix()
+{
+    return QStringLiteral("_%1").arg(AppVars::applicationName().remove(QLatin1Char(' ')));
 }
 
 } // namespace
@@ -295,6 +301,36 @@ QString BatchThread::resultExtension(const FileFormatManager& registry, const QS
     }
 }
 
+QString BatchThread::resultEnding(const FileFormatManager& registry, const QString& name, const QString& suffix) const
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return suffix + resultExtension(registry, dot < 0 ? QString() : name.mid(dot + 1));
+}
+
+void BatchThread::dropOwnResults(
+    const FileFormatManager& registry, QList<s_scanNode>& nodes, const QString& suffix) const
+{
+    // A result is named after its source: a file that bears the name some other file of its folder
+    // gives its result, or that name numbered as a clash numbers it, came from an earlier run and
+    // would only be processed again.
+    static const QRegularExpression numbered(QStringLiteral("^(.+) \\([0-9]+\\)(\\.[^.]*)$"));
+    for (s_scanNode& node : nodes) {
+        QSet<QString> results;
+        for (const QFileInfo& file : node.files) {
+            const QString name = file.fileName();
+            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+            results.insert((dot < 0 ? name : name.left(dot)) + resultEnding(registry, name, suffix));
+        }
+        node.files.removeIf([&](const QFileInfo& file) {
+            const QString name = file.fileName();
+            if (results.contains(name))
+                return true;
+            const QRegularExpressionMatch match = numbered.match(name);
+            return match.hasMatch() && results.contains(match.captured(1) + match.captured(2));
+        });
+    }
+}
+
 QList<BatchThread::PlannedNode> BatchThread::plan(const FileFormatManager& registry, const QList<s_scanNode>& nodes,
     const QString& source, const QString& target, bool same) const
 {
@@ -303,8 +339,7 @@ QList<BatchThread::PlannedNode> BatchThread::plan(const FileFormatManager& regis
         for (const QFileInfo& file : node.files)
             scanned.insert(file.absoluteFilePath());
     QSet<QString> claimed;
-    const QString suffix
-        = same ? QStringLiteral("_%1").arg(AppVars::applicationName().remove(QLatin1Char(' '))) : QString();
+    const QString suffix = same ? sameFolderSuffix() : QString();
 
     QList<PlannedNode> planned;
     for (const s_scanNode& node : nodes) {
@@ -316,6 +351,7 @@ QList<BatchThread::PlannedNode> BatchThread::plan(const FileFormatManager& regis
             out.targetFolder = target + folder.mid(source.size());
         else
             out.targetFolder = target;
+        out.relative = out.targetFolder.mid(target.size());
         // A folder of the target tree that is a link would take the results out of the tree.
         if (!same)
             out.throughLink = linkOnTheWay(target, out.targetFolder);
@@ -323,16 +359,18 @@ QList<BatchThread::PlannedNode> BatchThread::plan(const FileFormatManager& regis
             const QString name = file.fileName();
             const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
             const QString base = out.targetFolder + QLatin1Char('/') + (dot < 0 ? name : name.left(dot)) + suffix;
-            const QString extension = resultExtension(registry, dot < 0 ? QString() : name.mid(dot + 1));
+            const QString extension = resultEnding(registry, name, QString());
             QString result = base + extension;
             // A second source of the same result name, or a result on a file of this run, would
             // replace a picture, and a link or a node that is no file would be written through or
-            // replaced: such a result gets the first free number instead.
+            // replaced: such a result gets the first number that is none of these. A regular file
+            // under that number (the same result of an earlier run) is replaced as the unnumbered
+            // name is, once the user agreed.
             if (claimed.contains(result) || scanned.contains(result) || !writableResult(result)) {
                 int number = 2;
                 do
                     result = numberedName(base, extension, number++);
-                while (claimed.contains(result) || scanned.contains(result) || entryAt(result));
+                while (claimed.contains(result) || scanned.contains(result) || !writableResult(result));
             }
             claimed.insert(result);
             out.files.append({ file, result });
@@ -393,10 +431,19 @@ void BatchThread::runBatch()
         return;
     }
 
+    // Every result is written below this folder, reached from it without following a link.
+    const Platform::OpenFolder root = Platform::OpenFolder::open(target);
+    if (!root.isOpen()) {
+        errorText = QCoreApplication::translate("Batching", "Invalid target folder name");
+        return;
+    }
+
     emit setLabelText(1, QCoreApplication::translate("Batching", "Scanning of folders"));
     QList<s_scanNode> nodes;
     if (!scan(patterns, nodes))
         return;
+    if (same)
+        dropOwnResults(registry, nodes, sameFolderSuffix());
     qint64 total = 0;
     qint64 totalBytes = 0;
     for (const s_scanNode& node : nodes) {
@@ -434,7 +481,17 @@ void BatchThread::runBatch()
             }
             continue;
         }
-        if (!QDir().mkpath(node.targetFolder)) {
+        Platform::OpenFolder::Refusal refusal;
+        if (!root.below(node.relative, true, &refusal).isOpen()) {
+            if (!refusal.link.isEmpty()) {
+                // Made a link since the plan: as for a link found then.
+                for (const PlannedFile& file : node.files) {
+                    fail(file.source, throughLinkText(refusal.link));
+                    doneBytes += file.source.size();
+                    ++processed;
+                }
+                continue;
+            }
             errorText = QCoreApplication::translate("Batching", "Cannot create folder")
                 + QStringLiteral(" '%1'").arg(node.targetFolder);
             failedFiles.clear();
@@ -448,7 +505,7 @@ void BatchThread::runBatch()
             if (i > 0 && doneBytes > 0)
                 emit setLabelText(2, timeRemainingText(clock.elapsed(), totalBytes, doneBytes));
             const double part = totalBytes > 0 ? static_cast<double>(file.source.size()) / totalBytes : 0.0;
-            if (!processFile(registry, file, part))
+            if (!processFile(registry, root, node, file, part))
                 return;
             doneBytes += file.source.size();
             ++processed;
@@ -459,7 +516,8 @@ void BatchThread::runBatch()
             + failedFiles.join(QLatin1Char('\n'));
 }
 
-bool BatchThread::processFile(const FileFormatManager& registry, const PlannedFile& file, double part)
+bool BatchThread::processFile(const FileFormatManager& registry, const Platform::OpenFolder& root,
+    const PlannedNode& node, const PlannedFile& file, double part)
 {
     metadata = Document::shared_ptr<Document::MetaData>(new Document::MetaData());
     DataStorage::PixelPlane plane;
@@ -502,14 +560,33 @@ bool BatchThread::processFile(const FileFormatManager& registry, const PlannedFi
         if (auto* png = dynamic_cast<Document::FileFormat::FileSaveOptionsPNG*>(options.get()))
             png->resolution = true;
     }
-    const bool saved = registry.Save(options, &progress);
+    QString failure;
+    const bool saved = saveResult(registry, root, node, file, options, failure);
     if (progress.isCanceled())
         return false;
     if (!saved)
-        fail(file.source, registry.lastError);
+        fail(file.source, failure);
     else
         savedFiles.append(file.result);
     return true;
+}
+
+bool BatchThread::saveResult(const FileFormatManager& registry, const Platform::OpenFolder& root,
+    const PlannedNode& node, const PlannedFile& file, const SaveOptionsPtr& options, QString& reason)
+{
+    // The folders and the name are looked at again now, each step opened relative to the one
+    // before, so that a link made since the plan is found and nothing follows one.
+    Platform::OpenFolder::Refusal refusal;
+    const Platform::OpenFolder folder = root.below(node.relative, false, &refusal);
+    if (!folder.isOpen()) {
+        reason = folderRefusalText(refusal);
+        return false;
+    }
+    bool link = false;
+    if (registry.SaveInFolder(options, &progress, folder, &link))
+        return true;
+    reason = link ? throughLinkText(file.result) : registry.lastError;
+    return false;
 }
 
 } // namespace Nuvra

@@ -12,7 +12,11 @@
 // sources that would give one result name, or a result that would land on a file of the run, get
 // a numbered name instead. Only regular files inside the target folder are written: a result whose
 // name is taken by a link (to anything or to nothing) or by a node that is no file gets a numbered
-// name beside it, and the files of a folder reached through a link in the target tree fail.
+// name beside it, and the files of a folder reached through a link in the target tree fail. The
+// plan's look at the tree is not trusted at the moment of writing: each result is written through
+// the target folder held open, below it without following a link, into a new file renamed over the
+// result's name, and a link found then makes that file fail. A run into its source folder leaves
+// out the files that its own naming made beside their sources (the results of an earlier run).
 // Results that would replace files that were there before the run are announced once, before the
 // first file, through replaceQuestion; a run nobody listens to replaces them. A cancel ends the
 // whole run without an error text.
@@ -41,6 +45,10 @@ class FileFormatManager;
 } // namespace Nuvra::Document
 
 namespace Nuvra {
+
+namespace Platform {
+class OpenFolder;
+}
 
 // One scanned folder and its image files, in name order.
 struct s_scanNode
@@ -123,6 +131,8 @@ private:
     struct PlannedNode
     {
         QString targetFolder;
+        // The target folder below the target (or source) folder the run writes into: "" or "/a/b".
+        QString relative;
         // The link on the way to the target folder; its files fail, as nothing is written through it.
         QString throughLink;
         QList<PlannedFile> files;
@@ -131,12 +141,24 @@ private:
 
     void runBatch();
     bool scan(const QStringList& patterns, QList<s_scanNode>& nodes) const;
+    // The part of a result's name after the source's base name: the run's suffix and the
+    // extension of the save mode.
+    QString resultEnding(
+        const Document::FileFormat::FileFormatManager& registry, const QString& name, const QString& suffix) const;
+    void dropOwnResults(
+        const Document::FileFormat::FileFormatManager& registry, QList<s_scanNode>& nodes, const QString& suffix) const;
     QList<PlannedNode> plan(const Document::FileFormat::FileFormatManager& registry, const QList<s_scanNode>& nodes,
         const QString& source, const QString& target, bool same) const;
     QString resultExtension(const Document::FileFormat::FileFormatManager& registry, const QString& suffix) const;
     bool askReplace(const QStringList& existing);
     // One file: false when the run was cancelled.
-    bool processFile(const Document::FileFormat::FileFormatManager& registry, const PlannedFile& file, double part);
+    bool processFile(const Document::FileFormat::FileFormatManager& registry, const Platform::OpenFolder& root,
+        const PlannedNode& node, const PlannedFile& file, double part);
+    // Writes the image of `options` as `file`'s result into its folder below `root`, without
+    // following a link; false with the reason when it could not.
+    bool saveResult(const Document::FileFormat::FileFormatManager& registry, const Platform::OpenFolder& root,
+        const PlannedNode& node, const PlannedFile& file, const Document::FileFormat::SaveOptionsPtr& options,
+        QString& reason);
     void applySaveSettings(Document::FileFormat::FileSaveOptionsBase& options) const;
     void fail(const QFileInfo& file, const QString& reason);
 

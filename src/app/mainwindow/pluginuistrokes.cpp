@@ -2,11 +2,11 @@
 
 #include "app/mainwindow/pluginui.h"
 
-#include "app/mainwindow/replacequestion.h"
 #include "app/mainwindow/strokefiles.h"
 #include "datastorage/pyramid/pyramidtransfer.h"
 #include "datastorage/scaling/resample.h"
 #include "datastorage/tiles/datachannel.h"
+#include "gui/dialogs/replacequestion.h"
 #include "platform/applicationsettings.h"
 #include "platform/appvars.h"
 #include "platform/locations.h"

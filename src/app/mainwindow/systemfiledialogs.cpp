@@ -1,12 +1,12 @@
 #include "app/mainwindow/systemfiledialogs.h"
 
 #include "app/mainwindow/optionsui.h"
-#include "app/mainwindow/replacequestion.h"
 #include "filedialogs/filedialogwrappers.h"
 #include "filedialogs/saveoptions/savepanels.h"
 #include "formats/fileformatmanager.h"
 #include "formats/filesaveoptionsbase.h"
 #include "gui/common/screenfit.h"
+#include "gui/dialogs/replacequestion.h"
 #include "platform/applicationsettings.h"
 #include "platform/appvars.h"
 

@@ -4,6 +4,7 @@
 #include "filters/presets/xpresetwriter.h"
 #include "gui/common/commontext.h"
 #include "gui/common/screenfit.h"
+#include "gui/dialogs/replacequestion.h"
 #include "platform/applicationsettings.h"
 #include "platform/locations.h"
 #include "platform/regularfile.h"
@@ -163,6 +164,9 @@ QString PresetDlg::savePresetsFile(QWidget* parent)
     if (typed.isEmpty())
         return QString();
     const QString path = normalizedSaveName(typed);
+    // The dialog asked about replacing the name as typed only.
+    if (path != typed && !mayReplaceAmendedName(parent, windowTitle(), path))
+        return QString();
     Platform::ApplicationSettings::store().setValue(QLatin1String(PathKey), path);
     return path;
 }

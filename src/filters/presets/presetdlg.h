@@ -34,6 +34,8 @@ public:
     bool loadPresets(const QString& path);
     bool savePresets(const QString& path);
     QString openPresetsFile(QWidget* parent);
+    // The file the user names for an export; empty when the dialog is cancelled, or when the user
+    // declines to replace a file under the name with the extension added.
     QString savePresetsFile(QWidget* parent);
     static QString presetsFilePath();
     // A typed save name made a preset file's name: trimmed, trailing dots cut, the extension

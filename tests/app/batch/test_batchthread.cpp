@@ -1,7 +1,8 @@
 // The batch worker on folder trees that the tests write: the mirrored tree, the result formats
 // (checked with pngcheck and ImageMagick), the names of results beside their sources, each result
 // against the mode's engine run directly, the time texts, and what a run does with failing files,
-// clashing names, a target inside the tree, files it would replace and a cancel.
+// clashing names, a target inside the tree, its own earlier results, files it would replace, links
+// planted before and during the run, and a cancel.
 
 #include "batchfixtures.h"
 
@@ -198,6 +199,74 @@ TEST_F(BatchThreadTest, SameSourceAndTargetPutsSuffixedResultsBesideTheSources)
         EXPECT_EQ(filesUnder(target), QStringList());
         for (const char* name : { "/a_Lentiko.png", "/b_Lentiko.png", "/sub/c_Lentiko.png" })
             QFile::remove(source + QLatin1String(name));
+    }
+}
+
+// A run into its own folder, run again: the first run's results (numbered ones too) are not
+// taken as input, and replacing them is asked as in a separate target; No keeps them.
+TEST_F(BatchThreadTest, ARunIntoItsOwnFolderRunAgainLeavesItsResultsOut)
+{
+    const struct
+    {
+        const char* name;
+        int saveMode;
+        QStringList sources; // below the source folder
+        QStringList results; // what the first run writes beside them
+    } cases[] = {
+        { "jpeg beside jpeg", BatchThread::SaveJpegHigh, { "coffee.jpg", "tea.jpg" },
+            { "coffee_Lentiko.jpg", "tea_Lentiko.jpg" } },
+        { "the source's format", BatchThread::SaveAsSource, { "a.png", "B.JPG", "sub/c.bmp" },
+            { "B_Lentiko.JPG", "a_Lentiko.png", "sub/c_Lentiko.bmp" } },
+        { "two sources of one name", BatchThread::SavePng, { "x.bmp", "x.png" },
+            { "x_Lentiko (2).png", "x_Lentiko.png" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(source).removeRecursively();
+        int seed = 1;
+        for (const QString& name : c.sources)
+            writePicture(source + QLatin1Char('/') + name, seed++);
+        QStringList all = c.sources + c.results;
+        std::sort(all.begin(), all.end());
+        const QString folder = QFileInfo(source).canonicalFilePath();
+        QStringList resultPaths;
+        for (const QString& name : c.results)
+            resultPaths.append(folder + QLatin1Char('/') + name);
+
+        QMap<QString, QByteArray> first;
+        for (const auto& [run, answer] : { std::pair { "first", true }, { "again, kept", false }, { "again", true } }) {
+            SCOPED_TRACE(run);
+            LentikoBatchThread thread;
+            configure(thread, LentikoBatchThread::ModeMotionBlur, c.saveMode);
+            thread.targetFolder = source;
+            if (!first.isEmpty()) // another effect, so that a replaced result shows
+                thread.preset = motionPreset(90, 12);
+            QList<QStringList> asked;
+            QObject receiver;
+            answerReplaceQuestions(thread, receiver, answer, asked);
+            ASSERT_TRUE(runToEnd(thread));
+            EXPECT_EQ(thread.errorText, QString());
+            EXPECT_EQ(filesUnder(source), all) << "no result of a result, no numbered second result";
+            if (first.isEmpty()) {
+                EXPECT_EQ(asked.size(), 0);
+                for (const QString& path : resultPaths)
+                    first.insert(path, fileBytes(path));
+                continue;
+            }
+            QStringList sortedAsked = asked.value(0);
+            std::sort(sortedAsked.begin(), sortedAsked.end());
+            ASSERT_EQ(asked.size(), 1);
+            EXPECT_EQ(sortedAsked, resultPaths);
+            if (answer) {
+                QStringList saved = thread.savedFiles;
+                std::sort(saved.begin(), saved.end());
+                EXPECT_EQ(saved, resultPaths);
+            } else {
+                EXPECT_EQ(thread.savedFiles, QStringList());
+            }
+            for (const QString& path : resultPaths)
+                EXPECT_EQ(fileBytes(path) == first.value(path), !answer) << path.toStdString();
+        }
     }
 }
 
@@ -449,23 +518,13 @@ TEST_F(BatchThreadTest, ClashingResultNamesAreNumberedInsteadOfReplaced)
     const QString out = QFileInfo(target).canonicalFilePath();
     EXPECT_EQ(jpeg.savedFiles, QStringList({ out + "/x.jpg", out + "/x (2).jpg" }));
 
-    // In place, a result that would land on a source of the run.
-    QFile::remove(source + QStringLiteral("/x.bmp"));
-    writePicture(source + QStringLiteral("/x_Lentiko.png"), 3);
-    const QByteArray before = [&] {
-        QFile f(source + QStringLiteral("/x_Lentiko.png"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }();
+    // In place, the two results beside their sources are numbered the same way.
     LentikoBatchThread inPlace;
-    configure(inPlace, LentikoBatchThread::ModeMotionBlur, BatchThread::SavePng, false);
+    configure(inPlace, LentikoBatchThread::ModeMotionBlur, BatchThread::SaveJpegBest, false);
     inPlace.targetFolder = source;
     ASSERT_TRUE(runToEnd(inPlace));
     EXPECT_EQ(inPlace.errorText, QString());
-    EXPECT_EQ(
-        filesUnder(source), QStringList({ "x.png", "x_Lentiko (2).png", "x_Lentiko.png", "x_Lentiko_Lentiko.png" }));
-    QFile after(source + QStringLiteral("/x_Lentiko.png"));
-    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-    EXPECT_EQ(after.readAll(), before);
+    EXPECT_EQ(filesUnder(source), QStringList({ "x.bmp", "x.png", "x_Lentiko (2).jpg", "x_Lentiko.jpg" }));
 }
 
 TEST_F(BatchThreadTest, ReplacingEarlierFilesIsAnnouncedOnceBeforeTheRun)
@@ -589,6 +648,135 @@ TEST_F(BatchThreadTest, LinksInTheTargetAreNeverWrittenThrough)
     EXPECT_FALSE(QFileInfo::exists(outside + QStringLiteral("/nowhere")));
     EXPECT_EQ(fileBytes(target + QStringLiteral("/keep.png")), keep);
     EXPECT_EQ(filesUnder(target + QStringLiteral("/keep")), QStringList());
+}
+
+// Links planted in the target tree after the plan, at the two moments a run leaves to others:
+// while the replace question is open, and as soon as the first result exists (no question; the
+// window is short, so the run is tried many times). Nothing outside the target changes, and a file
+// whose name or folder has become a link when it is written fails with the link named: it is never
+// reported saved. A link that comes only after the file was put in place is no write through it.
+TEST_F(BatchThreadTest, LinksPlantedAfterThePlanAreNeverWrittenThrough)
+{
+    const QString outside = m_dir.filePath(QStringLiteral("outside"));
+    for (const char* name : { "/victim-b.png", "/victim-c.png" })
+        writePicture(outside + QLatin1String(name), 7);
+    ASSERT_TRUE(QDir().mkpath(outside + QStringLiteral("/o10")));
+    writePicture(source + QStringLiteral("/a.png"), 1);
+    const struct
+    {
+        const char* name;
+        const char* source; // below the source folder
+        const char* entry; // below the target folder
+        const char* to; // where the planted link points, relative to the entry's folder
+    } plants[] = {
+        { "a file made a link to a file outside", "b.png", "b.png", "../outside/victim-b.png" },
+        { "another file made a link to a file outside", "c.png", "c.png", "../outside/victim-c.png" },
+        { "a new name made a link to nothing", "d.png", "d.png", "../outside/new.png" },
+        { "a folder made a link out of the tree", "sub/e.png", "sub", "../outside/o10" },
+    };
+    int seed = 2;
+    for (const auto& p : plants)
+        writePicture(source + QLatin1Char('/') + QLatin1String(p.source), seed++);
+    const auto snapshot = [](const QString& root) {
+        QStringList out;
+        for (const QString& name : filesUnder(root))
+            out.append(name + QLatin1Char(' ') + fileBytes(root + QLatin1Char('/') + name).toHex());
+        return out;
+    };
+    const QStringList outsideBefore = snapshot(outside);
+    // Each entry becomes the link at once, whether or not the run has written something there.
+    const auto plant = [&] {
+        for (const auto& p : plants) {
+            const QString entry = target + QLatin1Char('/') + QLatin1String(p.entry);
+            const QByteArray staged = QFile::encodeName(entry + QStringLiteral(".link"));
+            if (QFileInfo(entry).isDir() && !QFileInfo(entry).isSymLink())
+                ::rename(QFile::encodeName(entry).constData(), QFile::encodeName(entry + ".moved").constData());
+            ::unlink(staged.constData());
+            if (::symlink(p.to, staged.constData()) != 0
+                || ::rename(staged.constData(), QFile::encodeName(entry).constData()) != 0)
+                ADD_FAILURE() << "cannot plant " << p.entry;
+        }
+    };
+
+    enum When { WhileAsked, AfterTheFirstResult };
+    const struct
+    {
+        const char* name;
+        When when;
+        int tries;
+    } moments[] = {
+        { "while the replace question is open", WhileAsked, 1 },
+        { "as soon as the first result exists", AfterTheFirstResult, 200 },
+    };
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.name);
+        int refused = 0;
+        for (int t = 0; t < m.tries; ++t) {
+            QDir(target).removeRecursively();
+            QDir().mkpath(target);
+            if (m.when == WhileAsked) {
+                // Results there before the run, so that the question is asked.
+                writePicture(target + QStringLiteral("/b.png"), 9);
+                writePicture(target + QStringLiteral("/c.png"), 9);
+                writePicture(target + QStringLiteral("/sub/e.png"), 9);
+            }
+            LentikoBatchThread thread;
+            configure(thread, LentikoBatchThread::ModeMotionBlur, BatchThread::SavePng);
+            QList<QStringList> asked;
+            QObject receiver;
+            std::atomic<bool> ended { false };
+            std::thread planter;
+            if (m.when == WhileAsked) {
+                answerReplaceQuestions(thread, receiver, true, asked, plant);
+            } else {
+                planter = std::thread([&] {
+                    const QString first = target + QStringLiteral("/a.png");
+                    while (!ended && !QFileInfo::exists(first))
+                        std::this_thread::yield();
+                    if (!ended)
+                        plant();
+                });
+            }
+            const bool finished = runToEnd(thread);
+            ended = true;
+            if (planter.joinable())
+                planter.join();
+            ASSERT_TRUE(finished);
+
+            const QString out = QFileInfo(target).canonicalFilePath();
+            EXPECT_EQ(asked.size(), m.when == WhileAsked ? 1 : 0);
+            EXPECT_TRUE(thread.savedFiles.contains(out + QStringLiteral("/a.png")));
+            for (const auto& p : plants) {
+                SCOPED_TRACE(p.name);
+                const QString sourcePath
+                    = QFileInfo(source + QLatin1Char('/') + QLatin1String(p.source)).absoluteFilePath();
+                const QString result = out + QLatin1Char('/') + QLatin1String(p.source);
+                const QString link = out + QLatin1Char('/') + QLatin1String(p.entry);
+                const auto line = std::find_if(thread.failedFiles.begin(), thread.failedFiles.end(),
+                    [&](const QString& l) { return l.startsWith(sourcePath + QStringLiteral(": ")); });
+                const bool failed = line != thread.failedFiles.end();
+                EXPECT_NE(failed, thread.savedFiles.contains(result)) << "saved or failed, never both";
+                if (failed) {
+                    ++refused;
+                    EXPECT_EQ(line->mid(sourcePath.size() + 2).toStdString(),
+                        QStringLiteral("%1 is a symbolic link; nothing is written through it.")
+                            .arg(link)
+                            .toStdString());
+                    EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link is left as it was";
+                } else {
+                    // Put in place before the link came, which then replaced it.
+                    EXPECT_EQ(m.when, AfterTheFirstResult) << "saved through a link planted before the write";
+                }
+            }
+            EXPECT_EQ(snapshot(outside), outsideBefore) << "nothing outside the target changes";
+            EXPECT_FALSE(QFileInfo::exists(outside + QStringLiteral("/new.png")));
+            EXPECT_EQ(filesUnder(outside + QStringLiteral("/o10")), QStringList());
+            if (::testing::Test::HasFailure())
+                break;
+        }
+        RecordProperty(m.when == WhileAsked ? "refused_while_asked" : "refused_after_first_result", refused);
+        EXPECT_GT(refused, 0) << "no link was in place before its file was written";
+    }
 }
 
 // Cancels at a chosen point of the run.

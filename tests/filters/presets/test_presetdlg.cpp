@@ -239,6 +239,71 @@ TEST_F(PresetDialog, TypedSaveNamesBecomePresetFileNames)
     EXPECT_EQ(PresetDlg::presetsFilePath(), dir.filePath(QStringLiteral("x.LENTIKO.lentiko")));
 }
 
+// The file dialog asked about replacing the name as typed; the extension is added after it, so a
+// file under the amended name is asked about before the export replaces it, and No keeps it.
+TEST_F(PresetDialog, AFileUnderTheAmendedNameIsReplacedOnlyWhenTheUserAgrees)
+{
+    const QByteArray old("the file that was there\n");
+    const struct
+    {
+        const char* name;
+        const char* typed;
+        QMessageBox::StandardButton answer;
+    } cases[] = {
+        { "a bare name, No", "kept", QMessageBox::No },
+        { "a dot at the end, No", "kept.", QMessageBox::No },
+        { "a bare name, Yes", "kept", QMessageBox::Yes },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString taken = write(QStringLiteral("kept.lentiko"), old);
+        auto dialog = shownExport(threePresets());
+        QString asked;
+        bool noIsDefault = false;
+        // The file dialog first, then the question.
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+                auto* field = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (!field) {
+                    ADD_FAILURE() << "no file name field";
+                    files->reject();
+                    return;
+                }
+                field->setText(dir.filePath(QLatin1String(c.typed)));
+                QMetaObject::invokeMethod(files, "accept");
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                watch.stop();
+                asked = box->text();
+                noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+                if (c.answer == QMessageBox::No)
+                    screenshot(*box, "presetdlg-replace-question");
+                box->button(c.answer)->click();
+            }
+        });
+        watch.start();
+        child<QPushButton>(*dialog, "btnOk")->click();
+        watch.stop();
+        EXPECT_EQ(asked, QStringLiteral("kept.lentiko already exists.\nDo you want to replace it?"));
+        EXPECT_TRUE(noIsDefault);
+        if (c.answer == QMessageBox::No) {
+            EXPECT_EQ(contents(taken), old);
+            EXPECT_TRUE(dialog->isVisible()) << "the export stays open, as when the file dialog is cancelled";
+        } else {
+            EXPECT_NE(contents(taken), old);
+            EXPECT_EQ(dialog->result(), QDialog::Accepted);
+            PresetDlg importer(true);
+            EXPECT_TRUE(importer.loadPresets(taken));
+            EXPECT_EQ(importer.presets.size(), 3);
+        }
+        EXPECT_EQ(
+            QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("kept.lentiko") })
+            << "nothing under the typed name";
+    }
+}
+
 TEST_F(PresetDialog, TheFirstStartLocationIsCreatedInTheDataFolder)
 {
     const QString folder = Nuvra::Locations::currentUserAppDataFolder() + QStringLiteral("/NUVRA/Lentiko");

@@ -1,4 +1,4 @@
-#include "app/mainwindow/replacequestion.h"
+#include "gui/dialogs/replacequestion.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>

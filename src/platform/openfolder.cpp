@@ -1,0 +1,122 @@
+#include "platform/openfolder.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QStringList>
+
+#include <cerrno>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Nuvra::Platform {
+
+namespace {
+
+// A descriptor that names the folder only: no read right is needed to create files in it.
+constexpr int FolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
+int openPart(int at, const QByteArray& name)
+{
+    int fd;
+    do
+        fd = ::openat(at, name.constData(), FolderFlags | O_NOFOLLOW);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool isLinkAt(int at, const QByteArray& name)
+{
+    struct stat info
+    {
+    };
+    return ::fstatat(at, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+}
+
+} // namespace
+
+OpenFolder::OpenFolder(int fd, QString path) noexcept
+    : m_fd(fd)
+    , m_path(std::move(path))
+{
+}
+
+OpenFolder::~OpenFolder()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+OpenFolder::OpenFolder(OpenFolder&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1))
+    , m_path(std::move(other.m_path))
+{
+}
+
+OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_path = std::move(other.m_path);
+    }
+    return *this;
+}
+
+OpenFolder OpenFolder::open(const QString& path, int* error)
+{
+    const int fd = path.isEmpty() ? -1 : ::open(QFile::encodeName(path).constData(), FolderFlags);
+    const int cause = path.isEmpty() ? ENOENT : errno;
+    if (fd < 0) {
+        if (error)
+            *error = cause;
+        return OpenFolder();
+    }
+    return OpenFolder(fd, path);
+}
+
+OpenFolder OpenFolder::below(const QString& relative, bool create, Refusal* refusal) const
+{
+    const auto refuse = [&](QString link, int error) {
+        if (refusal)
+            *refusal = Refusal { std::move(link), error };
+        return OpenFolder();
+    };
+    if (m_fd < 0)
+        return refuse(QString(), EBADF);
+    int at = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+    if (at < 0)
+        return refuse(QString(), errno);
+    QString path = m_path;
+    for (const QString& part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        path += QLatin1Char('/') + part;
+        const QByteArray name = QFile::encodeName(part);
+        if (part == QLatin1String("..") || part == QLatin1String(".")) {
+            ::close(at);
+            return refuse(QString(), EINVAL);
+        }
+        int fd = openPart(at, name);
+        if (fd < 0 && errno == ENOENT && create) {
+            // Another writer may make it meanwhile: then it is opened like any other.
+            if (::mkdirat(at, name.constData(), 0777) != 0 && errno != EEXIST) {
+                const int cause = errno;
+                ::close(at);
+                return refuse(QString(), cause);
+            }
+            fd = openPart(at, name);
+        }
+        if (fd < 0) {
+            const int cause = errno;
+            const bool link = isLinkAt(at, name);
+            ::close(at);
+            return refuse(link ? path : QString(), cause);
+        }
+        ::close(at);
+        at = fd;
+    }
+    return OpenFolder(at, path);
+}
+
+} // namespace Nuvra::Platform
