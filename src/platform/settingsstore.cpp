@@ -10,11 +10,13 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QLockFile>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QSet>
 #include <QtCore/QTemporaryFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 
 #include <sys/stat.h>
 
@@ -77,23 +79,62 @@ QString storeFolder(QSettings::Scope scope)
     return file.left(file.size() - tail.size());
 }
 
+// The folder of a stand-in store, owned by the store.
+class SessionFolder : public QObject
+{
+public:
+    QTemporaryDir dir;
+};
+
 } // namespace
+
+QStringList SettingsFiles(const QString& organisation, const QString& application)
+{
+    QStringList files;
+    for (const QSettings::Scope scope : { QSettings::UserScope, QSettings::SystemScope }) {
+        const QString folder = storeFolder(scope);
+        if (folder.isEmpty())
+            continue;
+        if (!application.isEmpty())
+            files << folder + organisation + QLatin1Char('/') + application + QLatin1String(".conf");
+        files << folder + organisation + QLatin1String(".conf");
+    }
+    return files;
+}
 
 QStringList ApplicationSettingsFiles()
 {
     QString organisation = QCoreApplication::organizationName();
     if (organisation.isEmpty())
         organisation = QStringLiteral("Unknown Organization");
-    const QString application = QCoreApplication::applicationName();
-    QStringList files;
-    for (const QSettings::Scope scope : { QSettings::UserScope, QSettings::SystemScope }) {
-        const QString folder = storeFolder(scope);
-        if (folder.isEmpty())
+    return SettingsFiles(organisation, QCoreApplication::applicationName());
+}
+
+std::unique_ptr<QSettings> OpenUserSettings(const QString& organisation, const QString& application)
+{
+    for (const QString& file : SettingsFiles(organisation, application)) {
+        const char* kind = notARegularSettingsFile(file);
+        if (!kind)
             continue;
-        files << folder + organisation + QLatin1Char('/') + application + QLatin1String(".conf")
-              << folder + organisation + QLatin1String(".conf");
+        {
+            static std::mutex lock;
+            static QSet<QString> said;
+            const std::lock_guard<std::mutex> guard(lock);
+            if (!said.contains(file)) {
+                said.insert(file);
+                qCritical("The settings file %s is %s and is not opened: its settings keep their defaults, and "
+                          "changes to them are not kept",
+                    qUtf8Printable(file), kind);
+            }
+        }
+        // The stand-in's folder goes with it, after its last write.
+        auto* folder = new SessionFolder;
+        auto store
+            = std::make_unique<QSettings>(folder->dir.filePath(QStringLiteral("session.conf")), QSettings::IniFormat);
+        folder->setParent(store.get());
+        return store;
     }
-    return files;
+    return std::make_unique<QSettings>(QSettings::UserScope, organisation, application);
 }
 
 bool ApplicationSettingsFilesAreRegular()

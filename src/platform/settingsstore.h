@@ -35,9 +35,15 @@
 
 namespace Nuvra::Platform {
 
-// The files that a store of the application's organisation and name reads, as Qt names them: its
-// own file first, then the ones it falls back on.
+// The files that a store of organisation and application (empty: the organisation's own store)
+// reads in user scope, as Qt names them: its own file first, then the ones it falls back on.
+QStringList SettingsFiles(const QString& organisation, const QString& application);
+// The same for the application's organisation and name.
 QStringList ApplicationSettingsFiles();
+// A store of organisation and application in user scope. When a file it would read is no regular
+// file, a store of this session's own stands in for it (defaults, changes not kept), and that is
+// said once a file: opening a named pipe would wait for ever.
+std::unique_ptr<QSettings> OpenUserSettings(const QString& organisation, const QString& application = QString());
 // Whether each of those files is a regular file or missing, so that a store made on them reads
 // without waiting (a named pipe would hold the open for ever).
 bool ApplicationSettingsFilesAreRegular();

@@ -9,6 +9,7 @@
 #include "gui/common/screenfit.h"
 #include "platform/appvars.h"
 #include "platform/secrets/secretstore.h"
+#include "platform/settingsstore.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
@@ -42,7 +43,8 @@ Platform::SecretStore::Group storeGroup(const QSettings& settings, const QString
 PublishDialog::PublishDialog(QWidget* parent)
     : QDialog(parent, GUI::DialogWindowFlags)
     , imageBuffer(new QBuffer(&imageData))
-    , settings(QSettings::UserScope, AppVars::companyName(), QStringLiteral("Publish"))
+    , settingsStore(Platform::OpenUserSettings(AppVars::companyName(), QStringLiteral("Publish")))
+    , settings(*settingsStore)
 {
     ui = new Ui_publishui;
     ui->setupUi(this);

@@ -147,7 +147,9 @@ protected:
     QNetworkReply* currentReply = nullptr;
     PermaNetworkCookieJar* cookieJar = nullptr;
     Document::shared_ptr<Document::MetaData> metaData;
-    QSettings settings;
+    // The service's store; a stand-in when its file is no regular file.
+    std::unique_ptr<QSettings> settingsStore;
+    QSettings& settings;
     QStringList serviceHosts;
     QString saveError;
     QString errorText;

@@ -18,7 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace test_applicationsettings {
 
@@ -174,6 +179,76 @@ TEST(ApplicationSettings, DISABLED_StartInChild)
 // Settings files that are no regular file, or no INI file, under a HOME of the test's own: the
 // start must not wait (a named pipe without a writer would hold an open for ever), the store
 // starts with what it can read, and the log says so in one line that names the cause.
+// The maker-wide store and the services' store are opened where a dialog opens: a named pipe in
+// place of one of their files would hold that dialog's open for ever.
+TEST(UserSettings, AFileThatIsNoRegularFileIsNotOpenedAndSaidOnce)
+{
+    const struct
+    {
+        const char* name;
+        const char* application; // "" for the maker's own store
+        const char* entry; // below the configuration folder
+        bool pipe;
+        const char* read; // the value read for Probe/Key
+    } cases[] = {
+        { "the maker's file is a named pipe", "", "Maker.conf", true, "(none)" },
+        { "a service store's file is a named pipe", "Publish", "Maker/Publish.conf", true, "(none)" },
+        { "a service store's fallback is a named pipe", "Publish", "Maker.conf", true, "(none)" },
+        { "the maker's file is a regular file", "", "Maker.conf", false, "kept" },
+        { "a service store's file is a regular file", "Publish", "Maker/Publish.conf", false, "kept" },
+    };
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    const QSettings probe(QSettings::NativeFormat, QSettings::UserScope, "probe", "probe");
+    const QString before = QFileInfo(probe.fileName()).dir().absolutePath().chopped(QStringLiteral("/probe").size());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = config.filePath(c.name);
+        ASSERT_TRUE(QDir().mkpath(folder + "/Maker"));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+        const QString entry = folder + '/' + QLatin1String(c.entry);
+        if (c.pipe) {
+            ASSERT_TRUE(Nuvra::Test::makeFifo(entry));
+        } else {
+            QFile file(entry);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write("[Probe]\nKey=kept\n"), 17);
+        }
+        const Nuvra::Test::NodeKind planted = Nuvra::Test::nodeOf(entry);
+
+        Nuvra::Test::CriticalCapture critical;
+        QStringList read;
+        for (int i = 0; i < 2; ++i) {
+            // Run apart, so that a store that waits on the pipe fails the case instead of the program.
+            std::promise<QString> value;
+            std::future<QString> future = value.get_future();
+            std::thread opener([&] {
+                const std::unique_ptr<QSettings> store
+                    = Nuvra::Platform::OpenUserSettings(QStringLiteral("Maker"), QLatin1String(c.application));
+                store->setValue("Changed", 1);
+                value.set_value(store->value("Probe/Key", "(none)").toString());
+            });
+            const bool ended = future.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+            if (!ended) {
+                // Lets the waiting open go on, so that the thread can be joined.
+                const int writer = ::open(QFile::encodeName(entry).constData(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0)
+                    ::close(writer);
+            }
+            opener.join();
+            ASSERT_TRUE(ended) << "the store waited on the file";
+            read << future.get();
+        }
+        EXPECT_EQ(read, QStringList({ c.read, c.read }));
+        EXPECT_EQ(Nuvra::Test::nodeOf(entry), planted);
+        EXPECT_EQ(critical.count(), c.pipe ? 1 : 0) << critical.messages().join('\n').toStdString();
+        if (c.pipe) {
+            EXPECT_TRUE(critical.contains("is a named pipe and is not opened"));
+        }
+    }
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, before);
+}
+
 TEST(ApplicationSettings, AFileThatIsNoRegularFileOrNoIniFileIsSaidOnceAndTheStartGoesOn)
 {
     enum Node { Pipe, PipeLink, Folder, Ini };

@@ -5,6 +5,7 @@
 #include "gui/common/screenfit.h"
 #include "platform/applicationsettings.h"
 #include "platform/appvars.h"
+#include "platform/settingsstore.h"
 #include "style/stylecombos.h"
 #include "style/stylemanager.h"
 
@@ -35,7 +36,7 @@ QSettings& appStore()
 // The maker-wide store, made for one read or write.
 std::unique_ptr<QSettings> makerStore()
 {
-    return std::make_unique<QSettings>(QSettings::UserScope, AppVars::companyName());
+    return Platform::OpenUserSettings(AppVars::companyName());
 }
 
 void reportBadValue(const char* key, const QVariant& value)

@@ -9,6 +9,7 @@
 #include "gui/dialogs/replacequestion.h"
 #include "platform/applicationsettings.h"
 #include "platform/appvars.h"
+#include "platform/settingsstore.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
@@ -191,9 +192,9 @@ bool systemFileDialogsChosen()
 {
     // The Preferences dialog keeps the choice in the maker-wide store; a choice in the
     // application's store from before still counts while that one holds none.
-    const QSettings maker(QSettings::UserScope, AppVars::companyName());
-    if (maker.contains(QLatin1String(SystemFileDialogKey)))
-        return OptionsUI::readBool(maker, SystemFileDialogKey, false);
+    const std::unique_ptr<QSettings> maker = Platform::OpenUserSettings(AppVars::companyName());
+    if (maker->contains(QLatin1String(SystemFileDialogKey)))
+        return OptionsUI::readBool(*maker, SystemFileDialogKey, false);
     return OptionsUI::readBool(Platform::ApplicationSettings::store(), SystemFileDialogKey, false);
 }
 
