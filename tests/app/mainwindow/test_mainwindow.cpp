@@ -39,6 +39,7 @@
 #include <QtWidgets/QToolButton>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <set>
 #include <string>
@@ -515,7 +516,9 @@ TEST_F(MainWindow, LargePhotoLoadsAndSavesWhileTheEventLoopKeepsTurning)
     EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("large.jpg (RGB/8, 6000x4000)")));
     // Fitted once the composite came from the scene graph's thread.
     const GPU::FastViewport* view = window->form().mainView->MasterViewport();
-    EXPECT_NEAR(window->form().mainView->ImageZoom(), std::min(view->width() / 6000.0, view->height() / 4000.0), 1e-6);
+    // A fitted zoom is kept in steps of 0.1 %, as the view rounds it.
+    const double fit = std::min(view->width() / 6000.0, view->height() / 4000.0);
+    EXPECT_DOUBLE_EQ(window->form().mainView->ImageZoom(), std::round(fit * 1000.0) / 1000.0);
     window->grab().save(Nuvra::Test::testPath("screenshots", u"/mainwindow.png"));
 }
 
