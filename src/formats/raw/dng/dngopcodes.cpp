@@ -104,23 +104,15 @@ OpcodeList CreateOpcodeList(const QByteArray& bytes, bool fourColor)
 void ApplyOpcodeList(const OpcodeList& list, PixelPlane& plane, unsigned short whiteLevel, ProgressData* progress)
 {
     const ProgressHelper cancel(progress);
-    // The list fills the caller's step; each opcode takes the part of it that its work is of the
-    // list's, and counts its bands there.
-    std::vector<unsigned long long> work;
-    unsigned long long total = 0;
+    // The list fills the caller's step: its tiles, as the opcodes count them band by band.
     if (progress) {
-        work.reserve(list.size());
-        for (const Opcode& op : list) {
-            work.push_back(op.data->Work(plane));
-            total += work.back();
-        }
+        unsigned long long tiles = 0;
+        for (const Opcode& op : list)
+            tiles += op.data->Work(plane) / TileElements;
+        cancel.setEstimate(int(std::min<unsigned long long>(tiles, std::numeric_limits<int>::max())));
     }
-    const ProgressDataIsolation range(total ? progress : nullptr);
-    size_t index = 0;
     for (const Opcode& op : list) {
         cancel.ThrowIfCanceled();
-        if (total)
-            ProgressData::setShare(progress, double(work[index++]) / double(total));
         op.data->Apply(plane, whiteLevel, progress);
     }
 }
@@ -426,9 +418,12 @@ template <class T, int Type>
 void mapChannel(DataChannel* channel, const Nuvra::Detail::RectT<int>& clip, const MapPolynomial& op,
     const ProcessingMapPolynomial<Type>& f, const ProgressHelper& cancel)
 {
+    const int across = (clip.right - 1) / TileSide - clip.left / TileSide + 1;
     RawBands::forBands(clip, [&](const Nuvra::Detail::RectT<int>& band) {
         mapBand<T, Type>(channel, band, op, f, cancel);
-        cancel.NextStep();
+        cancel.ThrowIfCanceled();
+        if (DataStorage::ProgressData* progress = cancel.progress())
+            progress->addDone(across * ((band.bottom - 1) / TileSide - band.top / TileSide + 1));
     });
 }
 
@@ -458,13 +453,7 @@ void MapPolynomial::Apply(PixelPlane& image, unsigned short whiteLevel, Progress
     for (Channel c : channels)
         if (mapped(image.channelType(c)))
             targets.push_back(image.channelReadWrite(c));
-    if (targets.empty())
-        return;
     const unsigned long long samples = gridSamples(*this, clip);
-    // A step per band of each channel, as forBands cuts the area.
-    const int bands = ((clip.bottom - 1) / TileSide - clip.top / TileSide) / RawBands::BandTileRows + 1;
-    cancel.setEstimate(int(std::min<unsigned long long>(
-        static_cast<unsigned long long>(bands) * targets.size(), std::numeric_limits<int>::max())));
     for (DataChannel* channel : targets) {
         if (channel->channelType() == TypeFloat) {
             mapChannel<float, TypeFloat>(
