@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -62,6 +63,14 @@ bool switchOf(const QVariant& v)
     return v.toInt() != 0;
 }
 
+// A float of a descriptor's double: beyond the float range the conversion is undefined, so such a
+// value is limited to the largest float of its sign first (NaN stays NaN).
+float floatOf(double value)
+{
+    constexpr double most = std::numeric_limits<float>::max();
+    return float(std::isnan(value) ? value : std::clamp(value, -most, most));
+}
+
 // A percentage as the pen's and the stops' integer: limited to 0..100 first, NaN as 0.
 int percentOf(double value)
 {
@@ -112,7 +121,7 @@ ColorExchange GetColor(const PContainerNode& colour)
                 c = i == 0 ? value / 100.0 : (value + 128.0) / 255.0;
             else
                 c = value / 100.0;
-            components[i] = float(c);
+            components[i] = floatOf(c);
         }
         return makeColor(entry.space, components);
     }
@@ -281,7 +290,7 @@ void GetVectorStrokeData(ShapesLayerData& holder, PSDLayerStruct& record)
     std::vector<float> lengths;
     for (const PContainerNode& entry : dashes->subContainers) {
         const double length = entry.GetDataNode("#Nne").GetValue(0).toDouble();
-        lengths.push_back(float(length > 0.001 ? length : 0.001));
+        lengths.push_back(floatOf(length > 0.001 ? length : 0.001));
     }
     if (lengths.empty())
         return;

@@ -152,7 +152,8 @@ TEST(PsdShapeFill, GradientStops)
 }
 
 // Numbers of a hostile file that no integer of the fill or the pen can hold: each lands at the end
-// of its range (NaN at the low end) instead of wrapping to INT_MIN, as a 1e20 opacity stop did.
+// of its range (NaN at the low end) instead of wrapping to INT_MIN, as a 1e20 opacity stop did; and
+// doubles that no float holds.
 TEST(PsdShapeFill, HostileNumbersStayInRange)
 {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -227,6 +228,18 @@ TEST(PsdShapeFill, HostileNumbersStayInRange)
         GetVectorStrokeData(holder, record);
         EXPECT_EQ(holder.params.penOpacity, pen.expected);
     }
+    // Doubles beyond the float range reach the colour and the dashes as the largest float.
+    constexpr float most = std::numeric_limits<float>::max();
+    const ColorExchange huge = GetColor(colour("RGBC", { { "Rd  ", 1e300 }, { "Grn ", -1e300 } }));
+    EXPECT_EQ(huge.components()[0], most);
+    EXPECT_EQ(huge.components()[1], -most);
+    PSDLayerStruct record;
+    const PContainerNode dashes = sub(sub(record.vectorStroke, "strokeStyle"), "strokeStyleLineDashSet");
+    sub(dashes, "0").AddNode(PDataNode("#Nne", 1e300));
+    sub(dashes, "1").AddNode(PDataNode("#Nne", 2.0));
+    ShapesLayerData holder;
+    GetVectorStrokeData(holder, record);
+    EXPECT_EQ(holder.params.dashPattern, (std::vector<float> { most, 2.0F }));
 }
 
 TEST(PsdShapeFill, GradientGeometry)
