@@ -122,11 +122,6 @@ GPUWidget::~GPUWidget()
     }
 }
 
-QOpenGLWidget* GPUWidget::surface() const
-{
-    return m_surface;
-}
-
 QOpenGLContext* GPUWidget::context() const
 {
     return m_surface ? m_surface->context() : nullptr;

@@ -23,7 +23,6 @@
 #include <QtWidgets/QWidget>
 
 class QOpenGLContext;
-class QOpenGLWidget;
 
 namespace Nuvra::GPU {
 
@@ -67,9 +66,7 @@ public:
     const OGL::sDisplayMode& displayMode() const noexcept { return m_mode; }
     void setDisplayMode(const OGL::sDisplayMode& mode);
 
-    // The OpenGL surface and its native context; null without OpenGL (and the context before the
-    // surface is first shown).
-    QOpenGLWidget* surface() const;
+    // The OpenGL surface's native context; null without a surface and before it is first shown.
     QOpenGLContext* context() const;
     // The surface's context made current with its framebuffer bound, and released.
     void makeCurrent();
