@@ -112,7 +112,9 @@ bool FastViewport::DoTestDrawCaps()
         return false;
     if (caps->initState() != 0)
         return caps->initState() > 0;
-    const bool ok = caps->Init(OGL::Extensions::fromInt(int(ViewRequest)));
+    // A platform that composes no OpenGL view has no accelerator for the views, whatever contexts
+    // it can make.
+    const bool ok = OpenGLAvailable() && caps->Init(OGL::Extensions::fromInt(int(ViewRequest)));
     const QString card = caps->version().isEmpty()
         ? QString()
         : QStringLiteral(" %1 ( %2 : %3 ) ").arg(caps->vendor(), caps->renderer(), caps->version());

@@ -7,10 +7,13 @@
 #include <QtCore/QEvent>
 #include <QtCore/QThread>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QOffscreenSurface>
 #include <QtGui/QOpenGLContext>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
+#include <QtOpenGL/QOpenGLVersionFunctionsFactory>
+#include <QtOpenGLWidgets/QOpenGLWidget>
 
 namespace Nuvra::GPU {
 
@@ -38,14 +41,60 @@ constexpr int ViewStencilBits = 8;
 
 } // namespace
 
+// The QOpenGLWidget that draws the view: Qt's calls go to the view's hooks.
+class GPUWidget::Surface : public QOpenGLWidget
+{
+public:
+    explicit Surface(GPUWidget* owner)
+        : QOpenGLWidget(owner)
+        , m_owner(owner)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        // Partial repaints keep the picture drawn before.
+        setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+    }
+
+protected:
+    void initializeGL() override { m_owner->initializeGL(); }
+    void resizeGL(int w, int h) override { m_owner->resizeGL(w, h); }
+    void paintGL() override { m_owner->paintGL(); }
+
+private:
+    GPUWidget* m_owner;
+};
+
+bool GPUWidget::OpenGLAvailable()
+{
+    static const bool available = [] {
+        // These platforms make contexts (through the X server when there is one) but compose no
+        // OpenGL widget into their windows.
+        const QString platform = QGuiApplication::platformName();
+        if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+            return false;
+        OGL::sDisplayMode mode;
+        mode.depthBits = ViewDepthBits;
+        mode.stencilBits = ViewStencilBits;
+        const QSurfaceFormat format = OGL::SurfaceFormatFor(mode);
+        QOffscreenSurface surface;
+        surface.setFormat(format);
+        surface.create();
+        QOpenGLContext context;
+        context.setFormat(format);
+        if (!surface.isValid() || !context.create() || !context.makeCurrent(&surface))
+            return false;
+        const bool functions = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(&context) != nullptr;
+        context.doneCurrent();
+        return functions;
+    }();
+    return available;
+}
+
 GPUWidget::GPUWidget(QWidget* parent, Qt::WindowFlags flags)
-    : QOpenGLWidget(parent, flags)
+    : QWidget(parent, flags)
 {
     m_mode.depthBits = ViewDepthBits;
     m_mode.stencilBits = ViewStencilBits;
-    setFormat(OGL::SurfaceFormatFor(m_mode));
-    // Partial repaints keep the picture drawn before.
-    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Highlight);
     setForegroundRole(QPalette::HighlightedText);
@@ -54,6 +103,11 @@ GPUWidget::GPUWidget(QWidget* parent, Qt::WindowFlags flags)
     p.setBrush(QPalette::All, QPalette::HighlightedText, QBrush(Qt::white));
     setPalette(p);
     setFont(QFont(QString::fromLatin1(FontFamily), FontPointSize));
+    if (OpenGLAvailable()) {
+        m_surface = new Surface(this);
+        m_surface->setFormat(OGL::SurfaceFormatFor(m_mode));
+        m_surface->setGeometry(rect());
+    }
 }
 
 GPUWidget::~GPUWidget()
@@ -68,10 +122,33 @@ GPUWidget::~GPUWidget()
     }
 }
 
+QOpenGLContext* GPUWidget::context() const
+{
+    return m_surface ? m_surface->context() : nullptr;
+}
+
+void GPUWidget::makeCurrent()
+{
+    if (m_surface)
+        m_surface->makeCurrent();
+}
+
+void GPUWidget::doneCurrent()
+{
+    if (m_surface)
+        m_surface->doneCurrent();
+}
+
+QImage GPUWidget::grabFramebuffer()
+{
+    return m_surface ? m_surface->grabFramebuffer() : grab().toImage();
+}
+
 void GPUWidget::setDisplayMode(const OGL::sDisplayMode& mode)
 {
     m_mode = mode;
-    setFormat(OGL::SurfaceFormatFor(m_mode));
+    if (m_surface)
+        m_surface->setFormat(OGL::SurfaceFormatFor(m_mode));
 }
 
 int GPUWidget::ScreenId() const
@@ -145,6 +222,8 @@ void GPUWidget::EndScene()
 void GPUWidget::Invalidate()
 {
     update();
+    if (m_surface)
+        m_surface->update();
 }
 
 void GPUWidget::RefreshContextCliping(bool on)
@@ -223,7 +302,7 @@ void GPUWidget::ensureContext()
         m_destroyConnection = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this,
             &GPUWidget::onNativeContextDestroyed, Qt::DirectConnection);
     SetContext(new OGL::cContext(mode, this));
-    update();
+    Invalidate();
 }
 
 void GPUWidget::onNativeContextDestroyed()
@@ -250,11 +329,28 @@ bool GPUWidget::event(QEvent* e)
         }
         DestroyContext();
     }
-    const bool result = QOpenGLWidget::event(e);
-    // A widget shown again after a hide keeps Qt's native context but needs a context of its own.
-    if (e->type() == QEvent::Show && !m_context && context())
-        ensureContext();
+    const bool result = QWidget::event(e);
+    if (e->type() == QEvent::Resize && m_surface)
+        m_surface->setGeometry(rect());
+    if (e->type() == QEvent::Show) {
+        // A widget shown again after a hide keeps Qt's native context but needs a context of its own.
+        if (!m_context && context())
+            ensureContext();
+        // Without a surface the probe still runs once: it sets the error text the view shows.
+        else if (!m_surface && !DoTestDrawCaps())
+            update();
+    }
     return result;
+}
+
+void GPUWidget::paintEvent(QPaintEvent* e)
+{
+    QWidget::paintEvent(e);
+    // A repaint of the view asked for through QWidget::update reaches the surface only so.
+    if (m_surface)
+        m_surface->update();
+    else
+        paintErrorText(this);
 }
 
 void GPUWidget::initializeGL()
@@ -316,12 +412,12 @@ void GPUWidget::paintGL()
         UpdateGPU();
         return;
     }
-    paintErrorText();
+    paintErrorText(m_surface);
 }
 
-void GPUWidget::paintErrorText()
+void GPUWidget::paintErrorText(QPaintDevice* device)
 {
-    QPainter painter(this);
+    QPainter painter(device);
     painter.fillRect(rect(), palette().brush(backgroundRole()));
     if (objectName() == QLatin1String(NavigatorName))
         return;

@@ -1,11 +1,16 @@
 #pragma once
 
-// The base of every OpenGL view. A QOpenGLWidget with a 2.1 compatibility-profile context owns
-// the native context; this class binds a cContext to it when the subclass confirms that the card
-// can draw, and turns Qt's initialise, resize and paint calls into a fixed sequence of hooks:
-// OnInitializeGPU once per context, OnResizeGPU, OnPaintGPU. OpenGL is only touched from the
-// widget's own thread: MakeCurrentGPU refuses other threads. Without a usable context the widget
-// paints the capability record's error text, white on blue.
+// The base of every OpenGL view. A QOpenGLWidget child covering the view (its surface, with a 2.1
+// compatibility-profile context) owns the native context; this class binds a cContext to it when
+// the subclass confirms that the card can draw, and turns Qt's initialise, resize and paint calls
+// into a fixed sequence of hooks: OnInitializeGPU once per context, OnResizeGPU, OnPaintGPU. OpenGL
+// is only touched from the widget's own thread: MakeCurrentGPU refuses other threads. Without a
+// usable context the widget paints the capability record's error text, white on blue.
+//
+// The surface exists only where the platform can make OpenGL contexts and compose them into a
+// window (OpenGLAvailable): a window holding a surface that cannot be composed ends the program at
+// its first expose. Without one the view is a plain widget that shows the error text. Input goes
+// to the view itself: the surface takes no mouse events and no focus.
 //
 // GPU resources are freed with the context current: on a hide while destroyContextOnHide is on,
 // when Qt destroys the native context (reparenting makes a new one), and on destruction. A
@@ -14,7 +19,10 @@
 
 #include "gpu/ogl/displaymode.h"
 
-#include <QtOpenGLWidgets/QOpenGLWidget>
+#include <QtGui/QImage>
+#include <QtWidgets/QWidget>
+
+class QOpenGLContext;
 
 namespace Nuvra::GPU {
 
@@ -23,7 +31,7 @@ class cContext;
 }
 class tGPUCaps;
 
-class GPUWidget : public QOpenGLWidget
+class GPUWidget : public QWidget
 {
     Q_OBJECT
 
@@ -37,6 +45,10 @@ public:
 
     explicit GPUWidget(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
     ~GPUWidget() override;
+
+    // Whether this platform makes OpenGL contexts of the views' format and composes them into
+    // windows; probed once, on the GUI thread.
+    static bool OpenGLAvailable();
 
     int ScreenId() const;
     tGPUCaps* getGPUCaps() const;
@@ -53,6 +65,14 @@ public:
     // The display mode; set before the widget is first shown to change the surface asked for.
     const OGL::sDisplayMode& displayMode() const noexcept { return m_mode; }
     void setDisplayMode(const OGL::sDisplayMode& mode);
+
+    // The OpenGL surface's native context; null without a surface and before it is first shown.
+    QOpenGLContext* context() const;
+    // The surface's context made current with its framebuffer bound, and released.
+    void makeCurrent();
+    void doneCurrent();
+    // The view as drawn: the surface's frame, or the widget's own painting without one.
+    QImage grabFramebuffer();
 
     OGL::cContext* gpuContext() const noexcept { return m_context; }
     OGL::cContext* currentContext() const noexcept { return m_currentContext; }
@@ -74,20 +94,25 @@ public:
 
 protected:
     bool event(QEvent* e) override;
-    void initializeGL() override;
-    void resizeGL(int width, int height) override;
-    void paintGL() override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     struct CallbackScope;
+    class Surface;
+
+    // Qt's calls on the surface.
+    void initializeGL();
+    void resizeGL(int width, int height);
+    void paintGL();
 
     // Makes the context when there is none and the subclass says the card can draw.
     void ensureContext();
     void onNativeContextDestroyed();
-    void paintErrorText();
+    void paintErrorText(QPaintDevice* device);
     void releaseAfterUse();
     void initializeOnce();
 
+    Surface* m_surface = nullptr;
     OGL::sDisplayMode m_mode;
     OGL::cContext* m_context = nullptr;
     OGL::cContext* m_currentContext = nullptr;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -41,6 +42,39 @@ bool dataValue(const PContainerNode& owner, const QByteArray& key, QVariant& out
         return false;
     out = node.GetValue(0);
     return true;
+}
+
+// An integer within lo..hi of a descriptor value. Integers convert as Qt converts them; a float is
+// limited to the range first (NaN gives lo) and then rounded: a file's 1e20 must not reach an int.
+int integerOf(const QVariant& v, int lo, int hi)
+{
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        const double d = v.toDouble();
+        return std::isnan(d) ? lo : int(std::lround(std::clamp(d, double(lo), double(hi))));
+    }
+    return std::clamp(v.toInt(), lo, hi);
+}
+
+// A switch of a descriptor value: a float is on when it rounds to a number other than 0.
+bool switchOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return std::fabs(v.toDouble()) >= 0.5;
+    return v.toInt() != 0;
+}
+
+// A float of a descriptor's double: beyond the float range the conversion is undefined, so such a
+// value is limited to the largest float of its sign first (NaN stays NaN).
+float floatOf(double value)
+{
+    constexpr double most = std::numeric_limits<float>::max();
+    return float(std::isnan(value) ? value : std::clamp(value, -most, most));
+}
+
+// A percentage as the pen's and the stops' integer: limited to 0..100 first, NaN as 0.
+int percentOf(double value)
+{
+    return std::isnan(value) ? 0 : int(std::clamp(value, 0.0, 100.0));
 }
 
 // The enumerator bytes of an enumerated item.
@@ -87,7 +121,7 @@ ColorExchange GetColor(const PContainerNode& colour)
                 c = i == 0 ? value / 100.0 : (value + 128.0) / 255.0;
             else
                 c = value / 100.0;
-            components[i] = float(c);
+            components[i] = floatOf(c);
         }
         return makeColor(entry.space, components);
     }
@@ -119,11 +153,11 @@ void GetGradient(ShapesLayerData& holder, const PContainerNode& descriptor)
 
     QVariant v;
     if (dataValue(null, "Algn", v))
-        p.alignWithLayer = v.toInt() != 0;
+        p.alignWithLayer = switchOf(v);
     if (dataValue(null, "Dthr", v))
-        p.dither = v.toInt() != 0;
+        p.dither = switchOf(v);
     if (dataValue(null, "Rvrs", v))
-        p.reverse = v.toInt() != 0;
+        p.reverse = switchOf(v);
     double number = 0.0;
     if (unitValue(null, "Angl", "#Ang", number))
         p.angle = number;
@@ -146,13 +180,16 @@ void GetGradient(ShapesLayerData& holder, const PContainerNode& descriptor)
         return;
     // Locations are on the format's fixed scale; 'Intr' is the smoothness on the same scale.
     static constexpr int last = GradientLocationScale;
-    if (dataValue(gradient, "Intr", v))
-        p.gradient.smoothness = int(std::lround(std::clamp(v.toDouble(), 0.0, double(last)) * 100.0 / last));
+    if (dataValue(gradient, "Intr", v)) {
+        const double smoothness = v.toDouble();
+        p.gradient.smoothness
+            = std::isnan(smoothness) ? 0 : int(std::lround(std::clamp(smoothness, 0.0, double(last)) * 100.0 / last));
+    }
     const auto location = [](const PContainerNode& stop, int& out) {
         QVariant value;
         if (!dataValue(stop, "Lctn", value))
             return false;
-        out = std::clamp(value.toInt(), 0, last);
+        out = integerOf(value, 0, last);
         return true;
     };
 
@@ -205,7 +242,7 @@ void GetGradient(ShapesLayerData& holder, const PContainerNode& descriptor)
             point.color = colour->second;
         const auto opacity = opacities.find(at);
         point.opacityEnabled = opacity != opacities.end();
-        point.opacity = point.opacityEnabled ? int(opacity->second) : 100;
+        point.opacity = point.opacityEnabled ? percentOf(opacity->second) : 100;
         points.push_back(point);
     }
     p.gradient.points = points;
@@ -242,7 +279,7 @@ void GetVectorStrokeData(ShapesLayerData& holder, PSDLayerStruct& record)
     const QByteArray join = enumValue(style, "strokeStyleLineJoinType", "strokeStyleLineJoinType");
     p.joinStyle = join == "strokeStyleBevelJoin" ? 64 : join == "strokeStyleRoundJoin" ? 128 : 0;
     if (unitValue(style, "strokeStyleOpacity", "#Prc", number))
-        p.penOpacity = std::isnan(number) ? 0 : int(std::clamp(number, 0.0, 100.0));
+        p.penOpacity = percentOf(number);
     const PContainerNode colour = style.FindContainer("strokeStyleContent/solidColorLayer/Clr ");
     if (present(colour))
         p.penColor = GetColor(colour);
@@ -253,7 +290,7 @@ void GetVectorStrokeData(ShapesLayerData& holder, PSDLayerStruct& record)
     std::vector<float> lengths;
     for (const PContainerNode& entry : dashes->subContainers) {
         const double length = entry.GetDataNode("#Nne").GetValue(0).toDouble();
-        lengths.push_back(float(length > 0.001 ? length : 0.001));
+        lengths.push_back(floatOf(length > 0.001 ? length : 0.001));
     }
     if (lengths.empty())
         return;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 namespace test_psdshapefill {
 
@@ -147,6 +149,97 @@ TEST(PsdShapeFill, GradientStops)
     GetGradient(holder, gradientDescriptor({ { 1000, 128 } }, {}, std::nullopt));
     EXPECT_FLOAT_EQ(holder.params.gradient.points.front().color.components()[0], 1.0F);
     EXPECT_FLOAT_EQ(holder.params.gradient.points.back().color.components()[0], 0.0F);
+}
+
+// Numbers of a hostile file that no integer of the fill or the pen can hold: each lands at the end
+// of its range (NaN at the low end) instead of wrapping to INT_MIN, as a 1e20 opacity stop did; and
+// doubles that no float holds.
+TEST(PsdShapeFill, HostileNumbersStayInRange)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    // A gradient whose first opacity stop is `percent`, with a black colour stop at the middle and a
+    // red one at `at`.
+    const auto gradient = [](double percent, const QVariant& at, const QVariant& smoothness) {
+        PContainerNode root = gradientDescriptor({ { 2048, 0 } }, { { 0, percent }, { 4096, 100 } }, std::nullopt);
+        const PContainerNode grdn = root.FindContainer("null/Grad/Grdn");
+        value(grdn, "Intr", smoothness);
+        const PContainerNode stop = sub(sub(sub(grdn, "Clrs"), "1"), "Clrt");
+        value(stop, "Lctn", at);
+        stop.AddNode(colour("RGBC", { { "Rd  ", 255.0 } }));
+        return root;
+    };
+    const auto firstOpacity = [](const ShapesLayerData& h) { return h.params.gradient.points.front().opacity; };
+    // Where the red stop landed on the fixed scale: the last red point (the ends copy inner stops).
+    const auto redAt = [](const ShapesLayerData& h) {
+        int at = -1;
+        for (const GradientPoint& point : h.params.gradient.points)
+            if (point.colorEnabled && point.color.components()[0] == 1.0F)
+                at = int(std::lround(point.position * GradientLocationScale));
+        return at;
+    };
+    const auto smoothness = [](const ShapesLayerData& h) { return h.params.gradient.smoothness; };
+    const auto switches = [](const QVariant& v) {
+        PContainerNode root = gradientDescriptor({ { 0, 255 }, { 4096, 0 } }, {}, 4096.0);
+        value(root.GetSubContainer("null"), "Rvrs", v);
+        return root;
+    };
+    const auto reversed = [](const ShapesLayerData& h) { return int(h.params.reverse); };
+    struct Case
+    {
+        const char* what;
+        PContainerNode descriptor;
+        std::function<int(const ShapesLayerData&)> field;
+        int expected;
+    };
+    const Case cases[] = {
+        { "opacity stop 1e20", gradient(1e20, 4096, 4096.0), firstOpacity, 100 },
+        { "opacity stop -1e20", gradient(-1e20, 4096, 4096.0), firstOpacity, 0 },
+        { "opacity stop NaN", gradient(nan, 4096, 4096.0), firstOpacity, 0 },
+        { "opacity stop infinite", gradient(inf, 4096, 4096.0), firstOpacity, 100 },
+        { "opacity stop in range keeps its value", gradient(42.7, 4096, 4096.0), firstOpacity, 42 },
+        { "location 1e20", gradient(50, 1e20, 4096.0), redAt, GradientLocationScale },
+        { "location -1e20", gradient(50, -1e20, 4096.0), redAt, 0 },
+        { "location NaN", gradient(50, nan, 4096.0), redAt, 0 },
+        { "location 1024.4 as a float", gradient(50, 1024.4, 4096.0), redAt, 1024 },
+        { "smoothness NaN", gradient(50, 4096, nan), smoothness, 0 },
+        { "smoothness 1e20", gradient(50, 4096, 1e20), smoothness, 100 },
+        { "reverse switch 1e20", switches(1e20), reversed, 1 },
+        { "reverse switch NaN", switches(nan), reversed, 0 },
+        { "reverse switch 0.2", switches(0.2), reversed, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShapesLayerData holder;
+        GetGradient(holder, c.descriptor);
+        EXPECT_EQ(c.field(holder), c.expected);
+    }
+    // The pen's opacity, clamped the same way.
+    const struct
+    {
+        double percent;
+        int expected;
+    } pens[] = { { 1e20, 100 }, { -1e20, 0 }, { nan, 0 } };
+    for (const auto& pen : pens) {
+        SCOPED_TRACE(pen.percent);
+        PSDLayerStruct record;
+        unit(sub(record.vectorStroke, "strokeStyle"), "strokeStyleOpacity", "#Prc", pen.percent);
+        ShapesLayerData holder;
+        GetVectorStrokeData(holder, record);
+        EXPECT_EQ(holder.params.penOpacity, pen.expected);
+    }
+    // Doubles beyond the float range reach the colour and the dashes as the largest float.
+    constexpr float most = std::numeric_limits<float>::max();
+    const ColorExchange huge = GetColor(colour("RGBC", { { "Rd  ", 1e300 }, { "Grn ", -1e300 } }));
+    EXPECT_EQ(huge.components()[0], most);
+    EXPECT_EQ(huge.components()[1], -most);
+    PSDLayerStruct record;
+    const PContainerNode dashes = sub(sub(record.vectorStroke, "strokeStyle"), "strokeStyleLineDashSet");
+    sub(dashes, "0").AddNode(PDataNode("#Nne", 1e300));
+    sub(dashes, "1").AddNode(PDataNode("#Nne", 2.0));
+    ShapesLayerData holder;
+    GetVectorStrokeData(holder, record);
+    EXPECT_EQ(holder.params.dashPattern, (std::vector<float> { most, 2.0F }));
 }
 
 TEST(PsdShapeFill, GradientGeometry)

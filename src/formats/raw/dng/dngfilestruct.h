@@ -166,6 +166,22 @@ public:
     unsigned short ScaleLevel() const noexcept { return static_cast<unsigned short>(m_WhiteLevel); }
 
 private:
+    // The progress shares of a full load (ReadLinear with shares): each opcode list's step takes its
+    // work's part of the load, the development's other steps the rest in their own proportions.
+    struct StepShares
+    {
+        bool on = false;
+        double lists[3] = {};
+        double others = 1.0;
+    };
+    void planShares(bool on);
+    // The step of opcode list `index` (0 to 2) when the shares are on.
+    void startListStep(int index, DataStorage::ProgressData* progress) const;
+    // Share s of the other steps, scaled to leave the lists their room.
+    double otherShare(double s) const noexcept { return s * m_shares.others; }
+
+    StepShares m_shares;
+
     void readStructureTags(const PContainerNode& raw);
     void readColorTags(const PContainerNode& ifd0);
     void readExifTags(const PContainerNode& exif);

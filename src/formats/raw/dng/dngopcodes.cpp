@@ -1,5 +1,6 @@
 #include "formats/raw/dng/dngopcodes.h"
 
+#include "base/progressdata.h"
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/plane/planeops.h"
 #include "datastorage/tiles/datachannel.h"
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace Nuvra::Document::FileFormat {
 
@@ -102,6 +104,13 @@ OpcodeList CreateOpcodeList(const QByteArray& bytes, bool fourColor)
 void ApplyOpcodeList(const OpcodeList& list, PixelPlane& plane, unsigned short whiteLevel, ProgressData* progress)
 {
     const ProgressHelper cancel(progress);
+    // The list fills the caller's step: its tiles, as the opcodes count them band by band.
+    if (progress) {
+        unsigned long long tiles = 0;
+        for (const Opcode& op : list)
+            tiles += op.data->Work(plane) / TileElements;
+        cancel.setEstimate(int(std::min<unsigned long long>(tiles, std::numeric_limits<int>::max())));
+    }
     for (const Opcode& op : list) {
         cancel.ThrowIfCanceled();
         op.data->Apply(plane, whiteLevel, progress);
@@ -409,8 +418,13 @@ template <class T, int Type>
 void mapChannel(DataChannel* channel, const Nuvra::Detail::RectT<int>& clip, const MapPolynomial& op,
     const ProcessingMapPolynomial<Type>& f, const ProgressHelper& cancel)
 {
-    RawBands::forBands(
-        clip, [&](const Nuvra::Detail::RectT<int>& band) { mapBand<T, Type>(channel, band, op, f, cancel); });
+    const int across = (clip.right - 1) / TileSide - clip.left / TileSide + 1;
+    RawBands::forBands(clip, [&](const Nuvra::Detail::RectT<int>& band) {
+        mapBand<T, Type>(channel, band, op, f, cancel);
+        cancel.ThrowIfCanceled();
+        if (DataStorage::ProgressData* progress = cancel.progress())
+            progress->addDone(across * ((band.bottom - 1) / TileSide - band.top / TileSide + 1));
+    });
 }
 
 // Samples of the grid inside the clipped area, per channel.

@@ -44,7 +44,8 @@ class OpcodeData
 public:
     virtual ~OpcodeData();
     // Maps the plane in place; whiteLevel is the scale of 16-bit samples. Throws "Canceled by
-    // user" once the job of `progress` is cancelled.
+    // user" once the job of `progress` is cancelled. Counts the tiles of each band it maps on
+    // `progress`, every channel's: Work / TileElements in all.
     virtual void Apply(DataStorage::PixelPlane& plane, unsigned short whiteLevel,
         DataStorage::ProgressData* progress = nullptr) const = 0;
     // The elements Apply would visit on this plane: every element of each tile it touches, in
@@ -101,6 +102,8 @@ inline constexpr unsigned OpcodeHeaderBytes = 16;
 // The MapPolynomial opcodes of one list's bytes, in file order. Never throws.
 OpcodeList CreateOpcodeList(const QByteArray& bytes, bool fourColor);
 // Applies each opcode of the list in order; throws "Canceled by user" once the job is cancelled.
+// The progress moves through the caller's current step: its estimate becomes the list's tiles,
+// counted as the opcodes map them.
 void ApplyOpcodeList(const OpcodeList& list, DataStorage::PixelPlane& plane, unsigned short whiteLevel,
     DataStorage::ProgressData* progress = nullptr);
 // The value maps on the plane (valueMap) of the opcodes at the head of the list that have one, in

@@ -59,6 +59,7 @@ bool DngFileStruct::LoadThumbnail(PContainerNode root, PixelPlane& plane, unsign
 
 void DngFileStruct::DevelopReduced(PixelPlane& plane, ProgressData* progress)
 {
+    planShares(false);
     CheckImage();
     SetCodec();
     PixelPlane work;

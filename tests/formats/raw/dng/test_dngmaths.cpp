@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <random>
 
 namespace test_dngmaths {
@@ -447,6 +448,100 @@ TEST(DngOpcodeWork, RefusedBeforeAnyPassRuns)
     const LoadResult load = loadDng(path);
     EXPECT_FALSE(load.ok);
     EXPECT_EQ(load.error, QStringLiteral("Damaged file!"));
+}
+
+// A progress record that notes the fraction each time a step is counted, from whichever thread.
+class RecordingProgress : public ProgressData
+{
+public:
+    void addDone() override
+    {
+        ProgressData::addDone();
+        record();
+    }
+    void addDone(int n) override
+    {
+        ProgressData::addDone(n);
+        record();
+    }
+    std::vector<double> fractions() const
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        return m_fractions;
+    }
+
+private:
+    void record()
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_fractions.push_back(fraction());
+    }
+    mutable std::mutex m_lock;
+    std::vector<double> m_fractions;
+};
+
+// The progress of an opcode list moves through the step its caller gave it, opcode by opcode and
+// band by band, and ends at that step's end: a list that fills the budget on a 64 x 512 picture
+// (eight tile rows, four bands) counts every band of every plane, rising from 0.2 to 0.7.
+TEST(DngOpcodeWork, ProgressMovesThroughTheListsStep)
+{
+    constexpr double Start = 0.2, Share = 0.5;
+    using Fields = std::array<quint32, 8>; // top, left, bottom, right, plane, planes, row and column pitch
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<Fields, int>> opcodes; // fields, repeats
+        size_t steps;
+    } cases[] = {
+        { "a list that fills the budget", { { { 0, 0, 512, 64, 0, 3, 1, 1 }, int(MaxOpcodeWorkPerPixel / 3) } },
+            size_t(MaxOpcodeWorkPerPixel / 3) * 3 * 4 },
+        { "opcodes of unequal areas",
+            { { { 0, 0, 128, 64, 0, 1, 1, 1 }, 3 }, { { 0, 0, 512, 64, 0, 3, 1, 1 }, 2 },
+                { { 500, 0, 600, 64, 1, 1, 1, 1 }, 1 } },
+            3 * 1 + 2 * 3 * 4 + 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpcodeBytes bytes;
+        int count = 0;
+        for (const auto& op : c.opcodes)
+            count += op.second;
+        bytes.u32(quint32(count));
+        for (const auto& [fields, repeats] : c.opcodes) {
+            OpcodeBytes parameters;
+            for (quint32 f : fields)
+                parameters.u32(f);
+            parameters.u32(1).f64(0.01).f64(0.98);
+            for (int i = 0; i < repeats; ++i)
+                bytes.opcode(8, 0x01030000, parameters.bytes());
+        }
+        const OpcodeList list = CreateOpcodeList(bytes.bytes(), false);
+        ASSERT_EQ(list.size(), size_t(count));
+        PixelPlane plane(ChannelSet::standardChannels(CsRGB, true), TypeU16, SizeT<int>(64, 512));
+        const std::uint16_t sample = 30000;
+        for (Channel ch : plane.channelSet(FilterColor))
+            plane.channelWriteOnly(ch)->fillRect(plane.rect(), &sample);
+
+        RecordingProgress progress;
+        progress.setShare(Start);
+        progress.setEstimate(1);
+        progress.addDone();
+        progress.setShare(Share);
+        ApplyOpcodeList(list, plane, 65535, &progress);
+        const std::vector<double> f = progress.fractions();
+        ASSERT_EQ(f.size(), 1 + c.steps) << "a step per band of each plane of each opcode";
+        for (size_t i = 1; i < f.size(); ++i) {
+            ASSERT_GE(f[i], f[i - 1]) << "step " << i;
+            ASSERT_GT(f[i], Start) << "step " << i;
+            ASSERT_LE(f[i], Start + Share + 1e-9) << "step " << i;
+        }
+        EXPECT_NEAR(f.back(), Start + Share, 1e-9);
+        // The steps after the list start where its step ends.
+        progress.setShare(1.0);
+        progress.setEstimate(2);
+        progress.addDone();
+        EXPECT_NEAR(progress.fraction(), Start + Share + (1.0 - Start - Share) / 2, 1e-9);
+    }
 }
 
 // Opcodes of list 2 that map every sample by its value are folded into the linearisation's table;

@@ -11,10 +11,12 @@
 #include "support/testpaths.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QElapsedTimer>
 
 #include <array>
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -516,6 +518,45 @@ TEST(DngPreview, ACancelEndsThousandsOfOpcodes)
         // minutes.
         EXPECT_LT(latency, 5000.0);
     }
+}
+
+// The bar moves while the opcode lists run: a list that fills the budget is most of a load's work,
+// and the fraction must not stand still for a large part of it (it stood for nine tenths of the
+// load, at 90 %, while the lists ran). A watcher notes the longest time the fraction kept a value.
+TEST(DngPreview, TheProgressMovesWhileTheOpcodesRun)
+{
+    const QString path = makeDng("opcodeprogress",
+        { "--no-preview", "--width", "512", "--height", "512", "--content", "noise", "--opcode2",
+            "1,0,512,512,0,3,1,1,0,0.9,0.1,-0.05,0.03,-0.02,0.01,0.005,-0.002", "--opcode-repeat",
+            QString::number(MaxOpcodeWorkPerPixel / 3) });
+    ASSERT_FALSE(path.isEmpty());
+    ProgressData progress;
+    std::atomic<bool> finished { false };
+    qint64 longestStill = 0;
+    qint64 total = 0;
+    std::thread watcher([&] {
+        QElapsedTimer clock;
+        clock.start();
+        double last = progress.fraction();
+        qint64 since = 0;
+        while (!finished.load()) {
+            const double now = progress.fraction();
+            if (now != last) {
+                longestStill = std::max(longestStill, clock.elapsed() - since);
+                since = clock.elapsed();
+                last = now;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        total = clock.elapsed();
+        longestStill = std::max(longestStill, total - since);
+    });
+    const LoadResult loaded = loadDng(path, &progress);
+    finished = true;
+    watcher.join();
+    ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+    EXPECT_LT(double(longestStill), 0.2 * double(total))
+        << "the fraction stood still for " << longestStill << " of " << total << " ms";
 }
 
 // A pattern code naming no colour of the file is refused on the way to a reduced thumbnail too,
