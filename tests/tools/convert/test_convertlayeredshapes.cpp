@@ -9,6 +9,8 @@
 #include "convertprocess.h"
 #include "layeredfixtures.h"
 
+#include "formats/nuvra/nuvradocuments.h"
+
 #include "support/layeredseeds.h"
 
 #include <QtCore/QDir>
@@ -283,6 +285,36 @@ TEST(ConvertLayered, OrdinaryShapesComeThroughAndWhatIsDroppedIsSaid)
             EXPECT_EQ(run(QStringLiteral("/usr/bin/convert"), { out, QStringLiteral("null:") }), QString());
         }
     }
+}
+
+// A native document's Levels layer has no PSD record: the PSD target says so and keeps the rest.
+TEST(ConvertLayered, AnAdjustmentThatPsdDoesNotHoldIsSaid)
+{
+    using namespace Nuvra::Test::NuvraDocuments;
+    const ChannelSet rgba = ChannelSet::standardChannels(CsRGB, true);
+    shared_ptr<DocumentData> version = emptyDocument(SizeT<int>(4, 4), TypeU8, rgba);
+    DocumentData& doc = *version.ExclusiveData();
+    add(doc, raster(doc, { "Paint", { 0, 0 }, { 4, 4 }, 1 }), 0);
+    add(doc, adjustLayer(doc, shared_ptr<Adjustment>(new Adjustment_Levels)), 0);
+    snapshots_t snapshots;
+    snapshots.snapshots.push_back({ version, QString() });
+
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    const QString in = dir.filePath(QStringLiteral("levels.nuvra"));
+    const QString out = dir.filePath(QStringLiteral("out.psd"));
+    ASSERT_TRUE(Nuvra::Test::writeFile(in, save(snapshots, *pattern(rgba, TypeU8, 4, 4, 2))));
+    const Nuvra::Test::ConvertOutcome outcome = Nuvra::Test::runProgram(
+        Nuvra::Test::testPath("lentiko-convert"), { "--layered", in, out }, home, RunMilliseconds);
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.status, 0) << outcome.errors.toStdString();
+    EXPECT_EQ(outcome.errors.toStdString(),
+        (QStringLiteral("lentiko-convert: ") + out
+            + QStringLiteral(": 1 adjustment layer other than Invert is not written\n"))
+            .toStdString());
+    EXPECT_EQ(listed(out).join('\n').toStdString(), line("Paint").toStdString());
+    EXPECT_EQ(run(QStringLiteral("/usr/bin/convert"), { out, QStringLiteral("null:") }), QString());
 }
 
 } // namespace test_convertlayeredshapes
