@@ -693,6 +693,30 @@
 <context>
     <name>FileFormat</name>
     <message>
+        <source>%1 clipped layer is written unclipped</source>
+        <translation>%1 Schnittmaskenebene wird ohne Schnittmaske geschrieben</translation>
+    </message>
+    <message>
+        <source>%1 clipped layers are written unclipped</source>
+        <translation>%1 Schnittmaskenebenen werden ohne Schnittmaske geschrieben</translation>
+    </message>
+    <message>
+        <source>mask density and feather of %1 layer are not kept</source>
+        <translation>Maskendichte und weiche Kante von %1 Ebene bleiben nicht erhalten</translation>
+    </message>
+    <message>
+        <source>mask density and feather of %1 layers are not kept</source>
+        <translation>Maskendichte und weiche Kante von %1 Ebenen bleiben nicht erhalten</translation>
+    </message>
+    <message>
+        <source>%1 adjustment layer other than Invert is not written</source>
+        <translation>%1 Einstellungsebene außer Umkehren wird nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>%1 adjustment layers other than Invert are not written</source>
+        <translation>%1 Einstellungsebenen außer Umkehren werden nicht geschrieben</translation>
+    </message>
+    <message>
         <source>Can not open file</source>
         <translation>Die Datei kann nicht geöffnet werden</translation>
     </message>

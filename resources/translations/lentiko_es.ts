@@ -693,6 +693,30 @@
 <context>
     <name>FileFormat</name>
     <message>
+        <source>%1 clipped layer is written unclipped</source>
+        <translation>%1 capa recortada se escribe sin recorte</translation>
+    </message>
+    <message>
+        <source>%1 clipped layers are written unclipped</source>
+        <translation>%1 capas recortadas se escriben sin recorte</translation>
+    </message>
+    <message>
+        <source>mask density and feather of %1 layer are not kept</source>
+        <translation>no se conservan la densidad y el desvanecimiento de la máscara de %1 capa</translation>
+    </message>
+    <message>
+        <source>mask density and feather of %1 layers are not kept</source>
+        <translation>no se conservan la densidad y el desvanecimiento de la máscara de %1 capas</translation>
+    </message>
+    <message>
+        <source>%1 adjustment layer other than Invert is not written</source>
+        <translation>%1 capa de ajuste distinta de Invertir no se escribe</translation>
+    </message>
+    <message>
+        <source>%1 adjustment layers other than Invert are not written</source>
+        <translation>%1 capas de ajuste distintas de Invertir no se escriben</translation>
+    </message>
+    <message>
         <source>Can not open file</source>
         <translation>No se puede abrir el archivo</translation>
     </message>

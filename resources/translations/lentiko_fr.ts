@@ -693,6 +693,30 @@
 <context>
     <name>FileFormat</name>
     <message>
+        <source>%1 clipped layer is written unclipped</source>
+        <translation>%1 calque écrêté est écrit sans écrêtage</translation>
+    </message>
+    <message>
+        <source>%1 clipped layers are written unclipped</source>
+        <translation>%1 calques écrêtés sont écrits sans écrêtage</translation>
+    </message>
+    <message>
+        <source>mask density and feather of %1 layer are not kept</source>
+        <translation>la densité et le contour progressif du masque de %1 calque ne sont pas conservés</translation>
+    </message>
+    <message>
+        <source>mask density and feather of %1 layers are not kept</source>
+        <translation>la densité et le contour progressif du masque de %1 calques ne sont pas conservés</translation>
+    </message>
+    <message>
+        <source>%1 adjustment layer other than Invert is not written</source>
+        <translation>%1 calque de réglage autre qu’Inverser n’est pas écrit</translation>
+    </message>
+    <message>
+        <source>%1 adjustment layers other than Invert are not written</source>
+        <translation>%1 calques de réglage autres qu’Inverser ne sont pas écrits</translation>
+    </message>
+    <message>
         <source>Can not open file</source>
         <translation>Impossible d'ouvrir le fichier</translation>
     </message>

@@ -693,6 +693,30 @@
 <context>
     <name>FileFormat</name>
     <message>
+        <source>%1 clipped layer is written unclipped</source>
+        <translation>%1 livello ritagliato viene scritto senza ritaglio</translation>
+    </message>
+    <message>
+        <source>%1 clipped layers are written unclipped</source>
+        <translation>%1 livelli ritagliati vengono scritti senza ritaglio</translation>
+    </message>
+    <message>
+        <source>mask density and feather of %1 layer are not kept</source>
+        <translation>densità e sfumatura della maschera di %1 livello non vengono conservate</translation>
+    </message>
+    <message>
+        <source>mask density and feather of %1 layers are not kept</source>
+        <translation>densità e sfumatura della maschera di %1 livelli non vengono conservate</translation>
+    </message>
+    <message>
+        <source>%1 adjustment layer other than Invert is not written</source>
+        <translation>%1 livello di regolazione diverso da Inverti non viene scritto</translation>
+    </message>
+    <message>
+        <source>%1 adjustment layers other than Invert are not written</source>
+        <translation>%1 livelli di regolazione diversi da Inverti non vengono scritti</translation>
+    </message>
+    <message>
         <source>Can not open file</source>
         <translation>Impossibile aprire il file</translation>
     </message>

@@ -693,6 +693,30 @@
 <context>
     <name>FileFormat</name>
     <message>
+        <source>%1 clipped layer is written unclipped</source>
+        <translation>クリッピングされたレイヤー %1 個をクリッピングなしで書き込みます</translation>
+    </message>
+    <message>
+        <source>%1 clipped layers are written unclipped</source>
+        <translation>クリッピングされたレイヤー %1 個をクリッピングなしで書き込みます</translation>
+    </message>
+    <message>
+        <source>mask density and feather of %1 layer are not kept</source>
+        <translation>%1 個のレイヤーのマスクの濃度とぼかしは保持されません</translation>
+    </message>
+    <message>
+        <source>mask density and feather of %1 layers are not kept</source>
+        <translation>%1 個のレイヤーのマスクの濃度とぼかしは保持されません</translation>
+    </message>
+    <message>
+        <source>%1 adjustment layer other than Invert is not written</source>
+        <translation>「階調の反転」以外の調整レイヤー %1 個は書き込まれません</translation>
+    </message>
+    <message>
+        <source>%1 adjustment layers other than Invert are not written</source>
+        <translation>「階調の反転」以外の調整レイヤー %1 個は書き込まれません</translation>
+    </message>
+    <message>
         <source>Can not open file</source>
         <translation>ファイルを開けません</translation>
     </message>

@@ -693,6 +693,30 @@
 <context>
     <name>FileFormat</name>
     <message>
+        <source>%1 clipped layer is written unclipped</source>
+        <translation>%1 camada com recorte é gravada sem recorte</translation>
+    </message>
+    <message>
+        <source>%1 clipped layers are written unclipped</source>
+        <translation>%1 camadas com recorte são gravadas sem recorte</translation>
+    </message>
+    <message>
+        <source>mask density and feather of %1 layer are not kept</source>
+        <translation>a densidade e a suavização da máscara de %1 camada não são mantidas</translation>
+    </message>
+    <message>
+        <source>mask density and feather of %1 layers are not kept</source>
+        <translation>a densidade e a suavização da máscara de %1 camadas não são mantidas</translation>
+    </message>
+    <message>
+        <source>%1 adjustment layer other than Invert is not written</source>
+        <translation>%1 camada de ajuste diferente de Inverter não é gravada</translation>
+    </message>
+    <message>
+        <source>%1 adjustment layers other than Invert are not written</source>
+        <translation>%1 camadas de ajuste diferentes de Inverter não são gravadas</translation>
+    </message>
+    <message>
         <source>Can not open file</source>
         <translation>Não é possível abrir o arquivo</translation>
     </message>

@@ -693,6 +693,30 @@
 <context>
     <name>FileFormat</name>
     <message>
+        <source>%1 clipped layer is written unclipped</source>
+        <translation>Обтравочный слой записан без обтравки: %1</translation>
+    </message>
+    <message>
+        <source>%1 clipped layers are written unclipped</source>
+        <translation>Обтравочные слои записаны без обтравки: %1</translation>
+    </message>
+    <message>
+        <source>mask density and feather of %1 layer are not kept</source>
+        <translation>Плотность и растушёвка маски слоя не сохранены: %1</translation>
+    </message>
+    <message>
+        <source>mask density and feather of %1 layers are not kept</source>
+        <translation>Плотность и растушёвка масок слоёв не сохранены: %1</translation>
+    </message>
+    <message>
+        <source>%1 adjustment layer other than Invert is not written</source>
+        <translation>Корректирующий слой, кроме «Инверсии», не записан: %1</translation>
+    </message>
+    <message>
+        <source>%1 adjustment layers other than Invert are not written</source>
+        <translation>Корректирующие слои, кроме «Инверсии», не записаны: %1</translation>
+    </message>
+    <message>
         <source>Can not open file</source>
         <translation>Не удаётся открыть файл</translation>
     </message>

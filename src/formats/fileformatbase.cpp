@@ -34,6 +34,13 @@ std::unordered_map<unsigned long long, QString>& threadErrors()
     return errors;
 }
 
+// Each thread's losses per format object, kept as the last errors are.
+std::unordered_map<unsigned long long, QStringList>& threadLosses()
+{
+    thread_local std::unordered_map<unsigned long long, QStringList> losses;
+    return losses;
+}
+
 } // namespace
 
 FileFormatBase::FileFormatBase()
@@ -44,6 +51,7 @@ FileFormatBase::FileFormatBase()
 FileFormatBase::~FileFormatBase()
 {
     threadErrors().erase(m_errorKey);
+    threadLosses().erase(m_errorKey);
 }
 
 const QString& FileFormatBase::LastError() const noexcept
@@ -57,6 +65,27 @@ const QString& FileFormatBase::LastError() const noexcept
 void FileFormatBase::SetLastError(const QString& text) const
 {
     threadErrors()[m_errorKey] = text;
+}
+
+QStringList FileFormatBase::TakeLosses() const
+{
+    auto& losses = threadLosses();
+    const auto found = losses.find(m_errorKey);
+    if (found == losses.end())
+        return {};
+    QStringList taken = std::move(found->second);
+    losses.erase(found);
+    return taken;
+}
+
+void FileFormatBase::AddLoss(const QString& text) const
+{
+    threadLosses()[m_errorKey].append(text);
+}
+
+void FileFormatBase::ClearLosses() const
+{
+    threadLosses().erase(m_errorKey);
 }
 
 unsigned FileFormatBase::MaxImageSize() const

@@ -26,6 +26,7 @@
 #include <QtCore/QList>
 #include <QtCore/QSize>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <functional>
 
@@ -126,6 +127,12 @@ public:
     void SetLastError(const QString& text) const;
     // The translated "Bad File Format" as the last error; false, for a refusal's return.
     bool RefuseUnknownFile() const;
+    // What the calling thread's loads and saves on this object read or had but do not keep, one
+    // translated line a kind of loss ("2 clipped layers are written unclipped"), handed over and
+    // forgotten; a load starts the list anew, a save adds to it.
+    QStringList TakeLosses() const;
+    void AddLoss(const QString& text) const;
+    void ClearLosses() const;
 
 protected:
     // Runs one public operation: a FileFormatError becomes the last error text (with a critical

@@ -87,7 +87,11 @@ long long NuvraFileStruct::WriteTagsTable(const TagEntries& entries)
 
 long long NuvraFileStruct::WriteText(const QString& text)
 {
-    long long bytes = WriteBuffer(reinterpret_cast<const unsigned short*>(text.utf16()), text.size());
+    // A text ends at its first zero unit: one inside would end it early for the reader and leave
+    // the rest to be read as what follows, so zero units are left out.
+    QString kept = text;
+    kept.remove(QChar(0));
+    long long bytes = WriteBuffer(reinterpret_cast<const unsigned short*>(kept.utf16()), kept.size());
     bytes += WriteWord(0);
     return bytes;
 }

@@ -137,7 +137,8 @@ public:
     long long WriteTagsTable(const TagEntries& entries);
     // A text block: the byte count of the UTF-16 text, then its units as one unit of codec 2.
     long WriteTextBlock(const QString& text);
-    // A text: its UTF-16 units and a zero unit.
+    // A text: its UTF-16 units and a zero unit; zero units inside it are left out, as they would
+    // end it for the reader.
     long long WriteText(const QString& text);
 
     // ---- tiles and channels

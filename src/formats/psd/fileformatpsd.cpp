@@ -219,6 +219,7 @@ bool FileFormatPSD::LoadPlane(QIODevice* device, PixelPlane& plane, ProfilePtr& 
 
 bool FileFormatPSD::LoadData(QIODevice* device, snapshots_t& snapshots, ProgressData* progress) const
 {
+    ClearLosses();
     if (!CanLoadFile(device))
         return false;
     return guarded("FileFormatPSD::LoadData() ", [&] {
@@ -285,6 +286,20 @@ bool FileFormatPSD::LoadData(QIODevice* device, snapshots_t& snapshots, Progress
         }
         doc.SetActiveLayers(active);
         snapshots.snapshots.push_back(SnapshotInfo { document, QString() });
+        // Documents have neither clipping nor mask density and feather. The singular and the
+        // plural are texts of their own: the command-line tool loads no catalogue, so its lines
+        // are the source texts.
+        if (const unsigned n = file.clippedRecords; n != 0)
+            AddLoss(
+                (n == 1 ? QCoreApplication::translate(TranslationContext, "%1 clipped layer is written unclipped")
+                        : QCoreApplication::translate(TranslationContext, "%1 clipped layers are written unclipped"))
+                    .arg(n));
+        if (const unsigned n = file.maskParameterRecords; n != 0)
+            AddLoss((n == 1 ? QCoreApplication::translate(
+                         TranslationContext, "mask density and feather of %1 layer are not kept")
+                            : QCoreApplication::translate(
+                                TranslationContext, "mask density and feather of %1 layers are not kept"))
+                        .arg(n));
         return true;
     });
 }
@@ -398,13 +413,16 @@ void FileFormatPSD::CollectFeatures(const PixelPlane& plane, const ProfilePtr& p
 
 namespace {
 
-// Whether the one layer of a document is all that its merged image holds: a raster layer outside
-// any group, shown at full opacity in the Normal mode, without a mask, whose opaque pixels cover
-// the document.
+// Whether the one layer of a document is all that its merged image holds: a visible raster layer
+// outside any group, shown at full opacity in the Normal mode, without a mask, whose opaque pixels
+// cover the document, and named as a flat file's layer is read. A hidden layer is never what the
+// merged image shows, and another name would be lost.
 bool isFlatBackground(const LayersCountVisitor& counter, const SizeT<int>& size)
 {
     const RasterLayer* layer = counter.raster;
-    if (counter.layers != 1 || counter.groups != 0 || !layer || layer->Mask())
+    if (counter.layers != 1 || counter.groups != 0 || !layer || layer->Mask()
+        || !(layer->State().toInt() & eLayerVisible)
+        || layer->Name() != QCoreApplication::translate("Document", "Background"))
         return false;
     if (const LayerCombiner* combiner = layer->Combiner().get())
         if (combiner->Mode() != LayerCombiner::Normal || combiner->Opacity() < 1.0F)

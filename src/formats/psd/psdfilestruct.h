@@ -353,6 +353,9 @@ public:
     unsigned long long layerPixels = 0;
     // ReadLayerAndMaskInfo reads the layer records and their channel data instead of skipping them.
     bool readLayerRecords = false;
+    // The records read whose clipping, or whose masks' density or feather, documents do not keep.
+    unsigned clippedRecords = 0;
+    unsigned maskParameterRecords = 0;
 
 private:
     QByteArray readID();
@@ -372,6 +375,9 @@ private:
     unsigned long long writeLayerInfoBody(ePSDCompression compression);
     void readRecord(unsigned index, unsigned long long limit);
     void readRecordBlocks(PSDLayerStruct& record, unsigned long long end);
+    // The mask parameters within the `left` bytes of the mask block that remain (the count is
+    // lowered by what is read); whether a density or feather differs from the default.
+    bool readMaskParameters(unsigned long long& left);
     unsigned writeFigure(const std::vector<PointT<double>>& points, size_t segments,
         const Shape_Elements::Element& first, const Shape_Elements::Element& last, int operation);
     void addLayer(DocumentData& document, shared_ptr<Layer>& holder, const PSDLayerStruct& record, ActiveLayers& active,

@@ -84,11 +84,40 @@ bool isShapeSource(unsigned source) noexcept
 }
 
 // A Pascal name as UTF-8 when it is that, else one byte a character, as other writers store it.
-QString decodeName(const QByteArray& bytes)
+// A name cut at 255 bytes may end inside a character, which is left out. Zero bytes are left out
+// too (see withoutZeroUnits).
+QString decodeName(QByteArray bytes)
 {
+    qsizetype end = bytes.size();
+    if (end == 255) {
+        qsizetype lead = end;
+        while (lead > end - 3 && lead > 0 && (static_cast<unsigned char>(bytes[lead - 1]) & 0xC0) == 0x80)
+            --lead;
+        const unsigned first = lead > 0 ? static_cast<unsigned char>(bytes[lead - 1]) : 0;
+        const qsizetype needs = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 0;
+        if (needs > end - (lead - 1))
+            end = lead - 1;
+    }
+    QByteArray kept = bytes.left(end);
+    kept.replace('\0', QByteArray());
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+    QString text = utf8.decode(kept);
+    if (!utf8.hasError())
+        return text;
+    bytes.replace('\0', QByteArray());
+    return QString::fromLatin1(bytes);
+}
+
+// A name without its zero units. Some writers end a name with one, others put one inside a long
+// name; the native format ends its texts at one, so a name that kept it would not come back.
+QString withoutZeroUnits(const std::vector<unsigned short>& units)
+{
+    QString text;
+    text.reserve(qsizetype(units.size()));
+    for (const unsigned short unit : units)
+        if (unit != 0)
+            text.append(QChar(unit));
+    return text;
 }
 
 // The samples a channel block of `length` bytes can hold at most: raw data one a byte, RLE 128
@@ -196,7 +225,12 @@ void PsdFileStruct::readRecord(unsigned index, unsigned long long limit)
         record.maskFlags = GetChar();
         if (!(record.maskFlags & 0x01))
             record.state |= 2;
-        Skip(static_cast<long long>(maskLength - 18));
+        unsigned long long left = maskLength - 18;
+        if ((record.maskFlags & 0x10) && left >= 1) {
+            if (readMaskParameters(left))
+                ++maskParameterRecords;
+        }
+        Skip(static_cast<long long>(left));
     }
 
     if (extraEnd - static_cast<unsigned long long>(Position()) < 4)
@@ -266,7 +300,34 @@ void PsdFileStruct::readRecord(unsigned index, unsigned long long limit)
     }
     if (!shape || holder.shapes->shapes.empty())
         record.shapes = SharedPtr<ShapesLayerData>();
+    if (record.clipping != 0 && record.sectionType != 3)
+        ++clippedRecords;
     layers.push_back(std::move(record));
+}
+
+bool PsdFileStruct::readMaskParameters(unsigned long long& left)
+{
+    // A byte naming the parameters present, then each: the user mask's density (1 byte) and
+    // feather (an 8-byte double), the vector mask's the same.
+    const unsigned present = GetChar();
+    --left;
+    bool changed = false;
+    for (unsigned bit = 0; bit < 4; ++bit) {
+        if (!(present & (1u << bit)))
+            continue;
+        const bool density = bit % 2 == 0;
+        const unsigned long long size = density ? 1 : 8;
+        if (left < size)
+            return changed;
+        left -= size;
+        if (density) {
+            changed |= GetChar() != 255;
+        } else {
+            const double feather = ReadDouble();
+            changed |= !(feather == 0.0);
+        }
+    }
+    return changed;
 }
 
 void PsdFileStruct::readRecordBlocks(PSDLayerStruct& record, unsigned long long end)
@@ -292,10 +353,7 @@ void PsdFileStruct::readRecordBlocks(PSDLayerStruct& record, unsigned long long 
             std::vector<unsigned short> text(static_cast<size_t>(units));
             for (unsigned short& unit : text)
                 unit = ReadWord();
-            // Some writers end the name with a zero unit.
-            while (!text.empty() && text.back() == 0)
-                text.pop_back();
-            record.name = QString::fromUtf16(reinterpret_cast<const char16_t*>(text.data()), qsizetype(text.size()));
+            record.name = withoutZeroUnits(text);
             break;
         }
         case FourCC("lnsr"):
@@ -668,7 +726,9 @@ unsigned long long PsdFileStruct::WriteAdditionalLayerInfo()
         return 0;
     if (WriteLong(Signature8BIM) != 4 || WriteLong(depth == 32 ? FourCC("Lr32") : FourCC("Lr16")) != 4)
         throw FileFormatError::translated(WriteErrorText);
-    return 8 + writeLayerInfoBody(ePSDZipPrediction);
+    // 32-bit channels are deflated without prediction: readers that take 32-bit layers at all do
+    // not all undo the prediction of floats' bytes.
+    return 8 + writeLayerInfoBody(depth == 32 ? ePSDZip : ePSDZipPrediction);
 }
 
 } // namespace Nuvra::Document::FileFormat

@@ -122,12 +122,30 @@ void PsdLayerVisitor::VisitLayer(PSDLayerStruct& record, const Layer* layer)
     const Layer::MaskHolder& mask = layer->Mask();
     if (!mask)
         return;
+    // The mask's pixels outside the rectangle are its default, 0.
     RectT<int> bounds = opacityBounds(*mask, mask->rect());
-    if (bounds.right <= bounds.left || bounds.bottom <= bounds.top)
-        bounds = RectT<int>(0, 0, 0, 0);
-    const SizeT<int> size(std::max(0, bounds.right - bounds.left), std::max(0, bounds.bottom - bounds.top));
+    SharedPtr<DataChannel> data;
+    if (bounds.right > bounds.left && bounds.bottom > bounds.top) {
+        const SizeT<int> size(bounds.right - bounds.left, bounds.bottom - bounds.top);
+        data = copied(*mask, bounds, size, channelType);
+    } else {
+        // A mask that hides everything still needs a rectangle: without one, readers take the
+        // record for one without a mask. Its part over the document, or one pixel, all 0.
+        const PointT<int> at = layer->MaskOffset();
+        const RectT<int> over = shifted(documentRect, PointT<int>(-at.x, -at.y));
+        const RectT<int> own = mask->rect();
+        bounds = RectT<int>(std::max(own.left, over.left), std::max(own.top, over.top), std::min(own.right, over.right),
+            std::min(own.bottom, over.bottom));
+        if (bounds.right <= bounds.left || bounds.bottom <= bounds.top)
+            bounds = RectT<int>(0, 0, 1, 1);
+        const SizeT<int> size(bounds.right - bounds.left, bounds.bottom - bounds.top);
+        data = SharedPtr<DataChannel>(new DataChannel(size, channelType));
+        const unsigned long long hidden = 0;
+        data.exclusiveData()->fillRect(data->rect(), &hidden);
+    }
     record.maskRect = psdRect(shifted(bounds, layer->MaskOffset()));
-    record.channels.push_back(entry(-2, ChMask, 0, copied(*mask, bounds, size, channelType)));
+    record.maskColor = 0;
+    record.channels.push_back(entry(-2, ChMask, 0, data));
     if (!(state & eLayerStateReserved))
         record.maskFlags |= 0x01;
     if (!layer->BlendChannels().hasChannel(ChMask))
@@ -294,13 +312,22 @@ void PsdLayerVisitor::VisitTextLayer(const TextLayer* layer)
 void PsdLayerVisitor::VisitAdjustLayer(const AdjustLayer* layer)
 {
     const Adjustment* adjustment = layer->GetAdjustment().get();
-    if (!adjustment || adjustment->AdjustmentType() != eAdjustInvert)
+    if (!adjustment || adjustment->AdjustmentType() != eAdjustInvert) {
+        ++droppedAdjustments;
         return;
+    }
     PSDLayerStruct record;
     record.nameSource = FourCC("cont");
     record.flags = 0x18;
     record.adjustmentKey = FourCC("nvrt");
     VisitLayer(record, layer);
+    // No pixels, but the channels of a layer as other writers store them: readers refuse a record
+    // without them.
+    record.rect = PsdRect();
+    const std::vector<ChannelStruct> mask = std::move(record.channels);
+    record.channels.clear();
+    addEmptyChannels(record);
+    record.channels.insert(record.channels.end(), mask.begin(), mask.end());
     records.push_back(std::move(record));
 }
 

@@ -52,6 +52,8 @@ public:
     bool shapesAsShapes;
     std::vector<PSDLayerStruct> records;
     std::set<unsigned> activeRecords;
+    // Adjustment layers left out: only Invert has a record here.
+    unsigned droppedAdjustments = 0;
 
 private:
     using LayerVisitor::VisitLayer;

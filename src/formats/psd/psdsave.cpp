@@ -170,6 +170,12 @@ void FileFormatPSD::FinalizeSaveOptions(
     for (PSDLayerStruct& record : visitor.records)
         psd->layerRecords.push_back(std::make_shared<PSDLayerStruct>(std::move(record)));
     psd->activeLayers = std::move(visitor.activeRecords);
+    if (const unsigned n = visitor.droppedAdjustments; n != 0)
+        AddLoss((n == 1 ? QCoreApplication::translate(
+                     TranslationContext, "%1 adjustment layer other than Invert is not written")
+                        : QCoreApplication::translate(
+                            TranslationContext, "%1 adjustment layers other than Invert are not written"))
+                    .arg(n));
 }
 
 bool FileFormatPSD::Save(const SaveOptionsPtr& saveOptions, ProgressData* progress) const

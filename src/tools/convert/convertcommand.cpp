@@ -25,8 +25,10 @@ namespace {
 // document's layers over the merged plane. Null when either format has no layers, and the plane
 // alone is saved; null with the reason in `error` when the layered read fails, which fails the
 // conversion: a flat file in its place would lose the layers without a word.
-SaveOptionsPtr layeredOptions(
-    FileFormatManager& registry, const QString& in, const QString& out, const PixelPlane& plane, QString& error)
+// What the source's read and the target's options do not keep is added to `losses`, each line with
+// the file it concerns.
+SaveOptionsPtr layeredOptions(FileFormatManager& registry, const QString& in, const QString& out,
+    const PixelPlane& plane, QString& error, QStringList& losses)
 {
     const unsigned side = unsigned(std::max(plane.width(), plane.height()));
     const FileFormatBase* target = registry.GetCodec(ExtensionOfPath(out), FileFormatManager::ActionSave, side, true);
@@ -39,6 +41,8 @@ SaveOptionsPtr layeredOptions(
         error = source->LastError().isEmpty() ? Translate(BadFileFormatText) : source->LastError();
         return {};
     }
+    for (const QString& loss : source->TakeLosses())
+        losses << in + QStringLiteral(": ") + loss;
     BaseCaps present;
     LostFeatures lost;
     target->CollectFeatures(snapshots, plane, present, lost);
@@ -50,6 +54,8 @@ SaveOptionsPtr layeredOptions(
     options->targetPath = out;
     options->targetDevice = nullptr;
     target->FinalizeSaveOptions(options, snapshots, plane);
+    for (const QString& loss : target->TakeLosses())
+        losses << out + QStringLiteral(": ") + loss;
     return options;
 }
 
@@ -63,7 +69,8 @@ int convert(FileFormatManager& registry, const QString& in, const QString& out, 
         return ConvertFailed;
     }
     QString layeredError;
-    SaveOptionsPtr options = layeredOptions(registry, in, out, plane, layeredError);
+    QStringList losses;
+    SaveOptionsPtr options = layeredOptions(registry, in, out, plane, layeredError, losses);
     if (!layeredError.isEmpty()) {
         errors << "lentiko-convert: " << in << ": the layers cannot be read: " << layeredError << "\n";
         return ConvertFailed;
@@ -78,6 +85,9 @@ int convert(FileFormatManager& registry, const QString& in, const QString& out, 
         errors << "lentiko-convert: " << out << ": " << registry.lastError << "\n";
         return ConvertFailed;
     }
+    // The file is written; what it could not take is said, one line a kind of loss.
+    for (const QString& loss : losses)
+        errors << "lentiko-convert: " << loss << "\n";
     return ConvertOk;
 }
 

@@ -4,7 +4,8 @@
 // content), save it by the target's extension with the format's default options. A target that
 // keeps layers gets the source's layers; when they cannot be read the conversion fails rather
 // than write the merged image alone. Failures are reported with the format's own error text and
-// a non-zero exit status, and leave an existing target as it was.
+// a non-zero exit status, and leave an existing target as it was. A layered conversion that
+// succeeds names, one line a kind, what the target does not keep of the source's layers.
 
 #include <QtCore/QStringList>
 

@@ -226,6 +226,27 @@ TEST_F(NuvraDocument, ReadersRestoreOrderActiveLayersAndFreshIds)
     EXPECT_EQ(loaded.active, 0);
 }
 
+// Texts end at a zero unit: one inside a name is left out when writing, so the layers after it
+// and the rest of the name come back instead of a read past the block.
+TEST_F(NuvraDocument, ANameWithAZeroUnitInsideComesBackWithoutIt)
+{
+    shared_ptr<DocumentData> version = emptyDocument({ 8, 8 }, TypeU8, RGBA);
+    DocumentData& doc = *version.ExclusiveData();
+    add(doc, raster(doc, { "Below", { 0, 0 }, { 8, 8 }, 1 }), 0);
+    const unsigned zero = add(doc, raster(doc, { "Zero", { 0, 0 }, { 8, 8 }, 2 }), 0);
+    doc.rwRoot().ExclusiveData()->rwGetChild(zero).ExclusiveData()->SetName(
+        QStringLiteral("ab") + QChar(0) + QStringLiteral("cd") + QChar(0));
+    snapshots_t saved;
+    saved.snapshots.push_back({ version, QString() });
+    snapshots_t loaded;
+    QString error;
+    ASSERT_TRUE(loadData(save(saved, composite(version)), loaded, &error)) << error.toStdString();
+    const DocumentData& back = *loaded.snapshots[0].document;
+    ASSERT_EQ(back.GetRoot()->Children().size(), 2u);
+    EXPECT_EQ(back.GetRoot()->Children()[0]->Name(), QStringLiteral("abcd"));
+    EXPECT_EQ(back.GetRoot()->Children()[1]->Name(), QStringLiteral("Below"));
+}
+
 // The uint16 after the signature names the current snapshot.
 QByteArray withIndex(QByteArray bytes, unsigned short index)
 {

@@ -11,6 +11,8 @@
                                        psd-tools' reading of them (see layered_make)
   psd_reference.py layered-bench OUT W H   ten RGB layers of W x H with RLE rows (for bench/)
   psd_reference.py layered-list IN PREFIX   psd-tools' reading of IN as PREFIX.list, .layerN, .maskN
+  psd_reference.py layered-composite IN OUT   psd-tools' composite of IN's layers as rows of RGB
+                                       and then of alpha, 8 bits rounded to nearest
   psd_reference.py saved-list IN PREFIX   the same, and PREFIX.blocks: one line a fill, stroke or
                                        vector-mask item of a layer, NAME|SoCo|line, NAME|GdFl|line,
                                        NAME|vstk|line in the desc-canon form, and NAME|vmsk|N|closed|
@@ -788,6 +790,13 @@ def main():
         return
     if len(sys.argv) == 4 and sys.argv[1] == 'layered-list':
         listing(sys.argv[2], os.path.dirname(sys.argv[3]), os.path.basename(sys.argv[3]))
+        return
+    if len(sys.argv) == 4 and sys.argv[1] == 'layered-composite':
+        from psd_tools.composite import composite
+        color, _, alpha = composite(PSDImage.open(sys.argv[2]), force=True)
+        with open(sys.argv[3], 'wb') as f:
+            for plane in (color, alpha):
+                f.write(np.rint(np.clip(plane, 0.0, 1.0) * 255.0).astype(np.uint8).tobytes())
         return
     if len(sys.argv) == 4 and sys.argv[1] == 'saved-list':
         listing(sys.argv[2], os.path.dirname(sys.argv[3]), os.path.basename(sys.argv[3]))

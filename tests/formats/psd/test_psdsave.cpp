@@ -287,7 +287,7 @@ TEST(PsdLayerVisitor, RecordsOfTrees)
                 EXPECT_EQ(v.records[2].layerId, 3u);
                 EXPECT_EQ(v.activeRecords, (std::set<unsigned> { 1 })) << d.activeLayers.ids.size();
             } },
-        { "a Levels layer writes nothing; an Invert layer with a mask only its mask",
+        { "a Levels layer writes nothing; an Invert layer with a mask empty channels and its mask",
             [](Doc& d) {
                 d.adjustment("Levels", shared_ptr<Adjustment>(new Adjustment_Levels));
                 const unsigned invert = d.adjustment("Invert", shared_ptr<Adjustment>(new Adjustment_Invert));
@@ -299,10 +299,15 @@ TEST(PsdLayerVisitor, RecordsOfTrees)
                 EXPECT_EQ(r.layerId, 1u);
                 EXPECT_EQ(r.adjustmentKey, FourCC("nvrt"));
                 EXPECT_EQ(r.nameSource, FourCC("cont"));
-                EXPECT_EQ(ids(r), (std::vector<short> { -2 }));
+                EXPECT_TRUE(r.rect.isEmpty());
+                EXPECT_EQ(ids(r), (std::vector<short> { -1, 0, 1, 2, -2 }));
+                for (const ChannelStruct& c : r.channels)
+                    EXPECT_EQ(c.id == -2, bool(c.data)) << "only the mask has data: " << c.id;
                 EXPECT_EQ(r.maskRect, (PsdRect { 5, 6, 15, 16 }));
+                EXPECT_EQ(v.droppedAdjustments, 1u);
             } },
-        { "an all-zero mask is empty at its offset",
+        // Without a rectangle readers would take the record for one without a mask.
+        { "an all-zero mask keeps its part over the document, all 0",
             [](Doc& d) {
                 const unsigned id = d.raster("Masked", {}, { 4, 4 });
                 d.mask(id, RectT<int>(0, 0, 0, 0), { 3, 4 }, false);
@@ -310,11 +315,14 @@ TEST(PsdLayerVisitor, RecordsOfTrees)
             [](const PsdLayerVisitor& v, Doc&) {
                 ASSERT_EQ(v.records.size(), 1u);
                 const PSDLayerStruct& r = v.records[0];
-                EXPECT_TRUE(r.maskRect.isEmpty());
-                EXPECT_EQ(r.maskRect.left, 3);
-                EXPECT_EQ(r.maskRect.top, 4);
+                EXPECT_EQ(r.maskRect, (PsdRect { 3, 4, W, H }));
+                EXPECT_EQ(r.maskColor, 0);
                 EXPECT_EQ(r.channels.front().id, -2);
-                EXPECT_EQ(r.channels.front().data->size(), (SizeT<int>(0, 0)));
+                const DataChannel& data = *r.channels.front().data;
+                EXPECT_EQ(data.size(), (SizeT<int>(W - 3, H - 4)));
+                unsigned char value = 1;
+                EXPECT_TRUE(data.isMonotone(&value));
+                EXPECT_EQ(value, 0);
                 EXPECT_EQ(r.maskFlags & 0x02, 0x02) << "disabled: the blend channels lack Mask";
             } },
         { "a group whose bottom child is a group; Green left out of the outer group",

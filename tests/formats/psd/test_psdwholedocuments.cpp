@@ -204,8 +204,9 @@ protected:
     static void SetUpTestSuite() { Nuvra::Test::ensureIsolatedGuiApplication(); }
 };
 
-// A document of one layer is written with the layer's record unless the merged image is all of it;
-// a flat format loses nothing of such a layer and is told of no layers.
+// A document of one layer is written with the layer's record unless the merged image is all of it
+// and the layer is named as a flat file's layer is read; a flat format loses nothing of such a
+// layer and is told of no layers.
 TEST_F(PsdWholeDocuments, ALayerAloneKeepsItsRecordUnlessTheMergedImageIsAllOfIt)
 {
     const SizeT<int> size(40, 30);
@@ -232,6 +233,12 @@ TEST_F(PsdWholeDocuments, ALayerAloneKeepsItsRecordUnlessTheMergedImageIsAllOfIt
         { "moved", [](DocumentData&, RasterLayer& l) { l.SetOffset(PointT<int>(2, 0)); }, true },
         { "smaller than the canvas", [&](DocumentData&, RasterLayer& l) { l.SetPlane(opaque(20, 30)); }, true },
         { "without pixels", [](DocumentData&, RasterLayer& l) { l.SetPlane(RasterLayer::PlaneHolder()); }, true },
+        { "hidden",
+            [](DocumentData&, RasterLayer& l) {
+                l.SetState(LayerState::fromInt(l.State().toInt() & ~unsigned(eLayerVisible)));
+            },
+            true },
+        { "named otherwise", [](DocumentData&, RasterLayer& l) { l.SetName(QStringLiteral("Alone")); }, true },
     };
     for (const Case& c : cases) {
         for (const int groups : { 0, 3 }) {
@@ -242,7 +249,7 @@ TEST_F(PsdWholeDocuments, ALayerAloneKeepsItsRecordUnlessTheMergedImageIsAllOfIt
             for (int g = 0; g < groups; ++g)
                 parent = add(doc, group(doc, "Group", LayerCombiner::PassThrough, 1.0f), parent);
             auto* layer = new RasterLayer;
-            layer->SetName(QStringLiteral("Alone"));
+            layer->SetName(QStringLiteral("Background"));
             layer->SetBlendChannels(rgba);
             layer->SetCombiner(combiner(LayerCombiner::Normal, 1.0f));
             layer->SetPlane(opaque(40, 30));

@@ -1,8 +1,8 @@
 #pragma once
 
 // Layered files for the converter's tests, made here byte by byte as other programs write them:
-// PSD and PSB files of 8-bit layer records (raw channel data, section dividers and folders, names
-// in both forms, tagged blocks) over a raw merged image of any depth, and the descriptor blocks
+// PSD and PSB files of layer records at the file's depth (raw channel data, masks, section
+// dividers and folders, names in both forms, tagged blocks) over a raw merged image, and the descriptor blocks
 // that nest. Native documents come from the format object itself.
 
 #include "formats/psd/psdfixtures.h"
@@ -11,7 +11,9 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace Nuvra::Test::LayeredFixtures {
@@ -42,6 +44,20 @@ inline QByteArray nestedDescriptor(int depth)
     return be32(16) + inner;
 }
 
+// A layer mask: its rectangle in document pixels, default, flags, the parameters that follow the
+// flags (written with flag 0x10 when not empty) and its 8-bit sample at x, y of the rectangle.
+struct PsdMask
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    unsigned char color = 0;
+    unsigned char flags = 0;
+    QByteArray parameters;
+    std::function<unsigned char(int, int)> sample = [](int, int) { return static_cast<unsigned char>(0); };
+};
+
 // One layer record, bottom first in PsdFile::layers.
 struct PsdLayer
 {
@@ -54,6 +70,12 @@ struct PsdLayer
     unsigned char opacity = 255;
     const char* blend = "norm";
     bool hidden = false;
+    unsigned char clipping = 0;
+    // The Pascal name's bytes when set, else the name in Latin-1 cut at 255 bytes; the Unicode
+    // name block when unicodeName.
+    std::optional<QByteArray> pascalName;
+    bool unicodeName = true;
+    std::optional<PsdMask> mask;
     QByteArray blocks;
     // The 8-bit sample of channel id (-1 transparency, 0 and up colour) at x, y of the layer.
     std::function<unsigned char(int, int, int)> sample = [](int id, int x, int y) {
@@ -77,8 +99,8 @@ inline PsdLayer folder(const QString& name)
     return layer;
 }
 
-// A whole file: header, empty colour-mode data, resources, the layer section (8-bit records) and
-// a raw merged image of `mergedChannels` channels of `depth` bits.
+// A whole file: header, empty colour-mode data, resources, the layer section and a raw merged
+// image of `mergedChannels` channels of `depth` bits.
 struct PsdFile
 {
     unsigned short version = 1;
@@ -96,6 +118,23 @@ struct PsdFile
     std::function<double(int, int, int)> merged = [](int c, int x, int y) { return ((x + y + c) % 4) / 3.0; };
 };
 
+// A sample of `depth` bits from an 8-bit one: 16-bit scaled by 257, 32-bit a float of v / 255.
+inline QByteArray sampleBytes(unsigned depth, double v)
+{
+    if (depth == 16)
+        return be16(unsigned(v * 65535.0 + 0.5));
+    if (depth == 32) {
+        const float value = float(v);
+        unsigned bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        return be32(bits);
+    }
+    return QByteArray(1, char(unsigned(v * 255.0 + 0.5)));
+}
+
+// The layer records are written at the file's depth: in the layer info for 8 bits, in an 'Lr16'
+// or 'Lr32' block after it (an empty layer info before) for 16 and 32, as other writers store
+// them.
 inline QByteArray psdBytes(const PsdFile& f)
 {
     const bool psb = f.version == 2;
@@ -122,47 +161,72 @@ inline QByteArray psdBytes(const PsdFile& f)
                 ids.push_back(-1);
             for (int c = 0; c < 3; ++c)
                 ids.push_back(c);
+            if (layer.mask)
+                ids.push_back(-2);
             info += be32(unsigned(layer.top)) + be32(unsigned(layer.left)) + be32(unsigned(layer.bottom))
                 + be32(unsigned(layer.right)) + be16(unsigned(ids.size()));
             for (const int id : ids) {
                 QByteArray channel = be16(0);
-                for (long long y = 0; small && y < h; ++y)
+                if (id == -2) {
+                    const PsdMask& m = *layer.mask;
+                    for (int y = 0; y < m.bottom - m.top; ++y)
+                        for (int x = 0; x < m.right - m.left; ++x)
+                            channel += sampleBytes(f.depth, m.sample(x, y) / 255.0);
+                }
+                for (long long y = 0; id != -2 && small && y < h; ++y)
                     for (long long x = 0; x < w; ++x)
-                        channel.append(char(layer.sample(id, int(x), int(y))));
+                        channel += sampleBytes(f.depth, layer.sample(id, int(x), int(y)) / 255.0);
                 info += be16(unsigned(id) & 0xFFFF) + length(unsigned(channel.size()));
                 data += channel;
             }
             info += QByteArray("8BIM") + layer.blend;
             info.append(char(layer.opacity));
-            info.append('\0');
+            info.append(char(layer.clipping));
             info.append(char(0x08 | (layer.hidden ? 0x02 : 0)));
             info.append('\0');
-            const QByteArray latin = layer.name.toLatin1().left(255);
+            const QByteArray latin = layer.pascalName.value_or(layer.name.toLatin1().left(255));
             QByteArray name(1, char(latin.size()));
             name += latin;
             while (name.size() % 4 != 0)
                 name.append('\0');
+            QByteArray maskData;
+            if (layer.mask) {
+                const PsdMask& m = *layer.mask;
+                maskData = be32(unsigned(m.top)) + be32(unsigned(m.left)) + be32(unsigned(m.bottom))
+                    + be32(unsigned(m.right));
+                maskData.append(char(m.color));
+                maskData.append(char(m.flags | (m.parameters.isEmpty() ? 0 : 0x10)));
+                maskData += m.parameters;
+                while (maskData.size() < 20)
+                    maskData.append('\0');
+            }
             QByteArray units = be32(unsigned(layer.name.size()));
             for (const QChar c : layer.name)
                 units += be16(c.unicode());
-            const QByteArray extra = be32(0) + be32(0) + name + taggedBlock("luni", units) + layer.blocks;
+            const QByteArray extra = be32(unsigned(maskData.size())) + maskData + be32(0) + name
+                + (layer.unicodeName ? taggedBlock("luni", units) : QByteArray()) + layer.blocks;
             info += be32(unsigned(extra.size())) + extra;
         }
         info += data;
         if (info.size() % 2 != 0)
             info.append('\0');
     }
-    const QByteArray section = info.isEmpty() ? QByteArray() : length(unsigned(info.size())) + info + be32(0);
+    QByteArray section;
+    if (!info.isEmpty() && f.depth == 8) {
+        section = length(unsigned(info.size())) + info + be32(0);
+    } else if (!info.isEmpty()) {
+        while (info.size() % 4 != 0)
+            info.append('\0');
+        section = length(0) + be32(0) + QByteArray("8BIM") + (f.depth == 32 ? "Lr32" : "Lr16")
+            + length(unsigned(info.size())) + info;
+    }
     out += length(unsigned(section.size())) + section;
 
     out += be16(0);
-    const double full = f.depth == 16 ? 65535.0 : 255.0;
     for (unsigned c = 0; c < f.mergedChannels; ++c)
         for (unsigned y = 0; y < f.height; ++y)
-            for (unsigned x = 0; x < f.width; ++x) {
-                const unsigned v = unsigned(f.merged(int(c), int(x), int(y)) * full + 0.5);
-                out += f.depth == 16 ? be16(v) : QByteArray(1, char(v));
-            }
+            for (unsigned x = 0; x < f.width; ++x)
+                out += sampleBytes(f.depth, f.merged(int(c), int(x), int(y)));
     return out;
 }
 

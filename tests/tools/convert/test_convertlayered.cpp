@@ -1,7 +1,7 @@
 // lentiko-convert --layered on layered files of the shapes other programs write, and on files that
 // claim more than they hold: a target that keeps layers gets every layer, or the command fails with
-// one line naming the file and the reason, leaves the old target byte for byte and no temporary
-// file, and nothing escapes or trips the sanitizers on the way.
+// one line naming the file and the reason (and nothing else on stderr), leaves the old target byte
+// for byte and no temporary file, and nothing escapes or trips the sanitizers on the way.
 
 #include "convertprocess.h"
 #include "layeredfixtures.h"
@@ -322,7 +322,8 @@ TEST(ConvertLayered, LayersArriveWholeOrTheCommandSaysWhy)
             << "no temporary file is left";
         if (c.reason) {
             EXPECT_EQ(run.status, 1);
-            const QStringList said = run.errors.split(QLatin1Char('\n')).filter(QStringLiteral("lentiko-convert:"));
+            // The command's line alone: the format's log line goes to the log.
+            const QStringList said = run.errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             ASSERT_EQ(said.size(), 1) << run.errors.toStdString();
             EXPECT_EQ(said[0], QStringLiteral("lentiko-convert: ") + in + QStringLiteral(": ") + c.reason);
             EXPECT_EQ(Nuvra::Test::readWholeFile(out), EarlierFile) << "the old output is kept";

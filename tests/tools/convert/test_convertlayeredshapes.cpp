@@ -1,0 +1,320 @@
+// lentiko-convert --layered on the shapes of layer record that other programs write and that used
+// to lose data: names with zero units, long names, a lone hidden layer, masks that hide their whole
+// layer, an Invert adjustment record, clipping and mask parameters, 16 and 32 bits. Each input
+// goes PSD -> PSD and PSD -> native -> PSD; psd-tools lists every output as it lists the input
+// (layer count, names, kinds, visibility, blending, mask presence) and composites it to the same
+// pixels, ImageMagick reads every output, and what is not kept is said on stderr, one line a kind,
+// with exit status 0. A missing tool fails.
+
+#include "convertprocess.h"
+#include "layeredfixtures.h"
+
+#include "formats/nuvra/nuvradocuments.h"
+
+#include "support/layeredseeds.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace test_convertlayeredshapes {
+
+using namespace Nuvra::Test::LayeredFixtures;
+
+constexpr int RunMilliseconds = 120000;
+
+// Runs a program; its error output when it fails or writes to its error stream.
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    const bool finished = process.waitForFinished(RunMilliseconds);
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !errors.isEmpty())
+        return program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')) + QStringLiteral(": ")
+            + process.errorString() + QLatin1Char(' ') + errors;
+    return {};
+}
+
+QString script()
+{
+    return Nuvra::Test::testPath("data", u"/../formats/psd/psd_reference.py");
+}
+
+// psd-tools' listing of a file, top first: depth, kind, name (UTF-16 hex), visibility, blend key,
+// opacity and whether a mask is there; the error when psd-tools fails.
+QStringList listed(const QString& path)
+{
+    const QString prefix = path + QStringLiteral(".listing");
+    const QString error = run(QStringLiteral("/usr/bin/python3"), { script(), "layered-list", path, prefix });
+    if (!error.isEmpty())
+        return { error };
+    QFile file(prefix + ".list");
+    if (!file.open(QIODevice::ReadOnly))
+        return { QStringLiteral("no listing") };
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList f = line.split('|');
+        lines << QStringList { f.value(0), f.value(1), f.value(2), f.value(4), f.value(5), f.value(6),
+            f.value(7) == QLatin1String("-") ? QStringLiteral("no mask") : QStringLiteral("mask") }
+                     .join('|');
+    }
+    return lines;
+}
+
+// psd-tools' composite of the file's layers, or the error.
+QByteArray composite(const QString& path)
+{
+    const QString out = path + QStringLiteral(".composite");
+    const QString error = run(QStringLiteral("/usr/bin/python3"), { script(), "layered-composite", path, out });
+    return error.isEmpty() ? Nuvra::Test::readWholeFile(out) : error.toUtf8();
+}
+
+QString hex(const QString& name)
+{
+    QString text;
+    for (const QChar c : name)
+        text += QStringLiteral("%1").arg(unsigned(c.unicode()), 4, 16, QLatin1Char('0'));
+    return text;
+}
+
+// A layer of one colour (0 red, 1 green, 2 blue) over the 4 x 4 canvas, opaque.
+PsdLayer plain(const QString& name, int colour)
+{
+    PsdLayer l;
+    l.name = name;
+    l.right = 4;
+    l.bottom = 4;
+    l.sample = [colour](int id, int, int) { return static_cast<unsigned char>(id < 0 || id == colour ? 255 : 0); };
+    return l;
+}
+
+// A mask over left, top, right, bottom of default 0.
+PsdMask maskOver(
+    int left, int top, int right, int bottom,
+    std::function<unsigned char(int, int)> sample = [](int, int) { return static_cast<unsigned char>(0); },
+    const QByteArray& parameters = {})
+{
+    PsdMask m;
+    m.left = left;
+    m.top = top;
+    m.right = right;
+    m.bottom = bottom;
+    m.sample = std::move(sample);
+    m.parameters = parameters;
+    return m;
+}
+
+PsdFile withLayers(std::vector<PsdLayer> layers, unsigned depth = 8)
+{
+    PsdFile f;
+    f.depth = depth;
+    f.layers = std::move(layers);
+    return f;
+}
+
+// A red layer over a blue one, the red one's left half shown by its mask, with the mask's density
+// 128 and feather 2.5 when `parameters`.
+PsdFile densityAndFeather(bool parameters)
+{
+    PsdLayer red = plain(QStringLiteral("Red"), 0);
+    red.mask = maskOver(
+        0, 0, 4, 4, [](int x, int) { return static_cast<unsigned char>(x < 2 ? 255 : 0); },
+        parameters ? QByteArray("\x03\x80", 2) + Nuvra::Test::be64(0x4004000000000000ULL) : QByteArray());
+    return withLayers({ plain(QStringLiteral("Blue"), 2), red });
+}
+
+// The listing line psd-tools gives of a top-level layer of ours.
+QString line(const QString& name, bool visible = true, bool mask = false, const char* kind = "pixel")
+{
+    return QStringLiteral("0|%1|%2|%3|norm|255|%4")
+        .arg(QLatin1String(kind), hex(name), QString::number(int(visible)),
+            mask ? QStringLiteral("mask") : QStringLiteral("no mask"));
+}
+
+TEST(ConvertLayered, OrdinaryShapesComeThroughAndWhatIsDroppedIsSaid)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<PsdFile()> input;
+        QStringList layers; // psd-tools' listing of every output, top first
+        QStringList said = {}; // the lines on stderr after "lentiko-convert: IN: ", for a PSD or native target
+        // The input as the outputs keep it, when they do not keep all: its composite is theirs.
+        std::function<PsdFile()> kept = {};
+    };
+    const QString nul = QStringLiteral("ab") + QChar(0) + QStringLiteral("cd");
+    const QString longName = QString(300, QLatin1Char('n'));
+    const QString accents = QString(127, QChar(0xE9));
+    const Case cases[] = {
+        { "a zero unit inside the Unicode name", [&] { return withLayers({ plain(nul, 0) }); }, { line("abcd") } },
+        { "a zero byte inside the Pascal name, no Unicode name",
+            [&] {
+                PsdLayer l = plain(QStringLiteral("unused"), 0);
+                l.unicodeName = false;
+                l.pascalName = QByteArray("ab\0cd", 5);
+                return withLayers({ l });
+            },
+            { line("abcd") } },
+        { "a zero unit ending the Unicode name",
+            [&] { return withLayers({ plain(QStringLiteral("Paint") + QChar(0), 0) }); }, { line("Paint") } },
+        { "a Unicode name of 300 units over a Pascal name of 255 bytes",
+            [&] { return withLayers({ plain(longName, 0) }); }, { line(longName) } },
+        // 127 two-byte characters and the first byte of the next one.
+        { "a UTF-8 Pascal name cut at 255 bytes inside a character",
+            [&] {
+                PsdLayer l = plain(QStringLiteral("unused"), 0);
+                l.unicodeName = false;
+                l.pascalName = accents.toUtf8() + QByteArray(1, char(0xC3));
+                return withLayers({ l });
+            },
+            { line(accents) } },
+        { "a lone hidden layer over a white merged image",
+            [] {
+                PsdLayer l = plain(QStringLiteral("Hidden"), 0);
+                l.hidden = true;
+                PsdFile f = withLayers({ l });
+                f.merged = [](int, int, int) { return 1.0; };
+                return f;
+            },
+            { line("Hidden", false) } },
+        { "a mask of 0 over its whole layer",
+            [] {
+                PsdLayer red = plain(QStringLiteral("Red"), 0);
+                red.mask = maskOver(0, 0, 4, 4);
+                return withLayers({ plain(QStringLiteral("Blue"), 2), red });
+            },
+            { line("Red", true, true), line("Blue") } },
+        { "a mask of 0 smaller than its layer, default 0",
+            [] {
+                PsdLayer red = plain(QStringLiteral("Red"), 0);
+                red.mask = maskOver(1, 1, 3, 3);
+                return withLayers({ plain(QStringLiteral("Blue"), 2), red });
+            },
+            { line("Red", true, true), line("Blue") } },
+        { "an Invert adjustment record of 0 x 0 with four empty channels",
+            [] {
+                PsdLayer invert = plain(QStringLiteral("Invert"), 0);
+                invert.right = invert.bottom = 0;
+                invert.blocks = taggedBlock("nvrt", QByteArray());
+                return withLayers({ plain(QStringLiteral("Blue"), 2), invert });
+            },
+            { line("Invert", true, false, "invert"), line("Blue") } },
+        // The clipped layers cover their opaque base: the composite is the same unclipped.
+        { "two clipped layers",
+            [] {
+                PsdLayer green = plain(QStringLiteral("Green"), 1);
+                green.clipping = 1;
+                PsdLayer red = plain(QStringLiteral("Red"), 0);
+                red.clipping = 1;
+                return withLayers({ plain(QStringLiteral("Base"), 2), green, red });
+            },
+            { line("Red"), line("Green"), line("Base") }, { "2 clipped layers are written unclipped" } },
+        // Density 128 and feather 2.5 of the user mask; the outputs' mask is at full density.
+        { "a mask with density and feather", [] { return densityAndFeather(true); },
+            { line("Red", true, true), line("Blue") }, { "mask density and feather of 1 layer are not kept" },
+            [] { return densityAndFeather(false); } },
+        { "16-bit layers with a mask",
+            [] {
+                PsdLayer red = plain(QStringLiteral("Red"), 0);
+                red.mask = maskOver(
+                    0, 0, 4, 4, [](int x, int y) { return static_cast<unsigned char>(x + y < 3 ? 255 : 0); });
+                PsdFile f = withLayers({ plain(QStringLiteral("Blue"), 2), red }, 16);
+                return f;
+            },
+            { line("Red", true, true), line("Blue") } },
+        { "32-bit layers",
+            [] {
+                PsdLayer red = plain(QStringLiteral("Red"), 0);
+                red.sample = [](int id, int x, int y) {
+                    return static_cast<unsigned char>(id < 0 ? 255 : (x * 60 + y * 20 + id * 90) % 256);
+                };
+                return withLayers({ plain(QStringLiteral("Blue"), 2), red }, 32);
+            },
+            { line("Red"), line("Blue") } },
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString home = dir.filePath(QStringLiteral("home"));
+        ASSERT_TRUE(QDir().mkpath(home));
+        const QString in = dir.filePath(QStringLiteral("in.psd"));
+        const QByteArray input = psdBytes(c.input());
+        Nuvra::Test::keepLayeredSeed(input, false);
+        ASSERT_TRUE(Nuvra::Test::writeFile(in, input));
+        QString keptPath = in;
+        if (c.kept) {
+            keptPath = dir.filePath(QStringLiteral("kept.psd"));
+            ASSERT_TRUE(Nuvra::Test::writeFile(keptPath, psdBytes(c.kept())));
+        }
+        const QByteArray expectedPixels = composite(keptPath);
+        ASSERT_EQ(expectedPixels.size(), 4 * 4 * 4) << expectedPixels.toStdString();
+
+        const QString native = dir.filePath(QStringLiteral("mid.nuvra"));
+        const QString direct = dir.filePath(QStringLiteral("out.psd"));
+        const QString back = dir.filePath(QStringLiteral("back.psd"));
+        // From, to, and the lines said.
+        const struct Step
+        {
+            QString from;
+            QString to;
+            QStringList said;
+        } steps[] = { { in, direct, c.said }, { in, native, c.said }, { native, back, {} } };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.to.toStdString());
+            const Nuvra::Test::ConvertOutcome outcome = Nuvra::Test::runProgram(
+                Nuvra::Test::testPath("lentiko-convert"), { "--layered", step.from, step.to }, home, RunMilliseconds);
+            ASSERT_TRUE(outcome.finished);
+            EXPECT_EQ(outcome.status, 0) << outcome.errors.toStdString();
+            QStringList expected;
+            for (const QString& text : step.said)
+                expected << QStringLiteral("lentiko-convert: ") + step.from + QStringLiteral(": ") + text;
+            EXPECT_EQ(outcome.errors.split('\n', Qt::SkipEmptyParts).join('\n').toStdString(),
+                expected.join('\n').toStdString());
+        }
+        for (const QString& out : { direct, back }) {
+            SCOPED_TRACE(out.toStdString());
+            EXPECT_EQ(listed(out).join('\n').toStdString(), c.layers.join('\n').toStdString());
+            EXPECT_EQ(composite(out).toHex().toStdString(), expectedPixels.toHex().toStdString());
+            EXPECT_EQ(run(QStringLiteral("/usr/bin/convert"), { out, QStringLiteral("null:") }), QString());
+        }
+    }
+}
+
+// A native document's Levels layer has no PSD record: the PSD target says so and keeps the rest.
+TEST(ConvertLayered, AnAdjustmentThatPsdDoesNotHoldIsSaid)
+{
+    using namespace Nuvra::Test::NuvraDocuments;
+    const ChannelSet rgba = ChannelSet::standardChannels(CsRGB, true);
+    shared_ptr<DocumentData> version = emptyDocument(SizeT<int>(4, 4), TypeU8, rgba);
+    DocumentData& doc = *version.ExclusiveData();
+    add(doc, raster(doc, { "Paint", { 0, 0 }, { 4, 4 }, 1 }), 0);
+    add(doc, adjustLayer(doc, shared_ptr<Adjustment>(new Adjustment_Levels)), 0);
+    snapshots_t snapshots;
+    snapshots.snapshots.push_back({ version, QString() });
+
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    const QString in = dir.filePath(QStringLiteral("levels.nuvra"));
+    const QString out = dir.filePath(QStringLiteral("out.psd"));
+    ASSERT_TRUE(Nuvra::Test::writeFile(in, save(snapshots, *pattern(rgba, TypeU8, 4, 4, 2))));
+    const Nuvra::Test::ConvertOutcome outcome = Nuvra::Test::runProgram(
+        Nuvra::Test::testPath("lentiko-convert"), { "--layered", in, out }, home, RunMilliseconds);
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.status, 0) << outcome.errors.toStdString();
+    EXPECT_EQ(outcome.errors.toStdString(),
+        (QStringLiteral("lentiko-convert: ") + out
+            + QStringLiteral(": 1 adjustment layer other than Invert is not written\n"))
+            .toStdString());
+    EXPECT_EQ(listed(out).join('\n').toStdString(), line("Paint").toStdString());
+    EXPECT_EQ(run(QStringLiteral("/usr/bin/convert"), { out, QStringLiteral("null:") }), QString());
+}
+
+} // namespace test_convertlayeredshapes
