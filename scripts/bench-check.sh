@@ -6,10 +6,13 @@
 # figure with the one recorded. Timings are no test: this is not run by CTest, but before a change
 # that touches these paths is handed in.
 #
-#   scripts/bench-check.sh [release build folder]      (default: build/release)
+#   scripts/bench-check.sh [release build folder]
 #
-# The folder holds a Release build with the benchmarks (and lentiko-convert, which the raw rows
-# run). Environment:
+# A folder given holds a Release build with the benchmarks (and lentiko-convert, which the raw rows
+# run). Without one the check makes its own, as the test command does: it installs the packages
+# that scripts/setup.sh installs and the peer libraries that the rows link (GEGL, vips,
+# MagickCore) when any is missing, configures a Release in build/bench, and builds the programs of
+# the rows there (CMAKE_BUILD_PARALLEL_LEVEL caps the build's jobs). Environment:
 #   BENCH_CPUS   cores for the rows on all threads, as taskset takes them (e.g. 11-14); default: unpinned
 #   BENCH_CPU1   the core of the one-thread rows; default: the first of BENCH_CPUS
 #   BENCH_LOCK   a lock file held around each program, so that timings on a shared machine do not overlap
@@ -22,15 +25,30 @@ cd "$(dirname "$0")/.."
 # How far below the recorded figure a ratio may fall.
 readonly Tolerance=0.15
 
-build=${1:-build/release}
-if [ ! -d "$build/bench" ]; then
-    echo "bench-check: $build/bench not found (configure and build a Release with the benchmarks)" >&2
-    exit 2
-fi
 runs=${BENCH_RUNS:-1}
 if ! [[ $runs =~ ^[1-9][0-9]*$ ]]; then
     echo "bench-check: BENCH_RUNS must be a positive count" >&2
     exit 2
+fi
+given=${1:-}
+build=${1:-build/bench}
+if [ -z "$given" ]; then
+    # The peers linked in process; the ones run as programs come with scripts/setup.sh.
+    NUVRA_SETUP_PACKAGES="libgegl-dev libvips-dev libmagickcore-dev" \
+        source scripts/setup.sh "$build" -DCMAKE_BUILD_TYPE=Release -DNUVRA_BUILD_TESTS=OFF -DNUVRA_BUILD_BENCH=ON
+    # A folder configured before a peer was installed looks for it again.
+    for peer in GEGL VIPS MAGICK; do
+        if ! grep -q "^BENCH_${peer}_FOUND:INTERNAL=1$" "$build/CMakeCache.txt"; then
+            cmake "$build" >/dev/null
+            break
+        fi
+    done
+    for peer in GEGL VIPS MAGICK; do
+        if ! grep -q "^BENCH_${peer}_FOUND:INTERNAL=1$" "$build/CMakeCache.txt"; then
+            echo "bench-check: $build was configured without the peer library $peer" >&2
+            exit 2
+        fi
+    done
 fi
 for tool in python3 xvfb-run; do
     if ! command -v "$tool" >/dev/null; then
@@ -59,6 +77,15 @@ for line in section.group(1).splitlines():
 if rows == 0:
     sys.exit('bench-check: the "Recorded ratios" table has no rows')
 EOF
+
+if [ -z "$given" ]; then
+    mapfile -t programs < <(cut -f2 "$out/rows.tsv" | sort -u)
+    cmake --build "$build" --target "${programs[@]}" lentiko-convert
+fi
+if [ ! -d "$build/bench" ]; then
+    echo "bench-check: $build/bench not found (configure and build a Release with the benchmarks)" >&2
+    exit 2
+fi
 
 # One program run: the cases of the rows that share a program and a core setting, in one process.
 run_program() {

@@ -58,6 +58,9 @@ packages=(
     # the print tests read their PDF files back with poppler and print through a local CUPS queue
     poppler-utils cups printer-driver-cups-pdf
 )
+# A caller that needs more (the benchmark check: its peer libraries) names them in NUVRA_SETUP_PACKAGES.
+read -r -a extra_packages <<<"${NUVRA_SETUP_PACKAGES:-}"
+packages+=("${extra_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
