@@ -8,7 +8,7 @@
 #include "datastorage/pyramid/datapyramid.h"
 #include "datastorage/pyramid/pyramidtransfer.h"
 #include "datastorage/tiles/datachannel.h"
-#include "filters/strokes/datautils.h"
+#include "filtercores/strokes/datautils.h"
 
 #include "support/isolatedhome.h"
 

@@ -1,4 +1,4 @@
-#include "filters/strokes/fillencircled.h"
+#include "filtercores/strokes/fillencircled.h"
 
 #include "filters/strokes/strokefixtures.h"
 

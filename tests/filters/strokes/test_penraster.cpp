@@ -1,4 +1,4 @@
-#include "filters/strokes/parvexpeneffect.h"
+#include "filtercores/strokes/parvexpeneffect.h"
 
 #include "filters/strokes/strokefixtures.h"
 

@@ -1,5 +1,5 @@
-#include "filters/strokes/parvexpeneffect.h"
-#include "filters/strokes/toolprocess.h"
+#include "filtercores/strokes/parvexpeneffect.h"
+#include "filtercores/strokes/toolprocess.h"
 
 #include "filters/strokes/strokefixtures.h"
 #include "support/loopgapmeter.h"

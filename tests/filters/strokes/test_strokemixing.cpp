@@ -1,8 +1,8 @@
-#include "filters/strokes/datautils.h"
+#include "filtercores/strokes/datautils.h"
 
 #include "datastorage/blur/gaussblur.h"
 #include "datastorage/interpolation/anisotropicinterpolation.h"
-#include "filters/framework/converttoy.h"
+#include "filtercores/framework/converttoy.h"
 
 #include "filters/strokes/strokefixtures.h"
 
