@@ -1,7 +1,7 @@
 #include "filters/strokes/stroketools.h"
 
 #include "dataview/windowfixture.h"
-#include "filters/strokes/strokefixtures.h"
+#include "filtercores/strokes/strokefixtures.h"
 #include "support/testpaths.h"
 
 #include <QtGui/QImage>

@@ -9,7 +9,7 @@
 #include "filtercores/motion/blurmotioncore.h"
 #include "filtercores/motion/blurradialcore.h"
 #include "filtercores/sharpen/lentikocore.h"
-#include "filters/strokes/strokefixtures.h"
+#include "filtercores/strokes/strokefixtures.h"
 #include "gpu/fastviewport.h"
 
 #include <QtTest/QTest>

@@ -3,7 +3,8 @@
 
 #include "dataview/tools/pentool.h"
 
-#include "filters/strokes/strokefixtures.h"
+#include "filtercores/strokes/strokefixtures.h"
+#include "support/isolatedhome.h"
 
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>

@@ -4,10 +4,10 @@
 #include "filtercores/motion/blurmodes/datautilsmixing.h"
 #include "filtercores/motion/blurmotioncore.h"
 #include "filtercores/motion/blurradialcore.h"
+#include "filtercores/strokes/strokefixtures.h"
 #include "filters/motion/blurmodes/blurmodefixture.h"
 #include "filters/motion/blurmodes/blurmotion.h"
 #include "filters/motion/blurmodes/blurradial.h"
-#include "filters/strokes/strokefixtures.h"
 
 namespace test_strokelimit {
 

@@ -4,7 +4,7 @@
 #include "datastorage/interpolation/anisotropicinterpolation.h"
 #include "filtercores/framework/converttoy.h"
 
-#include "filters/strokes/strokefixtures.h"
+#include "filtercores/strokes/strokefixtures.h"
 
 #include <boost/function.hpp>
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ struct Utils
 {
     Utils(const SizeT<int>& size)
     {
-        Nuvra::Test::ensureIsolatedGuiApplication();
+        Nuvra::Test::ensureCoreApplication();
         utils.initUndo(size);
     }
     DataUtils utils;

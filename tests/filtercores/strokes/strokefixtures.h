@@ -10,7 +10,7 @@
 #include "datastorage/tiles/datachannel.h"
 #include "filtercores/strokes/datautils.h"
 
-#include "support/isolatedhome.h"
+#include "support/coreapplication.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "filtercores/strokes/fillencircled.h"
 
-#include "filters/strokes/strokefixtures.h"
+#include "filtercores/strokes/strokefixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -172,7 +172,7 @@ TEST(FillEncircled, UniformAndCancelled)
 // A cancelled build leaves the stroke map as it was: the fill works on a copy.
 TEST(FillEncircled, CancelledBuildKeepsTheMap)
 {
-    Nuvra::Test::ensureIsolatedGuiApplication();
+    Nuvra::Test::ensureCoreApplication();
     DataUtils utils;
     utils.initUndo({ 200, 150 });
     Nuvra::Test::paintCodes(utils, [](int x, int y) { return ring(x, y, 100, 75, 40, 43) ? 1 : (x == 190 ? 3 : 0); });

@@ -1,6 +1,6 @@
 #include "filtercores/strokes/parvexpeneffect.h"
 
-#include "filters/strokes/strokefixtures.h"
+#include "filtercores/strokes/strokefixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ struct PenRaster : ::testing::Test
 
     PenRaster()
     {
-        Nuvra::Test::ensureIsolatedGuiApplication();
+        Nuvra::Test::ensureCoreApplication();
         pen().m_Work = DataChannel({ W, H }, TypeU8);
     }
     ParvexPenEffect& pen() { return *utils.penEffect(); }

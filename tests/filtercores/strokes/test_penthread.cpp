@@ -1,7 +1,7 @@
 #include "filtercores/strokes/parvexpeneffect.h"
 #include "filtercores/strokes/toolprocess.h"
 
-#include "filters/strokes/strokefixtures.h"
+#include "filtercores/strokes/strokefixtures.h"
 #include "support/loopgapmeter.h"
 
 #include <QtCore/QElapsedTimer>
@@ -25,7 +25,7 @@ using Nuvra::Test::processUntil;
 // A running painting thread over a fresh map, and a count of the strokes it finished.
 struct PenThread : ::testing::Test
 {
-    PenThread() { Nuvra::Test::ensureIsolatedGuiApplication(); }
+    PenThread() { Nuvra::Test::ensureCoreApplication(); }
 
     void start(const SizeT<int>& size)
     {
