@@ -16,10 +16,10 @@
 // beside it).
 // NUVRA_BENCH_NO_THP=1 runs without transparent huge pages, to see what they save.
 
-#include "filters/lensblur/lensblurcore.h"
+#include "filtercores/lensblur/lensblurcore.h"
 
 #include "datastorage/plane/planeops.h"
-#include "filters/lensblur/markupvalhelper.h"
+#include "filtercores/lensblur/markupvalhelper.h"
 #include "support/cancellatency.h"
 
 #include "support/peerlibraries.h"

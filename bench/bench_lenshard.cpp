@@ -6,9 +6,9 @@
 // Counter: ms (time per call).
 
 #include "datastorage/plane/pixelplane.h"
-#include "filters/lensblur/bokehkernel.h"
-#include "filters/lensblur/lensblurintthread.h"
-#include "filters/lensblur/markupvalhelper.h"
+#include "filtercores/lensblur/bokehkernel.h"
+#include "filtercores/lensblur/lensblurintthread.h"
+#include "filtercores/lensblur/markupvalhelper.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,8 +10,8 @@
 // Counters: core_ms, gegl_ms, magick_ms (time per call; 0 when the peer lacks the effect or its
 // module did not load) and gegl_over_core, magick_over_core (above 1 the engine is faster).
 
-#include "filters/motion/blurmotioncore.h"
-#include "filters/motion/blurradialcore.h"
+#include "filtercores/motion/blurmotioncore.h"
+#include "filtercores/motion/blurradialcore.h"
 
 #include "datastorage/blur/scratchblock.h"
 #include "datastorage/plane/planeops.h"

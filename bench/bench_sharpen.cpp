@@ -9,7 +9,7 @@
 // Counters: core_ms, gegl_ms, magick_ms (time per call), gegl_over_core and magick_over_core
 // (above 1 the core is faster).
 
-#include "filters/sharpen/lentikocore.h"
+#include "filtercores/sharpen/lentikocore.h"
 
 #include "datastorage/plane/planeops.h"
 

@@ -3,9 +3,9 @@
 // result with the photo. Time per run and the process's peak memory (its growth over the set-up).
 
 #include "datastorage/pyramid/pyramidtransfer.h"
-#include "filters/strokes/datautils.h"
-#include "filters/strokes/fillencircled.h"
-#include "filters/strokes/parvexpeneffect.h"
+#include "filtercores/strokes/datautils.h"
+#include "filtercores/strokes/fillencircled.h"
+#include "filtercores/strokes/parvexpeneffect.h"
 #include "support/photoimage.h"
 
 #include <QtWidgets/QApplication>

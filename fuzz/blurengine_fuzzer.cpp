@@ -2,8 +2,8 @@
 // input: every size, angle, strength, centre and region shape must stay inside the engines' grids.
 
 #include "datastorage/plane/planeops.h"
-#include "filters/motion/blurmotioncore.h"
-#include "filters/motion/blurradialcore.h"
+#include "filtercores/motion/blurmotioncore.h"
+#include "filtercores/motion/blurradialcore.h"
 
 #include <cstdint>
 #include <cstring>

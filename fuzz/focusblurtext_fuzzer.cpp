@@ -2,10 +2,10 @@
 // taken gives a record within its ranges whose weight maps answer numbers in 0..1, and whose own
 // text reads back to the same text.
 
-#include "filters/focus/bluririsparams.h"
-#include "filters/focus/irishelper.h"
-#include "filters/focus/tiltshifthelper.h"
-#include "filters/focus/tiltshiftparams.h"
+#include "filtercores/focus/bluririsparams.h"
+#include "filtercores/focus/irishelper.h"
+#include "filtercores/focus/tiltshifthelper.h"
+#include "filtercores/focus/tiltshiftparams.h"
 
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>

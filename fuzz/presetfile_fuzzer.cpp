@@ -2,8 +2,8 @@
 // what is read must come back from the writer as a file that reads again with the same mode and
 // the same preset names.
 
-#include "filters/presets/xpresetreader.h"
-#include "filters/presets/xpresetwriter.h"
+#include "filtercores/presets/xpresetreader.h"
+#include "filtercores/presets/xpresetwriter.h"
 #include "quietmessages.h"
 
 #include <QtCore/QBuffer>

@@ -1,7 +1,7 @@
 // The one-line text form of a preset, as the settings store holds it: any text must read without
 // a crash, and whatever record it leaves must come back unchanged from its own text form.
 
-#include "filters/presets/basepreset.h"
+#include "filtercores/presets/basepreset.h"
 
 #include <QtCore/QString>
 

@@ -2,36 +2,47 @@
 """Checks that the libraries under src/ form layers, and that the README's layout table says so.
 
 Reads the table that CMake writes while configuring (one library a line: name, folder, the
-subfolders that belong to other libraries, what it links: libraries of src/ and other targets)
-and fails when
+subfolders that belong to other libraries, what it links: libraries of src/ and other targets; and
+what it links through those other targets, helper and INTERFACE targets among them, each as
+"target>linked") and fails when
 - the libraries' link graph has a cycle;
 - a file includes a header of a library that its own library does not link, directly or
   through the libraries it links: an include from a higher layer. Every include form counts, found
   as the compiler finds it: "x.h" beside the including file first, then from src/; <x.h> from src/;
   the <header> lines of Designer forms from src/ (their generated headers live in the build);
-- a file of the document model or of the formats includes from the interface layers, whatever
-  the table says (the model and the formats stay usable without widgets, views and windows);
-- a library of the model half (platform, base, cmm, datastorage, document, formats, and the
-  libraries inside their folders) links Qt Widgets, directly or through the libraries it links;
+- a file of the document model, the formats or the effects' engines includes from the interface
+  layers, whatever the table says (they stay usable without widgets, views and windows);
+- a file of the model half includes a header of Qt Widgets or of a Qt module built on it, in any
+  spelling (<QtWidgets/QWidget>, <QWidget>, <qwidget.h>); the bare class headers are those of the
+  Qt installation (NUVRA_QT_HEADERS names its header folder, else the usual places are searched);
+- a library of the model half (platform, base, cmm, datastorage, document, formats, filtercores,
+  and the libraries inside their folders) links Qt Widgets, directly, through the libraries it
+  links, or through a helper or INTERFACE target;
 - the links column of the README's layout table differs from the link lines of the table.
 
     check-layers.py LAYERS_TABLE SOURCE_DIR README
 """
+import glob
 import os
 import re
 import sys
 
-# Folders that the document model and the formats never include, even if a link were added.
-MODEL_FOLDERS = ('document/', 'formats/')
+# Folders that the document model, the formats and the engines never include, even if a link were added.
+MODEL_FOLDERS = ('document/', 'formats/', 'filtercores/')
 INTERFACE_FOLDERS = ('gui/', 'style/', 'gpu/', 'dataview/', 'workspace/', 'filters/', 'panels/',
                      'filedialogs/', 'crop/', 'print/', 'publish/', 'app/')
 
 # The model half: these libraries and those whose folders lie inside theirs (read from the table,
 # so that a library may move).
 MODEL_LIBRARIES = ('nuvra_platform', 'nuvra_base', 'nuvra_cmm', 'nuvra_datastorage', 'nuvra_document',
-                   'nuvra_formats')
-# Qt Widgets and the Qt modules built on it.
+                   'nuvra_formats', 'nuvra_filtercores')
+# Qt Widgets and the Qt modules built on it, as a target, a library file or a linker flag.
 WIDGETS_LINK = re.compile(r'^Qt6?::(\w*Widgets|PrintSupport)(Private)?$')
+WIDGETS_FILE = re.compile(r'(^|/|-l)(lib)?Qt6?(\w*Widgets|PrintSupport)\b')
+# The header folders of those modules, and what an include of them looks like.
+WIDGETS_MODULE = re.compile(r'^Qt(\w*Widgets|PrintSupport)$')
+WIDGETS_HEADER = re.compile(r'^Qt(\w*Widgets|PrintSupport)/')
+QT_HEADER_ROOTS = ('/usr/include/*/qt6', '/usr/include/qt6', '/usr/lib/qt6/include', '/usr/local/include/qt6')
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 UI_HEADER = re.compile(r'<header(?:\s[^>]*)?>([^<]+)</header>')
@@ -59,12 +70,13 @@ def read_table(path):
             line = line.rstrip('\n')
             if not line:
                 continue
-            name, folder, excluded, links = (line.split('\t') + ['', '', ''])[:4]
+            name, folder, excluded, links, through = (line.split('\t') + ['', '', '', ''])[:5]
             folder = folder.strip('/')
             libraries[name] = {
                 'folder': folder,
                 'excluded': [folder + '/' + e.strip('/') + '/' for e in excluded.split(',') if e],
                 'links': [d for d in links.split(',') if d],
+                'through': [tuple(d.split('>', 1)) for d in through.split(',') if '>' in d],
             }
     for library in libraries.values():
         library['depends'] = [d for d in library['links'] if d in libraries]
@@ -148,10 +160,32 @@ def includes(path):
             yield number, form + target + closing, form, target
 
 
+def widget_headers():
+    """The bare names of the widget modules' headers (QWidget, qwidget.h, ...), or None when no Qt
+    header folder is found."""
+    roots = [os.environ['NUVRA_QT_HEADERS']] if os.environ.get('NUVRA_QT_HEADERS') else \
+        sorted(r for pattern in QT_HEADER_ROOTS for r in glob.glob(pattern))
+    names = None
+    for root in roots:
+        if not os.path.isdir(os.path.join(root, 'QtCore')):
+            continue
+        names = names or set()
+        for module in os.listdir(root):
+            if WIDGETS_MODULE.match(module) and os.path.isdir(os.path.join(root, module)):
+                names.update(os.listdir(os.path.join(root, module)))
+    return names
+
+
 def check_includes(libraries, source, problems):
     reach = {name: closure(libraries, name) | {name} for name in libraries}
+    model = set(model_half(libraries))
+    bare_widgets = widget_headers()
+    if bare_widgets is None:
+        problems.append('no Qt header folder found to read the widget headers from (set NUVRA_QT_HEADERS)')
+        bare_widgets = set()
     files = 0
-    for directory, _, names in os.walk(source):
+    for directory, folders, names in os.walk(source):
+        folders.sort()
         for file_name in sorted(names):
             if not file_name.endswith(('.h', '.cpp', '.ui')):
                 continue
@@ -161,14 +195,18 @@ def check_includes(libraries, source, problems):
             files += 1
             # Designer forms: the generated header finds its includes from src/ only.
             here = directory if not file_name.endswith('.ui') else source
+            model_file = relative.startswith(MODEL_FOLDERS) or library in model
             for number, spelled, form, target in includes(path):
                 found = resolve(source, here, form, target)
                 if not found:
+                    if model_file and (WIDGETS_HEADER.match(target) or target in bare_widgets):
+                        problems.append(f'{relative}:{number}: includes {spelled}, a header of Qt Widgets: the model '
+                                        'half includes no widget header')
                     continue
                 shown = spelled if found == target else f'{spelled} ({found})'
                 if relative.startswith(MODEL_FOLDERS) and found.startswith(INTERFACE_FOLDERS):
-                    problems.append(f'{relative}:{number}: includes {shown}: the document model and the '
-                                    'formats include nothing of the interface layers')
+                    problems.append(f'{relative}:{number}: includes {shown}: the document model, the formats and '
+                                    'the engines include nothing of the interface layers')
                     continue
                 if library is None:
                     continue
@@ -188,11 +226,14 @@ def model_half(libraries):
 def check_widgets(libraries, problems):
     for name in model_half(libraries):
         for via in sorted(closure(libraries, name) | {name}):
-            for target in libraries[via]['targets']:
-                if WIDGETS_LINK.match(target):
-                    through = '' if via == name else f' through {via}'
-                    problems.append(f'{name} (src/{libraries[name]["folder"]}/) is of the model half but links '
-                                    f'Qt Widgets ({target}){through}')
+            found = [(target, via) for target in libraries[via]['targets'] if WIDGETS_LINK.match(target)]
+            found += [(linked, helper if via == name else f'{helper} of {via}')
+                      for helper, linked in libraries[via]['through']
+                      if WIDGETS_LINK.match(linked) or WIDGETS_FILE.search(linked)]
+            for target, through in found:
+                through = '' if through == name else f' through {through}'
+                problems.append(f'{name} (src/{libraries[name]["folder"]}/) is of the model half but links '
+                                f'Qt Widgets ({target}){through}')
 
 
 def readme_name(libraries, link):

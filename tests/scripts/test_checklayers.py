@@ -24,6 +24,7 @@ LIBRARIES = [
     ('nuvra_datastorage', 'datastorage', '', 'nuvra_base,nuvra_cmm,Qt6::Gui'),
     ('nuvra_document', 'document', '', 'nuvra_datastorage,nuvra_platform'),
     ('nuvra_formats', 'formats', '', 'nuvra_document,ZLIB::ZLIB'),
+    ('nuvra_filtercores', 'filtercores', '', 'nuvra_document,engine_helpers', 'engine_helpers>Qt6::Core'),
     ('nuvra_gui', 'gui', '', 'nuvra_datastorage,nuvra_document,Qt6::Widgets'),
     ('nuvra_workspace', 'workspace', '', 'nuvra_document,nuvra_gui'),
     ('nuvra_filters', 'filters', '', 'nuvra_workspace,nuvra_gui'),
@@ -41,6 +42,7 @@ FILES = {
     'formats/tiff/tiffreader.cpp': '#include "../reader.h"\n#include "formats/tiff/tags.h"\n',
     'formats/tiff/tags.h': '#pragma once\n',
     'formats/reader.h': '#pragma once\n',
+    'filtercores/blur.cpp': '#include "document/layer.h"\n#include <QtCore/QObject>\n',
     'gui/slider.h': '#pragma once\n#include "document/layer.h"\n',
     'workspace/workspace.h': '#pragma once\n#include "gui/slider.h"\n',
     'filters/filter.cpp': '#include "workspace/workspace.h"\n',
@@ -58,6 +60,7 @@ README = '''# A tree
 | `src/datastorage/` | pixels | `base`, `cmm`, Qt Gui |
 | `src/document/` | the model | `datastorage`, `platform` |
 | `src/formats/` | files | `document`, zlib |
+| `src/filtercores/` | engines | `document`, `engine_helpers` |
 | `src/gui/` | widgets | `datastorage`, `document`, Qt Widgets |
 | `src/workspace/` | the workspace | `document`, `gui` |
 | `src/filters/` | filters | `workspace`, `gui` |
@@ -73,7 +76,7 @@ def append(root, relative, text):
 
 
 def relink(libraries, name, links):
-    return [(n, f, e, links if n == name else l) for n, f, e, l in libraries]
+    return [(line[0], line[1], line[2], links if line[0] == name else line[3]) + line[4:] for line in libraries]
 
 
 def replace(root, relative, old, new):
@@ -86,8 +89,12 @@ def replace(root, relative, old, new):
         out.write(content.replace(old, new))
 
 
-def run_check(table, source, readme):
-    result = subprocess.run([sys.executable, _SCRIPT, table, source, readme], capture_output=True, text=True)
+def run_check(table, source, readme, qt_headers=None):
+    env = dict(os.environ)
+    env.pop('NUVRA_QT_HEADERS', None)
+    if qt_headers:
+        env['NUVRA_QT_HEADERS'] = qt_headers
+    result = subprocess.run([sys.executable, _SCRIPT, table, source, readme], capture_output=True, text=True, env=env)
     return result.returncode, result.stdout.strip().split('\n')[:-1], result.stdout + result.stderr
 
 
@@ -104,9 +111,14 @@ class Tree:
 
     def table(self, libraries):
         write(self.root, 'layers.txt', ''.join('\t'.join(line) + '\n' for line in libraries))
+        # Qt's header folder, as much of it as the check reads.
+        for module, header in (('QtCore', 'QObject'), ('QtWidgets', 'QWidget'), ('QtWidgets', 'qpushbutton.h'),
+                               ('QtOpenGLWidgets', 'QOpenGLWidget'), ('QtGui', 'QImage')):
+            write(self.root, f'qt/{module}/{header}', '')
 
     def check(self):
-        return run_check(os.path.join(self.root, 'layers.txt'), self.source, os.path.join(self.root, 'README.md'))
+        return run_check(os.path.join(self.root, 'layers.txt'), self.source, os.path.join(self.root, 'README.md'),
+                         os.path.join(self.root, 'qt'))
 
 
 def link_cycle(tree):
@@ -120,6 +132,12 @@ def widgets_in_formats(tree):
     replace(tree.root, 'README.md', '`document`, zlib', '`document`, zlib, Qt Widgets')
 
 
+def widgets_through_a_helper(tree):
+    # An INTERFACE target that the table has no row of carries the link.
+    tree.table([line if line[0] != 'nuvra_filtercores' else line[:4] + ('engine_helpers>Qt6::Core,engine_helpers>Qt6::Widgets',)
+                for line in LIBRARIES])
+
+
 def widgets_through_a_library(tree):
     tree.table(relink(LIBRARIES, 'nuvra_platform', 'Qt6::Core,Qt6::Gui,Qt6::OpenGLWidgets'))
     replace(tree.root, 'README.md', '| Qt Core, Qt Gui |', '| Qt Core, Qt Gui, Qt OpenGLWidgets |')
@@ -129,8 +147,12 @@ def widgets_through_a_library(tree):
 VIOLATIONS = [
     ('formats includes gui',
      lambda t: append(t.source, 'formats/reader.cpp', '#include "gui/slider.h"\n'),
-     ['formats/reader.cpp:3: includes "gui/slider.h": the document model and the formats include nothing of '
-      'the interface layers']),
+     ['formats/reader.cpp:3: includes "gui/slider.h": the document model, the formats and the engines include '
+      'nothing of the interface layers']),
+    ('the engines include a widget of gui',
+     lambda t: append(t.source, 'filtercores/blur.cpp', '#include "gui/slider.h"\n'),
+     ['filtercores/blur.cpp:3: includes "gui/slider.h": the document model, the formats and the engines include '
+      'nothing of the interface layers']),
     ('datastorage includes document',
      lambda t: append(t.source, 'datastorage/plane.cpp', '#include "document/layer.h"\n'),
      ['datastorage/plane.cpp:3: includes "document/layer.h" of nuvra_document, which nuvra_datastorage does '
@@ -149,12 +171,12 @@ VIOLATIONS = [
      ['the libraries link in a cycle: nuvra_base -> nuvra_document -> nuvra_datastorage -> nuvra_base']),
     ('a quoted include relative to the including file',
      lambda t: append(t.source, 'formats/tiff/tiffreader.cpp', '#include "../../gui/slider.h"\n'),
-     ['formats/tiff/tiffreader.cpp:3: includes "../../gui/slider.h" (gui/slider.h): the document model and the '
-      'formats include nothing of the interface layers']),
+     ['formats/tiff/tiffreader.cpp:3: includes "../../gui/slider.h" (gui/slider.h): the document model, the '
+      'formats and the engines include nothing of the interface layers']),
     ('an include in angle brackets',
      lambda t: append(t.source, 'formats/reader.cpp', '#include <gui/slider.h>\n'),
-     ['formats/reader.cpp:3: includes <gui/slider.h>: the document model and the formats include nothing of the '
-      'interface layers']),
+     ['formats/reader.cpp:3: includes <gui/slider.h>: the document model, the formats and the engines include '
+      'nothing of the interface layers']),
     ('an include in angle brackets is found from src/, not beside the file',
      lambda t: write(t.source, 'datastorage/document/layer.h', '#pragma once\n')
      or append(t.source, 'datastorage/plane.cpp', '#include <document/layer.h>\n'),
@@ -164,8 +186,21 @@ VIOLATIONS = [
      lambda t: write(t.source, 'formats/options.ui',
                      '<ui version="4.0">\n <customwidgets>\n  <customwidget>\n   <class>Slider</class>\n'
                      '   <header>gui/slider.h</header>\n  </customwidget>\n </customwidgets>\n</ui>\n'),
-     ['formats/options.ui:5: includes <header>gui/slider.h</header>: the document model and the formats include '
-      'nothing of the interface layers']),
+     ['formats/options.ui:5: includes <header>gui/slider.h</header>: the document model, the formats and the '
+      'engines include nothing of the interface layers']),
+    ("Qt's widget header in a model file",
+     lambda t: append(t.source, 'document/layer.h', '#include <QtWidgets/QWidget>\n'),
+     ['document/layer.h:3: includes <QtWidgets/QWidget>, a header of Qt Widgets: the model half includes no '
+      'widget header']),
+    ("Qt's widget class headers by their bare names, in the engines and the base",
+     lambda t: append(t.source, 'filtercores/blur.cpp', '#include <QWidget>\n#include <qpushbutton.h>\n')
+     or append(t.source, 'base/types.h', '#include <QtOpenGLWidgets/QOpenGLWidget>\n'),
+     ['base/types.h:2: includes <QtOpenGLWidgets/QOpenGLWidget>, a header of Qt Widgets: the model half includes '
+      'no widget header',
+      'filtercores/blur.cpp:3: includes <QWidget>, a header of Qt Widgets: the model half includes no widget '
+      'header',
+      'filtercores/blur.cpp:4: includes <qpushbutton.h>, a header of Qt Widgets: the model half includes no '
+      'widget header']),
     ('formats links Qt Widgets', widgets_in_formats,
      ['nuvra_formats (src/formats/) is of the model half but links Qt Widgets (Qt6::Widgets)']),
     ('a library of the model half links a widget module, and those above it through it',
@@ -175,16 +210,31 @@ VIOLATIONS = [
       'through nuvra_platform',
       'nuvra_document (src/document/) is of the model half but links Qt Widgets (Qt6::OpenGLWidgets) through '
       'nuvra_platform',
+      'nuvra_filtercores (src/filtercores/) is of the model half but links Qt Widgets (Qt6::OpenGLWidgets) '
+      'through nuvra_platform',
       'nuvra_formats (src/formats/) is of the model half but links Qt Widgets (Qt6::OpenGLWidgets) through '
       'nuvra_platform',
       'nuvra_platform (src/platform/) is of the model half but links Qt Widgets (Qt6::OpenGLWidgets)']),
+    ('the engines link Qt Widgets through a helper target', widgets_through_a_helper,
+     ['nuvra_filtercores (src/filtercores/) is of the model half but links Qt Widgets (Qt6::Widgets) through '
+      'engine_helpers']),
+    ('a library of the model half links a helper target that links the Widgets library file',
+     lambda t: t.table(LIBRARIES[:4] + [('nuvra_document', 'document', '', 'nuvra_datastorage,nuvra_platform,fs',
+                                          'fs>/usr/lib/x86_64-linux-gnu/libQt6Widgets.so.6')] + LIBRARIES[5:])
+     or replace(t.root, 'README.md', '`datastorage`, `platform` |', '`datastorage`, `platform`, `fs` |'),
+     ['nuvra_document (src/document/) is of the model half but links Qt Widgets '
+      '(/usr/lib/x86_64-linux-gnu/libQt6Widgets.so.6) through fs',
+      'nuvra_filtercores (src/filtercores/) is of the model half but links Qt Widgets '
+      '(/usr/lib/x86_64-linux-gnu/libQt6Widgets.so.6) through fs of nuvra_document',
+      'nuvra_formats (src/formats/) is of the model half but links Qt Widgets '
+      '(/usr/lib/x86_64-linux-gnu/libQt6Widgets.so.6) through fs of nuvra_document']),
     ('the README names a link the build does not have',
      lambda t: replace(t.root, 'README.md', '`document`, zlib |', '`document`, zlib, Qt Widgets |'),
      ["README.md:12: the layout table's links of nuvra_formats (src/formats/) differ from the build's: the table "
       'names Qt Widgets, which the build does not link']),
     ('the build links what the README does not name',
      lambda t: t.table(relink(LIBRARIES, 'nuvra_gui', 'nuvra_datastorage,nuvra_document,Qt6::Widgets,Qt6::Svg')),
-     ["README.md:13: the layout table's links of nuvra_gui (src/gui/) differ from the build's: the build links "
+     ["README.md:14: the layout table's links of nuvra_gui (src/gui/) differ from the build's: the build links "
       'Qt Svg, which the table does not name']),
     ('the README leaves a library out',
      lambda t: replace(t.root, 'README.md', '| `src/filters/` | filters | `workspace`, `gui` |\n', ''),
@@ -202,8 +252,9 @@ HOLDING = [
      or append(t.source, 'formats/reader.cpp', '#include "gui/slider.h"\n')),
     ('includes of headers outside the tree',
      lambda t: write(t.root, 'tests/x.h', '#pragma once\n')
-     or append(t.source, 'document/layer.h',
-               '#include <QtWidgets/QWidget>\n#include "ui_panel.h"\n#include "../../tests/x.h"\n')),
+     or append(t.source, 'document/layer.h', '#include "ui_panel.h"\n#include "../../tests/x.h"\n')),
+    ("Qt's widget headers above the model half",
+     lambda t: append(t.source, 'gui/slider.h', '#include <QtWidgets/QWidget>\n#include <QWidget>\n')),
 ]
 
 

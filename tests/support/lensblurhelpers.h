@@ -4,7 +4,7 @@
 // type code of a sample type.
 
 #include "base/types.h"
-#include "filters/lensblur/markupvalhelper.h"
+#include "filtercores/lensblur/markupvalhelper.h"
 
 #include <functional>
 #include <type_traits>

@@ -1,15 +1,15 @@
 #include "app/batch/lentikobatchthread.h"
 
-#include "filters/focus/bluririsparams.h"
-#include "filters/focus/focusblurcores.h"
-#include "filters/focus/tiltshiftparams.h"
-#include "filters/lensblur/lensblur.h"
-#include "filters/motion/blurmodes/blurmotion.h"
-#include "filters/motion/blurmodes/blurradial.h"
-#include "filters/motion/blurmotioncore.h"
-#include "filters/motion/blurradialcore.h"
-#include "filters/sharpen/lentiko.h"
-#include "filters/sharpen/lentikocore.h"
+#include "filtercores/focus/bluririsparams.h"
+#include "filtercores/focus/focusblurcores.h"
+#include "filtercores/focus/tiltshiftparams.h"
+#include "filtercores/lensblur/lenspresets.h"
+#include "filtercores/lensblur/levelrect.h"
+#include "filtercores/motion/blurmotioncore.h"
+#include "filtercores/motion/blurpresets.h"
+#include "filtercores/motion/blurradialcore.h"
+#include "filtercores/sharpen/lentikocore.h"
+#include "filtercores/sharpen/lentikopresets.h"
 
 namespace Nuvra {
 
@@ -28,32 +28,32 @@ bool LentikoBatchThread::processImage(int mode, const BasePreset& preset, const 
     // The unchanged source shares the channels; the engines write their own copies into `image`.
     const PixelPlane source(image);
     const tRegion<int> whole(image.rect());
-    const auto imageRect = LensBlur::ImageRectAtLevel(image.size(), { 0, 0 }, 0);
+    const auto imageRect = imageRectAtLevel(image.size(), { 0, 0 }, 0);
     switch (mode) {
     case ModeLentiko: {
         s_lentikoOpt options;
-        Lentiko::FilterParamsFromPreset(preset, options);
+        lentikoOptionsFromPreset(preset, options);
         return LentikoCore(image.rect(), source, image, options, progress);
     }
     case ModeTiltShift: {
         TiltShiftParams params;
         if (!paramText.isEmpty())
             params.setByString(paramText);
-        LensBlur::fromPresetToParams(preset, params.lens);
+        lensParamsFromPreset(preset, params.lens);
         return TiltShiftCore(whole, source, params.lens, params.band, image, 0, imageRect, progress);
     }
     case ModeIrisBlur: {
         BlurIrisParams params;
         if (!paramText.isEmpty())
             params.setByString(paramText);
-        LensBlur::fromPresetToParams(preset, params.lens);
+        lensParamsFromPreset(preset, params.lens);
         return BlurIrisCore(whole, source, params.lens, params.iris, image, 0, imageRect, progress);
     }
     case ModeMotionBlur: {
         BlurMotionParams::sParams params;
         params.Angle = 45;
         params.Distance = 5;
-        BlurMotion::FilterParamsFromPreset(preset, params);
+        blurMotionParamsFromPreset(preset, params);
         return BlurMotionCore(source, image, whole, 0, params, progress);
     }
     case ModeRadialBlur: {
@@ -62,7 +62,7 @@ bool LentikoBatchThread::processImage(int mode, const BasePreset& preset, const 
         params.AmountLight = 5;
         params.ZoomMode = true;
         params.Center = {};
-        BlurRadial::FilterParamsFromPreset(preset, params);
+        blurRadialParamsFromPreset(preset, params);
         return BlurRadialCore(source, image, whole, 0, params, progress, image.size(), DataStorage::PointT<int>());
     }
     default:

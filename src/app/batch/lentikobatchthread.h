@@ -7,7 +7,7 @@
 // brought into their ranges before they reach an engine.
 
 #include "app/batch/batchthread.h"
-#include "filters/presets/basepreset.h"
+#include "filtercores/presets/basepreset.h"
 
 namespace Nuvra {
 

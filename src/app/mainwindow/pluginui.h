@@ -23,7 +23,7 @@
 #include "document/scriptableptr.h"
 #include "document/snapshots.h"
 #include "document/usercommands.h"
-#include "filters/strokes/datautils.h"
+#include "filters/strokes/stroketools.h"
 #include "platform/applicationsettings.h"
 
 #include <QtCore/QPointer>
@@ -102,7 +102,7 @@ public:
     int currentMode() const noexcept { return m_currentMode; }
     // Where the hints go: 0 under the settings panel, 1 under the image window, 2 nowhere.
     int hintsPosition() const noexcept { return m_hintsPosition; }
-    DataUtils& dataUtils() noexcept { return m_dataUtils; }
+    StrokeTools& dataUtils() noexcept { return m_dataUtils; }
     // The filter of a mode (1..5); any other mode yields the empty slot 0.
     const SmartPtr<Document::WorkSpaceFilter>& modeFilter(int mode) const noexcept
     {
@@ -223,7 +223,7 @@ private:
     std::unique_ptr<Ui::PluginUIClass> ui;
     std::unique_ptr<Document::WorkSpace> m_workSpace;
     // The stroke map of the modes that use strokes: pens, stroke history, painting thread.
-    DataUtils m_dataUtils;
+    StrokeTools m_dataUtils;
     // Slot 0 stays empty; slots 1..5 hold the mode filters in mode order.
     std::array<SmartPtr<Document::WorkSpaceFilter>, ModeCount + 1> m_modeFilter;
     // Frame of the local tool panel (the tools of the modes without a palette of their own).
@@ -329,7 +329,7 @@ public:
     static constexpr int EraseKeepRed = 1; // erases only blue strokes
     static constexpr int EraseKeepBlue = 3; // erases only red strokes
 
-    using ToolDefs = std::map<int, DataUtils::s_toolDef>;
+    using ToolDefs = std::map<int, StrokeTools::s_toolDef>;
     const ToolDefs& toolDefs() const noexcept { return m_toolDefs; }
     QWidget* localToolPanel() const noexcept { return m_localToolPanel; }
     QAction* cropAction() const noexcept { return m_cropAction; }
@@ -341,7 +341,7 @@ public:
     // mode filters that exist; a palette that has them already is left alone.
     void makeModeToolPalettes();
     // The current tool: the first definition in id order whose button or action is checked.
-    const DataUtils::s_toolDef* checkedToolDef() const;
+    const StrokeTools::s_toolDef* checkedToolDef() const;
     // Installs the checked tool in the image window again (a new image, a re-attached filter)
     // and leaves it checked; retriggering its checkable action would uncheck it instead.
     void reactivateCheckedTool();
@@ -432,7 +432,7 @@ private:
     DataStorage::DataPyramid m_cropPyramid;
     SavedCropView m_savedCropView;
     // The tool that was checked when crop mode began.
-    const DataUtils::s_toolDef* m_cropCheckedTool = nullptr;
+    const StrokeTools::s_toolDef* m_cropCheckedTool = nullptr;
     QThread* m_cropThread = nullptr;
 
     // Stroke-map files: the map out to a palette PNG, and one read back as an undoable step.

@@ -53,7 +53,7 @@ QWidget* PluginUI::MakeContextUI() const
             state.filter->closing = false;
         return state.popup;
     }
-    const DataUtils::s_toolDef* def = checkedToolDef();
+    const StrokeTools::s_toolDef* def = checkedToolDef();
     if (!def || def->params.empty())
         return nullptr;
 
@@ -224,10 +224,10 @@ void PluginUI::dropContextUI()
 
 void PluginUI::ResetContextUI()
 {
-    const DataUtils::s_toolDef* checked = checkedToolDef();
+    const StrokeTools::s_toolDef* checked = checkedToolDef();
     if (!checked)
         return;
-    DataUtils::s_toolDef& def = m_toolDefs.at(int(checked->id));
+    StrokeTools::s_toolDef& def = m_toolDefs.at(int(checked->id));
     ContextPanelState& state = m_contextPanel;
     const std::size_t count = std::min(state.sources.size(), def.params.size());
     for (std::size_t i = 0; i < count; ++i) {

@@ -237,7 +237,7 @@ void PluginUI::endCropMode(bool applied)
         attachModeFilter(modeFilter(m_currentMode));
         processPendingEvents();
         // The checked pen stays in the image window, whether the crop was applied or not.
-        const DataUtils::s_toolDef* def = m_cropCheckedTool;
+        const StrokeTools::s_toolDef* def = m_cropCheckedTool;
         if (modeUsesStrokes(m_currentMode) && def && def->action
             && def->tool == static_cast<DataView::AbstractTool*>(m_dataUtils.m_PenTool)) {
             def->action->setChecked(true);

@@ -191,7 +191,7 @@ bool PluginUI::popupPenContextMenu(const QContextMenuEvent& e)
     const QRect area(slave->mapTo(ui->mainView, QPoint()), slave->size());
     if (!area.contains(ui->mainView->mapFrom(this, e.pos())))
         return false;
-    const DataUtils::s_toolDef* def = checkedToolDef();
+    const StrokeTools::s_toolDef* def = checkedToolDef();
     if (!def || def->params.empty() || !def->action || !def->action->isEnabled())
         return false;
     QTimer::singleShot(0, this, &PluginUI::ExecContextUI);

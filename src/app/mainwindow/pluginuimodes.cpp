@@ -160,7 +160,7 @@ QString PluginUI::SetTabFilter(const SmartPtr<Document::WorkSpaceFilter>& filter
     QWidget* palette = filter ? filter->MakeToolPalette() : nullptr;
     if (!palette) {
         palette = m_localToolPanel;
-        if (const DataUtils::s_toolDef* def = checkedToolDef(); def && def->id != CropToolId)
+        if (const StrokeTools::s_toolDef* def = checkedToolDef(); def && def->id != CropToolId)
             ui->mainView->SetTool(hasDocument() ? def->tool : nullptr);
     }
     if (palette) {
@@ -288,7 +288,7 @@ void PluginUI::loadSetFilter2()
     attachModeFilter(modeFilter(m_currentMode));
     if (!modeUsesStrokes(m_currentMode))
         return;
-    if (const DataUtils::s_toolDef* def = checkedToolDef();
+    if (const StrokeTools::s_toolDef* def = checkedToolDef();
         def && def->tool && def->tool == static_cast<DataView::AbstractTool*>(m_dataUtils.m_PenTool))
         reactivateCheckedTool();
 }

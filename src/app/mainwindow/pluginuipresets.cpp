@@ -4,7 +4,7 @@
 
 #include "app/mainwindow/pluginui.h"
 
-#include "filters/modes/presetsproxy.h"
+#include "filtercores/modes/presetsproxy.h"
 #include "filters/presets/presetdlg.h"
 #include "workspace/workspacefilter.h"
 

@@ -131,7 +131,7 @@ void PluginUI::makeLocalToolPanel(QFrame* toolsPanel)
     line->setFrameShadow(QFrame::Sunken);
     layout->addWidget(line);
     for (const int id : { HandToolId, ZoomToolId }) {
-        DataUtils::s_toolDef& def = m_toolDefs.at(id);
+        StrokeTools::s_toolDef& def = m_toolDefs.at(id);
         QToolButton* button = makeLocalToolButton(panel, id == HandToolId ? "btnHandTool" : "btnZoomTool");
         GUI::StyleLink::setStyleIcon(button, id == HandToolId ? "tools/hand" : "tools/zoom", Style::nuvraShapeTool);
         layout->addWidget(button);
@@ -169,7 +169,7 @@ void PluginUI::addPenDefinitions()
 
         const ToolText& text = toolText(pen);
         const sPenSettings& settings = *m_dataUtils.toolParams(pen);
-        DataUtils::s_toolDef def;
+        StrokeTools::s_toolDef def;
         def.tool = m_dataUtils.m_PenTool;
         def.action = action;
         def.name = text.name;
@@ -192,7 +192,7 @@ void PluginUI::addViewToolDefinitions()
         = { { CropToolId, nullptr }, { HandToolId, &m_moveTool }, { ZoomToolId, &m_zoomTool } };
     for (const auto& [id, tool] : tools) {
         const ToolText& text = toolText(id);
-        DataUtils::s_toolDef def;
+        StrokeTools::s_toolDef def;
         def.tool = tool;
         def.action = id == CropToolId ? m_cropAction : nullptr;
         def.name = text.name;
@@ -253,7 +253,7 @@ void PluginUI::retranslateToolDefs()
     }
 }
 
-const DataUtils::s_toolDef* PluginUI::checkedToolDef() const
+const StrokeTools::s_toolDef* PluginUI::checkedToolDef() const
 {
     for (const auto& [id, def] : m_toolDefs) {
         if ((def.button && def.button->isChecked()) || (def.action && def.action->isChecked()))
@@ -281,7 +281,7 @@ void PluginUI::activateTool(QObject* source, bool checked)
         return;
     }
     const bool localPanel = usesLocalToolPanel(m_currentMode);
-    const DataUtils::s_toolDef* match = nullptr;
+    const StrokeTools::s_toolDef* match = nullptr;
     for (const auto& [id, def] : m_toolDefs) {
         if (id == CropToolId)
             continue;
@@ -351,7 +351,7 @@ void PluginUI::OnToolValueChanged()
 
 void PluginUI::reactivateCheckedTool()
 {
-    const DataUtils::s_toolDef* def = checkedToolDef();
+    const StrokeTools::s_toolDef* def = checkedToolDef();
     if (!def || def->id == CropToolId)
         return;
     QObject* source = def->action ? static_cast<QObject*>(def->action) : def->button;

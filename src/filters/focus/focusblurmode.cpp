@@ -1,7 +1,7 @@
 #include "filters/focus/focusblurmode.h"
 
 #include "dataview/imagewindow.h"
-#include "filters/lensblur/metaparameters.h"
+#include "filtercores/lensblur/metaparameters.h"
 #include "gui/base/stylelink.h"
 #include "gui/toolpalette/toolpalette.h"
 #include "workspace/workspace.h"

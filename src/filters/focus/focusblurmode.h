@@ -10,11 +10,11 @@
 // The markup record follows the tool on the GUI thread; ParamsToMT copies it with the lens
 // parameters and the document rectangle for the job, which reads only those copies.
 
-#include "filters/focus/bluririsparams.h"
-#include "filters/focus/focusblurcores.h"
+#include "filtercores/focus/bluririsparams.h"
+#include "filtercores/focus/focusblurcores.h"
+#include "filtercores/focus/tiltshiftparams.h"
 #include "filters/focus/irismarkuptool.h"
 #include "filters/focus/tiltshiftmarkuptool.h"
-#include "filters/focus/tiltshiftparams.h"
 #include "filters/framework/toolpaneldefinesholder.h"
 #include "filters/lensblur/lensblur.h"
 

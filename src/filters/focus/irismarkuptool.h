@@ -9,7 +9,7 @@
 
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/transform/affinetransform.h"
-#include "filters/focus/irismarkupparams.h"
+#include "filtercores/focus/irismarkupparams.h"
 #include "filters/focus/markuptoolbase.h"
 #include "gpu/decoration.h"
 

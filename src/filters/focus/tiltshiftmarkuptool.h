@@ -9,8 +9,8 @@
 // GUI thread only.
 
 #include "datastorage/plane/pixelplane.h"
+#include "filtercores/focus/tiltshiftmarkupparams.h"
 #include "filters/focus/markuptoolbase.h"
-#include "filters/focus/tiltshiftmarkupparams.h"
 #include "gpu/decoration.h"
 
 #include <QtGui/QCursor>

@@ -15,7 +15,7 @@
 
 #include "document/jobs/workjobcontext.h"
 #include "document/layers/layertypes.h"
-#include "filters/framework/filterjobcodes.h"
+#include "filtercores/framework/filterjobcodes.h"
 #include "gui/progress/evalprogressbar.h"
 #include "workspace/workspacefilter.h"
 

@@ -1,8 +1,9 @@
 #include "filters/lensblur/lensblur.h"
 
 #include "base/settings.h"
-#include "filters/lensblur/lensblurcore.h"
-#include "filters/lensblur/metaparameters.h"
+#include "filtercores/lensblur/lensblurcore.h"
+#include "filtercores/lensblur/levelrect.h"
+#include "filtercores/lensblur/metaparameters.h"
 #include "ui_lensblur.h"
 
 #include <QtCore/QDebug>
@@ -140,14 +141,7 @@ void LensBlur::FilterParamsToPreset(BasePreset& preset)
 
 void LensBlur::fromPresetToParams(const BasePreset& preset, sParams& params)
 {
-    const sParams d;
-    params.Radius = preset.get(PresetRadius, d.Radius);
-    params.Flags = preset.get(PresetFlags, d.Flags);
-    params.Creamy = preset.get(PresetCreamy, d.Creamy);
-    params.Vertices = preset.get(PresetVertices, d.Vertices);
-    params.Curvature = preset.get(PresetCurvature, d.Curvature);
-    params.Angle = preset.get(PresetAngle, d.Angle);
-    params = lensParamsClamped(params);
+    lensParamsFromPreset(preset, params);
 }
 
 void LensBlur::toPresetFromParams(BasePreset& preset, const sParams& params)
@@ -248,9 +242,7 @@ void LensBlur::Evaluate(const DataStorage::PixelPlane& src, DataStorage::PixelPl
 Nuvra::Detail::RectT<double> LensBlur::ImageRectAtLevel(
     const Nuvra::Detail::SizeT<int>& size, const PointT<int>& offset, int shift)
 {
-    const double scale = std::ldexp(1.0, -std::clamp(shift, 0, 30));
-    return Nuvra::Detail::RectT<double>(-double(offset.x) * scale, -double(offset.y) * scale,
-        (double(size.width) - offset.x) * scale, (double(size.height) - offset.y) * scale);
+    return imageRectAtLevel(size, offset, shift);
 }
 
 void LensBlur::OnCreamyChanged(int creamy)

@@ -12,10 +12,11 @@
 // The Iris Blur and Tilt Shift modes derive from it and supply a weight map per run.
 
 #include "document/variantdataholder.h"
+#include "filtercores/lensblur/lensparams.h"
+#include "filtercores/lensblur/lenspresets.h"
+#include "filtercores/lensblur/markupvalhelper.h"
+#include "filtercores/presets/basepreset.h"
 #include "filters/framework/simplefilter.h"
-#include "filters/lensblur/lensparams.h"
-#include "filters/lensblur/markupvalhelper.h"
-#include "filters/presets/basepreset.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
@@ -53,12 +54,12 @@ public:
     static constexpr const char* MetaSection = "/TMP/FILTER_Blur";
     static constexpr const char* MetaValueName = "Lens";
     // The preset options, four-character codes.
-    static constexpr unsigned long PresetRadius = presetCode("sKRd");
-    static constexpr unsigned long PresetFlags = presetCode("sKFg");
-    static constexpr unsigned long PresetCreamy = presetCode("sKCr");
-    static constexpr unsigned long PresetVertices = presetCode("sKVr");
-    static constexpr unsigned long PresetCurvature = presetCode("sKCv");
-    static constexpr unsigned long PresetAngle = presetCode("sKAn");
+    static constexpr unsigned long PresetRadius = LensPresetKey::Radius;
+    static constexpr unsigned long PresetFlags = LensPresetKey::Flags;
+    static constexpr unsigned long PresetCreamy = LensPresetKey::Creamy;
+    static constexpr unsigned long PresetVertices = LensPresetKey::Vertices;
+    static constexpr unsigned long PresetCurvature = LensPresetKey::Curvature;
+    static constexpr unsigned long PresetAngle = LensPresetKey::Angle;
     // One built-in preset: its name and the six options.
     struct PresetValues
     {

@@ -1,7 +1,7 @@
 // The lens blur's panel: the form, the transfer of the parameters into its controls, the preset
 // combo box with Save, Delete and Reset, and the kernel picker.
 
-#include "filters/lensblur/bokehkernel.h"
+#include "filtercores/lensblur/bokehkernel.h"
 #include "filters/lensblur/kernelpreview.h"
 #include "filters/lensblur/lensblur.h"
 #include "gui/dialogs/warningdlg.h"

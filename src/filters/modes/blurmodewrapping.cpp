@@ -1,7 +1,7 @@
 #include "filters/modes/blurmodewrapping.h"
 
+#include "filtercores/modes/strokeuse.h"
 #include "filters/framework/filterfooter.h"
-#include "filters/modes/strokeuse.h"
 
 #include <QtWidgets/QBoxLayout>
 

@@ -6,8 +6,8 @@
 #include "base/progressdata.h"
 #include "base/region.h"
 #include "datastorage/plane/pixelplane.h"
+#include "filtercores/strokes/datautils.h"
 #include "filters/presets/presetsui.h"
-#include "filters/strokes/datautils.h"
 
 #include <functional>
 

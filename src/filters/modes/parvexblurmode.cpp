@@ -8,7 +8,7 @@
 namespace Nuvra::Document::Filters {
 
 template <class Blur>
-ParvexBlurMode<Blur>::ParvexBlurMode(DataUtils& utils, std::span<const BuiltIn> builtIns)
+ParvexBlurMode<Blur>::ParvexBlurMode(StrokeTools& utils, std::span<const BuiltIn> builtIns)
     : Blur(false, true)
     , dataUtils(utils)
     , builtIns(builtIns)

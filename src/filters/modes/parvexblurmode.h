@@ -13,9 +13,9 @@
 // and reads only the job's copies and the stroke map's snapshot; everything else runs on the GUI
 // thread.
 
-#include "filters/modes/presetsproxy.h"
+#include "filtercores/modes/presetsproxy.h"
 #include "filters/presets/presetsui.h"
-#include "filters/strokes/datautils.h"
+#include "filters/strokes/stroketools.h"
 
 #include <QtCore/QPointer>
 
@@ -61,7 +61,7 @@ public:
 
 protected:
     // The stroke map must outlive the wrapper.
-    ParvexBlurMode(DataUtils& utils, std::span<const BuiltIn> builtIns);
+    ParvexBlurMode(StrokeTools& utils, std::span<const BuiltIn> builtIns);
     ~ParvexBlurMode() override;
 
     // The stroke history changed: the preview is computed again while a document is open.
@@ -82,7 +82,7 @@ protected:
 private:
     void applyPreset(int index);
 
-    DataUtils& dataUtils;
+    StrokeTools& dataUtils;
     const std::span<const BuiltIn> builtIns;
     QPointer<PresetsUI> presetsUI;
 };

@@ -13,7 +13,7 @@ constexpr ParvexBlurMode<BlurMotion>::BuiltIn BuiltIns[] = {
 
 } // namespace
 
-ParvexBlurMotion::ParvexBlurMotion(DataUtils& utils)
+ParvexBlurMotion::ParvexBlurMotion(StrokeTools& utils)
     : ParvexBlurMode(utils, BuiltIns)
 {
     connect(&utils, &DataUtils::UndoRedoChanged, this, &ParvexBlurMotion::stackChanged);

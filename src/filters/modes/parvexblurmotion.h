@@ -18,7 +18,7 @@ public:
     static constexpr int PresetDefaultAngle = 45;
     static constexpr int PresetDefaultDistance = 5;
 
-    explicit ParvexBlurMotion(DataUtils& utils);
+    explicit ParvexBlurMotion(StrokeTools& utils);
 
 public Q_SLOTS:
     void stackChanged() { StrokesStackChanged(); }

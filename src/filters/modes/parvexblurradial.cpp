@@ -24,7 +24,7 @@ bool centerDiffers(double a, double b)
 
 } // namespace
 
-ParvexBlurRadial::ParvexBlurRadial(DataUtils& utils)
+ParvexBlurRadial::ParvexBlurRadial(StrokeTools& utils)
     : ParvexBlurMode(utils, BuiltIns)
 {
     connect(&utils, &DataUtils::UndoRedoChanged, this, &ParvexBlurRadial::stackChanged);

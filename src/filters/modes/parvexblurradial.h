@@ -18,7 +18,7 @@ public:
     // Centres at most this far from the selected preset's (percent) leave it selected.
     static constexpr double PresetCenterTolerance = 0.0009;
 
-    explicit ParvexBlurRadial(DataUtils& utils);
+    explicit ParvexBlurRadial(StrokeTools& utils);
 
 public Q_SLOTS:
     void stackChanged() { StrokesStackChanged(); }

@@ -5,9 +5,9 @@
 // FilterName() stays the mode's ("TiltShift", "BlurIris"): parameters and presets stay where the
 // modes have always kept them in the settings store. GUI thread only.
 
+#include "filtercores/modes/presetsproxy.h"
 #include "filters/focus/bluriris.h"
 #include "filters/focus/tiltshift.h"
-#include "filters/modes/presetsproxy.h"
 
 namespace Nuvra::Document::Filters {
 

@@ -3,7 +3,7 @@
 #include "base/progressdata.h"
 #include "base/region.h"
 #include "dataview/imagewindow.h"
-#include "filters/modes/strokeuse.h"
+#include "filtercores/modes/strokeuse.h"
 #include "platform/applicationsettings.h"
 #include "workspace/workspace.h"
 
@@ -33,7 +33,7 @@ void nextShare(ProgressData* progress, double share)
 
 } // namespace
 
-ParvexLentiko::ParvexLentiko(DataUtils& utils)
+ParvexLentiko::ParvexLentiko(StrokeTools& utils)
     : dataUtils(utils)
 {
     // Before the panel exists, so that it is built without its own Run button and OK/Cancel box.

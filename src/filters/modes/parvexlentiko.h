@@ -17,9 +17,9 @@
 // RunCore runs on the job thread and reads the stroke map only through its committed snapshot;
 // everything else runs on the GUI thread.
 
-#include "filters/modes/presetsproxy.h"
+#include "filtercores/modes/presetsproxy.h"
 #include "filters/sharpen/lentiko.h"
-#include "filters/strokes/datautils.h"
+#include "filters/strokes/stroketools.h"
 
 namespace Nuvra::Document::Filters {
 
@@ -36,7 +36,7 @@ public:
     static constexpr const char* PresetBlockName = "presetBlock";
 
     // The stroke map must outlive the wrapper.
-    explicit ParvexLentiko(DataUtils& utils);
+    explicit ParvexLentiko(StrokeTools& utils);
     ~ParvexLentiko() override;
 
     void OnConnectImageWindow() override;
@@ -57,7 +57,7 @@ public Q_SLOTS:
 private:
     bool MixStrokes(DataStorage::RectT<int> rect, DataStorage::ProgressData* progress);
 
-    DataUtils& dataUtils;
+    StrokeTools& dataUtils;
     // Job thread: the result plane holds stroke-mixed pixels somewhere.
     bool m_resultStrokeMixed = false;
 };

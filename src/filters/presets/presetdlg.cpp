@@ -1,7 +1,7 @@
 #include "filters/presets/presetdlg.h"
 
-#include "filters/presets/xpresetreader.h"
-#include "filters/presets/xpresetwriter.h"
+#include "filtercores/presets/xpresetreader.h"
+#include "filtercores/presets/xpresetwriter.h"
 #include "gui/common/commontext.h"
 #include "gui/common/screenfit.h"
 #include "gui/dialogs/replacequestion.h"

@@ -9,7 +9,7 @@
 // Files are written through a temporary file renamed over the target, so a failed write (a full
 // disk) leaves the old file and is reported. GUI thread only.
 
-#include "filters/presets/basepreset.h"
+#include "filtercores/presets/basepreset.h"
 
 #include <QtWidgets/QDialog>
 

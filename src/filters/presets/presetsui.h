@@ -14,7 +14,7 @@
 // load (so the next save keeps them), the stored count is bounded by the keys present, and stored
 // indices are brought back into the list. GUI thread only.
 
-#include "filters/presets/basepreset.h"
+#include "filtercores/presets/basepreset.h"
 
 #include <QtWidgets/QWidget>
 

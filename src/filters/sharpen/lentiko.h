@@ -26,11 +26,12 @@
 #include "base/geometry.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/pyramid/datapyramid.h"
-#include "filters/framework/basepostfilter.h"
+#include "filtercores/framework/basepostfilter.h"
+#include "filtercores/presets/basepreset.h"
+#include "filtercores/sharpen/lentikocache.h"
+#include "filtercores/sharpen/lentikooptions.h"
+#include "filtercores/sharpen/lentikopresets.h"
 #include "filters/framework/threadfilterui.h"
-#include "filters/presets/basepreset.h"
-#include "filters/sharpen/lentikocache.h"
-#include "filters/sharpen/lentikooptions.h"
 
 #include <QtCore/QList>
 #include <QtCore/QMutex>
@@ -104,11 +105,11 @@ public:
     static constexpr int PresetType = 0;
     // The most user presets read from the settings; a damaged count asks for no more.
     static constexpr int MaxUserPresets = 10000;
-    static constexpr unsigned long KeyRadius = presetCode("sKRa");
-    static constexpr unsigned long KeySigmaBlur = presetCode("sKSB");
-    static constexpr unsigned long KeyDetFine = presetCode("sKDF");
-    static constexpr unsigned long KeyDetCoarse = presetCode("sKDC");
-    static constexpr unsigned long KeyDeNoise = presetCode("sKDN");
+    static constexpr unsigned long KeyRadius = LentikoPresetKey::Radius;
+    static constexpr unsigned long KeySigmaBlur = LentikoPresetKey::SigmaBlur;
+    static constexpr unsigned long KeyDetFine = LentikoPresetKey::DetFine;
+    static constexpr unsigned long KeyDetCoarse = LentikoPresetKey::DetCoarse;
+    static constexpr unsigned long KeyDeNoise = LentikoPresetKey::DeNoise;
 
     Lentiko();
     ~Lentiko() override;

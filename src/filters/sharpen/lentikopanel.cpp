@@ -209,16 +209,7 @@ void Lentiko::FilterParamsToUi(const BasePreset& preset) const
 
 void Lentiko::FilterParamsFromPreset(const BasePreset& preset, s_lentikoOpt& options)
 {
-    const s_lentikoOpt defaults;
-    options = defaults;
-    options.alg.Radius = preset.get(KeyRadius, defaults.alg.Radius);
-    options.alg.SigmaBlur = preset.get(KeySigmaBlur, defaults.alg.SigmaBlur);
-    options.alg.DetFine = preset.get(KeyDetFine, defaults.alg.DetFine);
-    options.alg.DetCoarse = preset.get(KeyDetCoarse, defaults.alg.DetCoarse);
-    options.alg.DeNoise = preset.get(KeyDeNoise, defaults.alg.DeNoise);
-    // Presets come from files and settings: a batch run must not get a radius the panel never
-    // offers (its margin alone could ask for gigabytes).
-    options = lentikoClampedToPanel(options);
+    lentikoOptionsFromPreset(preset, options);
 }
 
 QList<BasePreset> Lentiko::BuiltInPresets()

@@ -302,7 +302,7 @@ TEST_F(CropCommand, TheCheckedPenStaysActiveAfterAnAppliedCropAsAfterACancelledO
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return window->workSpace().Filter().get() == window->modeFilter(4).get(); }, WaitMs));
     window->toolDefs().at(DataUtils::RedPen).action->trigger();
-    const DataUtils::s_toolDef* def = window->checkedToolDef();
+    const StrokeTools::s_toolDef* def = window->checkedToolDef();
     ASSERT_TRUE(def && def->tool == static_cast<DataView::AbstractTool*>(window->dataUtils().m_PenTool))
         << "the red pen is checked";
     for (bool apply : { false, true }) {

@@ -463,7 +463,7 @@ TEST_F(StrokeMode, PenPaintsOnTheBeforeViewAndForbidsTheAfterView)
     ASSERT_TRUE(load(writeImage(QStringLiteral("photo.png"), Nuvra::Test::gradientImage(320, 240))));
     QTest::qWait(SettleMs);
     DataView::ImageWindow* view = ui().mainView;
-    DataUtils& strokes = window->dataUtils();
+    StrokeTools& strokes = window->dataUtils();
     // A drag across the middle of a view, as the mouse brings it.
     const auto drag = [&](QWidget* target) {
         const QPoint centre = target->rect().center();

@@ -12,16 +12,16 @@
 #include "dataview/imagewindow.h"
 #include "dataview/tools/pentool.h"
 #include "dataview/tools/previewrecttool.h"
-#include "filters/focus/focusblurcores.h"
+#include "filtercores/focus/focusblurcores.h"
+#include "filtercores/motion/blurmotioncore.h"
+#include "filtercores/motion/blurradialcore.h"
+#include "filtercores/sharpen/lentikocore.h"
 #include "filters/focus/irismarkuptool.h"
 #include "filters/focus/tiltshiftmarkuptool.h"
 #include "filters/modes/parvexblurmotion.h"
 #include "filters/modes/parvexblurradial.h"
 #include "filters/modes/parvexlensmodes.h"
 #include "filters/modes/parvexlentiko.h"
-#include "filters/motion/blurmotioncore.h"
-#include "filters/motion/blurradialcore.h"
-#include "filters/sharpen/lentikocore.h"
 #include "gui/params/nuvraparam.h"
 #include "gui/params/param.h"
 #include "workspace/workspace.h"
@@ -586,7 +586,7 @@ TEST_F(Modes, APenPickedStraightAfterLeavingLentikoStaysPicked)
     window->toolDefs().at(DataUtils::RedPen).action->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, WaitMs)) << state();
     QTest::qWait(2 * ThreadFilterUI::DeferredUpdateMs);
-    const DataUtils::s_toolDef* checked = window->checkedToolDef();
+    const StrokeTools::s_toolDef* checked = window->checkedToolDef();
     EXPECT_TRUE(checked && checked->id == DataUtils::RedPen) << "the red pen is still checked";
     EXPECT_EQ(window->form().mainView->Tool(), static_cast<DataView::AbstractTool*>(window->dataUtils().m_PenTool));
     switchTo(PluginUI::FirstMode);

@@ -90,7 +90,7 @@ protected:
     }
 
     Ui::PluginUIClass& ui() const { return window->form(); }
-    const DataUtils::s_toolDef& def(int id) const { return window->toolDefs().at(id); }
+    const StrokeTools::s_toolDef& def(int id) const { return window->toolDefs().at(id); }
     QToolButton* panelButton(const char* name) const
     {
         return window->localToolPanel()->findChild<QToolButton*>(QString::fromLatin1(name));
@@ -98,7 +98,7 @@ protected:
     // A user's click on the tool: its button in the local tool panel, else its action.
     void clickTool(int id)
     {
-        const DataUtils::s_toolDef& tool = def(id);
+        const StrokeTools::s_toolDef& tool = def(id);
         if (tool.button) {
             static_cast<QToolButton*>(tool.button)->click();
             return;
@@ -120,7 +120,7 @@ protected:
     }
     bool isChecked(int id) const
     {
-        const DataUtils::s_toolDef& tool = def(id);
+        const StrokeTools::s_toolDef& tool = def(id);
         return (tool.action && tool.action->isChecked()) || (tool.button && tool.button->isChecked());
     }
     DataView::AbstractTool* currentTool() const { return ui().mainView->Tool(); }
@@ -166,7 +166,7 @@ TEST_F(MainWindowTools, DefinitionsNameTheSixToolsByIdWithTheirOptions)
     ASSERT_EQ(window->toolDefs().size(), std::size(table));
     for (const Expected& expected : table) {
         SCOPED_TRACE(expected.id);
-        const DataUtils::s_toolDef& tool = def(expected.id);
+        const StrokeTools::s_toolDef& tool = def(expected.id);
         EXPECT_EQ(int(tool.id), expected.id);
         EXPECT_EQ(tool.tool, expected.tool);
         EXPECT_EQ(tool.action != nullptr, expected.action);

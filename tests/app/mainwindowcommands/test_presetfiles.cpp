@@ -5,9 +5,9 @@
 
 #include "app/mainwindow/mainwindowfixture.h"
 
-#include "filters/modes/presetsproxy.h"
+#include "filtercores/modes/presetsproxy.h"
+#include "filtercores/presets/xpresetwriter.h"
 #include "filters/presets/presetdlg.h"
-#include "filters/presets/xpresetwriter.h"
 #include "platform/applicationsettings.h"
 
 #include "ui_pluginui.h"

@@ -1,7 +1,7 @@
-#include "filters/strokes/datautils.h"
+#include "filters/strokes/stroketools.h"
 
 #include "dataview/windowfixture.h"
-#include "filters/strokes/strokefixtures.h"
+#include "filtercores/strokes/strokefixtures.h"
 #include "support/testpaths.h"
 
 #include <QtGui/QImage>
@@ -29,7 +29,7 @@ TEST_F(StrokeOverlay, ShownOverThePhotoInTheSecondView)
     QTest::qWait(100);
     const QImage photo = slave->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
 
-    DataUtils utils;
+    StrokeTools utils;
     utils.OnConnect(window.get()); // no map yet: nothing to show
     EXPECT_FALSE(slave->IsConnected(&utils.m_Strokes));
 

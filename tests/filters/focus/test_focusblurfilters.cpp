@@ -2,12 +2,12 @@
 // results against the engine run directly, the failure path, and their parameters in the
 // document's metadata.
 
+#include "filtercores/focus/focusblurcores.h"
+#include "filtercores/lensblur/lensblurcore.h"
+#include "filtercores/lensblur/metaparameters.h"
 #include "filters/focus/bluriris.h"
-#include "filters/focus/focusblurcores.h"
 #include "filters/focus/lensmodefixture.h"
 #include "filters/focus/tiltshift.h"
-#include "filters/lensblur/lensblurcore.h"
-#include "filters/lensblur/metaparameters.h"
 #include "support/testpaths.h"
 
 #include <QtWidgets/QApplication>

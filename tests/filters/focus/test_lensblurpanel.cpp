@@ -2,9 +2,9 @@
 // picker, and the kernel preview widget.
 
 #include "base/settings.h"
+#include "filtercores/lensblur/bokehkernel.h"
 #include "filters/focus/bluriris.h"
 #include "filters/focus/tiltshift.h"
-#include "filters/lensblur/bokehkernel.h"
 #include "filters/lensblur/kernelpreview.h"
 #include "filters/lensblur/lensblur.h"
 #include "gui/params/param.h"

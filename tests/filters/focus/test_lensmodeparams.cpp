@@ -1,10 +1,10 @@
 // The text forms of the Iris Blur and Tilt Shift records, and the lens blur's settings.
 
 #include "base/settings.h"
+#include "filtercores/focus/bluririsparams.h"
+#include "filtercores/focus/tiltshiftparams.h"
 #include "filters/focus/bluriris.h"
-#include "filters/focus/bluririsparams.h"
 #include "filters/focus/tiltshift.h"
-#include "filters/focus/tiltshiftparams.h"
 #include "filters/lensblur/lensblur.h"
 #include "support/criticalcapture.h"
 #include "support/isolatedhome.h"

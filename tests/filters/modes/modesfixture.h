@@ -11,7 +11,7 @@
 #include "filters/modes/parvexlensmodes.h"
 #include "filters/modes/parvexlentiko.h"
 #include "filters/sharpen/lentiko/lentikofixture.h"
-#include "filters/strokes/datautils.h"
+#include "filters/strokes/stroketools.h"
 #include "gpu/gpufixture.h"
 #include "platform/applicationsettings.h"
 #include "support/testpaths.h"
@@ -103,7 +103,7 @@ public:
     }
 
     // Declared first, so that it outlives the filters and the workspace.
-    DataUtils utils;
+    StrokeTools utils;
     std::unique_ptr<WorkSpace> ws;
     SmartPtr<DataStorage::PixelPlane> source;
     SmartPtr<WorkSpaceFilter> attached;

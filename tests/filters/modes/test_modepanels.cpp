@@ -44,7 +44,7 @@ public:
         return list;
     }
 
-    DataUtils utils;
+    StrokeTools utils;
 };
 
 TEST_F(ModePanels, TheBlurModesWrapTheirPanelInAPresetsPanelWithTheBuiltInPresets)

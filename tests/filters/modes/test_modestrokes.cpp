@@ -6,10 +6,10 @@
 #include "base/region.h"
 #include "dataview/imagewindow.h"
 #include "dataview/tools/previewrecttool.h"
-#include "filters/motion/blurmotioncore.h"
-#include "filters/motion/blurradialcore.h"
-#include "filters/sharpen/lentikocore.h"
-#include "filters/strokes/strokefixtures.h"
+#include "filtercores/motion/blurmotioncore.h"
+#include "filtercores/motion/blurradialcore.h"
+#include "filtercores/sharpen/lentikocore.h"
+#include "filtercores/strokes/strokefixtures.h"
 #include "gpu/fastviewport.h"
 
 #include <QtTest/QTest>

@@ -25,7 +25,7 @@ struct ProxyCase
     const char* countKey;
     const char* presetKey;
     const char* currentKey;
-    std::function<WorkSpaceFilter*(DataUtils&)> make;
+    std::function<WorkSpaceFilter*(StrokeTools&)> make;
     // The parameters shown, as preset options.
     std::function<BasePreset(const WorkSpaceFilter&)> shown;
 };
@@ -39,25 +39,25 @@ BasePreset lensShown(const WorkSpaceFilter& f)
 
 const ProxyCase Cases[] = {
     { "Lentiko", "Lentiko", "ParvexLentiko", "UserNewPresetCount", "UserNewPreset%1", "UserNewCurrentPreset",
-        [](DataUtils& u) -> WorkSpaceFilter* { return new ParvexLentiko(u); },
+        [](StrokeTools& u) -> WorkSpaceFilter* { return new ParvexLentiko(u); },
         [](const WorkSpaceFilter& f) {
             BasePreset p;
             static_cast<const Lentiko&>(f).FilterParamsFromUi(p);
             return p;
         } },
     { "TiltShift", "TiltShift", "TiltShift", "UserPresetCount", "UserPreset%1", "UserCurrentPreset",
-        [](DataUtils&) -> WorkSpaceFilter* { return new ParvexTiltShift; }, lensShown },
+        [](StrokeTools&) -> WorkSpaceFilter* { return new ParvexTiltShift; }, lensShown },
     { "BlurIris", "BlurIris", "BlurIris", "UserPresetCount", "UserPreset%1", "UserCurrentPreset",
-        [](DataUtils&) -> WorkSpaceFilter* { return new ParvexBlurIris; }, lensShown },
+        [](StrokeTools&) -> WorkSpaceFilter* { return new ParvexBlurIris; }, lensShown },
     { "MotionBlur", "ParvexBlurMotion", "ParvexBlurMotion", "UserPresetCount", "UserPreset%1", "UserCurrentPreset",
-        [](DataUtils& u) -> WorkSpaceFilter* { return new ParvexBlurMotion(u); },
+        [](StrokeTools& u) -> WorkSpaceFilter* { return new ParvexBlurMotion(u); },
         [](const WorkSpaceFilter& f) {
             BasePreset p;
             BlurMotion::FilterParamsToPreset(static_cast<const BlurMotion&>(f).Params(), p);
             return p;
         } },
     { "RadialBlur", "ParvexBlurRadial", "ParvexBlurRadial", "UserPresetCount", "UserPreset%1", "UserCurrentPreset",
-        [](DataUtils& u) -> WorkSpaceFilter* { return new ParvexBlurRadial(u); },
+        [](StrokeTools& u) -> WorkSpaceFilter* { return new ParvexBlurRadial(u); },
         [](const WorkSpaceFilter& f) {
             BasePreset p;
             BlurRadial::FilterParamsToPreset(static_cast<const BlurRadial&>(f).Params(), p);
@@ -123,7 +123,7 @@ public:
         store.endGroup();
     }
 
-    DataUtils utils;
+    StrokeTools utils;
 };
 
 TEST_P(PresetsProxyModes, AnImportThroughTheListKeepsComboSelectionAndStoreInStep)

@@ -3,8 +3,8 @@
 // file, export then import giving the same presets, a full disk reported with the old file kept,
 // and pictures of both dialogs.
 
+#include "filtercores/presets/xpresetreader.h"
 #include "filters/presets/presetdlg.h"
-#include "filters/presets/xpresetreader.h"
 
 #include "platform/applicationsettings.h"
 #include "platform/locations.h"

@@ -3,11 +3,11 @@
 // of a file kept to each parameter's range when applied, and imported names that survive the
 // settings store.
 
+#include "filtercores/presets/xpresetreader.h"
+#include "filtercores/presets/xpresetwriter.h"
 #include "filters/motion/blurmodes/blurmotion.h"
 #include "filters/motion/blurmodes/blurradial.h"
 #include "filters/presets/presetsui.h"
-#include "filters/presets/xpresetreader.h"
-#include "filters/presets/xpresetwriter.h"
 
 #include "support/isolatedhome.h"
 

@@ -1,8 +1,10 @@
-#include "filters/strokes/datautils.h"
+#include "filtercores/strokes/datautils.h"
+#include "filters/strokes/stroketools.h"
 
 #include "dataview/tools/pentool.h"
 
-#include "filters/strokes/strokefixtures.h"
+#include "filtercores/strokes/strokefixtures.h"
+#include "support/isolatedhome.h"
 
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
@@ -38,7 +40,7 @@ std::uint8_t codeAt(const DataUtils& utils, int x, int y)
 // Without the program's application object every default stands.
 TEST_F(StrokeMap, Defaults)
 {
-    DataUtils utils;
+    StrokeTools utils;
     EXPECT_EQ(utils.m_RedPen.size, 20);
     EXPECT_EQ(utils.m_BluePen.size, 20);
     EXPECT_EQ(utils.m_ErasePen.size, 100);
@@ -62,7 +64,7 @@ TEST_F(StrokeMap, Settings)
     stored.setValue(QStringLiteral("ParvexTools/BluePen.size"), QStringLiteral("wide"));
     stored.setValue(QStringLiteral("ParvexTools/ErasePen.size"), 0);
     stored.setValue(QStringLiteral("ParvexTools/ErasePen.blueProtect"), true);
-    DataUtils utils;
+    StrokeTools utils;
     utils.loadSettings(stored);
     EXPECT_EQ(utils.m_Defocus.load(), 24);
     EXPECT_EQ(utils.m_RedPen.size, 300);
@@ -83,7 +85,7 @@ TEST_F(StrokeMap, Settings)
 
 TEST_F(StrokeMap, ToolTypes)
 {
-    DataUtils utils;
+    StrokeTools utils;
     utils.m_BluePen.size = 33;
     utils.m_ErasePen.size = 444;
     utils.setToolType(DataUtils::BluePen);

@@ -12,9 +12,9 @@
 // could produce.
 
 #include "datastorage/blur/scratchblock.h"
+#include "filtercores/motion/blurmodes/blurparamsholder.h"
+#include "filtercores/motion/blurmodes/strokemixing.h"
 #include "filters/framework/simplefilter.h"
-#include "filters/motion/blurmodes/blurparamsholder.h"
-#include "filters/motion/blurmodes/strokemixing.h"
 
 #include <QtCore/QPointer>
 

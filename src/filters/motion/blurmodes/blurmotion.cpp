@@ -1,9 +1,10 @@
 #include "filters/motion/blurmodes/blurmotion.h"
 
 #include "base/settings.h"
+#include "filtercores/motion/blurmotioncore.h"
+#include "filtercores/motion/blurpresets.h"
+#include "filtercores/presets/basepreset.h"
 #include "filters/framework/filterfooter.h"
-#include "filters/motion/blurmotioncore.h"
-#include "filters/presets/basepreset.h"
 #include "gui/params/param.h"
 #include "ui_blurmotion.h"
 
@@ -16,8 +17,8 @@ const QString AngleKey = QStringLiteral("Angle");
 const QString DistanceKey = QStringLiteral("Distance");
 } // namespace
 
-const unsigned long BlurMotion::PresetAngle = presetCode("sMAn");
-const unsigned long BlurMotion::PresetDistance = presetCode("sMDi");
+const unsigned long BlurMotion::PresetAngle = BlurMotionPresetKey::Angle;
+const unsigned long BlurMotion::PresetDistance = BlurMotionPresetKey::Distance;
 
 BlurMotion::BlurMotion(bool fullPanel, bool splitView)
     : BlurModeFilterOf(MetaValueName, fullPanel, splitView)
@@ -71,9 +72,7 @@ void BlurMotion::FilterParamsToPreset(const sParams& params, BasePreset& preset)
 
 void BlurMotion::FilterParamsFromPreset(const BasePreset& preset, sParams& params)
 {
-    params.Angle = preset.get(PresetAngle, params.Angle);
-    params.Distance = preset.get(PresetDistance, params.Distance);
-    params = params.clampedToPanel();
+    blurMotionParamsFromPreset(preset, params);
 }
 
 void BlurMotion::OnAngleChanged(int value)

@@ -5,9 +5,9 @@
 // settings store and in the document's metadata ("/TMP/FILTER_Blur", value "Motion") and the growth
 // of the layer's opacity bounds by the smear's length.
 
+#include "filtercores/motion/blurparams.h"
+#include "filtercores/presets/basepreset.h"
 #include "filters/motion/blurmodes/blurmodefilter.h"
-#include "filters/motion/blurparams.h"
-#include "filters/presets/basepreset.h"
 
 #include <memory>
 

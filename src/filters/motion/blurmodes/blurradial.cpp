@@ -2,9 +2,10 @@
 
 #include "base/settings.h"
 #include "dataview/imagewindow.h"
+#include "filtercores/motion/blurpresets.h"
+#include "filtercores/motion/blurradialcore.h"
+#include "filtercores/presets/basepreset.h"
 #include "filters/framework/filterfooter.h"
-#include "filters/motion/blurradialcore.h"
-#include "filters/presets/basepreset.h"
 #include "gui/base/stylelink.h"
 #include "gui/pad/nuvrashift.h"
 #include "gui/params/param.h"
@@ -41,11 +42,11 @@ bool near(double a, double b, double tolerance)
 }
 } // namespace
 
-const unsigned long BlurRadial::PresetAmountDark = presetCode("sRAd");
-const unsigned long BlurRadial::PresetAmountLight = presetCode("sRAl");
-const unsigned long BlurRadial::PresetZoomMode = presetCode("sRZm");
-const unsigned long BlurRadial::PresetCenterX = presetCode("sRCx");
-const unsigned long BlurRadial::PresetCenterY = presetCode("sRCy");
+const unsigned long BlurRadial::PresetAmountDark = BlurRadialPresetKey::AmountDark;
+const unsigned long BlurRadial::PresetAmountLight = BlurRadialPresetKey::AmountLight;
+const unsigned long BlurRadial::PresetZoomMode = BlurRadialPresetKey::ZoomMode;
+const unsigned long BlurRadial::PresetCenterX = BlurRadialPresetKey::CenterX;
+const unsigned long BlurRadial::PresetCenterY = BlurRadialPresetKey::CenterY;
 
 BlurRadial::BlurRadial(bool fullPanel, bool splitView)
     : BlurModeFilterOf(MetaValueName, fullPanel, splitView)
@@ -133,13 +134,7 @@ void BlurRadial::FilterParamsToPreset(const sParams& params, BasePreset& preset)
 
 void BlurRadial::FilterParamsFromPreset(const BasePreset& preset, sParams& params)
 {
-    params.AmountDark = preset.get(PresetAmountDark, params.AmountDark);
-    params.AmountLight = preset.get(PresetAmountLight, params.AmountLight);
-    params.ZoomMode = preset.get(PresetZoomMode, params.ZoomMode);
-    // A preset without a centre places it at the image centre; text that is no number gives 0.
-    params.Center.x = preset.get(PresetCenterX, QStringLiteral("0")).toDouble();
-    params.Center.y = preset.get(PresetCenterY, QStringLiteral("0")).toDouble();
-    params = params.clampedToPanel();
+    blurRadialParamsFromPreset(preset, params);
 }
 
 BlurRadial::sCenter BlurRadial::CenterFromImagePixel(const Nuvra::Detail::IPoint& pixel, const SizeT<int>& size)

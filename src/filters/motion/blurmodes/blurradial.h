@@ -13,10 +13,10 @@
 // panel's ranges first. The panel copy, the link of the amounts, the panel and the tool belong to
 // the GUI thread; the job copy is written by ParamsToMT under the job lock.
 
+#include "filtercores/motion/blurparams.h"
+#include "filtercores/presets/basepreset.h"
 #include "filters/motion/blurmodes/blurmodefilter.h"
 #include "filters/motion/blurmodes/setcentertool.h"
-#include "filters/motion/blurparams.h"
-#include "filters/presets/basepreset.h"
 
 #include <QtCore/QPointF>
 

@@ -4,7 +4,7 @@
 // on the right) blended as the stroke map blends, recording what it was asked.
 
 #include "datastorage/tiles/datachannel.h"
-#include "filters/motion/blurmodes/strokemixing.h"
+#include "filtercores/motion/blurmodes/strokemixing.h"
 
 #include <atomic>
 #include <cstdint>

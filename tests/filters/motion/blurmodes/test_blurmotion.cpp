@@ -1,11 +1,11 @@
 #include "filters/motion/blurmodes/blurmotion.h"
 
 #include "base/settings.h"
+#include "filtercores/motion/blurmotioncore.h"
+#include "filtercores/presets/basepreset.h"
 #include "filters/framework/filterfooter.h"
 #include "filters/motion/blurmodes/blurmodefixture.h"
 #include "filters/motion/blurmodes/fakestrokemixing.h"
-#include "filters/motion/blurmotioncore.h"
-#include "filters/presets/basepreset.h"
 #include "gui/params/param.h"
 #include "support/testpaths.h"
 #include "ui_blurmotion.h"

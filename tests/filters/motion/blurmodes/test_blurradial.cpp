@@ -1,10 +1,10 @@
 #include "filters/motion/blurmodes/blurradial.h"
 
 #include "base/settings.h"
+#include "filtercores/motion/blurradialcore.h"
+#include "filtercores/presets/basepreset.h"
 #include "filters/motion/blurmodes/blurmodefixture.h"
 #include "filters/motion/blurmodes/fakestrokemixing.h"
-#include "filters/motion/blurradialcore.h"
-#include "filters/presets/basepreset.h"
 #include "gui/pad/nuvrashift.h"
 #include "gui/params/param.h"
 #include "support/testpaths.h"

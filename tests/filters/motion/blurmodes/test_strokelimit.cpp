@@ -1,13 +1,13 @@
 // Both blur modes limited by a real stroke map: the full-size result is the stroke map's mixing of
 // the engine's blur, and a change of the strokes evaluates the mode again.
 
+#include "filtercores/motion/blurmodes/datautilsmixing.h"
+#include "filtercores/motion/blurmotioncore.h"
+#include "filtercores/motion/blurradialcore.h"
+#include "filtercores/strokes/strokefixtures.h"
 #include "filters/motion/blurmodes/blurmodefixture.h"
 #include "filters/motion/blurmodes/blurmotion.h"
 #include "filters/motion/blurmodes/blurradial.h"
-#include "filters/motion/blurmodes/datautilsmixing.h"
-#include "filters/motion/blurmotioncore.h"
-#include "filters/motion/blurradialcore.h"
-#include "filters/strokes/strokefixtures.h"
 
 namespace test_strokelimit {
 

@@ -5,8 +5,8 @@
 // memory, a cancel between sharpening and mixing, and the answers to the preset questions.
 
 #include "datastorage/plane/pixelplane.h"
+#include "filtercores/sharpen/lentikocore.h"
 #include "filters/sharpen/lentiko.h"
-#include "filters/sharpen/lentikocore.h"
 #include "workspace/workspace.h"
 
 #include "document/scenegraph/scenegraphtestutil.h"

@@ -3,7 +3,7 @@
 
 #include "filters/sharpen/lentiko/lentikofixture.h"
 
-#include "filters/sharpen/lentikomixing.h"
+#include "filtercores/sharpen/lentikomixing.h"
 #include "workspace/fakescenegraph.h"
 
 #include "ui_lentiko.h"

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "base/geometry.h"
+#include "filtercores/focus/focuscurve.h"
+#include "filtercores/focus/irismarkupparams.h"
+#include "filtercores/lensblur/markupvalhelper.h"
+
+namespace Nuvra::Document::Filters {
+
+// The blur weight of Iris Blur: 0 inside a superelliptic sharp outline, 1 outside the outline
+// scaled by 1 + Transition, the transition curve between. Built once per run from the markup
+// record and the document rectangle in the processed plane's coordinates (already divided by the
+// pyramid scale), so the same record covers the same part of the picture at every level. Every
+// constant is precomputed; WeightAt is read-only and allocation-free, safe from many threads.
+//
+// A record the tools never make (a zero radius, a midpoint at 0 or 1, a negative transition, a
+// value that is not a number) is brought to the nearest defined one, so the weight is always a
+// number; tool records are used exactly.
+class IrisHelper : public MarkupValHelper
+{
+public:
+    // Multipliers of Creamy in the size estimate: circle, polygon, star.
+    static constexpr float CreamyFactors[3] = { 2.0f, 2.5f, 4.0f };
+    // Below this |du| the ray is taken as the outline's vertical axis.
+    static constexpr float AxisTolerance = 1e-5f;
+
+    IrisHelper(const Tool::IrisMarkupParams& params, const Nuvra::Detail::RectT<double>& image);
+
+    float WeightAt(int x, int y) const override;
+    int MaxKernelSize(const LensBlurParams& lens, int shift) const override;
+
+private:
+    // Image to iris coordinates: (u, v) = (x - cx, y - cy) * inverse.
+    float m_cx = 0, m_cy = 0;
+    float m_inv[2][2] = { { 1, 0 }, { 0, 1 } };
+    float m_exponent = 2;
+    float m_outer = 3; // 1 + Transition
+    FocusCurve m_curve;
+    float m_scale = 0;
+};
+
+} // namespace Nuvra::Document::Filters

@@ -1,0 +1,67 @@
+#include "filtercores/focus/tiltshifthelper.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Nuvra::Document::Filters {
+
+namespace {
+
+template <class T> T finiteOr(T value, T fallback)
+{
+    return std::isfinite(value) ? value : fallback;
+}
+
+float width(float value, float fallback)
+{
+    return std::clamp(finiteOr(value, fallback), 0.0f, Tool::TiltWidthMax);
+}
+
+float midpoint(float value, float fallback)
+{
+    return std::clamp(finiteOr(value, fallback), Tool::TiltMidpointMin, Tool::TiltMidpointMax);
+}
+
+} // namespace
+
+TiltShiftHelper::TiltShiftHelper(const Tool::TiltShiftMarkupParams& p, const Nuvra::Detail::RectT<double>& image)
+{
+    const Tool::TiltShiftMarkupParams d;
+    const double w = image.right - image.left;
+    const double h = image.bottom - image.top;
+    m_cx = float(image.left + w * finiteOr(p.CenterX, d.CenterX));
+    m_cy = float(image.top + h * finiteOr(p.CenterY, d.CenterY));
+    const float angle = finiteOr(p.Angle, d.Angle);
+    m_nx = -std::sin(angle);
+    m_ny = std::cos(angle);
+
+    const float hf = float(h);
+    const float t1 = width(p.Transition1, d.Transition1), t2 = width(p.Transition2, d.Transition2);
+    m_edge1 = width(p.SharpWidth1, d.SharpWidth1) * hf;
+    m_width1 = t1 * hf;
+    m_edge2 = -width(p.SharpWidth2, d.SharpWidth2) * hf;
+    m_width2 = -t2 * hf;
+    m_curve1 = FocusCurve(midpoint(p.Midpoint1, d.Midpoint1));
+    m_curve2 = FocusCurve(midpoint(p.Midpoint2, d.Midpoint2));
+    m_scale = std::max(t1 * hf, t2 * hf) / 50.0f;
+}
+
+float TiltShiftHelper::WeightAt(int x, int y) const
+{
+    const float d = (float(x) - m_cx) * m_nx + (float(y) - m_cy) * m_ny;
+    if (d >= m_edge1 + m_width1 || d <= m_edge2 + m_width2)
+        return 1.0f;
+    if (m_edge2 <= d && d <= m_edge1)
+        return 0.0f;
+    // Strictly inside one transition, so its width is not zero.
+    const bool side1 = d > 0;
+    const float t = std::clamp(side1 ? (d - m_edge1) / m_width1 : (d - m_edge2) / m_width2, 0.0f, 1.0f);
+    return std::clamp(side1 ? m_curve1(t) : m_curve2(t), 0.0f, 1.0f);
+}
+
+int TiltShiftHelper::MaxKernelSize(const LensBlurParams& lens, int shift) const
+{
+    return focusMaxKernelSize(lens.Radius, lens.Creamy, lens.Flags, lens.Curvature, shift, m_scale, CreamyFactors);
+}
+
+} // namespace Nuvra::Document::Filters
