@@ -167,7 +167,9 @@ void FrameWatch::watch(GPU::FastViewport* view)
     if (m_watched.contains(view))
         return;
     m_watched.append(view);
-    connect(view, &QOpenGLWidget::frameSwapped, this, [this, view] { m_onFrame(view); });
+    // A view draws through its OpenGL surface, a child made with it; without OpenGL it has none.
+    if (const auto* surface = view->findChild<QOpenGLWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        connect(surface, &QOpenGLWidget::frameSwapped, this, [this, view] { m_onFrame(view); });
 }
 
 bool initializeBenchmarks(int& argc, char** argv)
