@@ -20,6 +20,7 @@
 #include "print/printfiltercommon.h"
 
 #include "support/clippedtexts.h"
+#include "support/pdfprinters.h"
 #include "support/testpaths.h"
 #include "ui_croptoolui.h"
 #include "ui_pluginui.h"
@@ -41,32 +42,6 @@ using namespace Nuvra;
 constexpr int WaitMs = 600000;
 const char* const Languages[] = { "en", "de", "fr", "es", "ru", "it", "pt", "jp" };
 
-// One printer that would write a PDF file; its dialogs are never run here.
-class ProofPrinter : public PrinterBackend
-{
-public:
-    QString folder;
-    QStringList availablePrinters() const override { return { QStringLiteral("Proof") }; }
-    QString defaultPrinter() const override { return QStringLiteral("Proof"); }
-    std::unique_ptr<QPrinter> makePrinter(const QString& name) const override
-    {
-        if (name != QLatin1String("Proof"))
-            return nullptr;
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(folder + QStringLiteral("/proof.pdf"));
-        printer->setResolution(300);
-        return printer;
-    }
-    QString nameOf(const QPrinter&) const override { return QStringLiteral("Proof"); }
-    QList<int> supportedResolutions(const QPrinter&) const override { return { 300 }; }
-    bool supportsMultipleCopies(const QPrinter&) const override { return true; }
-    bool runPageSetup(QPrinter&) const override { return false; }
-    bool runPrintDialog(QPrinter&) const override { return false; }
-    void warn(const QString&, const QString&) const override { }
-    void notify(const QString&, const QString&) const override { }
-};
-
 class LabelsFit : public ::testing::Test
 {
 protected:
@@ -77,7 +52,7 @@ protected:
         photo = dir.filePath(QStringLiteral("photo.png"));
         ASSERT_TRUE(Nuvra::Test::gradientImage(300, 200).save(photo));
         dialogs = std::make_shared<Nuvra::Test::ScriptedDialogs>();
-        printers = std::make_shared<ProofPrinter>();
+        printers = std::make_shared<Nuvra::Test::PdfPrinters>();
         printers->folder = dir.path();
     }
     void TearDown() override
@@ -192,7 +167,7 @@ protected:
     QTemporaryDir dir;
     QString photo;
     std::shared_ptr<Nuvra::Test::ScriptedDialogs> dialogs;
-    std::shared_ptr<ProofPrinter> printers;
+    std::shared_ptr<Nuvra::Test::PdfPrinters> printers;
     std::unique_ptr<PluginUI> window;
     std::vector<std::string> clipped;
 };

@@ -16,6 +16,7 @@
 #include "publish/makepublishdialog.h"
 #include "support/scriptedservice.h"
 
+#include "support/pdfprinters.h"
 #include "support/testpaths.h"
 #include "ui_pluginui.h"
 
@@ -45,32 +46,6 @@ const bool kNoUserBus = [] {
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/nuvra-test-no-bus");
     return true;
 }();
-
-// Printers that write PDF files into a folder; their dialogs are never run here.
-class PdfPrinters : public PrinterBackend
-{
-public:
-    QString folder;
-    QStringList availablePrinters() const override { return { QStringLiteral("Proof") }; }
-    QString defaultPrinter() const override { return QStringLiteral("Proof"); }
-    std::unique_ptr<QPrinter> makePrinter(const QString& name) const override
-    {
-        if (name != QLatin1String("Proof"))
-            return nullptr;
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(folder + QStringLiteral("/proof.pdf"));
-        printer->setResolution(300);
-        return printer;
-    }
-    QString nameOf(const QPrinter&) const override { return QStringLiteral("Proof"); }
-    QList<int> supportedResolutions(const QPrinter&) const override { return { 300 }; }
-    bool supportsMultipleCopies(const QPrinter&) const override { return true; }
-    bool runPageSetup(QPrinter&) const override { return false; }
-    bool runPrintDialog(QPrinter&) const override { return false; }
-    void warn(const QString&, const QString&) const override { }
-    void notify(const QString&, const QString&) const override { }
-};
 
 // The Dropbox dialog aimed at the loopback service; it shows what it was handed.
 class LoopbackDropbox : public Publish::DropboxPublisher
@@ -132,7 +107,7 @@ protected:
     void SetUp() override
     {
         ShownMainWindow::SetUp();
-        printers = std::make_shared<PdfPrinters>();
+        printers = std::make_shared<Nuvra::Test::PdfPrinters>();
         printers->folder = dir.path();
         window->setPrinterBackend(printers);
     }
@@ -176,7 +151,7 @@ protected:
         return *dynamic_cast<const Document::Filters::Lentiko*>(window->modeFilter(1).get());
     }
 
-    std::shared_ptr<PdfPrinters> printers;
+    std::shared_ptr<Nuvra::Test::PdfPrinters> printers;
 };
 
 TEST_F(PrintShare, PrintWithoutADocumentDoesNothing)
