@@ -91,11 +91,11 @@ class ViewProbePlugin : public QGenericPlugin
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "viewprobe.json")
 
 public:
-    QObject* create(const QString& key, const QString& specification) override
+    QObject* create(const QString& key, const QString& arguments) override
     {
         if (key.compare(QLatin1String("nuvraviewprobe"), Qt::CaseInsensitive) != 0)
             return nullptr;
-        return new ViewProbe(specification);
+        return new ViewProbe(arguments);
     }
 };
 
