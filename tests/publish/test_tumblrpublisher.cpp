@@ -299,9 +299,17 @@ TEST(TumblrPublisherSignIn, TokenAnswers)
                     QStringLiteral("none"))
                     << c.name;
         }
-        EXPECT_EQ(
-            labelText(&dialog, "textLabel"), QStringLiteral("An error occurred!\n") + QString::fromLatin1(c.error))
-            << c.name;
+        // No credential store answers here. Its late answer to a kept token may add its notice
+        // under the failure, but never replaces it.
+        Nuvra::Platform::SecretStore::instance().waitForIdle();
+        QCoreApplication::processEvents();
+        const QString failure = QStringLiteral("An error occurred!\n") + QString::fromLatin1(c.error);
+        const QString label = labelText(&dialog, "textLabel");
+        EXPECT_TRUE(label == failure
+            || label
+                == failure
+                    + QStringLiteral("\nNo credential store was found: you stay signed in only until the program ends."))
+            << c.name << ": " << label.toStdString();
         expectWholeStatusLine(&dialog);
         expectGoodSignatures(service);
         watch.expectOnlyConfiguredHosts();
