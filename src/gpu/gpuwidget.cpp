@@ -95,7 +95,6 @@ GPUWidget::GPUWidget(QWidget* parent, Qt::WindowFlags flags)
 {
     m_mode.depthBits = ViewDepthBits;
     m_mode.stencilBits = ViewStencilBits;
-    setAutoFillBackground(true);
     setBackgroundRole(QPalette::Highlight);
     setForegroundRole(QPalette::HighlightedText);
     QPalette p = palette();
@@ -107,6 +106,10 @@ GPUWidget::GPUWidget(QWidget* parent, Qt::WindowFlags flags)
         m_surface = new Surface(this);
         m_surface->setFormat(OGL::SurfaceFormatFor(m_mode));
         m_surface->setGeometry(rect());
+        // The surface covers the view: nothing of the view's own shows beneath it.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    } else {
+        setAutoFillBackground(true);
     }
 }
 
@@ -221,9 +224,10 @@ void GPUWidget::EndScene()
 
 void GPUWidget::Invalidate()
 {
-    update();
     if (m_surface)
         m_surface->update();
+    else
+        update();
 }
 
 void GPUWidget::RefreshContextCliping(bool on)
@@ -346,7 +350,9 @@ bool GPUWidget::event(QEvent* e)
 void GPUWidget::paintEvent(QPaintEvent* e)
 {
     QWidget::paintEvent(e);
-    // A repaint of the view asked for through QWidget::update reaches the surface only so.
+    // Qt does not repaint the surface with its parent: a repaint asked of the view itself reaches
+    // it only so, one frame later. The view's own frames (Invalidate) go to the surface alone,
+    // which leaves the window's raster content untouched.
     if (m_surface)
         m_surface->update();
     else
