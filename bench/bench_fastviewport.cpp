@@ -28,6 +28,7 @@
 #include "datastorage/pyramid/datapyramid.h"
 #include "datastorage/pyramid/pyramidtransfer.h"
 #include "support/qtplatform.h"
+#include "support/viewsurface.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtWidgets/QApplication>
@@ -128,7 +129,7 @@ struct Fixture
     // One synchronous frame.
     void frame()
     {
-        view->repaint();
+        Nuvra::Bench::repaintView(view.get());
         QCoreApplication::processEvents();
     }
     // True while a reduction for the view runs on its own thread.

@@ -18,6 +18,7 @@
 #include "dataview/imagewindow.h"
 #include "gpu/fastviewport.h"
 #include "support/qtplatform.h"
+#include "support/viewsurface.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
@@ -99,7 +100,7 @@ void runDrag(benchmark::State& state, const tPrintParams& p, bool guide)
     for (int i = 0; i < BareFrames; ++i) {
         QElapsedTimer clock;
         clock.start();
-        view->repaint();
+        Nuvra::Bench::repaintView(view);
         bare += double(clock.nsecsElapsed()) / 1e6;
         QCoreApplication::processEvents();
     }
@@ -143,7 +144,7 @@ void runDrag(benchmark::State& state, const tPrintParams& p, bool guide)
             total += double(clock.nsecsElapsed()) / 1e6;
             state.PauseTiming();
             clock.restart();
-            view->repaint();
+            Nuvra::Bench::repaintView(view);
             frames += double(clock.nsecsElapsed()) / 1e6;
             QCoreApplication::processEvents();
             state.ResumeTiming();

@@ -10,6 +10,7 @@
 #include "gpu/virtualimage.h"
 #include "support/photoimage.h"
 #include "support/qtplatform.h"
+#include "support/viewsurface.h"
 
 #include "ui_pluginui.h"
 
@@ -17,7 +18,6 @@
 #include <QtCore/QEvent>
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
-#include <QtOpenGLWidgets/QOpenGLWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -167,8 +167,7 @@ void FrameWatch::watch(GPU::FastViewport* view)
     if (m_watched.contains(view))
         return;
     m_watched.append(view);
-    // A view draws through its OpenGL surface, a child made with it; without OpenGL it has none.
-    if (const auto* surface = view->findChild<QOpenGLWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (const QOpenGLWidget* surface = viewSurface(view))
         connect(surface, &QOpenGLWidget::frameSwapped, this, [this, view] { m_onFrame(view); });
 }
 
