@@ -304,11 +304,10 @@ TEST(TumblrPublisherSignIn, TokenAnswers)
         Nuvra::Platform::SecretStore::instance().waitForIdle();
         QCoreApplication::processEvents();
         const QString failure = QStringLiteral("An error occurred!\n") + QString::fromLatin1(c.error);
+        const QString notice
+            = QStringLiteral("No credential store was found: you stay signed in only until the program ends.");
         const QString label = labelText(&dialog, "textLabel");
-        EXPECT_TRUE(label == failure
-            || label
-                == failure
-                    + QStringLiteral("\nNo credential store was found: you stay signed in only until the program ends."))
+        EXPECT_TRUE(label == failure || label == failure + QLatin1Char('\n') + notice)
             << c.name << ": " << label.toStdString();
         expectWholeStatusLine(&dialog);
         expectGoodSignatures(service);

@@ -167,7 +167,7 @@ TEST(DISABLED_DropboxPublish, SignsInListsCreatesUploadsAndSignsOut)
     HostWatch watch(&dialog, service.hostAndPort());
 
     dialog.show();
-    ASSERT_TRUE(Nuvra::Test::processUntil([&] { return settled(dialog); }, 60000));
+    ASSERT_TRUE(Nuvra::Test::processUntil([&] { return settled(dialog) && !browser.pages.isEmpty(); }, 60000));
     ASSERT_EQ(dialog.State(), DropboxPublisher::Ready) << dialog.ErrorText().toStdString();
     screenshot(&dialog, QStringLiteral("dropbox-ready"));
 
@@ -652,7 +652,9 @@ TEST(DISABLED_DropboxPublish, ACodeExchangeThatReachesNoServiceSaysSo)
             EXPECT_EQ(label(&dialog, "browserLabel")->text(), QStringLiteral("Connecting...")) << c.name;
             screenshot(&dialog, QStringLiteral("dropbox-code-exchange-running"));
         }
-        ASSERT_TRUE(Nuvra::Test::processUntil([&] { return settled(dialog); }, 60000)) << c.name;
+        // The page reaches the browser after the failure that it tells of.
+        ASSERT_TRUE(Nuvra::Test::processUntil([&] { return settled(dialog) && !browser.pages.isEmpty(); }, 60000))
+            << c.name;
         ASSERT_EQ(dialog.State(), DropboxPublisher::LoginNeeded) << c.name;
 
         // The page claimed no success: it sent the user back here, where the failure is shown.
