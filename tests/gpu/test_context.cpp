@@ -206,6 +206,12 @@ TEST(GpuWidget, HooksRunInOrderOnce)
     view.update();
     ASSERT_TRUE(Nuvra::Test::processUntil([&] { return !view.hooks.empty(); }));
     EXPECT_EQ(view.hooks, std::vector<std::string> { "paint" });
+    // A frame the view asks for is drawn once, not again after the window's own repaint.
+    view.hooks.clear();
+    view.Invalidate();
+    ASSERT_TRUE(Nuvra::Test::processUntil([&] { return !view.hooks.empty(); }));
+    Nuvra::Test::processUntil([] { return false; }, 300);
+    EXPECT_EQ(view.hooks, std::vector<std::string> { "paint" });
     EXPECT_EQ(OGL::ContextStackDepth(), 0);
     EXPECT_EQ(view.displayMode().depthBits, 24);
     EXPECT_EQ(view.displayMode().stencilBits, 8);
