@@ -57,6 +57,8 @@ public:
     void DoneCurrentGPU();
     bool BeginScene();
     void EndScene();
+    // Asks for a frame: the surface alone is repainted, the window's raster content stays as it is.
+    // A repaint asked of the widget itself (QWidget::update) also reaches the surface, a frame later.
     void Invalidate();
     void RefreshContextCliping(bool on);
     void SetDestroyContextOnHide(bool on);
