@@ -1,6 +1,7 @@
 #include "filedialogs/nuvrafileinfogatherer.h"
 
 #include "platform/filenames.h"
+#include "platform/foldernames.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -9,12 +10,12 @@
 #include <QtCore/QMimeDatabase>
 #include <QtCore/QSet>
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
 #include <vector>
 
-#include <dirent.h>
 #include <unistd.h>
 
 namespace Nuvra::Document::FileFormat {
@@ -36,19 +37,11 @@ struct UncarriedNames
 UncarriedNames uncarriedNames(const QString& folder)
 {
     UncarriedNames names;
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return names;
     std::vector<QByteArray> all;
-    bool any = false;
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArray bytes(entry->d_name);
-        if (bytes == "." || bytes == "..")
-            continue;
-        any = any || !Platform::IsCarriedFileName(bytes);
-        all.push_back(bytes);
-    }
-    ::closedir(dir);
+    if (!Platform::ListFolderNames(QFile::encodeName(folder), all))
+        return names;
+    const bool any = std::any_of(
+        all.begin(), all.end(), [](const QByteArray& bytes) { return !Platform::IsCarriedFileName(bytes); });
     if (!any)
         return names;
     for (const QByteArray& bytes : all) {

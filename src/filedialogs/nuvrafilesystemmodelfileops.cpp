@@ -4,6 +4,7 @@
 #include "filedialogs/nuvrafilesystemmodel.h"
 
 #include "platform/filenames.h"
+#include "platform/foldernames.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QMimeData>
@@ -11,10 +12,8 @@
 #include <QtCore/QStorageInfo>
 #include <QtCore/QUrl>
 
-#include <cstring>
 #include <vector>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,13 +91,7 @@ bool removeTree(const QByteArray& path, QStringList* failures)
     bool all = true;
     if (::lstat(path.constData(), &entry) == 0 && S_ISDIR(entry.st_mode)) {
         std::vector<QByteArray> names;
-        if (DIR* folder = ::opendir(path.constData())) {
-            while (const dirent* item = ::readdir(folder)) {
-                if (std::strcmp(item->d_name, ".") != 0 && std::strcmp(item->d_name, "..") != 0)
-                    names.emplace_back(item->d_name);
-            }
-            ::closedir(folder);
-        }
+        Platform::ListFolderNames(path, names);
         for (const QByteArray& name : names)
             all = removeTree(path + '/' + name, failures) && all;
         if (::rmdir(path.constData()) == 0)

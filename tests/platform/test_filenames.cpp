@@ -1,8 +1,18 @@
 #include "platform/filenames.h"
+#include "platform/foldernames.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace test_filenames {
 
@@ -68,6 +78,47 @@ TEST(FileNames, BytesSurviveAndOnlyInvalidNamesAreToldApart)
     EXPECT_NE(DecodeFileName("\xef\xbb\xbf"
                              "victim"),
         DecodeFileName("victim"));
+}
+
+// A folder's names come as their bytes, a name that is no UTF-8 among them; what is no folder
+// gives false with the system's reason and no names.
+TEST(FolderNames, NamesComeAsTheirBytes)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QByteArray base = QFile::encodeName(root.path());
+    ASSERT_EQ(::mkdir((base + "/full").constData(), 0700), 0);
+    ASSERT_EQ(::mkdir((base + "/empty").constData(), 0700), 0);
+    for (const QByteArray name : { "photo.png", "caf\xe9.png" }) {
+        const int fd = ::open((base + "/full/" + name).constData(), O_CREAT | O_WRONLY, 0600);
+        ASSERT_GE(fd, 0) << name.constData();
+        ::close(fd);
+    }
+    ASSERT_EQ(::mkdir((base + "/full/sub").constData(), 0700), 0);
+    const struct
+    {
+        const char* what;
+        QByteArray path;
+        bool listed;
+        std::vector<QByteArray> names; // sorted
+        int error;
+    } cases[] = {
+        { "a folder", base + "/full", true, { "caf\xe9.png", "photo.png", "sub" }, 0 },
+        { "an empty folder", base + "/empty", true, {}, 0 },
+        { "a file", base + "/full/photo.png", false, {}, ENOTDIR },
+        { "nothing", base + "/missing", false, {}, ENOENT },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<QByteArray> names { "left over" };
+        errno = 0;
+        EXPECT_EQ(ListFolderNames(c.path, names), c.listed);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.names);
+        if (!c.listed) {
+            EXPECT_EQ(errno, c.error);
+        }
+    }
 }
 
 } // namespace test_filenames

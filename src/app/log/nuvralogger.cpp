@@ -1,6 +1,7 @@
 #include "app/log/nuvralogger.h"
 
 #include "platform/appvars.h"
+#include "platform/foldernames.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -12,11 +13,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <map>
 #include <string>
 #include <syslog.h>
 #include <unistd.h>
+#include <vector>
 
 namespace Nuvra {
 
@@ -118,13 +119,13 @@ QString NuvraLogger::prepareLogFolder(const QString& folder)
     const QByteArray folder8 = folder.toLocal8Bit();
     std::map<long, std::string> logs;
     long number = 1;
-    if (DIR* dir = opendir(folder8.constData())) {
-        while (const dirent* entry = readdir(dir)) {
-            const long n = logNumber(entry->d_name);
+    std::vector<QByteArray> names;
+    if (Platform::ListFolderNames(folder8, names)) {
+        for (const QByteArray& name : names) {
+            const long n = logNumber(name.constData());
             if (n >= 0)
-                logs.emplace(n, entry->d_name); // the first of two equal numbers stays
+                logs.emplace(n, name.toStdString()); // the first of two equal numbers stays
         }
-        closedir(dir);
         while (logs.size() > std::size_t(KeptLogFiles)) {
             const std::string path = folder8.toStdString() + "/" + logs.begin()->second;
             unlink(path.c_str());
