@@ -22,6 +22,22 @@ std::vector<WorkThread*>& abandonedWorkers()
 
 } // namespace
 
+WorkHandOver::WorkHandOver(WorkThread* worker, QObject* parent)
+    : QObject(parent)
+    , m_worker(worker)
+{
+}
+
+void WorkHandOver::release()
+{
+    NUVRA_TSAN_RELEASE(m_worker);
+}
+
+void WorkHandOver::acquire()
+{
+    NUVRA_TSAN_ACQUIRE(m_worker);
+}
+
 WorkThread::WorkThread(WorkJobContext* context, bool enabled)
     : QThread(nullptr)
     , context(context)
@@ -107,20 +123,20 @@ void WorkJobContext::InitJobContext(const QObject* receiver, const char* slot, b
         // which the thread sanitizer does not see: the first and the last slot of every report
         // show it the order. The release runs on the worker in a direct slot ahead of them, after
         // the signal has written its arguments, which the receiver's slot reads.
-        [[maybe_unused]] WorkThread* const worker = workThread;
 #if defined(NUVRA_TSAN_ENABLED)
+        // Both go with the receiver; the one the receiver's thread runs lives in that thread.
+        auto* onReceiver = new WorkHandOver(workThread, const_cast<QObject*>(receiver));
+        auto* onWorker = new WorkHandOver(workThread, onReceiver);
         QObject::connect(
-            worker, &WorkThread::SignalToGUI, worker, [worker] { NUVRA_TSAN_RELEASE(worker); }, Qt::DirectConnection);
-        QObject::connect(
-            worker, &WorkThread::SignalToGUI, receiver, [worker] { NUVRA_TSAN_ACQUIRE(worker); },
+            workThread, SIGNAL(SignalToGUI(int, const void*)), onWorker, SLOT(release()), Qt::DirectConnection);
+        QObject::connect(workThread, SIGNAL(SignalToGUI(int, const void*)), onReceiver, SLOT(acquire()),
             Qt::BlockingQueuedConnection);
 #endif
         if (!QObject::connect(
                 workThread, SIGNAL(SignalToGUI(int, const void*)), receiver, slot, Qt::BlockingQueuedConnection))
             qCritical("QObject::connect: the file dialogs' worker cannot report to %s", slot);
 #if defined(NUVRA_TSAN_ENABLED)
-        QObject::connect(
-            worker, &WorkThread::SignalToGUI, receiver, [worker] { NUVRA_TSAN_RELEASE(worker); },
+        QObject::connect(workThread, SIGNAL(SignalToGUI(int, const void*)), onReceiver, SLOT(release()),
             Qt::BlockingQueuedConnection);
 #endif
     } else if (workThread->enabled != enabled) {

@@ -64,6 +64,24 @@ protected:
     void run() override;
 };
 
+// What shows the thread sanitizer the order of a report's blocking hand-over (InitJobContext):
+// its slots release or acquire on the worker. It is reached by name-based connections, which
+// leave no slot object of ours that Qt could free on the other thread out of the sanitizer's sight.
+class WorkHandOver : public QObject
+{
+    Q_OBJECT
+
+public:
+    WorkHandOver(WorkThread* worker, QObject* parent);
+
+public slots:
+    void release();
+    void acquire();
+
+private:
+    WorkThread* m_worker;
+};
+
 class WorkJobContext
 {
 public:

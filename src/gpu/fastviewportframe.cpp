@@ -55,8 +55,15 @@ struct RepaintGuard
         : view(v)
     {
     }
-    RepaintGuard(const RepaintGuard&) = default;
+    // A copy made on the requesting thread is read on the application's.
+    RepaintGuard(const RepaintGuard& other)
+        : view(other.view)
+    {
+        NUVRA_TSAN_RELEASE(this);
+    }
     ~RepaintGuard() { NUVRA_TSAN_ACQUIRE(this); }
+    // Before the call reads the copy.
+    void taken() const { NUVRA_TSAN_ACQUIRE(this); }
     // After the call has used the copy.
     void used() const { NUVRA_TSAN_RELEASE(this); }
 
@@ -85,6 +92,7 @@ std::function<void()> FastViewport::FrameRequest()
             QMetaObject::invokeMethod(
                 app,
                 [guard] {
+                    guard.taken();
                     if (guard.view)
                         guard.view->Repaint(1);
                     guard.used();

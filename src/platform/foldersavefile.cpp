@@ -89,7 +89,7 @@ bool FolderSaveFile::open()
     if (mode != 0)
         (void)::fchmod(fd, mode);
     if (!QFile::open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+        OpenFolder::CloseDescriptor(fd);
         ::unlinkat(m_folder.descriptor(), m_temporary.constData(), 0);
         m_temporary.clear();
         return refuse(Failed, EBADF);

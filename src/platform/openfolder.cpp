@@ -1,5 +1,7 @@
 #include "platform/openfolder.h"
 
+#include "platform/tsanannotate.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QStringList>
 
@@ -8,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace Nuvra::Platform {
@@ -42,10 +45,19 @@ OpenFolder::OpenFolder(int fd, QString path) noexcept
 {
 }
 
+void OpenFolder::CloseDescriptor(int fd)
+{
+#if defined(NUVRA_TSAN_ENABLED)
+    ::syscall(SYS_close, fd);
+#else
+    ::close(fd);
+#endif
+}
+
 OpenFolder::~OpenFolder()
 {
     if (m_fd >= 0)
-        ::close(m_fd);
+        CloseDescriptor(m_fd);
 }
 
 OpenFolder::OpenFolder(OpenFolder&& other) noexcept
@@ -58,7 +70,7 @@ OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept
 {
     if (this != &other) {
         if (m_fd >= 0)
-            ::close(m_fd);
+            CloseDescriptor(m_fd);
         m_fd = std::exchange(other.m_fd, -1);
         m_path = std::move(other.m_path);
     }
@@ -67,7 +79,7 @@ OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept
 
 OpenFolder OpenFolder::open(const QString& path, int* error)
 {
-    const int fd = path.isEmpty() ? -1 : ::open(QFile::encodeName(path).constData(), FolderFlags);
+    const int fd = path.isEmpty() ? -1 : ::openat(AT_FDCWD, QFile::encodeName(path).constData(), FolderFlags);
     const int cause = path.isEmpty() ? ENOENT : errno;
     if (fd < 0) {
         if (error)
@@ -94,7 +106,7 @@ OpenFolder OpenFolder::below(const QString& relative, bool create, Refusal* refu
         path += QLatin1Char('/') + part;
         const QByteArray name = QFile::encodeName(part);
         if (part == QLatin1String("..") || part == QLatin1String(".")) {
-            ::close(at);
+            CloseDescriptor(at);
             return refuse(QString(), EINVAL);
         }
         int fd = openPart(at, name);
@@ -102,7 +114,7 @@ OpenFolder OpenFolder::below(const QString& relative, bool create, Refusal* refu
             // Another writer may make it meanwhile: then it is opened like any other.
             if (::mkdirat(at, name.constData(), 0777) != 0 && errno != EEXIST) {
                 const int cause = errno;
-                ::close(at);
+                CloseDescriptor(at);
                 return refuse(QString(), cause);
             }
             fd = openPart(at, name);
@@ -110,10 +122,10 @@ OpenFolder OpenFolder::below(const QString& relative, bool create, Refusal* refu
         if (fd < 0) {
             const int cause = errno;
             const bool link = isLinkAt(at, name);
-            ::close(at);
+            CloseDescriptor(at);
             return refuse(link ? path : QString(), cause);
         }
-        ::close(at);
+        CloseDescriptor(at);
         at = fd;
     }
     return OpenFolder(at, path);

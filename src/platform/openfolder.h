@@ -38,6 +38,11 @@ public:
     // with the reason in `refusal` when given.
     OpenFolder below(const QString& relative, bool create, Refusal* refusal = nullptr) const;
 
+    // Closes a descriptor made by openat, as every descriptor of these folders is. The thread
+    // sanitizer does not see openat make one, so it is not shown the close either: else the
+    // number, handed out again, would look to it like a race with the thread that had it before.
+    static void CloseDescriptor(int fd);
+
     bool isOpen() const noexcept { return m_fd >= 0; }
     int descriptor() const noexcept { return m_fd; }
     // The path the folder was reached by, for messages.

@@ -128,10 +128,19 @@ public slots:
         if (url.scheme() != QLatin1String("http"))
             return;
         QNetworkReply* reply = network.get(QNetworkRequest(url));
-        connect(reply, &QNetworkReply::finished, this, [this, reply] {
-            pages.append({ reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll() });
-            reply->deleteLater();
-        });
+        // By name: Qt frees a functor's slot object on the network's own thread, out of the thread
+        // sanitizer's sight.
+        connect(reply, SIGNAL(finished()), this, SLOT(keepPage()));
+    }
+
+private slots:
+    void keepPage()
+    {
+        auto* reply = qobject_cast<QNetworkReply*>(sender());
+        if (!reply)
+            return;
+        pages.append({ reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll() });
+        reply->deleteLater();
     }
 
 private:

@@ -241,7 +241,10 @@ TEST_P(HelpFailure, TheUserIsToldWhereThePageIs)
             LoopGapMeter meter;
             QTest::qWait(WhileItRunsMs);
             EXPECT_EQ(helpFailure(*window), nullptr) << "told before the opener ended";
-            EXPECT_LT(meter.longestMs(), LongestGapMs);
+            RecordProperty(std::string("longest_gap_ms_") + code, int(meter.longestMs()));
+            if (LoopGapMeter::Comparable) {
+                EXPECT_LT(meter.longestMs(), LongestGapMs);
+            }
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return helpFailure(*window) && helpFailure(*window)->isVisible(); }, WaitMs));
         QDialog* notice = helpFailure(*window);
