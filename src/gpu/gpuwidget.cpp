@@ -350,13 +350,26 @@ bool GPUWidget::event(QEvent* e)
 void GPUWidget::paintEvent(QPaintEvent* e)
 {
     QWidget::paintEvent(e);
-    // Qt does not repaint the surface with its parent: a repaint asked of the view itself reaches
-    // it only so, one frame later. The view's own frames (Invalidate) go to the surface alone,
-    // which leaves the window's raster content untouched.
-    if (m_surface)
-        m_surface->update();
-    else
+    if (!m_surface) {
         paintErrorText(this);
+        return;
+    }
+    // The window repaints the view beneath its surface whenever anything else in it is dirty, and
+    // draws the surface in the same pass when the surface asked for a frame. A repaint asked of the
+    // view itself leaves the surface as it was: the surface is asked for a frame once the pass has
+    // ended, unless it was drawn in it. Asking at once would draw every such frame twice.
+    if (!m_surfaceCheckPending) {
+        m_surfaceCheckPending = true;
+        m_surfaceDrawn = false;
+        QMetaObject::invokeMethod(this, &GPUWidget::refreshStaleSurface, Qt::QueuedConnection);
+    }
+}
+
+void GPUWidget::refreshStaleSurface()
+{
+    m_surfaceCheckPending = false;
+    if (m_surface && !m_surfaceDrawn)
+        m_surface->update();
 }
 
 void GPUWidget::initializeGL()
@@ -411,6 +424,7 @@ void GPUWidget::resizeGL(int w, int h)
 void GPUWidget::paintGL()
 {
     CallbackScope scope(*this);
+    m_surfaceDrawn = true;
     if (!m_context)
         ensureContext();
     if (m_context && m_context->isValid()) {

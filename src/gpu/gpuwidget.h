@@ -58,7 +58,8 @@ public:
     bool BeginScene();
     void EndScene();
     // Asks for a frame: the surface alone is repainted, the window's raster content stays as it is.
-    // A repaint asked of the widget itself (QWidget::update) also reaches the surface, a frame later.
+    // A repaint asked of the widget itself (QWidget::update) also reaches the surface, a frame later,
+    // unless the surface was drawn in the same pass.
     void Invalidate();
     void RefreshContextCliping(bool on);
     void SetDestroyContextOnHide(bool on);
@@ -111,6 +112,8 @@ private:
     void ensureContext();
     void onNativeContextDestroyed();
     void paintErrorText(QPaintDevice* device);
+    // Asks the surface for a frame when the view was repainted and the surface was not drawn since.
+    void refreshStaleSurface();
     void releaseAfterUse();
     void initializeOnce();
 
@@ -121,6 +124,9 @@ private:
     tGPUCaps* m_currentCaps = nullptr;
     bool m_destroyContextOnHide = true;
     int m_qtCallbackDepth = 0;
+    // Between a repaint of the view and the end of its pass: whether the surface was drawn then.
+    bool m_surfaceCheckPending = false;
+    bool m_surfaceDrawn = false;
     QMetaObject::Connection m_destroyConnection;
 };
 

@@ -61,7 +61,13 @@ inline GPU::tGPUCaps* probedCaps()
     return caps;
 }
 
-class TestView : public GPU::GPUWidget
+// Made before the view's widget base, so that a test run alone has its application first.
+struct ApplicationFirst
+{
+    ApplicationFirst() { gpuApplication(); }
+};
+
+class TestView : private ApplicationFirst, public GPU::GPUWidget
 {
 public:
     explicit TestView(bool canDraw = true)

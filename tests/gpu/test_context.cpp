@@ -11,7 +11,9 @@
 
 #include <QtGui/QSurfaceFormat>
 #include <QtTest/QTest>
+#include <QtWidgets/QLabel>
 
+#include <functional>
 #include <thread>
 
 namespace test_context {
@@ -215,6 +217,50 @@ TEST(GpuWidget, HooksRunInOrderOnce)
     EXPECT_EQ(OGL::ContextStackDepth(), 0);
     EXPECT_EQ(view.displayMode().depthBits, 24);
     EXPECT_EQ(view.displayMode().stencilBits, 8);
+}
+
+// The window repaints a view beneath its surface whenever anything else in it is dirty: a frame
+// asked for then is still drawn once, and a repaint of the view alone still reaches the surface.
+TEST(GpuWidget, AFrameBesideOtherRepaintsIsDrawnOnce)
+{
+    Nuvra::Test::gpuApplication();
+    QWidget window;
+    QLabel sibling(QStringLiteral("status"), &window);
+    TestView view;
+    view.setParent(&window);
+    view.setGeometry(0, 30, 200, 150);
+    sibling.setGeometry(0, 0, 200, 30);
+    window.resize(200, 180);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(Nuvra::Test::processUntil([&] { return !view.hooks.empty() && view.IsValidGPU(); }));
+    Nuvra::Test::processUntil([] { return false; }, 300);
+
+    struct Ask
+    {
+        const char* name;
+        std::function<void()> ask;
+    };
+    const Ask asks[] = {
+        { "a frame while a sibling repaints",
+            [&] {
+                view.Invalidate();
+                sibling.setText(QStringLiteral("changed"));
+            } },
+        { "a frame and a repaint of the view",
+            [&] {
+                view.Invalidate();
+                view.update();
+            } },
+        { "a repaint of the view alone", [&] { view.update(); } },
+    };
+    for (const Ask& c : asks) {
+        view.hooks.clear();
+        c.ask();
+        ASSERT_TRUE(Nuvra::Test::processUntil([&] { return !view.hooks.empty(); })) << c.name;
+        Nuvra::Test::processUntil([] { return false; }, 300);
+        EXPECT_EQ(view.hooks, std::vector<std::string> { "paint" }) << c.name;
+    }
 }
 
 TEST(GpuWidget, OtherThreadsAreRefused)
