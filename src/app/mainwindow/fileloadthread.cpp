@@ -2,6 +2,7 @@
 
 #include "document/metadata.h"
 #include "formats/fileformatmanager.h"
+#include "platform/tsanannotate.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QImage>
@@ -30,6 +31,8 @@ void FileLoadThread::run()
         result = false;
         errorText = QCoreApplication::translate("PluginUI", "Memory insufficient.");
     }
+    // The results reach the window through the queued finished signal.
+    NUVRA_TSAN_RELEASE(this);
 }
 
 void FileLoadThread::load()

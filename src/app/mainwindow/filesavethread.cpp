@@ -1,6 +1,7 @@
 #include "app/mainwindow/filesavethread.h"
 
 #include "formats/fileformatmanager.h"
+#include "platform/tsanannotate.h"
 
 #include <QtCore/QCoreApplication>
 
@@ -26,6 +27,8 @@ void FileSaveThread::run()
         result = false;
         registry->lastError = QCoreApplication::translate("PluginUI", "Memory insufficient.");
     }
+    // The result reaches the window through the queued finished signal.
+    NUVRA_TSAN_RELEASE(this);
 }
 
 } // namespace Nuvra

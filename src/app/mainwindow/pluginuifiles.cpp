@@ -16,6 +16,7 @@
 #include "gui/rollup/rollupbar.h"
 #include "platform/applicationsettings.h"
 #include "platform/appvars.h"
+#include "platform/tsanannotate.h"
 #include "workspace/workspace.h"
 #include "workspace/workspacefilter.h"
 
@@ -155,6 +156,7 @@ void PluginUI::loadImage(const QString& requested)
 
 void PluginUI::loadFinishEvent()
 {
+    NUVRA_TSAN_ACQUIRE(m_loadThread); // the load's results, handed over by its end
     ui->mainView->SetProgressWidget(nullptr, 0);
     const bool canceled = m_progressData.isCanceled();
     const bool ok = m_loadThread->result && !canceled;
@@ -255,6 +257,7 @@ void PluginUI::saveImage()
 
 void PluginUI::saveFinishEvent()
 {
+    NUVRA_TSAN_ACQUIRE(m_saveThread); // the save's result, handed over by its end
     ui->mainView->SetProgressWidget(nullptr, 0);
     m_savePending = false;
     const bool canceled = m_progressData.isCanceled();
