@@ -308,7 +308,6 @@ void SimpleFilter::ForgetTransaction()
     m_initRaster = nullptr;
     m_editedSelectionId = 0;
     m_hasTransactionData = false;
-    m_destination = nullptr;
 }
 
 bool SimpleFilter::IsGroupActive() const
@@ -555,15 +554,6 @@ DataStorage::DataChannel* SimpleFilter::WritableChannel()
     return selection.ExclusiveData()->rwRaster().exclusiveData();
 }
 
-const PixelPlane* SimpleFilter::CurrentLayerPlane() const
-{
-    const WorkSpace* ws = workSpace();
-    if (!ws || !ws->IsTransactionOpen() || !ws->Document())
-        return nullptr;
-    const auto* layer = dynamic_cast<const RasterLayer*>(ws->Document()->GetLayer(m_layerId).get());
-    return layer ? &layer->RasterPlane() : nullptr;
-}
-
 void SimpleFilter::WriteToLayer(const PixelPlane& from, const tRegion<int>& region)
 {
     if (region.isEmpty())
@@ -610,17 +600,15 @@ void SimpleFilter::InvalidateRegion(const tRegion<int>& region)
 
 void SimpleFilter::Commit(const tRegion<int>& region)
 {
-    if (!hasFlag(DirectToLayer)) {
-        // The job's own copy of the preview took the result already, on the worker.
-        if (hasFlag(Reduction) && m_previewPyramid && !m_jobUpdatedPreview) {
-            m_previewPyramid->FastUpdate(m_result, ToLevel(region, m_currentLevel));
-            m_previewPyramid->NotifyChanges();
-        }
-        if (m_currentLevel > 0)
-            CommitReduced(region);
-        else
-            WriteToLayer(m_result, region);
+    // The job's own copy of the preview took the result already, on the worker.
+    if (hasFlag(Reduction) && m_previewPyramid && !m_jobUpdatedPreview) {
+        m_previewPyramid->FastUpdate(m_result, ToLevel(region, m_currentLevel));
+        m_previewPyramid->NotifyChanges();
     }
+    if (m_currentLevel > 0)
+        CommitReduced(region);
+    else
+        WriteToLayer(m_result, region);
     InvalidateRegion(region);
 }
 

@@ -80,7 +80,6 @@ public:
         Reduction = 0x004, // previews at a reduced level
         FixedBox = 0x008,
         BoxRecentre = 0x010,
-        DirectToLayer = 0x020, // the effect writes straight into the layer's plane
         ResetShown = 0x040,
         FullResult = 0x100, // the whole work rectangle is computed at full size
         ResultJob = 0x200, // the prepared job computes a full-size result
@@ -266,8 +265,6 @@ private:
     void ShowPreviewPyramid();
     void CommitReduced(const DataStorage::tRegion<int>& region);
     DataStorage::PixelPlane SourceAtOffset(const SizeT<int>& size) const;
-    // The layer's plane in the open transaction, null without one.
-    const DataStorage::PixelPlane* CurrentLayerPlane() const;
     void ForgetTransaction();
     void LoadSource();
     void BuildPyramids();
@@ -323,7 +320,6 @@ private:
     DataStorage::DataChannel m_selection;
     bool m_hasSelection = false;
     PointT<int> m_selectionOffset; // of the selection raster against the data
-    DataStorage::PixelPlane* m_destination = nullptr;
     // The current level's source and selection, and the job region carried to that level.
     DataStorage::PixelPlane m_levelSource;
     DataStorage::DataChannel m_levelSelection;

@@ -119,10 +119,6 @@ void SimpleFilter::PrepareLevel(int level)
     }
     if (!m_previewUnshown)
         ShowPreviewPyramid();
-    // The effect writes into the layer when nothing has to be mixed or reduced on the way.
-    setFlag(DirectToLayer,
-        m_currentLevel == 0 && !m_hasSelection && !m_levelReduction && m_initRaster
-            && EditedData() == eEditedData::Colour && !m_originConverted);
     setFlag(LevelPending, true);
     m_computed.clear();
 }
@@ -177,15 +173,12 @@ bool SimpleFilter::SetUpLevel()
 
 void SimpleFilter::PrepareEvaluateCache(const DataStorage::PyramidScaledPP&, int)
 {
-    if (hasFlag(DirectToLayer))
-        m_result = PixelPlane();
-    else
-        m_result = m_levelSource; // what the effect leaves alone stays unprocessed
+    m_result = m_levelSource; // what the effect leaves alone stays unprocessed
 }
 
 void SimpleFilter::UpdateJobPreview()
 {
-    if (!hasFlag(JobPreview) || hasFlag(DirectToLayer) || m_result.channelCount() == 0)
+    if (!hasFlag(JobPreview) || m_result.channelCount() == 0)
         return;
     m_jobPreview->FastUpdate(m_result, m_levelJobRegion);
     setFlag(PreviewUpdated, true);
@@ -387,13 +380,13 @@ void SimpleFilter::DoFillJobData(const void*)
         return;
     }
     m_levelJobRegion = ToLevel(m_jobRegion, m_currentLevel);
-    // Un-shared here, on the GUI thread: the worker only writes into the exclusive plane.
-    m_destination = hasFlag(DirectToLayer) ? WritablePlane() : &m_result;
-    if (!m_destination || m_levelJobRegion.isEmpty()) {
+    // The effect writes into the filter's own plane, never into the layer: the window reads the
+    // layer whenever it redraws, and only its thread copies the result there (Commit).
+    if (m_levelJobRegion.isEmpty()) {
         setFlag(JobPending, false);
         return;
     }
-    if (m_levelReduction && !hasFlag(DirectToLayer) && m_previewPyramid && m_previewPyramid->levelCount() > 0) {
+    if (m_levelReduction && m_previewPyramid && m_previewPyramid->levelCount() > 0) {
         // A copy shares the tiles: the job changes its own levels only.
         DataStorage::DataPyramid copy(*m_previewPyramid);
         m_jobPreview->swap(copy);
@@ -430,7 +423,7 @@ void SimpleFilter::EvalJob()
                 setFlag(ResultJob, false);
                 return;
             }
-            Evaluate(m_levelSource, *m_destination, m_levelJobRegion, m_currentLevel);
+            Evaluate(m_levelSource, m_result, m_levelJobRegion, m_currentLevel);
         } catch (const std::bad_alloc&) {
             setFlag(OutOfMemory, true);
             SendSignalToGUI(eJobCanceled, nullptr);
@@ -467,7 +460,7 @@ void SimpleFilter::MixBySelection()
 {
     for (DataStorage::Channel code : m_levelSource.channelSet(DataStorage::FilterAll)) {
         const DataStorage::DataChannel* before = m_levelSource.channelReadOnly(code);
-        DataStorage::DataChannel* after = m_destination->channelReadWrite(code);
+        DataStorage::DataChannel* after = m_result.channelReadWrite(code);
         if (!before || !after)
             continue;
         const DataStorage::ProcessingPtr op = DataStorage::GetDataProcessing_ipol3(

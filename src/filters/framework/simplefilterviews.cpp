@@ -246,13 +246,10 @@ void SimpleFilter::InitSlavePyramid(int mode)
     }
     if (mode == DataView::SplitModeTabbed && hasFlag(FixedBox)) {
         if (m_state == Result) {
-            // The full result as it is in the layer, or as the result plane holds it.
+            // The full result, as the result plane holds it.
             PixelPlane plane(channels, shown.commonType(), docSize, shown.profile());
             PixelPlane from;
-            const PixelPlane* layer = CurrentLayerPlane();
-            if (hasFlag(DirectToLayer) && layer)
-                from = *layer;
-            else if (m_result.channelCount() > 0)
+            if (m_result.channelCount() > 0)
                 from = ShownPlane(m_result);
             if (from.channelCount() > 0)
                 DataStorage::copy(plane, from, channels, m_source.rect(), m_dataOffset);

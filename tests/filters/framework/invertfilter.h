@@ -2,7 +2,7 @@
 
 // An effect mode for the filter framework's tests and benchmark: inverts every channel of 8-bit
 // data but Alpha (the colour channels, or a mask or selection edited alone). Counts the area it computed, and can be
-// told to run out of memory or to wait.
+// told to run out of memory or to wait, before it computes or once it has written its result.
 
 #include "datastorage/tiles/datachannel.h"
 #include "document/documentdata.h"
@@ -31,6 +31,8 @@ public:
     std::atomic<bool> runOutOfMemory { false };
     std::atomic<bool> holdUntilCanceled { false };
     std::atomic<bool> evaluating { false };
+    std::atomic<bool> holdAfterWriting { false };
+    std::atomic<bool> written { false };
 
     using SimpleFilter::hasFlag;
     using SimpleFilter::InitSlavePyramid;
@@ -91,6 +93,9 @@ protected:
                 }
             }
         }
+        written = true;
+        while (holdAfterWriting && !progress().isCanceled())
+            QThread::msleep(1);
     }
 
 private:

@@ -285,12 +285,28 @@ TEST_F(FilterWindow, PreviewBoxInTheViewAndInSplitModes)
     ASSERT_TRUE(settle());
     EXPECT_TRUE(filter->HasFullResult());
     EXPECT_EQ(filter->EvalState(), SimpleFilter::Ready);
-    EXPECT_EQ(at(red, 0, 0), 255 - at(before, 0, 0)) << "the whole image";
+    // Each commit edits the document's current version: the layer's plane is looked up again.
+    EXPECT_EQ(at(*layerPlane().channelReadOnly(ChRed), 0, 0), 255 - at(before, 0, 0)) << "the whole image";
     // The second tab shows the complete result, and the mouse may switch tabs now.
     EXPECT_EQ(filter->SlaveState(), SimpleFilter::SlaveTabbedBox);
     EXPECT_TRUE(window->IsMouseAutoSwitchTabs());
     const PyramidLevel& second = filter->SlavePyramid()->level(0);
     EXPECT_EQ(at(*second.channelReadOnly(second.rect(), ChRed), 5, 5), 255 - at(before, 5, 5));
+}
+
+// The window reads the layer whenever it redraws: the worker writes the effect into the filter's own
+// plane, and the layer changes on the window's thread once the job has ended.
+TEST_F(FilterWindow, TheLayerTakesTheEffectOnlyAfterTheJob)
+{
+    filter->holdAfterWriting = true;
+    ASSERT_NO_FATAL_FAILURE(attach());
+    ASSERT_TRUE(processUntil([&] { return filter->written.load(); }));
+    EXPECT_EQ(filter->CurrentLevel(), 0);
+    const int before = at(*original->channelReadOnly(ChRed), 5, 5);
+    EXPECT_EQ(at(*layerPlane().channelReadOnly(ChRed), 5, 5), before) << "while the job runs";
+    filter->holdAfterWriting = false;
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(at(*layerPlane().channelReadOnly(ChRed), 5, 5), 255 - before) << "once it has ended";
 }
 
 TEST_F(FilterWindow, ReducedPreviewIsShownOverTheView)
@@ -318,7 +334,6 @@ TEST_F(FilterWindow, ReducedPreviewIsShownOverTheView)
     filter->SetReduction(false);
     ASSERT_TRUE(settle());
     EXPECT_EQ(filter->CurrentLevel(), 0);
-    EXPECT_TRUE(filter->hasFlag(SimpleFilter::DirectToLayer));
     const DataChannel& red = *layerPlane().channelReadOnly(ChRed);
     for (const DataView::IPoint p : { DataView::IPoint(0, 0), DataView::IPoint(63, 64), DataView::IPoint(1199, 899) })
         EXPECT_EQ(at(red, p.x, p.y), 255 - at(*original->channelReadOnly(ChRed), p.x, p.y)) << p.x << "," << p.y;
