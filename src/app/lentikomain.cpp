@@ -8,6 +8,8 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QFileOpenEvent>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 
 #include <memory>
 
@@ -21,6 +23,13 @@ int lentikoMain(int argc, char** argv)
 int lentikoMain(int argc, char** argv, const MainWindowFactory& makeWindow)
 {
     auto app = std::make_unique<NuvraApplication>(argc, argv);
+    // A platform without a screen (a frame buffer one without its device) can make no window: Qt
+    // would end the program at the first.
+    if (!QGuiApplication::primaryScreen()) {
+        qCritical("The %s platform has no screen: the program cannot show its window and ends",
+            qUtf8Printable(QGuiApplication::platformName()));
+        return 1;
+    }
     Style::StyleManager::applyStyle(Style::StyleManager::createStyle(QStringLiteral("NuvraStyle")));
     std::unique_ptr<QMainWindow> window = makeWindow();
     window->show();

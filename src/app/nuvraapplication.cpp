@@ -72,7 +72,8 @@ NuvraApplication::~NuvraApplication()
     removeTranslator(&m_appTranslator);
     removeTranslator(&m_libTranslator);
     removeTranslator(&m_qtTranslator);
-    settings().sync();
+    // The settings store, a child, writes its last changes through its own writer as it goes: Qt's
+    // own write would open whatever took the file's place meanwhile.
 }
 
 NuvraApplication* NuvraApplication::instance()

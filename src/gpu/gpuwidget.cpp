@@ -72,6 +72,9 @@ bool GPUWidget::OpenGLAvailable()
         const QString platform = QGuiApplication::platformName();
         if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
             return false;
+        // An offscreen surface needs a screen (a frame buffer platform without its device has none).
+        if (!QGuiApplication::primaryScreen())
+            return false;
         OGL::sDisplayMode mode;
         mode.depthBits = ViewDepthBits;
         mode.stencilBits = ViewStencilBits;

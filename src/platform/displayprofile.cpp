@@ -1,5 +1,7 @@
 #include "platform/displayprofile.h"
 
+#include "platform/applicationsettings.h"
+#include "platform/applicationthread.h"
 #include "platform/regularfile.h"
 #include "platform/settingsstore.h"
 
@@ -70,12 +72,18 @@ DisplayProfile SettingDisplayProfileSource::mainDisplayProfile()
 {
     // A store on a settings file that is a named pipe would wait for a writer in its open; the
     // application's store has said so already.
-    if (m_iniFile.isEmpty() && !ApplicationSettingsFilesAreRegular())
-        return {};
-    const std::unique_ptr<QSettings> settings = m_iniFile.isEmpty()
-        ? std::make_unique<QSettings>()
-        : std::make_unique<QSettings>(m_iniFile, QSettings::IniFormat);
-    const QString path = settings->value(QLatin1String(DisplayProfileSettingKey)).toString();
+    QString path;
+    if (m_iniFile.isEmpty() && IsApplicationThread() && QCoreApplication::instance()) {
+        // The application's store holds its changes before its writer has put them in the file.
+        path = ApplicationSettings::store().value(QLatin1String(DisplayProfileSettingKey)).toString();
+    } else {
+        if (m_iniFile.isEmpty() && !ApplicationSettingsFilesAreRegular())
+            return {};
+        const std::unique_ptr<QSettings> settings = m_iniFile.isEmpty()
+            ? std::make_unique<QSettings>()
+            : std::make_unique<QSettings>(m_iniFile, QSettings::IniFormat);
+        path = settings->value(QLatin1String(DisplayProfileSettingKey)).toString();
+    }
     if (path.isEmpty())
         return {};
     if (!IsPlausibleProfileFile(path)) {

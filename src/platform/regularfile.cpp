@@ -52,7 +52,7 @@ FileRefusal::Kind KindOfMode(unsigned mode) noexcept
     return FileRefusal::OtherKind;
 }
 
-bool OpenRegularFile(QFile& file, const QString& path, FileRefusal* refusal)
+bool OpenRegularFile(QFile& file, const QString& path, FileRefusal* refusal, FileLinks links)
 {
     if (file.isOpen())
         file.close();
@@ -68,9 +68,13 @@ bool OpenRegularFile(QFile& file, const QString& path, FileRefusal* refusal)
         return true;
     }
     // O_NOCTTY: a terminal named here must not become the program's controlling terminal.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int noFollow = links == FileLinks::Refuse ? O_NOFOLLOW : 0;
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | noFollow);
     if (fd < 0) {
         const int error = errno;
+        if (noFollow && error == ELOOP)
+            return refuse(refusal, FileRefusal::OpenFailed, error, qt_error_string(error));
         // A socket cannot be opened at all; what it is says more than the system's text. Only
         // the refusal's words come from this look at the name.
         struct stat named

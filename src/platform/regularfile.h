@@ -39,10 +39,15 @@ struct FileRefusal
 // The kind of a file mode that is no regular file (None for a regular file).
 FileRefusal::Kind KindOfMode(unsigned mode) noexcept;
 
+// Whether a symbolic link at the name itself is opened through.
+enum class FileLinks { Follow, Refuse };
+
 // Opens path read-only as described above. On success `file` is open on the regular file and owns
 // the descriptor; otherwise it stays closed and `refusal` (when given) says why. A file opened on
-// its descriptor has no name of its own (fileName() is empty unless a subclass keeps one).
-bool OpenRegularFile(QFile& file, const QString& path, FileRefusal* refusal = nullptr);
+// its descriptor has no name of its own (fileName() is empty unless a subclass keeps one). With
+// FileLinks::Refuse a link at the name is not opened: the refusal is OpenFailed with ELOOP.
+bool OpenRegularFile(
+    QFile& file, const QString& path, FileRefusal* refusal = nullptr, FileLinks links = FileLinks::Follow);
 
 // The whole regular file at path when it holds at most maxBytes (a larger one is refused before
 // it is read, and one that grows past it while read is refused too).

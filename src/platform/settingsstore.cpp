@@ -11,6 +11,7 @@
 #include <QtCore/QLockFile>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QSet>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryFile>
 
 #include <algorithm>
@@ -41,18 +42,10 @@ bool sameValue(const QVariant& a, const QVariant& b)
     return first == second;
 }
 
-// What a settings file at path is when it is there and no regular file ("a named pipe"); empty
-// for a regular file or none. A link is looked through, as the store's open would.
-const char* notARegularSettingsFile(const QString& path)
+// What a node that is no regular file is called ("a named pipe").
+const char* kindName(FileRefusal::Kind kind)
 {
-    struct stat info
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return nullptr;
-    switch (KindOfMode(info.st_mode)) {
-    case FileRefusal::None:
-        return nullptr;
+    switch (kind) {
     case FileRefusal::Folder:
         return "a folder";
     case FileRefusal::Pipe:
@@ -64,6 +57,19 @@ const char* notARegularSettingsFile(const QString& path)
     default:
         return "no regular file";
     }
+}
+
+// What a settings file at path is when it is there and no regular file; empty for a regular file
+// or none. A link is looked through, as the store's open would.
+const char* notARegularSettingsFile(const QString& path)
+{
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return nullptr;
+    const FileRefusal::Kind kind = KindOfMode(info.st_mode);
+    return kind == FileRefusal::None ? nullptr : kindName(kind);
 }
 
 // The folders of Qt's user and system stores, as a store of a name that has no files names them.
@@ -85,6 +91,30 @@ class SessionFolder : public QObject
 public:
     QTemporaryDir dir;
 };
+
+// The settings of the INI file at path, as far as they can be read, into values (over what is
+// there); false when it is no INI file.
+bool readIni(const QString& path, QMap<QString, QVariant>& values)
+{
+    const QSettings in(path, QSettings::IniFormat);
+    // Listing every key parses every section: only then has each format error been found.
+    for (const QString& key : in.allKeys())
+        values.insert(key, in.value(key));
+    return in.status() != QSettings::FormatError;
+}
+
+// A private folder for the session's copy of the settings: the user's runtime folder is private to
+// the user and goes with the session.
+std::unique_ptr<QTemporaryDir> makeSessionFolder()
+{
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty()) {
+        auto folder = std::make_unique<QTemporaryDir>(runtime + QLatin1String("/settings-XXXXXX"));
+        if (folder->isValid())
+            return folder;
+    }
+    return std::make_unique<QTemporaryDir>();
+}
 
 } // namespace
 
@@ -147,37 +177,49 @@ bool ApplicationSettingsFilesAreRegular()
 SettingsStore* SettingsStore::open(QObject* parent)
 {
     const QStringList files = ApplicationSettingsFiles();
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        const char* kind = notARegularSettingsFile(files[i]);
-        if (!kind)
-            continue;
-        if (i > 0) {
-            qCritical("The settings file %s is %s and is not read", qUtf8Printable(files[i]), kind);
-            auto* store = new SettingsStore(files[0], parent);
-            store->start();
-            return store;
+    auto session = makeSessionFolder();
+    QMap<QString, QVariant> values;
+    QString target = files.value(0);
+    // The least specific file first: each later one's settings take the place of the same keys.
+    for (qsizetype i = files.size() - 1; i >= 0; --i) {
+        QFile file;
+        FileRefusal refusal;
+        if (!OpenRegularFile(file, files[i], &refusal)) {
+            if (!refusal.isNotRegular())
+                continue; // none there, or unreadable: it holds nothing, as for Qt's stores
+            if (i > 0) {
+                qCritical("The settings file %s is %s and is not read", qUtf8Printable(files[i]),
+                    kindName(refusal.kind));
+                continue;
+            }
+            qCritical("The settings file %s is %s and is not opened: the program starts with the default settings, "
+                      "and changes to them are not kept",
+                qUtf8Printable(files[i]), kindName(refusal.kind));
+            values.clear();
+            target.clear();
+            break;
         }
-        auto session = std::make_unique<QTemporaryDir>();
-        qCritical("The settings file %s is %s and is not opened: the program starts with the default settings, and "
-                  "changes to them are not kept",
-            qUtf8Printable(files[0]), kind);
-        auto* store = new SettingsStore(session->filePath(QStringLiteral("session.conf")), parent);
-        store->m_session = std::move(session);
-        store->start();
-        return store;
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError || bytes.isEmpty())
+            continue;
+        // Qt reads INI text from files only.
+        QTemporaryFile copy;
+        if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush())
+            qCritical("The settings file %s is not read: no copy of it can be made", qUtf8Printable(files[i]));
+        else
+            readIni(copy.fileName(), values);
     }
-    auto* store = new SettingsStore(parent);
+    auto* store = new SettingsStore(std::move(session), target, parent);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        store->setValue(it.key(), *it);
     store->start();
     return store;
 }
 
-SettingsStore::SettingsStore(QObject* parent)
-    : QSettings(parent)
-{
-}
-
-SettingsStore::SettingsStore(const QString& fileName, QObject* parent)
-    : QSettings(fileName, QSettings::IniFormat, parent)
+SettingsStore::SettingsStore(std::unique_ptr<QTemporaryDir> session, const QString& target, QObject* parent)
+    : QSettings(session->filePath(QStringLiteral("session.conf")), QSettings::IniFormat, parent)
+    , m_session(std::move(session))
+    , m_target(target)
 {
 }
 
@@ -199,9 +241,10 @@ SettingsStore::~SettingsStore()
     }
     m_wake.notify_all();
     m_writer.join();
-    // Qt's store writes once more when it goes, after the private folder has gone: it would make
-    // the folder again.
-    if (m_session)
+    // Qt's store writes its copy once more when it goes, after the private folder has gone, which
+    // its write would make again: it writes here, emptied first, so that the write costs nothing.
+    clear();
+    if (m_session->isValid())
         sync();
 }
 
@@ -252,8 +295,10 @@ void SettingsStore::noticeChanges()
             changes.removed << it.key();
     if (changes.set.isEmpty() && changes.removed.isEmpty())
         return;
-    changes.path = fileName();
     m_handedOver = now;
+    if (m_target.isEmpty())
+        return; // a stand-in's changes are not kept
+    changes.path = m_target;
     {
         const std::lock_guard lock(m_lock);
         m_queue.push_back(std::move(changes));
@@ -301,17 +346,25 @@ void SettingsStore::write(const Changes& changes)
 {
     const QFileInfo info(changes.path);
     const auto fail = [&](const char* what) {
-        qCritical("The settings file %s was not written: %s", qUtf8Printable(changes.path), what);
+        const QString text = QStringLiteral("The settings file %1 was not written: %2")
+                                 .arg(changes.path, QString::fromLatin1(what));
+        if (m_told.contains(text))
+            return;
+        m_told.insert(text);
+        qCritical("%s", qUtf8Printable(text));
     };
     if (!QDir().mkpath(info.absolutePath()))
         return fail("its folder cannot be made");
     QLockFile lock(changes.path + QLatin1String(".lock"));
     if (!lock.lock())
         return fail("its lock file cannot be taken");
-    // A pipe put in the file's place meanwhile is neither waited for nor replaced.
+    // A pipe or a link put in the file's place meanwhile is neither waited for, nor followed, nor
+    // replaced.
     QFile current;
     FileRefusal refusal;
-    const bool exists = OpenRegularFile(current, changes.path, &refusal);
+    const bool exists = OpenRegularFile(current, changes.path, &refusal, FileLinks::Refuse);
+    if (!exists && refusal.kind == FileRefusal::OpenFailed && refusal.error == ELOOP)
+        return fail("it is a link, which is not followed; it is left as it was");
     if (!exists && refusal.isNotRegular())
         return fail("it is no regular file; it is left as it was");
     if (!exists && !(refusal.kind == FileRefusal::OpenFailed && refusal.error == ENOENT))
@@ -330,14 +383,9 @@ void SettingsStore::write(const Changes& changes)
     // A file that is no INI file makes the status of every store on it a format error, which would
     // hide a failed write: its settings are read apart and written into an empty copy.
     QMap<QString, QVariant> readable;
-    bool noIni = false;
-    if (exists) {
-        const QSettings in(copy.fileName(), QSettings::IniFormat);
-        noIni = in.status() == QSettings::FormatError;
-        if (noIni)
-            for (const QString& key : in.allKeys())
-                readable.insert(key, in.value(key));
-    }
+    const bool noIni = exists && !readIni(copy.fileName(), readable);
+    if (!noIni)
+        readable.clear();
     if (noIni && !QFile::resize(copy.fileName(), 0))
         return fail("its copy cannot be written");
     {
@@ -352,8 +400,8 @@ void SettingsStore::write(const Changes& changes)
         if (out.status() != QSettings::NoError)
             return fail("its copy cannot be written");
     }
-    if (noIni && !m_toldNoIni) {
-        m_toldNoIni = true;
+    if (noIni && !m_told.contains(QString())) {
+        m_told.insert(QString());
         qCritical("The settings file %s is no INI file: it is written anew with the settings that could be read "
                   "from it",
             qUtf8Printable(changes.path));

@@ -2,9 +2,12 @@
 
 // The shell tests' application object: the program's own NuvraApplication, made once per
 // program on the offscreen platform after HOME and the XDG folders point at a temporary
-// folder, so that no test reads or writes the user's settings or logs.
+// folder, so that no test reads or writes the user's settings or logs. A failed signal connection
+// fails the test.
 
 #include "app/nuvraapplication.h"
+
+#include "support/brokenconnections.h"
 
 #include <QtCore/QTemporaryDir>
 
@@ -34,7 +37,9 @@ inline NuvraApplication* appApplication()
         static int argc = 1;
         static char name[] = "test_app";
         static char* argv[] = { name, nullptr };
-        return new NuvraApplication(argc, argv);
+        auto* application = new NuvraApplication(argc, argv);
+        failOnBrokenConnections();
+        return application;
     }();
     return app;
 }

@@ -115,8 +115,8 @@ TEST(LogEntries, PrefixesAndDroppedKinds)
             "d\x7f",
             " C: a\\rb\\tc\\x01d\\x7f\n", false },
         { "fatal", QtFatalMsg, "f", " F: f\n", true },
-        { "failed connection", QtWarningMsg, "QObject::connect: No such slot", " F: QObject::connect: No such slot\n",
-            true },
+        { "failed connection, as Qt 6 words it, is kept", QtWarningMsg, "QObject::connect: No such slot",
+            " C: QObject::connect: No such slot\n", false },
         { "failed connection, older text", QtWarningMsg, "Object::connect: x", " F: Object::connect: x\n", true },
         { "unknown kind", QtMsgType(7), "u", "U[7] :u\n", false },
     };

@@ -90,8 +90,11 @@ TEST(ApplicationSettings, TheStoreIsTheApplicationsAndLivesAsItsChild)
     EXPECT_EQ(store.parent(), QCoreApplication::instance());
     store.setValue(NewDocumentSettings::ScreenResolutionKey, 144);
     store.setValue(NewDocumentSettings::AuthorKey, "A. User");
-    store.sync();
-    EXPECT_TRUE(QFileInfo::exists(dir.filePath("NuvraTest/settings-test.conf")));
+    auto* own = dynamic_cast<Nuvra::Platform::SettingsStore*>(&store);
+    ASSERT_TRUE(own);
+    own->waitForWrites();
+    EXPECT_EQ(own->filePath(), dir.filePath("NuvraTest/settings-test.conf"));
+    EXPECT_TRUE(QFileInfo::exists(own->filePath()));
     const NewDocumentSettings read = NewDocumentSettings::read();
     EXPECT_EQ(read.screenResolution, 144);
     EXPECT_EQ(read.author, "A. User");
@@ -119,7 +122,8 @@ TEST(ApplicationSettings, ChangesReachTheFileWhileTheApplicationThreadGoesOn)
     constexpr int WaitMs = 30000;
     Nuvra::Test::SlowDisk disk(DiskMs);
     QSettings& store = ApplicationSettings::store();
-    const QString path = store.fileName();
+    ASSERT_TRUE(dynamic_cast<Nuvra::Platform::SettingsStore*>(&store));
+    const QString path = dynamic_cast<Nuvra::Platform::SettingsStore&>(store).filePath();
     const auto file = [&] {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

@@ -184,9 +184,13 @@ void NuvraLogger::resetHeader()
 
 QString NuvraLogger::entryFor(QtMsgType type, const QString& message, bool* fatal)
 {
-    // Qt 6 reports a connection to a missing signal or slot as "QObject::connect: ...".
-    if (message.startsWith(QLatin1String("Object::connect")) || message.startsWith(QLatin1String("QObject::connect")))
+    if (message.startsWith(QLatin1String("Object::connect")))
         type = QtFatalMsg;
+    // Qt 6 reports a failed connection as "QObject::connect: ...", and its own code does so on
+    // platforms it supports only in part (no screen): kept, but no reason to end the program. The
+    // tests end on it, so that a broken connection of ours is still caught.
+    else if (type == QtWarningMsg && message.startsWith(QLatin1String("QObject::connect")))
+        type = QtCriticalMsg;
     *fatal = type == QtFatalMsg;
     QString entry;
     switch (type) {

@@ -4,7 +4,9 @@
 // kinds) becomes one prefixed entry that goes to the system log (syslog), to this run's
 // numbered file in the log folder and to the standard error stream; debug and warning texts are
 // dropped. The file gets a header block in front of the process's first entry. An entry is one
-// line: control characters in the message are escaped, so no text can forge a line.
+// line: control characters in the message are escaped, so no text can forge a line. A message
+// that begins "Object::connect" ends the program once written; a failed connection as Qt 6 words it
+// ("QObject::connect: ...") is written as a critical entry and the program goes on.
 //
 // Messages come from any thread: the handler writes one whole entry (and the header once)
 // under a lock, so entries from several threads never interleave. A message raised while the

@@ -19,6 +19,7 @@
 
 #include "ui_pluginui.h"
 
+#include "support/brokenconnections.h"
 #include "support/loopgapmeter.h"
 
 #include <QtCore/QElapsedTimer>
@@ -59,6 +60,7 @@ inline NuvraApplication* mainWindowApplication()
         static char name[] = "test_mainwindow";
         static char* argv[] = { name, nullptr };
         auto* application = new NuvraApplication(argc, argv);
+        failOnBrokenConnections();
         // As the program does: the window's icons and colours come from the program style.
         Style::StyleManager::applyStyle(Style::StyleManager::createStyle(QStringLiteral("NuvraStyle")));
         Document::FileFormat::RegisterSavePanels();

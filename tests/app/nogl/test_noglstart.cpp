@@ -127,4 +127,37 @@ TEST(NoOpenGLStart, TheViewShowsTheErrorTextAndTheProgramEndsCleanly)
     }
 }
 
+// A frame buffer platform whose device is missing has no screen: Qt's own code reports failed
+// connections there, and makes no window at all. The program says why it cannot start and ends
+// with a status, not with a signal.
+TEST(NoOpenGLStart, AFrameBufferPlatformWithoutItsDeviceEndsWithAMessage)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString runtime = home.filePath(QStringLiteral("runtime"));
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    for (const char* name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME" })
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.remove(QStringLiteral("DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("linuxfb:fb=") + home.filePath("no-frame-buffer"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(testPath("lentiko"), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const bool finished = program.waitForFinished(120000);
+    const QByteArray output = program.readAll();
+    if (!finished)
+        program.kill();
+    ASSERT_TRUE(finished) << output.toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(program.exitCode(), 1) << output.toStdString();
+    EXPECT_TRUE(output.contains(" C: The linuxfb platform has no screen: the program cannot show its window and ends"))
+        << output.toStdString();
+}
+
 } // namespace test_noglstart
