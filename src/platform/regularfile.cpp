@@ -69,8 +69,7 @@ bool OpenRegularFile(QFile& file, const QString& path, FileRefusal* refusal, Fil
     }
     // O_NOCTTY: a terminal named here must not become the program's controlling terminal.
     const int noFollow = links == FileLinks::Refuse ? O_NOFOLLOW : 0;
-    const int fd
-        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | noFollow);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | noFollow);
     if (fd < 0) {
         const int error = errno;
         if (noFollow && error == ELOOP)

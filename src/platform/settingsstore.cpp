@@ -188,8 +188,8 @@ SettingsStore* SettingsStore::open(QObject* parent)
             if (!refusal.isNotRegular())
                 continue; // none there, or unreadable: it holds nothing, as for Qt's stores
             if (i > 0) {
-                qCritical("The settings file %s is %s and is not read", qUtf8Printable(files[i]),
-                    kindName(refusal.kind));
+                qCritical(
+                    "The settings file %s is %s and is not read", qUtf8Printable(files[i]), kindName(refusal.kind));
                 continue;
             }
             qCritical("The settings file %s is %s and is not opened: the program starts with the default settings, "
@@ -346,8 +346,8 @@ void SettingsStore::write(const Changes& changes)
 {
     const QFileInfo info(changes.path);
     const auto fail = [&](const char* what) {
-        const QString text = QStringLiteral("The settings file %1 was not written: %2")
-                                 .arg(changes.path, QString::fromLatin1(what));
+        const QString text
+            = QStringLiteral("The settings file %1 was not written: %2").arg(changes.path, QString::fromLatin1(what));
         if (m_told.contains(text))
             return;
         m_told.insert(text);

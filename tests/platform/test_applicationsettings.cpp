@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <future>
+#include <random>
 #include <thread>
 
 #include <fcntl.h>
@@ -253,6 +254,15 @@ TEST(UserSettings, AFileThatIsNoRegularFileIsNotOpenedAndSaidOnce)
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, before);
 }
 
+QByteArray randomBytes(qsizetype size)
+{
+    std::mt19937 generator(127);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& byte : bytes)
+        byte = char(generator() & 0xFF);
+    return bytes;
+}
+
 TEST(ApplicationSettings, AFileThatIsNoRegularFileOrNoIniFileIsSaidOnceAndTheStartGoesOn)
 {
     enum Node { Pipe, PipeLink, Folder, Ini };
@@ -276,6 +286,13 @@ TEST(ApplicationSettings, AFileThatIsNoRegularFileOrNoIniFileIsSaidOnceAndTheSta
             "NuvraTest.conf is a named pipe and is not read", true },
         { "the store's file is no INI file", "NuvraTest/start-test.conf", Ini,
             "[Probe]\nKey=kept\n[unclosed section\n\x01\x02 binary\n", "kept",
+            "is no INI file: it is written anew with the settings that could be read from it", true },
+        // Qt finds such lines only when it reads the section's keys.
+        { "the store's file has a line that is no setting", "NuvraTest/start-test.conf", Ini,
+            "[Probe]\nKey=kept\nno setting on this line\n", "kept",
+            "is no INI file: it is written anew with the settings that could be read from it", true },
+        { "the store's file is a large file of random bytes", "NuvraTest/start-test.conf", Ini,
+            QByteArray("[Probe]\nKey=kept\n") + randomBytes(8 << 20), "kept",
             "is no INI file: it is written anew with the settings that could be read from it", true },
     };
     for (const auto& c : cases) {
@@ -341,9 +358,16 @@ TEST(ApplicationSettings, AFileThatIsNoRegularFileOrNoIniFileIsSaidOnceAndTheSta
         QFile written(own);
         const QByteArray bytes
             = QFileInfo(own).isFile() && written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
-        EXPECT_EQ(bytes.contains("Written=3"), c.ownFileWritten) << bytes.constData();
+        EXPECT_EQ(bytes.contains("Written=3"), c.ownFileWritten) << bytes.left(200).constData();
         if (c.ownFileWritten) {
-            EXPECT_TRUE(bytes.contains("Key=kept")) << bytes.constData();
+            EXPECT_TRUE(bytes.contains("Key=kept")) << bytes.left(200).constData();
+        }
+        if (c.node == Ini) {
+            // Written anew, as the line says: an INI file now.
+            const QSettings back(own, QSettings::IniFormat);
+            EXPECT_FALSE(back.allKeys().isEmpty());
+            EXPECT_EQ(back.status(), QSettings::NoError);
+            EXPECT_EQ(back.value("Probe/Key").toString(), "kept");
         }
         EXPECT_EQ(QDir(config + "/NuvraTest")
                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),

@@ -21,14 +21,13 @@ inline QtMessageHandler& handlerBehindBrokenConnections()
 inline void failOnBrokenConnections()
 {
     static const bool installed = [] {
-        handlerBehindBrokenConnections() = qInstallMessageHandler([](QtMsgType type,
-                                                                      const QMessageLogContext& context,
-                                                                      const QString& message) {
-            if (QtMessageHandler previous = handlerBehindBrokenConnections())
-                previous(type, context, message);
-            if (message.startsWith(QLatin1String("QObject::connect")))
-                ADD_FAILURE() << "a signal connection failed: " << message.toStdString();
-        });
+        handlerBehindBrokenConnections()
+            = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+                  if (QtMessageHandler previous = handlerBehindBrokenConnections())
+                      previous(type, context, message);
+                  if (message.startsWith(QLatin1String("QObject::connect")))
+                      ADD_FAILURE() << "a signal connection failed: " << message.toStdString();
+              });
         return true;
     }();
     (void)installed;
