@@ -345,13 +345,15 @@ void SettingsStore::writeLoop()
 void SettingsStore::write(const Changes& changes)
 {
     const QFileInfo info(changes.path);
-    const auto fail = [&](const char* what) {
-        const QString text
-            = QStringLiteral("The settings file %1 was not written: %2").arg(changes.path, QString::fromLatin1(what));
+    // Each cause is said once until a write succeeds again: the writer runs every second.
+    const auto tell = [&](const QString& text) {
         if (m_told.contains(text))
             return;
         m_told.insert(text);
         qCritical("%s", qUtf8Printable(text));
+    };
+    const auto fail = [&](const char* what) {
+        tell(QStringLiteral("The settings file %1 was not written: %2").arg(changes.path, QString::fromLatin1(what)));
     };
     if (!QDir().mkpath(info.absolutePath()))
         return fail("its folder cannot be made");
@@ -400,16 +402,19 @@ void SettingsStore::write(const Changes& changes)
         if (out.status() != QSettings::NoError)
             return fail("its copy cannot be written");
     }
-    if (noIni && !m_told.contains(QString())) {
-        m_told.insert(QString());
-        qCritical("The settings file %s is no INI file: it is written anew with the settings that could be read "
-                  "from it",
-            qUtf8Printable(changes.path));
-    }
-    if (exists)
-        QFile::setPermissions(copy.fileName(), QFile::permissions(changes.path));
+    if (noIni)
+        tell(QStringLiteral("The settings file %1 is no INI file: it is written anew with the settings that could be "
+                            "read from it")
+                 .arg(changes.path));
+    // The mode of the file that was read, not of whatever stands at its name now.
+    struct stat mode
+    {
+    };
+    if (exists && ::fstat(current.handle(), &mode) == 0)
+        ::chmod(QFile::encodeName(copy.fileName()).constData(), mode.st_mode & 07777);
     if (std::rename(QFile::encodeName(copy.fileName()).constData(), QFile::encodeName(changes.path).constData()) != 0)
         return fail("its copy cannot replace it");
+    m_told.clear();
 }
 
 } // namespace Nuvra::Platform

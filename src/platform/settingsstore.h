@@ -14,7 +14,8 @@
 // the changes and copies the values that changed; the writer thread applies them to a copy of the
 // file, under the lock file that Qt's stores take, and renames the copy over the file, so that what
 // another program changed meanwhile in other keys is kept. QSettings::sync() and the store's end
-// write nothing but the session's copy.
+// write nothing but the session's copy; another QSettings on the same file sees a change once the
+// writer has written it, so readers on the owning thread read the store itself.
 //
 // Reads and writes of the store stay on its thread and see every change at once, as with Qt's
 // store. Qt asks for a write once only until the store writes itself, so after the first change the
@@ -25,9 +26,9 @@
 // ever in its open. When the store's own file is no regular file, the store starts with the
 // defaults and keeps its changes for the session only; a file it falls back on that is no regular
 // file is not read. Either is said once. A file that is no INI file is read as far as it goes, said
-// once, and written anew with what could be read. The writer follows no link and opens no pipe that
-// takes the file's place while the program runs: it leaves such a node as it was and says so once.
-// fileName() names the session's copy.
+// once, and written anew with what could be read. The writer follows no link and waits on no pipe
+// that takes the file's place while the program runs: it leaves such a node as it was and says so
+// once. fileName() names the session's copy, filePath() the file.
 
 #include <QtCore/QMap>
 #include <QtCore/QSet>

@@ -1,7 +1,9 @@
+#include "app/log/nuvralogger.h"
 #include "app/shellwindow.h"
 #include "appapplication.h"
 #include "platform/locations.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryFile>
@@ -12,6 +14,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QMessageBox>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace test_application {
@@ -29,6 +32,24 @@ TEST(Application, StyleScaleNotifiesOnChangeOnly)
     EXPECT_EQ(spy.size(), 1);
     app->setStyleScale(1.0);
     EXPECT_EQ(spy.size(), 2);
+}
+
+// Qt's own code reports failed connections where a platform is supported only in part: the
+// program logs such a report and goes on, while a test fails on one, so that a broken connection
+// of ours is still caught.
+TEST(Application, AFailedConnectionIsLoggedAndFailsTheTest)
+{
+    Nuvra::Test::appApplication();
+    EXPECT_NONFATAL_FAILURE(
+        {
+            QObject sender;
+            QObject receiver;
+            QObject::connect(&sender, SIGNAL(noSuchSignal()), &receiver, SLOT(deleteLater()));
+        },
+        "a signal connection failed: QObject::connect: No such signal");
+    QFile log(Nuvra::NuvraLogger::logFileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("\n C: QObject::connect: No such signal QObject::noSuchSignal()"));
 }
 
 TEST(Application, IdentityAndIcon)
