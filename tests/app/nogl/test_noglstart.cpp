@@ -34,6 +34,34 @@ QHash<QString, QString> readReport(const QString& path)
     return values;
 }
 
+// The program's environment under a home of the test's own: none of the user's folders, and a
+// runtime folder of its own.
+QProcessEnvironment homeEnvironment(const QTemporaryDir& home)
+{
+    const QString runtime = home.filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    for (const char* name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME" })
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    return env;
+}
+
+// Runs the program to its end (killed when it does not end in time); its output, both streams.
+QByteArray runProgram(QProcess& program, const QProcessEnvironment& env, const QStringList& arguments, bool* finished)
+{
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(testPath("lentiko"), arguments);
+    *finished = program.waitForStarted(10000) && program.waitForFinished(120000);
+    const QByteArray output = program.readAll();
+    if (!*finished)
+        program.kill();
+    return output;
+}
+
 TEST(NoOpenGLStart, TheViewShowsTheErrorTextAndTheProgramEndsCleanly)
 {
     const struct
@@ -55,9 +83,6 @@ TEST(NoOpenGLStart, TheViewShowsTheErrorTextAndTheProgramEndsCleanly)
         }
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
-        const QString runtime = home.filePath(QStringLiteral("runtime"));
-        ASSERT_TRUE(QDir().mkpath(runtime));
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString photo = home.filePath(QStringLiteral("photo.png"));
         QImage picture(320, 240, QImage::Format_RGB32);
         for (int y = 0; y < picture.height(); ++y)
@@ -66,11 +91,7 @@ TEST(NoOpenGLStart, TheViewShowsTheErrorTextAndTheProgramEndsCleanly)
         ASSERT_TRUE(picture.save(photo));
         const QString out = home.filePath(QStringLiteral("probe"));
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        for (const char* name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME" })
-            env.remove(QString::fromLatin1(name));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        QProcessEnvironment env = homeEnvironment(home);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(c.platform));
         env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
         if (!c.display)
@@ -78,14 +99,8 @@ TEST(NoOpenGLStart, TheViewShowsTheErrorTextAndTheProgramEndsCleanly)
         env.insert(QStringLiteral("QT_PLUGIN_PATH"), testPath("view-probe"));
         env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("nuvraviewprobe:") + out);
         QProcess program;
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(testPath("lentiko"), { photo });
-        ASSERT_TRUE(program.waitForStarted(10000));
-        const bool finished = program.waitForFinished(120000);
-        const QByteArray output = program.readAll();
-        if (!finished)
-            program.kill();
+        bool finished = false;
+        const QByteArray output = runProgram(program, env, { photo }, &finished);
         ASSERT_TRUE(finished) << output.toStdString();
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output.toStdString();
         EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
@@ -134,25 +149,12 @@ TEST(NoOpenGLStart, AFrameBufferPlatformWithoutItsDeviceEndsWithAMessage)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString runtime = home.filePath(QStringLiteral("runtime"));
-    ASSERT_TRUE(QDir().mkpath(runtime));
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    for (const char* name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME" })
-        env.remove(QString::fromLatin1(name));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    QProcessEnvironment env = homeEnvironment(home);
     env.remove(QStringLiteral("DISPLAY"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("linuxfb:fb=") + home.filePath("no-frame-buffer"));
     QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(testPath("lentiko"), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    const bool finished = program.waitForFinished(120000);
-    const QByteArray output = program.readAll();
-    if (!finished)
-        program.kill();
+    bool finished = false;
+    const QByteArray output = runProgram(program, env, {}, &finished);
     ASSERT_TRUE(finished) << output.toStdString();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(program.exitCode(), 1) << output.toStdString();
