@@ -22,6 +22,9 @@
 #include <cstdio>
 #include <memory>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 namespace test_settingsexit {
 
 constexpr char ReadyLine[] = "settings-exit: ready";
@@ -56,7 +59,7 @@ QByteArray contentOf(const QString& path)
 
 TEST(SettingsExit, ANodePutInASettingsFilesPlaceWhileTheProgramRunsIsNeitherFollowedNorWaitedFor)
 {
-    enum Node { Link, Pipe };
+    enum Node { Link, DeviceLink, Pipe };
     const struct
     {
         const char* name;
@@ -65,6 +68,9 @@ TEST(SettingsExit, ANodePutInASettingsFilesPlaceWhileTheProgramRunsIsNeitherFoll
         const char* line; // the one line of the log; none when nothing is said
     } cases[] = {
         { "the application's file becomes a link", "NUVRA/Lentiko.conf", Link,
+            "Lentiko.conf was not written: it is a link, which is not followed; it is left as it was" },
+        // Where a device can be made (as root): the test's own copy of the null device.
+        { "the application's file becomes a link to a device", "NUVRA/Lentiko.conf", DeviceLink,
             "Lentiko.conf was not written: it is a link, which is not followed; it is left as it was" },
         { "the application's file becomes a named pipe", "NUVRA/Lentiko.conf", Pipe,
             "Lentiko.conf was not written: it is no regular file; it is left as it was" },
@@ -94,6 +100,10 @@ TEST(SettingsExit, ANodePutInASettingsFilesPlaceWhileTheProgramRunsIsNeitherFoll
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             ASSERT_EQ(file.write(victimText), victimText.size());
         }
+        const QString device = home.filePath("elsewhere/device");
+        if (c.node == DeviceLink && ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+            continue;
+        const Nuvra::Test::NodeKind deviceNode = Nuvra::Test::nodeOf(device);
 
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -106,11 +116,8 @@ TEST(SettingsExit, ANodePutInASettingsFilesPlaceWhileTheProgramRunsIsNeitherFoll
             { "--gtest_filter=SettingsExit.DISABLED_ExitInChild", "--gtest_also_run_disabled_tests" });
         ASSERT_TRUE(child.waitForStarted(30000));
         QByteArray out;
-        const QElapsedTimer started = [] {
-            QElapsedTimer t;
-            t.start();
-            return t;
-        }();
+        QElapsedTimer started;
+        started.start();
         while (!out.contains(ReadyLine) && child.state() == QProcess::Running && started.elapsed() < 120000) {
             child.waitForReadyRead(100);
             out += child.readAllStandardOutput();
@@ -121,6 +128,8 @@ TEST(SettingsExit, ANodePutInASettingsFilesPlaceWhileTheProgramRunsIsNeitherFoll
         ASSERT_TRUE(QFile::remove(entry));
         if (c.node == Link)
             ASSERT_TRUE(QFile::link(victim, entry));
+        else if (c.node == DeviceLink)
+            ASSERT_TRUE(QFile::link(device, entry));
         else
             ASSERT_TRUE(Nuvra::Test::makeFifo(entry));
         const Nuvra::Test::NodeKind planted = Nuvra::Test::nodeOf(entry);
@@ -145,6 +154,7 @@ TEST(SettingsExit, ANodePutInASettingsFilesPlaceWhileTheProgramRunsIsNeitherFoll
 
         EXPECT_EQ(Nuvra::Test::nodeOf(entry), planted) << "the node is left as it was";
         EXPECT_EQ(contentOf(victim), victimText) << "the link's target is unchanged";
+        EXPECT_EQ(Nuvra::Test::nodeOf(device), deviceNode) << "the device is left as it was";
         if (!c.line) {
             const QByteArray written = contentOf(own);
             EXPECT_TRUE(written.contains("Last=2")) << written.constData();
