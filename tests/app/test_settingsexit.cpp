@@ -155,6 +155,7 @@ TEST(SettingsExit, ANodePutInASettingsFilesPlaceWhileTheProgramRunsIsNeitherFoll
         EXPECT_EQ(Nuvra::Test::nodeOf(entry), planted) << "the node is left as it was";
         EXPECT_EQ(contentOf(victim), victimText) << "the link's target is unchanged";
         EXPECT_EQ(Nuvra::Test::nodeOf(device), deviceNode) << "the device is left as it was";
+        EXPECT_TRUE(QDir(runtime).isEmpty()) << "the session's copy of the settings has gone";
         if (!c.line) {
             const QByteArray written = contentOf(own);
             EXPECT_TRUE(written.contains("Last=2")) << written.constData();

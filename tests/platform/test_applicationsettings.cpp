@@ -76,6 +76,30 @@ TEST(NewDocumentSettings, ReadsTheUsersOwnValuesAndRefusesAMalformedResolution)
     EXPECT_TRUE(none.copyright.isEmpty());
 }
 
+// The runtime folder, where the store keeps the session's copy of the settings, in a folder of
+// the test's own while it lives.
+class RuntimeFolder
+{
+public:
+    explicit RuntimeFolder(const QString& path)
+        : m_before(qgetenv("XDG_RUNTIME_DIR"))
+    {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path));
+    }
+    ~RuntimeFolder()
+    {
+        if (m_before.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", m_before);
+    }
+    RuntimeFolder(const RuntimeFolder&) = delete;
+    RuntimeFolder& operator=(const RuntimeFolder&) = delete;
+
+private:
+    QByteArray m_before;
+};
+
 TEST(ApplicationSettings, TheStoreIsTheApplicationsAndLivesAsItsChild)
 {
     QTemporaryDir dir;
@@ -85,6 +109,8 @@ TEST(ApplicationSettings, TheStoreIsTheApplicationsAndLivesAsItsChild)
     QCoreApplication::setOrganizationName("NuvraTest");
     QCoreApplication::setApplicationName("settings-test");
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    QTemporaryDir runtime;
+    const RuntimeFolder session(runtime.path());
 
     QSettings& store = ApplicationSettings::store();
     EXPECT_EQ(&store, &ApplicationSettings::store());
@@ -118,6 +144,8 @@ TEST(ApplicationSettings, ChangesReachTheFileWhileTheApplicationThreadGoesOn)
     QCoreApplication::setOrganizationName("NuvraTest");
     QCoreApplication::setApplicationName("written-apart");
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    QTemporaryDir runtime;
+    const RuntimeFolder session(runtime.path());
 
     constexpr int DiskMs = 400;
     constexpr int WaitMs = 30000;
@@ -328,6 +356,10 @@ TEST(ApplicationSettings, AFileThatIsNoRegularFileOrNoIniFileIsSaidOnceAndTheSta
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", home.path());
         environment.insert("XDG_CONFIG_HOME", config);
+        const QString runtime = home.filePath("runtime");
+        ASSERT_TRUE(QDir().mkpath(runtime));
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert("XDG_RUNTIME_DIR", runtime);
         child.setProcessEnvironment(environment);
         child.start(QFileInfo("/proc/self/exe").symLinkTarget(),
             { "--gtest_filter=ApplicationSettings.DISABLED_StartInChild", "--gtest_also_run_disabled_tests" });
@@ -373,6 +405,7 @@ TEST(ApplicationSettings, AFileThatIsNoRegularFileOrNoIniFileIsSaidOnceAndTheSta
                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
             QStringList { "start-test.conf" })
             << "nothing is left beside the store's file";
+        EXPECT_TRUE(QDir(home.filePath("runtime")).isEmpty()) << "the session's copy has gone";
     }
 }
 
