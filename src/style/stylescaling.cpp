@@ -231,20 +231,19 @@ void StyleManager::runScale(double scale)
         style->unpolish(qApp);
         style->setInterfaceScale(scale);
         style->polish(qApp);
-        // The new application font reaches a window that has not been shown yet only through
-        // this notice.
+        // The new application font reaches a window that is not shown only through this notice.
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (!isPolishedWidget(window)) {
-                QEvent fontChange(QEvent::ApplicationFontChange);
-                QCoreApplication::sendEvent(window, &fontChange);
-            }
+            QEvent fontChange(QEvent::ApplicationFontChange);
+            QCoreApplication::sendEvent(window, &fontChange);
         }
-        for (QWidget* w : std::as_const(polished)) {
+        for (QWidget* w : std::as_const(polished))
             if (usesApplicationStyle(w))
                 style->polish(w);
-            else
+        // A style sheet keeps the font it was polished under until it is set again.
+        for (QWidget* w : widgets)
+            if (w->windowType() != Qt::Desktop
+                && (!w->styleSheet().isEmpty() || (isPolishedWidget(w) && !usesApplicationStyle(w))))
                 w->setStyleSheet(w->styleSheet());
-        }
         for (QWidget* w : widgets) {
             if (w->windowType() == Qt::Desktop || !usesApplicationStyle(w))
                 continue;

@@ -220,11 +220,18 @@ TEST(InterfaceScaling, ABoundGivesTheLargestScaleThatFits)
     StyleManager::refitScale();
     EXPECT_EQ(StyleManager::StyleScale(), 2.5);
 
-    // A window made at one scale and not shown yet takes the font of the next.
+    // A window made at one scale and not shown yet takes the font of the next, also within a
+    // style sheet that was polished under the first.
     QWidget hidden;
-    EXPECT_EQ(hidden.font().pixelSize(), int(StyleManager::BaseFontPixelSize * 2.5));
+    auto* sheet = new QFrame(&hidden);
+    sheet->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
+    auto* label = new QLabel(QStringLiteral("Blur"), sheet);
+    hidden.ensurePolished();
+    for (const QWidget* w : { &hidden, static_cast<QWidget*>(label) })
+        EXPECT_EQ(w->font().pixelSize(), int(StyleManager::BaseFontPixelSize * 2.5));
     StyleManager::applyScale(1.25);
-    EXPECT_EQ(hidden.font().pixelSize(), int(StyleManager::BaseFontPixelSize * 1.25));
+    for (const QWidget* w : { &hidden, static_cast<QWidget*>(sheet), static_cast<QWidget*>(label) })
+        EXPECT_EQ(w->font().pixelSize(), int(StyleManager::BaseFontPixelSize * 1.25)) << w->metaObject()->className();
     StyleManager::applyStyle(StyleManager::createStyle("NuvraStyle"), 1.0);
 }
 

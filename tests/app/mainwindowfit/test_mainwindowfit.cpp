@@ -268,6 +268,19 @@ TEST_P(MainWindowFit, EveryControlIsOnTheScreen)
     EXPECT_EQ(bars, 2) << "the image window's two scroll bars at 100 %";
     EXPECT_EQ(off.join(QStringLiteral("; ")).toStdString(), "") << "on " << text(available).toStdString();
 
+    // Every text at the running scale: a widget without a font of its own has the application's
+    // size, whatever scale it was made at.
+    QStringList unscaled;
+    const int fontSize = QApplication::font().pixelSize();
+    for (const QWidget* w : window.findChildren<QWidget*>()) {
+        bool ownFont = false;
+        for (const QWidget* up = w; up && !ownFont; up = up->isWindow() ? nullptr : up->parentWidget())
+            ownFont = up->testAttribute(Qt::WA_SetFont);
+        if (!ownFont && w->font().pixelSize() != fontSize)
+            unscaled << QStringLiteral("%1 %2 px").arg(w->objectName()).arg(w->font().pixelSize());
+    }
+    EXPECT_EQ(unscaled.join(QStringLiteral(", ")).toStdString(), "") << "the application font is " << fontSize << " px";
+
     // Preferences names the scale shown on the choice that this screen limits, and on no other.
     {
         OptionsUI preferences(&window);
