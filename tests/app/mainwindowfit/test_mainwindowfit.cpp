@@ -13,6 +13,7 @@
 #include "platform/applicationsettings.h"
 #include "style/stylecombos.h"
 
+#include "support/framedwindow.h"
 #include "support/testpaths.h"
 #include "ui_optionsui.h"
 #include "ui_pluginui.h"
@@ -42,9 +43,9 @@ namespace test_mainwindowfit {
 using namespace Nuvra;
 using Style::StyleManager;
 
-// How long the window manager may take to frame a shown window and follow a geometry.
-constexpr int SettleMs = 5000;
-constexpr int QuietMs = 300;
+constexpr int QuietMs = Nuvra::Test::FrameQuietMs;
+using Nuvra::Test::rectText;
+using Nuvra::Test::settleFramed;
 constexpr int OpenTimeoutMs = 600000;
 // The main window's minimum size as designed, before any scale.
 constexpr QSize DesignMinimum(770, 500);
@@ -52,33 +53,6 @@ constexpr QSize DesignMinimum(770, 500);
 QSettings& store()
 {
     return Platform::ApplicationSettings::store();
-}
-
-QString text(const QRect& r)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
-// Waits until the window has been framed and its geometry has not changed for a while.
-bool settle(const QWidget& window)
-{
-    if (!QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); }, SettleMs))
-        return false;
-    QRect last = window.frameGeometry();
-    QElapsedTimer quiet;
-    quiet.start();
-    QElapsedTimer total;
-    total.start();
-    while (total.elapsed() < SettleMs) {
-        QTest::qWait(20);
-        if (window.frameGeometry() != last) {
-            last = window.frameGeometry();
-            quiet.restart();
-        } else if (quiet.elapsed() >= QuietMs) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // The part of `widget` that its window shows, in global coordinates: its rectangle clipped by each
@@ -210,11 +184,11 @@ TEST_P(MainWindowFit, EveryControlIsOnTheScreen)
         window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(open(window));
-    ASSERT_TRUE(settle(window));
+    ASSERT_TRUE(settleFramed(window));
     if (c.chosen) {
         ASSERT_NO_FATAL_FAILURE(choose(window, *c.chosen));
         QTest::qWait(200);
-        ASSERT_TRUE(settle(window));
+        ASSERT_TRUE(settleFramed(window));
     }
     QTest::qWait(QuietMs);
 
@@ -222,7 +196,7 @@ TEST_P(MainWindowFit, EveryControlIsOnTheScreen)
     const QMargins frame = window.windowHandle()->frameMargins();
     ASSERT_GT(frame.top(), 0) << "no window manager frames the window";
     EXPECT_TRUE(available.contains(window.frameGeometry()))
-        << "frame " << text(window.frameGeometry()).toStdString() << " on " << text(available).toStdString()
+        << "frame " << rectText(window.frameGeometry()).toStdString() << " on " << rectText(available).toStdString()
         << " at scale " << StyleManager::StyleScale();
 
     const double asked = c.chosen ? *c.chosen : c.stored ? *c.stored : StyleManager::NativeScale();
@@ -236,7 +210,7 @@ TEST_P(MainWindowFit, EveryControlIsOnTheScreen)
     const auto check = [&](const QWidget* w, const QString& what) {
         const QRect whole(w->mapToGlobal(QPoint(0, 0)), w->size());
         if (shownPart(w) != whole || !available.contains(whole))
-            off << QStringLiteral("%1 at %2, shown %3").arg(what, text(whole), text(shownPart(w)));
+            off << QStringLiteral("%1 at %2, shown %3").arg(what, rectText(whole), rectText(shownPart(w)));
     };
     const Ui::PluginUIClass& f = window.form();
     for (const QWidget* w : { static_cast<QWidget*>(f.mainView), static_cast<QWidget*>(f.toolsPanel),
@@ -266,7 +240,7 @@ TEST_P(MainWindowFit, EveryControlIsOnTheScreen)
             ++bars;
     }
     EXPECT_EQ(bars, 2) << "the image window's two scroll bars at 100 %";
-    EXPECT_EQ(off.join(QStringLiteral("; ")).toStdString(), "") << "on " << text(available).toStdString();
+    EXPECT_EQ(off.join(QStringLiteral("; ")).toStdString(), "") << "on " << rectText(available).toStdString();
 
     // Every text at the running scale: a widget without a font of its own has the application's
     // size, whatever scale it was made at.
