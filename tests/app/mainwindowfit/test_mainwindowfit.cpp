@@ -28,6 +28,7 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,7 @@ namespace test_mainwindowfit {
 using namespace Nuvra;
 using Style::StyleManager;
 
+constexpr int SettleMs = Nuvra::Test::FrameSettleMs;
 constexpr int QuietMs = Nuvra::Test::FrameQuietMs;
 using Nuvra::Test::rectText;
 using Nuvra::Test::settleFramed;
@@ -255,6 +257,15 @@ TEST_P(MainWindowFit, EveryControlIsOnTheScreen)
     }
     EXPECT_EQ(unscaled.join(QStringLiteral(", ")).toStdString(), "") << "the application font is " << fontSize << " px";
 
+    const QSize size = window.screen()->geometry().size();
+    QDir().mkpath(Nuvra::Test::testPath("screenshots"));
+    const QString picture = Nuvra::Test::testPath("screenshots", u"/mainwindowfit-")
+        + QStringLiteral("%1x%2-%3-%4")
+              .arg(size.width())
+              .arg(size.height())
+              .arg(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-')), language);
+    EXPECT_TRUE(window.screen()->grabWindow(0).save(picture + QStringLiteral(".png")));
+
     // Preferences names the scale shown on the choice that this screen limits, and on no other.
     {
         OptionsUI preferences(&window);
@@ -266,15 +277,17 @@ TEST_P(MainWindowFit, EveryControlIsOnTheScreen)
             EXPECT_TRUE(tip.contains(Style::scaleText(expected))) << tip.toStdString();
         else
             EXPECT_EQ(tip.toStdString(), "");
+        EXPECT_EQ(combo->toolTip(), tip) << "the chooser's own tip is its current item's";
+        if (!tip.isEmpty()) {
+            preferences.show();
+            ASSERT_TRUE(settleFramed(preferences));
+            QToolTip::showText(combo->mapToGlobal(combo->rect().center()), tip, combo);
+            ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, SettleMs));
+            QTest::qWait(QuietMs);
+            EXPECT_TRUE(window.screen()->grabWindow(0).save(picture + QStringLiteral("-preferences.png")));
+            QToolTip::hideText();
+        }
     }
-
-    const QSize size = window.screen()->geometry().size();
-    QDir().mkpath(Nuvra::Test::testPath("screenshots"));
-    EXPECT_TRUE(window.screen()->grabWindow(0).save(Nuvra::Test::testPath("screenshots", u"/mainwindowfit-")
-        + QStringLiteral("%1x%2-%3-%4.png")
-              .arg(size.width())
-              .arg(size.height())
-              .arg(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-')), language)));
 }
 
 const FitCase Cases[] = {
