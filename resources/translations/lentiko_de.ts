@@ -1762,6 +1762,10 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <translation>Größe des Vorschaufensters (Pixel)</translation>
     </message>
     <message>
+        <source>Too large for this screen: the interface is shown at %1.</source>
+        <translation>Zu groß für diesen Bildschirm: Die Oberfläche wird mit %1 angezeigt.</translation>
+    </message>
+    <message>
         <source>Strokes:</source>
         <translation>Striche:</translation>
     </message>

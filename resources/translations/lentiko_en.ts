@@ -1762,6 +1762,10 @@ Please verify the correct file name was given.</translation>
         <translation>Preview window size (pixels)</translation>
     </message>
     <message>
+        <source>Too large for this screen: the interface is shown at %1.</source>
+        <translation>Too large for this screen: the interface is shown at %1.</translation>
+    </message>
+    <message>
         <source>Strokes:</source>
         <translation>Strokes:</translation>
     </message>

@@ -1762,6 +1762,10 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <translation>Tamaño de la ventana de vista previa (píxeles)</translation>
     </message>
     <message>
+        <source>Too large for this screen: the interface is shown at %1.</source>
+        <translation>Demasiado grande para esta pantalla: la interfaz se muestra al %1.</translation>
+    </message>
+    <message>
         <source>Strokes:</source>
         <translation>Trazos:</translation>
     </message>

@@ -1762,6 +1762,10 @@ Vérifiez que le nom du fichier est correct.</translation>
         <translation>Taille de la fenêtre d’aperçu (pixels)</translation>
     </message>
     <message>
+        <source>Too large for this screen: the interface is shown at %1.</source>
+        <translation>Trop grand pour cet écran : l'interface est affichée à %1.</translation>
+    </message>
+    <message>
         <source>Strokes:</source>
         <translation>Traits :</translation>
     </message>

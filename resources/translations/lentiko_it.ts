@@ -1762,6 +1762,10 @@ Verificare che il nome del file sia corretto.</translation>
         <translation>Dimensione della finestra di anteprima (pixel)</translation>
     </message>
     <message>
+        <source>Too large for this screen: the interface is shown at %1.</source>
+        <translation>Troppo grande per questo schermo: l'interfaccia viene mostrata al %1.</translation>
+    </message>
+    <message>
         <source>Strokes:</source>
         <translation>Tratti:</translation>
     </message>

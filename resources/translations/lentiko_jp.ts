@@ -1761,6 +1761,10 @@ Please verify the correct file name was given.</source>
         <translation>プレビューウィンドウのサイズ (ピクセル)</translation>
     </message>
     <message>
+        <source>Too large for this screen: the interface is shown at %1.</source>
+        <translation>この画面には大きすぎます。インターフェイスは %1 で表示されます。</translation>
+    </message>
+    <message>
         <source>Strokes:</source>
         <translation>ストローク:</translation>
     </message>

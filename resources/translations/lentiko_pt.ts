@@ -1762,6 +1762,10 @@ Verifique se o nome do arquivo está correto.</translation>
         <translation>Tamanho da janela de pré-visualização (pixels)</translation>
     </message>
     <message>
+        <source>Too large for this screen: the interface is shown at %1.</source>
+        <translation>Grande demais para esta tela: a interface é exibida em %1.</translation>
+    </message>
+    <message>
         <source>Strokes:</source>
         <translation>Traços:</translation>
     </message>

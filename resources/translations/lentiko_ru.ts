@@ -1763,6 +1763,10 @@ Please verify the correct file name was given.</source>
         <translation>Размер окна предпросмотра (пиксели)</translation>
     </message>
     <message>
+        <source>Too large for this screen: the interface is shown at %1.</source>
+        <translation>Слишком крупно для этого экрана: интерфейс показан в масштабе %1.</translation>
+    </message>
+    <message>
         <source>Strokes:</source>
         <translation>Штрихи:</translation>
     </message>

@@ -116,8 +116,8 @@ void linkWidgetsToStyle(bool programStyle)
 
 void StyleManager::applyStyle(QStyle* style, double scale)
 {
-    if (scale == 0)
-        scale = NativeScale();
+    s_requestedScale = scale;
+    scale = fittingScale(scale);
     QApplication::setDesktopSettingsAware(false);
     auto* nuvra = qobject_cast<NuvraStyle*>(style);
     if (nuvra) {

@@ -10,8 +10,11 @@
 // designed sizes, margins and spacings are recorded in dynamic properties ending in "Scaled", and
 // every later scale is applied to those. Objects marked "IgnoreScale" keep their own values.
 
+#include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+
+#include <functional>
 
 class QApplication;
 class QLayout;
@@ -37,6 +40,8 @@ public:
     static constexpr double MaxInterfaceScale = 8.0;
     // Largest widget size Qt knows (QWIDGETSIZE_MAX).
     static constexpr int MaxWidgetSize = 16777215;
+    // The scales a user can choose, smallest first.
+    static constexpr double OfferedScales[] = { 1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0 };
     // Pixel size of the application font at scale 1.
     static constexpr int BaseFontPixelSize = 12;
 
@@ -48,7 +53,8 @@ public:
     // Installs the style (the application takes it over) at the stored "UIScale", or at the
     // native scale when none is stored.
     static void applyStyle(QStyle* style);
-    // Installs the style at the scale; 0 is the native scale.
+    // Installs the style at the scale (0 is the native scale), as far as the bound of setScaleFit
+    // lets it.
     static void applyStyle(QStyle* style, double scale);
     // The path of a style resource named relative to the current style; absolute names unchanged.
     static QString realName(const QString& name);
@@ -61,8 +67,26 @@ public:
     static double NativeScale();
     // The snapping of NativeScale for a resolution in dots per inch: above 1 to halves, else to quarters.
     static double NativeScaleForDpi(double dpi);
-    // Changes the running style's scale without replacing it; 0 is the native scale.
+    // Changes the running style's scale without replacing it (0 is the native scale), as far as
+    // the bound of setScaleFit lets it.
     static void applyScale(double scale);
+
+    // Whether the interface fits its screen at a scale.
+    using ScaleFit = std::function<bool(double scale)>;
+    // Bounds every scale applied from now on (applyStyle, applyScale, refitScale) by `fits`, for as
+    // long as `owner` lives: a scale that fits is applied as asked, one that does not falls to the
+    // largest offered scale below it that fits, or to the smaller of it and 1 where none does.
+    static void setScaleFit(const QObject* owner, ScaleFit fits);
+    // The scale asked for (0: the native one) as far as the bound of setScaleFit lets it.
+    static double fittingScale(double scale);
+    // The scale last asked for of applyStyle or applyScale, before the bound; 0 is the native one,
+    // negative when none has been asked for yet.
+    static double requestedScale() { return s_requestedScale; }
+    // Applies the scale last asked for again, as far as the bound lets it now, when that differs
+    // from the running one.
+    static void refitScale();
+    // The widget's minimum size before any scale.
+    static QSize designMinimumSize(const QWidget* widget);
     static void RescaleWidget(QWidget* widget, double scale, bool recursive);
     // At the current style's scale; nothing when the current style is no program style.
     static void RescaleWidget(QWidget* widget, bool recursive);
@@ -81,6 +105,13 @@ public:
     static void SetFakeDisabled(QWidget* widget, int mode);
     // Whether the widget is disabled only through fake-disabled marks; callers pass false.
     static bool GetFakeDisabledState(const QWidget* widget, bool inherited);
+
+private:
+    // Installs `scale` as it comes, bounded already.
+    static void runScale(double scale);
+
+    // The scale last asked for; negative before the first.
+    static inline double s_requestedScale = -1;
 };
 
 } // namespace Nuvra::Style

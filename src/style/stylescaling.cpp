@@ -6,6 +6,7 @@
 #include "style/stylehost.h"
 #include "style/stylemanager.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QPixmapCache>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
@@ -15,7 +16,9 @@
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace Nuvra::Style {
 
@@ -33,6 +36,10 @@ constexpr const char* MinColumnProperty = "MinColumnScaled";
 constexpr const char* FontSizeProperty = "FontSizeScaled";
 
 double s_nativeScale = -1;
+
+// The bound of setScaleFit, in force while its owner lives.
+QPointer<const QObject> s_fitOwner;
+StyleManager::ScaleFit s_fit;
 
 // value times scale, truncated toward zero and kept within +-MaxWidgetSize.
 int scaled(int value, double scale)
@@ -205,8 +212,12 @@ double StyleManager::NativeScale()
 
 void StyleManager::applyScale(double scale)
 {
-    if (scale == 0)
-        scale = NativeScale();
+    s_requestedScale = scale;
+    runScale(fittingScale(scale));
+}
+
+void StyleManager::runScale(double scale)
+{
     if (auto* style = qobject_cast<NuvraStyle*>(QApplication::style())) {
         QPixmapCache::clear();
         const QWidgetList widgets = QApplication::allWidgets();
@@ -220,12 +231,19 @@ void StyleManager::applyScale(double scale)
         style->unpolish(qApp);
         style->setInterfaceScale(scale);
         style->polish(qApp);
-        for (QWidget* w : std::as_const(polished)) {
+        // The new application font reaches a window that is not shown only through this notice.
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            QEvent fontChange(QEvent::ApplicationFontChange);
+            QCoreApplication::sendEvent(window, &fontChange);
+        }
+        for (QWidget* w : std::as_const(polished))
             if (usesApplicationStyle(w))
                 style->polish(w);
-            else
+        // A style sheet keeps the font it was polished under until it is set again.
+        for (QWidget* w : widgets)
+            if (w->windowType() != Qt::Desktop
+                && (!w->styleSheet().isEmpty() || (isPolishedWidget(w) && !usesApplicationStyle(w))))
                 w->setStyleSheet(w->styleSheet());
-        }
         for (QWidget* w : widgets) {
             if (w->windowType() == Qt::Desktop || !usesApplicationStyle(w))
                 continue;
@@ -239,6 +257,41 @@ void StyleManager::applyScale(double scale)
         RescaleWidget(window, scale, true);
     if (StyleHost* host = StyleHost::instance())
         host->setStyleScale(scale);
+}
+
+void StyleManager::setScaleFit(const QObject* owner, ScaleFit fits)
+{
+    s_fitOwner = owner;
+    s_fit = owner ? std::move(fits) : ScaleFit();
+}
+
+double StyleManager::fittingScale(double scale)
+{
+    if (scale == 0)
+        scale = NativeScale();
+    if (!s_fitOwner || !s_fit || s_fit(scale))
+        return scale;
+    for (auto step = std::rbegin(OfferedScales); step != std::rend(OfferedScales); ++step)
+        if (*step < scale && s_fit(*step))
+            return *step;
+    return std::min(scale, 1.0);
+}
+
+void StyleManager::refitScale()
+{
+    if (s_requestedScale < 0 || !qobject_cast<const NuvraStyle*>(QApplication::style()))
+        return;
+    const double scale = fittingScale(s_requestedScale);
+    if (scale != StyleScale())
+        runScale(scale);
+}
+
+QSize StyleManager::designMinimumSize(const QWidget* widget)
+{
+    if (!widget)
+        return {};
+    const QVariant recorded = widget->property(MinSizeProperty);
+    return recorded.isValid() ? recorded.toSize() : widget->minimumSize();
 }
 
 void StyleManager::RescaleWidget(QWidget* widget, double scale, bool recursive)
@@ -310,17 +363,21 @@ void StyleManager::RescaleApplicationFont(QApplication* application)
     QApplication::setFont(font);
 }
 
+QString scaleText(double scale)
+{
+    return QString::number(int(scale * 100)) + QLatin1Char('%');
+}
+
 void FillUIScaleCombo(QComboBox* combo)
 {
     if (!combo)
         return;
-    static constexpr double Scales[] = { 1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0 };
     combo->clear();
     combo->setIconSize(QSize(0, 0));
     combo->addItem(QCoreApplication::translate("QApplication", "Auto"), 0.0);
     combo->insertSeparator(1);
-    for (double scale : Scales)
-        combo->addItem(QString::number(int(scale * 100)) + QLatin1Char('%'), scale);
+    for (double scale : StyleManager::OfferedScales)
+        combo->addItem(scaleText(scale), scale);
     const double stored = StyleManager::storedScale();
     int index = 0;
     for (int i = 0; i < combo->count(); ++i) {

@@ -203,4 +203,20 @@ TEST_F(RollupBoxTest, NavigatorBoxNeverAnimates)
     EXPECT_EQ(box.height(), RollupHeaderWidget::HeaderHeight);
 }
 
+// Margins a window gives the box come on top of its full height: the content stays whole inside it.
+TEST_F(RollupBoxTest, OwnMarginsLeaveTheContentWhole)
+{
+    auto* navigator = new QWidget(&box);
+    navigator->setObjectName(QStringLiteral("mainNavigator"));
+    navigator->setMinimumHeight(80);
+    box.setContentsMargins(0, 6, 0, 3);
+    box.setExpanded(true, false);
+    EXPECT_EQ(box.fullHeight(), RollupHeaderWidget::HeaderHeight + 6 + 3 + 3 + 3 + 80);
+    EXPECT_EQ(box.height(), box.fullHeight());
+    QTest::qWait(50);
+    const QRect inBox(navigator->mapTo(&box, QPoint(0, 0)), navigator->size());
+    EXPECT_GE(navigator->height(), 80);
+    EXPECT_TRUE(box.contentsRect().contains(inBox)) << inBox.y() << "+" << inBox.height() << " in " << box.height();
+}
+
 } // namespace test_rollups

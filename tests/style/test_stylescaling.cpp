@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace test_stylescaling {
 
 using Nuvra::Style::StyleManager;
@@ -171,6 +173,65 @@ TEST(InterfaceScaling, ApplyScaleRepolishesAndRescalesLiveWindows)
     plain.setMinimumSize(10, 10);
     StyleManager::RescaleWidget(&plain, true);
     EXPECT_EQ(plain.minimumSize(), QSize(10, 10));
+    StyleManager::applyStyle(StyleManager::createStyle("NuvraStyle"), 1.0);
+}
+
+// A bound lets a scale through where it fits and otherwise gives the largest offered scale below
+// it that fits, or the smaller of it and 1; it lasts as long as its owner.
+TEST(InterfaceScaling, ABoundGivesTheLargestScaleThatFits)
+{
+    Nuvra::Test::styleApplication();
+    StyleManager::applyStyle(StyleManager::createStyle("NuvraStyle"), 1.0);
+    struct Case
+    {
+        const char* name;
+        double largestFitting; // every scale up to it fits; 0: none does
+        double asked;
+        double given;
+    };
+    const Case cases[] = {
+        { "fits as asked", 2.0, 1.5, 1.5 },
+        { "an unoffered scale that fits", 2.0, 1.1, 1.1 },
+        { "down to an offered scale", 1.6, 2.5, 1.5 },
+        { "down to a quarter step", 1.3, 3.0, 1.25 },
+        { "nothing fits: 1", 0, 2.5, 1.0 },
+        { "nothing fits: a scale below 1 stays", 0, 0.75, 0.75 },
+    };
+    for (const Case& c : cases) {
+        auto owner = std::make_unique<QObject>();
+        StyleManager::setScaleFit(owner.get(), [&c](double s) { return s <= c.largestFitting; });
+        EXPECT_EQ(StyleManager::fittingScale(c.asked), c.given) << c.name;
+        EXPECT_EQ(StyleManager::fittingScale(0), StyleManager::fittingScale(StyleManager::NativeScale())) << c.name;
+        owner.reset();
+        EXPECT_EQ(StyleManager::fittingScale(c.asked), c.asked) << c.name << ": the bound outlived its owner";
+    }
+
+    // applyScale keeps what was asked for; a refit follows a changed bound and its end.
+    auto owner = std::make_unique<QObject>();
+    double largest = 1.6;
+    StyleManager::setScaleFit(owner.get(), [&largest](double s) { return s <= largest; });
+    StyleManager::applyScale(2.5);
+    EXPECT_EQ(StyleManager::StyleScale(), 1.5);
+    EXPECT_EQ(StyleManager::requestedScale(), 2.5);
+    largest = 2.0;
+    StyleManager::refitScale();
+    EXPECT_EQ(StyleManager::StyleScale(), 2.0);
+    owner.reset();
+    StyleManager::refitScale();
+    EXPECT_EQ(StyleManager::StyleScale(), 2.5);
+
+    // A window made at one scale and not shown yet takes the font of the next, also within a
+    // style sheet that was polished under the first.
+    QWidget hidden;
+    auto* sheet = new QFrame(&hidden);
+    sheet->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
+    auto* label = new QLabel(QStringLiteral("Blur"), sheet);
+    hidden.ensurePolished();
+    for (const QWidget* w : { &hidden, static_cast<QWidget*>(label) })
+        EXPECT_EQ(w->font().pixelSize(), int(StyleManager::BaseFontPixelSize * 2.5));
+    StyleManager::applyScale(1.25);
+    for (const QWidget* w : { &hidden, static_cast<QWidget*>(sheet), static_cast<QWidget*>(label) })
+        EXPECT_EQ(w->font().pixelSize(), int(StyleManager::BaseFontPixelSize * 1.25)) << w->metaObject()->className();
     StyleManager::applyStyle(StyleManager::createStyle("NuvraStyle"), 1.0);
 }
 

@@ -15,6 +15,7 @@
 #include <QtCore/QSettings>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QStyle>
 
 #include <algorithm>
@@ -136,6 +137,9 @@ OptionsUI::OptionsUI(QWidget* parent)
     m_openedStyle = f.themeCombo->currentData().toString();
     Style::FillUIScaleCombo(f.scaleCombo);
     m_openedScale = f.scaleCombo->currentData().toDouble();
+    markLimitedScales();
+    connect(f.scaleCombo, &QComboBox::currentIndexChanged, this,
+        [combo = f.scaleCombo] { combo->setToolTip(combo->currentData(Qt::ToolTipRole).toString()); });
 
     const QSettings& store = appStore();
     (readBool(store, InitZoomKey, false) ? f.btnZoom100 : f.btnZoomFit)->setChecked(true);
@@ -184,6 +188,26 @@ void OptionsUI::retranslate()
 {
     m_form->retranslateUi(this);
     m_form->previewSize->setText(QCoreApplication::translate("OptionsUIClass", "Preview window size (pixels)"));
+    markLimitedScales();
+}
+
+void OptionsUI::markLimitedScales()
+{
+    QComboBox* combo = m_form->scaleCombo;
+    for (int i = 0; i < combo->count(); ++i) {
+        const QVariant data = combo->itemData(i);
+        if (!data.isValid())
+            continue;
+        const double asked = data.toDouble() == 0 ? Style::StyleManager::NativeScale() : data.toDouble();
+        const double shown = Style::StyleManager::fittingScale(asked);
+        combo->setItemData(i,
+            shown < asked ? QCoreApplication::translate(
+                "OptionsUIClass", "Too large for this screen: the interface is shown at %1.")
+                                .arg(Style::scaleText(shown))
+                          : QVariant(),
+            Qt::ToolTipRole);
+    }
+    combo->setToolTip(combo->currentData(Qt::ToolTipRole).toString());
 }
 
 void OptionsUI::changeEvent(QEvent* e)

@@ -66,6 +66,8 @@ protected:
 
 private:
     void retranslate();
+    // Names, on each scale that this screen cannot hold, the scale it is shown at instead.
+    void markLimitedScales();
     void selectTheme(const QString& style);
 
     std::unique_ptr<Ui_OptionsUIClass> m_form;

@@ -89,12 +89,13 @@ PluginUI::PluginUI(QWidget* parent, void*, short*)
     setAcceptDrops(true);
     GUI::fixWindowIcon(this);
     GUI::fixWindowFlags(this);
+    // The interface scale fits this window's minimum to the screen before any geometry is set.
+    m_placement = new ScreenPlacement(this);
     if (settings().contains(QLatin1String(GeometryKey)))
         restoreGeometry(settings().value(QLatin1String(GeometryKey)).toByteArray());
     else
         m_fitFirstSize = true;
     // A geometry stored on another screen comes back only as far as it fits this one.
-    m_placement = new ScreenPlacement(this);
     m_placement->fit();
 
     readWindowSettings();

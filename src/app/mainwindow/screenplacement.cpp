@@ -1,7 +1,9 @@
 #include "app/mainwindow/screenplacement.h"
 
 #include "gui/common/screenfit.h"
+#include "style/stylemanager.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
@@ -9,11 +11,21 @@
 
 namespace Nuvra {
 
+namespace {
+
+// The frame allowed for until the window manager has framed the window: the borders and title bar
+// that the common window managers draw are about this large.
+constexpr QMargins FrameAllowance(4, 30, 4, 4);
+
+} // namespace
+
 ScreenPlacement::ScreenPlacement(QWidget* window)
     : QObject(window)
     , m_window(window)
 {
     m_window->installEventFilter(this);
+    Style::StyleManager::setScaleFit(this, [this](double scale) { return fitsAt(scale); });
+    Style::StyleManager::refitScale();
 }
 
 QRect ScreenPlacement::fitted(const QRect& client, const QMargins& frame, const QRect& available, const QSize& minimum)
@@ -25,6 +37,23 @@ QMargins ScreenPlacement::frame() const
 {
     const QWindow* handle = m_window->windowHandle();
     return m_framed && handle ? handle->frameMargins() : QMargins();
+}
+
+QMargins ScreenPlacement::expectedFrame() const
+{
+    return m_framed ? frame() : FrameAllowance;
+}
+
+bool ScreenPlacement::fitsAt(double scale) const
+{
+    const QScreen* screen = screenFor(m_window->geometry());
+    if (!screen)
+        return true;
+    // Truncated, as the style scales it.
+    const QSize design = Style::StyleManager::designMinimumSize(m_window);
+    const QSize least(int(design.width() * scale), int(design.height() * scale));
+    const QSize room = screen->availableGeometry().size().shrunkBy(expectedFrame());
+    return least.width() <= room.width() && least.height() <= room.height();
 }
 
 QScreen* ScreenPlacement::screenFor(const QRect& client) const
@@ -59,12 +88,19 @@ bool ScreenPlacement::eventFilter(QObject* watched, QEvent* e)
     if (watched == m_window && e->type() == QEvent::Show && !m_framed) {
         if (QWindow* handle = m_window->windowHandle())
             handle->installEventFilter(this);
+    } else if (watched == m_window && e->type() == QEvent::StyleChange && m_framed && !m_fitPending) {
+        // Sent before the style rescales the windows: the new minimum is in place a turn later.
+        m_fitPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_fitPending = false;
+            fit();
+        });
     } else if (watched == m_window->windowHandle() && e->type() == QEvent::Expose && !m_framed
         && m_window->windowHandle()->isExposed()) {
         // The window manager frames a window before it maps it: its margins are known now.
         m_window->windowHandle()->removeEventFilter(this);
-        m_window->removeEventFilter(this);
         m_framed = true;
+        Style::StyleManager::refitScale();
         fit();
         emit firstExposed();
     }

@@ -126,8 +126,11 @@ int RollupBox::fullHeight() const
 {
     int height = m_header->minimumHeight();
     if (m_content) {
+        // The box's own margins too, which a window may give it: without them the content's foot
+        // was cut off by as much.
+        const QMargins own = contentsMargins();
         const QMargins margins = m_frame->contentsMargins();
-        height += margins.top() + margins.bottom() + m_content->minimumHeight();
+        height += own.top() + own.bottom() + margins.top() + margins.bottom() + m_content->minimumHeight();
     }
     return height;
 }

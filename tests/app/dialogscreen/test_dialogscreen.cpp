@@ -21,6 +21,7 @@
 #include "publish/browserpublisher.h"
 #include "style/stylemanager.h"
 
+#include "support/framedwindow.h"
 #include "support/testpaths.h"
 #include "ui_pluginui.h"
 
@@ -47,36 +48,9 @@ const bool kNoUserBus = [] {
     return true;
 }();
 
-// How long the window manager may take to frame a shown window and follow a geometry.
-constexpr int SettleMs = 5000;
-constexpr int QuietMs = 300;
-
-QString text(const QRect& r)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
-// Waits until the window has been framed and its geometry has not changed for a while.
-bool settle(const QWidget& window)
-{
-    if (!QTest::qWaitFor([&] { return window.isVisible() && window.frameGeometry() != window.geometry(); }, SettleMs))
-        return false;
-    QRect last = window.frameGeometry();
-    QElapsedTimer quiet;
-    quiet.start();
-    QElapsedTimer total;
-    total.start();
-    while (total.elapsed() < SettleMs) {
-        QTest::qWait(20);
-        if (window.frameGeometry() != last) {
-            last = window.frameGeometry();
-            quiet.restart();
-        } else if (quiet.elapsed() >= QuietMs) {
-            return true;
-        }
-    }
-    return false;
-}
+constexpr int SettleMs = Nuvra::Test::FrameSettleMs;
+using Nuvra::Test::rectText;
+using Nuvra::Test::settleFramed;
 
 // A publisher that signs in through the stand-in browser, as the services' publishers do.
 class SignInPublisher : public Publish::BrowserPublisher
@@ -135,7 +109,7 @@ protected:
         Nuvra::Test::mainWindowApplication();
         window = new PluginUI;
         window->show();
-        settle(*window);
+        settleFramed(*window);
     }
     static void TearDownTestSuite()
     {
@@ -157,7 +131,7 @@ protected:
     static Shot measure(QWidget* dialog, const QString& picture)
     {
         Shot shot;
-        EXPECT_TRUE(settle(*dialog)) << "never framed, or never still";
+        EXPECT_TRUE(settleFramed(*dialog)) << "never framed, or never still";
         shot.frame = dialog->frameGeometry();
         shot.client = dialog->geometry();
         shot.least = dialog->minimumSizeHint().expandedTo(dialog->minimumSize());
@@ -208,11 +182,11 @@ TEST_P(DialogScreen, OpensWithItsFrameInsideTheScreen)
 
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.contains(shot->frame))
-        << "frame " << text(shot->frame).toStdString() << " on " << text(screen).toStdString();
+        << "frame " << rectText(shot->frame).toStdString() << " on " << rectText(screen).toStdString();
     const int title = shot->client.top() - shot->frame.top();
     const int bottom = shot->frame.bottom() - shot->client.bottom();
-    EXPECT_GT(title, bottom) << "no title bar: frame " << text(shot->frame).toStdString() << ", window "
-                             << text(shot->client).toStdString();
+    EXPECT_GT(title, bottom) << "no title bar: frame " << rectText(shot->frame).toStdString() << ", window "
+                             << rectText(shot->client).toStdString();
     EXPECT_GE(shot->client.width(), shot->least.width()) << "narrower than its content";
     EXPECT_GE(shot->client.height(), shot->least.height()) << "lower than its content";
     if (c.programFlags) {

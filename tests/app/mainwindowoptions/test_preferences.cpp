@@ -285,7 +285,8 @@ TEST_F(Preferences, TheWindowFollowsScaleAndThemeAtOnce)
 {
     Ui::PluginUIClass& ui = window->form();
     const double native = Style::StyleManager::StyleScale();
-    const double scale = native == 1.5 ? 2.0 : 1.5;
+    // One that the screen holds the window at (its 1280 x 1024 takes no larger than 150 %).
+    const double scale = native == 1.5 ? 1.25 : 1.5;
     // A scale change applies the style anew at that scale; the panel is resized after a zero delay.
     ASSERT_TRUE(runPreferences([&](OptionsUI& dialog) {
         QComboBox* combo = dialog.form().scaleCombo;

@@ -9,6 +9,7 @@
 #include "app/mainwindow/screenplacement.h"
 #include "platform/applicationsettings.h"
 
+#include "support/framedwindow.h"
 #include "support/testpaths.h"
 #include "ui_pluginui.h"
 
@@ -30,40 +31,14 @@ using namespace Nuvra;
 using Nuvra::Test::LoopGapMeter;
 
 constexpr QSize Desktop(1920, 1080);
-// How long the window manager may take to frame a shown window and follow a geometry.
-constexpr int SettleMs = 5000;
-constexpr int QuietMs = 300;
+constexpr int SettleMs = Nuvra::Test::FrameSettleMs;
+constexpr int QuietMs = Nuvra::Test::FrameQuietMs;
+using Nuvra::Test::rectText;
+using Nuvra::Test::settleFramed;
 
 QSettings& store()
 {
     return Platform::ApplicationSettings::store();
-}
-
-// Waits until the window has been framed and its geometry has not changed for a while.
-bool settle(const QWidget& window)
-{
-    if (!QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); }, SettleMs))
-        return false;
-    QRect last = window.frameGeometry();
-    QElapsedTimer quiet;
-    quiet.start();
-    QElapsedTimer total;
-    total.start();
-    while (total.elapsed() < SettleMs) {
-        QTest::qWait(20);
-        if (window.frameGeometry() != last) {
-            last = window.frameGeometry();
-            quiet.restart();
-        } else if (quiet.elapsed() >= QuietMs) {
-            return true;
-        }
-    }
-    return false;
-}
-
-QString text(const QRect& r)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
 // How one axis of the restored window departs from "as stored where it fits, else only as far as
@@ -119,13 +94,13 @@ protected:
     {
         auto last = std::make_unique<PluginUI>();
         last->show();
-        ASSERT_TRUE(settle(*last));
+        ASSERT_TRUE(settleFramed(*last));
         last->setGeometry(client);
         ASSERT_TRUE(QTest::qWaitFor([&] { return last->geometry() == client; }, SettleMs))
-            << text(last->geometry()).toStdString() << ", the least " << last->minimumWidth() << "x"
+            << rectText(last->geometry()).toStdString() << ", the least " << last->minimumWidth() << "x"
             << last->minimumHeight();
-        ASSERT_TRUE(settle(*last));
-        ASSERT_EQ(text(last->geometry()), text(client)) << "the window manager kept the stored geometry";
+        ASSERT_TRUE(settleFramed(*last));
+        ASSERT_EQ(rectText(last->geometry()), rectText(client)) << "the window manager kept the stored geometry";
         last.reset();
         ASSERT_TRUE(store().contains(QStringLiteral("geometry")));
     }
@@ -143,7 +118,7 @@ TEST_P(Placement, TheWindowAndItsFrameComeUpOnTheScreen)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     // The first-show chain puts the mode's panel in place and a first start grows to it.
     QTest::qWait(200);
-    ASSERT_TRUE(settle(window));
+    ASSERT_TRUE(settleFramed(window));
     const qint64 longest = meter.longestMs();
 
     const QRect available = window.screen()->availableGeometry();
@@ -151,7 +126,7 @@ TEST_P(Placement, TheWindowAndItsFrameComeUpOnTheScreen)
     EXPECT_GT(frame.top(), 0) << "the window manager's title bar";
     const QRect outer = window.frameGeometry();
     EXPECT_TRUE(available.contains(outer))
-        << c.name << ": frame " << text(outer).toStdString() << " on " << text(available).toStdString();
+        << c.name << ": frame " << rectText(outer).toStdString() << " on " << rectText(available).toStdString();
     EXPECT_GE(outer.top(), available.top()) << "the title bar is on the screen";
     if (c.stored) {
         const QRect was = *c.stored;
@@ -163,7 +138,7 @@ TEST_P(Placement, TheWindowAndItsFrameComeUpOnTheScreen)
             + axisFault("y", wasOuter.top(), wasOuter.bottom(), was.height(), frame.top() + frame.bottom(),
                 available.top(), available.bottom(), outer.top(), outer.bottom(), now.height());
         EXPECT_EQ(faults.toStdString(), "")
-            << c.name << ": stored " << text(was).toStdString() << ", now " << text(now).toStdString();
+            << c.name << ": stored " << rectText(was).toStdString() << ", now " << rectText(now).toStdString();
     } else {
         EXPECT_GT(window.height(), window.minimumHeight()) << "the first window grows to its panel";
     }
@@ -205,7 +180,7 @@ TEST(FirstWindowScreen, Pictures)
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         QTest::qWait(200);
-        ASSERT_TRUE(settle(window));
+        ASSERT_TRUE(settleFramed(window));
         QTest::qWait(QuietMs);
         const QPixmap screen = window.screen()->grabWindow(0);
         EXPECT_EQ(screen.size(), Desktop);

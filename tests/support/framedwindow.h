@@ -1,0 +1,48 @@
+#pragma once
+
+// The screen tests' wait for a window manager's frame: a window shown on a server with a window
+// manager is framed, and follows a geometry set on it, a little later and in steps.
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QRect>
+#include <QtCore/QString>
+#include <QtTest/QTest>
+#include <QtWidgets/QWidget>
+
+namespace Nuvra::Test {
+
+// How long the window manager may take to frame a shown window and follow a geometry, and how long
+// its frame stays put before it counts as settled.
+inline constexpr int FrameSettleMs = 5000;
+inline constexpr int FrameQuietMs = 300;
+
+// Waits until the window has been framed and its frame has not changed for FrameQuietMs.
+inline bool settleFramed(const QWidget& window)
+{
+    if (!QTest::qWaitFor(
+            [&] { return window.isVisible() && window.frameGeometry() != window.geometry(); }, FrameSettleMs))
+        return false;
+    QRect last = window.frameGeometry();
+    QElapsedTimer quiet;
+    quiet.start();
+    QElapsedTimer total;
+    total.start();
+    while (total.elapsed() < FrameSettleMs) {
+        QTest::qWait(20);
+        if (window.frameGeometry() != last) {
+            last = window.frameGeometry();
+            quiet.restart();
+        } else if (quiet.elapsed() >= FrameQuietMs) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// "x,y wxh".
+inline QString rectText(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+} // namespace Nuvra::Test
