@@ -17,7 +17,10 @@ what it links through those other targets, helper and INTERFACE targets among th
   Qt installation (NUVRA_QT_HEADERS names its header folder, else the usual places are searched);
 - a library of the model half (platform, base, cmm, datastorage, document, formats, filtercores,
   and the libraries inside their folders) links Qt Widgets, directly, through the libraries it
-  links, or through a helper or INTERFACE target;
+  links, or through a helper or INTERFACE target: as a target, as the library file by name or path
+  (Qt6Widgets, libQt6Widgets.so.6, -lQt6Widgets), and inside a generator expression
+  ($<BUILD_INTERFACE:Qt6::Widgets>, $<LINK_ONLY:...>, $<$<CONFIG:Debug>:...>), whatever the
+  expression's condition;
 - the links column of the README's layout table differs from the link lines of the table.
 
     check-layers.py LAYERS_TABLE SOURCE_DIR README
@@ -63,6 +66,60 @@ LAYOUT_HEADING = '## Layout'
 QT_TARGET = re.compile(r'^Qt6?::(\w+)$')
 
 
+# Generator expressions whose value is the item they wrap, and those whose items follow a first
+# argument (a condition, a feature).
+UNWRAPPED = ('LINK_ONLY', 'BUILD_INTERFACE', 'BUILD_LOCAL_INTERFACE', 'INSTALL_INTERFACE', 'TARGET_FILE',
+             'TARGET_LINKER_FILE', 'TARGET_NAME')
+LISTED = ('IF', 'LINK_LIBRARY', 'LINK_GROUP')
+
+
+def unwrap(link):
+    """What a link item names once its generator expressions are taken off, as the build's table
+    does (cmake/layerstable.cmake): $<LINK_ONLY:x>, $<BUILD_INTERFACE:x> and the like, and a
+    conditional $<$<...>:x>, give x; $<IF:c,x,y>, $<LINK_LIBRARY:f,x,...> and $<LINK_GROUP:f,x,...>
+    their items. Another expression stays as it is written."""
+    if not (link.startswith('$<') and link.endswith('>')):
+        return [link] if link else []
+    depth, head, body, pieces, piece = 0, None, '', [], ''
+    inside = link[2:-1]
+    i = 0
+    while i < len(inside):
+        char = inside[i]
+        if inside.startswith('$<', i):
+            depth += 1
+        elif char == '>' and depth:
+            depth -= 1
+        elif not depth and head is None and char == ':':
+            head = inside[:i]
+            i += 1
+            continue
+        if head is not None:
+            body += char
+            if not depth and char == ',':
+                pieces.append(piece)
+                piece = ''
+            else:
+                piece += char
+        i += 1
+    pieces.append(piece)
+    if head is None:
+        return [link]
+    if head.startswith('$<') or head in UNWRAPPED:
+        return unwrap(body)
+    if head in LISTED:
+        return [item for p in pieces[1:] for item in unwrap(p)]
+    return [link]
+
+
+def unwrapped(links):
+    found = []
+    for link in links:
+        for item in unwrap(link):
+            if item not in found:
+                found.append(item)
+    return found
+
+
 def read_table(path):
     libraries = {}
     with open(path, encoding='utf-8') as table:
@@ -75,13 +132,31 @@ def read_table(path):
             libraries[name] = {
                 'folder': folder,
                 'excluded': [folder + '/' + e.strip('/') + '/' for e in excluded.split(',') if e],
-                'links': [d for d in links.split(',') if d],
-                'through': [tuple(d.split('>', 1)) for d in through.split(',') if '>' in d],
+                'links': unwrapped(split_links(links)),
+                'through': [(helper, item) for helper, linked in
+                            (d.split('>', 1) for d in split_links(through) if '>' in d) for item in unwrap(linked)],
             }
     for library in libraries.values():
         library['depends'] = [d for d in library['links'] if d in libraries]
         library['targets'] = [d for d in library['links'] if d not in libraries]
     return libraries
+
+
+def split_links(column):
+    """The items of a links column; a comma inside a generator expression does not split."""
+    items, item, depth = [], '', 0
+    for i, char in enumerate(column):
+        if column.startswith('$<', i):
+            depth += 1
+        elif char == '>' and depth:
+            depth -= 1
+        if char == ',' and not depth:
+            items.append(item)
+            item = ''
+        else:
+            item += char
+    items.append(item)
+    return [i for i in items if i]
 
 
 def find_cycle(libraries):
@@ -226,7 +301,8 @@ def model_half(libraries):
 def check_widgets(libraries, problems):
     for name in model_half(libraries):
         for via in sorted(closure(libraries, name) | {name}):
-            found = [(target, via) for target in libraries[via]['targets'] if WIDGETS_LINK.match(target)]
+            found = [(target, via) for target in libraries[via]['targets']
+                     if WIDGETS_LINK.match(target) or WIDGETS_FILE.search(target)]
             found += [(linked, helper if via == name else f'{helper} of {via}')
                       for helper, linked in libraries[via]['through']
                       if WIDGETS_LINK.match(linked) or WIDGETS_FILE.search(linked)]

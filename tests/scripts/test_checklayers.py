@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The layering check of scripts/check-layers.py on a small source tree, layers table and README
 written by the test: every kind of violation planted in a copy of a tree that holds its layers
-fails with its own message, and the real tree passes.
+fails with its own message; links of Qt Widgets planted in the small tree's CMake project, in every
+spelling, reach the table the build's own code writes (NUVRA_CMAKE names cmake) and fail; and the
+real tree passes.
 
 The real tree's table is the one the build wrote (NUVRA_LAYERS_TABLE, set by CTest; by hand the
 test configuration's build/test/layers.txt)."""
@@ -228,6 +230,20 @@ VIOLATIONS = [
       '(/usr/lib/x86_64-linux-gnu/libQt6Widgets.so.6) through fs of nuvra_document',
       'nuvra_formats (src/formats/) is of the model half but links Qt Widgets '
       '(/usr/lib/x86_64-linux-gnu/libQt6Widgets.so.6) through fs of nuvra_document']),
+    ('the engines link Qt Widgets through a helper target, inside a generator expression',
+     lambda t: t.table([line if line[0] != 'nuvra_filtercores' else
+                        line[:4] + ('engine_helpers>Qt6::Core,engine_helpers>$<BUILD_INTERFACE:Qt6::Widgets>',)
+                        for line in LIBRARIES]),
+     ['nuvra_filtercores (src/filtercores/) is of the model half but links Qt Widgets (Qt6::Widgets) through '
+      'engine_helpers']),
+    ('formats links Qt Widgets inside a generator expression',
+     lambda t: t.table(relink(LIBRARIES, 'nuvra_formats', 'nuvra_document,ZLIB::ZLIB,$<BUILD_INTERFACE:Qt6::Widgets>'))
+     or replace(t.root, 'README.md', '`document`, zlib', '`document`, zlib, Qt Widgets'),
+     ['nuvra_formats (src/formats/) is of the model half but links Qt Widgets (Qt6::Widgets)']),
+    ('formats links the Widgets library file by name',
+     lambda t: t.table(relink(LIBRARIES, 'nuvra_formats', 'nuvra_document,ZLIB::ZLIB,Qt6Widgets'))
+     or replace(t.root, 'README.md', '`document`, zlib', '`document`, zlib, `Qt6Widgets`'),
+     ['nuvra_formats (src/formats/) is of the model half but links Qt Widgets (Qt6Widgets)']),
     ('the README names a link the build does not have',
      lambda t: replace(t.root, 'README.md', '`document`, zlib |', '`document`, zlib, Qt Widgets |'),
      ["README.md:12: the layout table's links of nuvra_formats (src/formats/) differ from the build's: the table "
@@ -258,6 +274,67 @@ HOLDING = [
 ]
 
 
+# The small tree's libraries as a CMake project that writes its table as the build does
+# (cmake/layerstable.cmake): Qt's modules and zlib stand-in imported targets, each library one
+# empty file.
+PROJECT = '''cmake_minimum_required(VERSION 3.25)
+project(plant CXX)
+include({module})
+foreach(target Qt6::Core Qt6::Gui Qt6::Widgets ZLIB::ZLIB)
+    add_library(${{target}} INTERFACE IMPORTED)
+endforeach()
+add_library(engine_helpers INTERFACE)
+target_link_libraries(engine_helpers INTERFACE Qt6::Core)
+file(WRITE ${{CMAKE_BINARY_DIR}}/empty.cpp "")
+{libraries}
+{plant}
+'''
+
+
+def project_libraries():
+    lines = []
+    for name, folder, excluded, links, *through in LIBRARIES:
+        lines.append(f'add_library({name} SHARED ${{CMAKE_BINARY_DIR}}/empty.cpp)')
+        lines.append(f'target_link_libraries({name} PRIVATE {links.replace(",", " ")})')
+        lines.append(f'set_property(GLOBAL APPEND PROPERTY NUVRA_LAYERS "{name}\\t{folder}\\t{excluded}")')
+    return '\n'.join(lines)
+
+
+def configure(tree, plant):
+    """Configures the small tree's project with the plant's CMake lines; the table replaces the tree's."""
+    project = os.path.join(tree.root, 'project')
+    module = os.path.join(_ROOT, 'cmake', 'layerstable.cmake')
+    write(project, 'CMakeLists.txt', PROJECT.format(module=module, libraries=project_libraries(), plant=plant))
+    cmake = os.environ.get('NUVRA_CMAKE', 'cmake')
+    result = subprocess.run([cmake, '-S', project, '-B', os.path.join(project, 'build')], capture_output=True,
+                            text=True, timeout=300)
+    if result.returncode != 0:
+        raise AssertionError(result.stdout + result.stderr)
+    os.replace(os.path.join(project, 'build', 'layers.txt'), os.path.join(tree.root, 'layers.txt'))
+
+
+# (case, the CMake lines that plant a link of Qt Widgets into a library of the model half, how the
+# README names it, the problems it must give)
+BUILD_PLANTS = [
+    ('inside a generator expression of a helper INTERFACE target',
+     'target_link_libraries(engine_helpers INTERFACE $<BUILD_INTERFACE:Qt6::Widgets>)', None,
+     ['nuvra_filtercores (src/filtercores/) is of the model half but links Qt Widgets (Qt6::Widgets) through '
+      'engine_helpers']),
+    ('inside a generator expression on the library',
+     'target_link_libraries(nuvra_formats PRIVATE $<BUILD_INTERFACE:Qt6::Widgets>)', 'Qt Widgets',
+     ['nuvra_formats (src/formats/) is of the model half but links Qt Widgets (Qt6::Widgets)']),
+    ('under a condition on the library',
+     'target_link_libraries(nuvra_formats PRIVATE $<$<CONFIG:Debug>:Qt6::Widgets>)', 'Qt Widgets',
+     ['nuvra_formats (src/formats/) is of the model half but links Qt Widgets (Qt6::Widgets)']),
+    ('the library file by name',
+     'target_link_libraries(nuvra_formats PRIVATE Qt6Widgets)', '`Qt6Widgets`',
+     ['nuvra_formats (src/formats/) is of the model half but links Qt Widgets (Qt6Widgets)']),
+    ('for its users only',
+     'target_link_libraries(nuvra_formats INTERFACE Qt6::Widgets)', 'Qt Widgets',
+     ['nuvra_formats (src/formats/) is of the model half but links Qt Widgets (Qt6::Widgets)']),
+]
+
+
 class CheckLayers(unittest.TestCase):
     def test_each_violation_fails_with_its_message(self):
         for case, plant, expected in VIOLATIONS:
@@ -275,6 +352,22 @@ class CheckLayers(unittest.TestCase):
                 change(tree)
                 status, problems, output = tree.check()
                 self.assertEqual((status, problems), (0, []), output)
+
+    def test_the_table_the_build_writes_holds_each_widgets_link(self):
+        with tempfile.TemporaryDirectory() as folder:
+            tree = Tree(folder)
+            configure(tree, '')
+            status, problems, output = tree.check()
+            self.assertEqual((status, problems), (0, []), output)
+        for case, plant, named, expected in BUILD_PLANTS:
+            with self.subTest(case), tempfile.TemporaryDirectory() as folder:
+                tree = Tree(folder)
+                configure(tree, plant)
+                if named:
+                    replace(tree.root, 'README.md', '`document`, zlib', '`document`, zlib, ' + named)
+                status, problems, output = tree.check()
+                self.assertEqual(status, 1, output)
+                self.assertEqual(problems, expected, output)
 
     def test_the_real_tree_passes(self):
         table = os.environ.get('NUVRA_LAYERS_TABLE', os.path.join(_ROOT, 'build', 'test', 'layers.txt'))
