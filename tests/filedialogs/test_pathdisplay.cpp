@@ -2,6 +2,7 @@
 #include "filedialogs/pathdisplay.h"
 
 #include "dialogtestutil.h"
+#include "support/buildscale.h"
 #include "support/isolatedhome.h"
 
 #include <QtCore/QDir>
@@ -134,7 +135,7 @@ TEST_F(PathDisplay, AMountThatDoesNotAnswerNeverHoldsTheGuiThread)
             done = true;
             given.notify_all();
         }
-        void wait(std::chrono::seconds most)
+        void wait(std::chrono::milliseconds most)
         {
             std::unique_lock hold(lock);
             given.wait_for(hold, most, [this] { return done; });
@@ -143,9 +144,9 @@ TEST_F(PathDisplay, AMountThatDoesNotAnswerNeverHoldsTheGuiThread)
     auto answer = std::make_shared<Answer>();
     auto asked = std::make_shared<std::atomic<bool>>(false);
     // Answers by itself after a while, so that a listing made on this thread would end the test
-    // late rather than never.
+    // late rather than never (and later than the bound below, in every build).
     std::thread late([answer] {
-        answer->wait(std::chrono::seconds(5));
+        answer->wait(std::chrono::milliseconds(Nuvra::Test::scaledMs(5000)));
         answer->give();
     });
     QElapsedTimer clock;
@@ -158,7 +159,7 @@ TEST_F(PathDisplay, AMountThatDoesNotAnswerNeverHoldsTheGuiThread)
         });
         QSignalSpy listed(&watcher, &MountWatcher::volumesListed);
         EXPECT_TRUE(processUntil([&] { return asked->load(); }));
-        EXPECT_LT(clock.elapsed(), 4000) << "the watcher waited for the listing";
+        EXPECT_LT(clock.elapsed(), Nuvra::Test::scaledMs(4000)) << "the watcher waited for the listing";
         EXPECT_TRUE(watcher.volumes().isEmpty());
         EXPECT_EQ(listed.count(), 0);
     }

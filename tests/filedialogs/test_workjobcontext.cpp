@@ -1,6 +1,7 @@
 #include "filedialogs/workjobcontext.h"
 
 #include "dialogtestutil.h"
+#include "support/buildscale.h"
 #include "support/guiapplication.h"
 
 #include <QtCore/QElapsedTimer>
@@ -127,7 +128,7 @@ TEST_F(WorkJobContextTest, StoppingAJobThatIgnoresItsCancelWaitsOnlyTheBound)
     clock.start();
     EXPECT_FALSE(service->StopJobContext());
     // A hang guard, not a figure: without the bound the stop would never return.
-    EXPECT_LT(clock.elapsed(), 10 * TestJobService::StopWaitMs);
+    EXPECT_LT(clock.elapsed(), Nuvra::Test::scaledMs(10 * TestJobService::StopWaitMs));
     service.reset();
     *release = true;
     ASSERT_TRUE(processUntil([&] { return ended->load(); }));

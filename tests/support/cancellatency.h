@@ -3,6 +3,7 @@
 // Cancels a long computation from another thread and measures how long it takes to return.
 
 #include "base/progressdata.h"
+#include "support/buildscale.h"
 
 #include <QtCore/QElapsedTimer>
 
@@ -14,7 +15,8 @@ namespace Nuvra::Test {
 
 // Runs work() on this thread while another thread cancels `progress` once the work has reported
 // progress and `delay` has passed. Answers the milliseconds from the cancel to work's return, or a
-// negative value when the work returned before the cancel came.
+// negative value when the work returned before the cancel came; a bound on them goes through
+// scaledMs.
 template <class Work>
 double cancelLatencyMs(DataStorage::ProgressData& progress, std::chrono::milliseconds delay, Work&& work)
 {

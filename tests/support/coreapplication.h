@@ -4,6 +4,8 @@
 // widget: the first call makes a QCoreApplication, which lives until the process ends; a widget
 // test's QApplication (guiapplication.h) serves as well.
 
+#include "support/buildscale.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 
@@ -22,10 +24,11 @@ inline QCoreApplication* ensureCoreApplication()
     return app;
 }
 
-// Runs the event loop until the condition holds; false after the time-out.
+// Runs the event loop until the condition holds; false after the time-out, stated for the
+// product's build and scaled to this one.
 inline bool processUntil(const std::function<bool()>& condition, int timeoutMs = 10000)
 {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(scaledMs(timeoutMs));
     while (!condition()) {
         if (deadline.hasExpired())
             return false;

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "support/buildscale.h"
+
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QTimer>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,18 +25,8 @@ class LoopGapMeter : public QObject
 {
 public:
     static constexpr int TickMs = 10;
-    // How much longer the window's thread takes over the same work in this build than in one
-    // without sanitizers: its processor time over the 24-megapixel load and save of the main
-    // window's test (LargePhotoLoadsAndSavesWhileTheEventLoopKeepsTurning records it as
-    // gui_thread_cpu_ms), timed in both builds on one machine. Limits are stated for the
-    // product's build; limitMs scales them to this one.
-#if defined(__SANITIZE_ADDRESS__)
-    static constexpr double BuildFactor = 3.5;
-#elif defined(__SANITIZE_THREAD__)
-    static constexpr double BuildFactor = 8.0;
-#else
-    static constexpr double BuildFactor = 1.0;
-#endif
+    // Limits are stated for the product's build; limitMs scales them to this one (buildscale.h).
+    static constexpr double BuildFactor = Nuvra::Test::BuildFactor;
     // Whether the window tests hold the gaps of this build to their limits. They do in the product's
     // build and under AddressSanitizer (CI's build); under ThreadSanitizer the window tests' gaps
     // have not been timed against the factor above, so there they are recorded only.
@@ -43,7 +37,7 @@ public:
 #endif
     static constexpr qint64 limitMs(qint64 productMs)
     {
-        return static_cast<qint64>(static_cast<double>(productMs) * BuildFactor);
+        return scaledMs(productMs);
     }
     LoopGapMeter()
     {
@@ -76,6 +70,21 @@ public:
     qint64 longestMs() const
     {
         return m_longest;
+    }
+    // The longest gap held to a limit stated for the product's build (productMs, scaled to this
+    // one), plus an allowance that is no work of the window's thread (a wait the product makes on
+    // purpose): EXPECT_TRUE(meter.within(100)). Where gaps are recorded only, every gap holds.
+    ::testing::AssertionResult within(qint64 productMs, qint64 allowanceMs = 0) const
+    {
+        const qint64 limit = limitMs(productMs) + allowanceMs;
+        if (!Comparable || m_longest < limit)
+            return ::testing::AssertionSuccess();
+        ::testing::AssertionResult failure = ::testing::AssertionFailure();
+        failure << "the event loop's longest gap was " << m_longest << " ms, limit " << limit << " ms (" << productMs
+                << " ms in the product's build, times " << BuildFactor;
+        if (allowanceMs)
+            failure << ", and " << allowanceMs << " ms";
+        return failure << ")";
     }
     // Processor time of this thread since the meter started.
     qint64 cpuMs() const

@@ -242,9 +242,7 @@ TEST_P(HelpFailure, TheUserIsToldWhereThePageIs)
             QTest::qWait(WhileItRunsMs);
             EXPECT_EQ(helpFailure(*window), nullptr) << "told before the opener ended";
             RecordProperty(std::string("longest_gap_ms_") + code, int(meter.longestMs()));
-            if (LoopGapMeter::Comparable) {
-                EXPECT_LT(meter.longestMs(), LongestGapMs);
-            }
+            EXPECT_TRUE(meter.within(LongestGapMs));
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return helpFailure(*window) && helpFailure(*window)->isVisible(); }, WaitMs));
         QDialog* notice = helpFailure(*window);

@@ -484,7 +484,7 @@ TEST(GaussBlur, CancelledRecordsAndCancelLatencyOnTwentyFourMegapixels)
     });
     ASSERT_GE(latencyMs, 0.0) << "the blur ended before the cancel";
     std::printf("cancel latency of the blur on 24 megapixels: %.1f ms\n", latencyMs);
-    EXPECT_LT(latencyMs, 10000.0);
+    EXPECT_LT(latencyMs, Nuvra::Test::scaledMs(10000));
     EXPECT_EQ(progress.isolationDepth(), 0);
 }
 

@@ -265,7 +265,7 @@ TEST(AnisotropicInterpolation, CancelFromAnotherThreadOnTwentyFourMegapixels)
     });
     ASSERT_GE(latencyMs, 0.0) << "the interpolation ended before the cancel";
     std::printf("cancel latency of the interpolation on 24 megapixels: %.1f ms\n", latencyMs);
-    EXPECT_LT(latencyMs, 10000.0);
+    EXPECT_LT(latencyMs, Nuvra::Test::scaledMs(10000));
     EXPECT_EQ(all<float>(scene.values), all<float>(before));
 }
 

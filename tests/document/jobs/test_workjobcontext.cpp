@@ -1,5 +1,6 @@
 #include "document/jobs/workjobcontext.h"
 
+#include "support/buildscale.h"
 #include "support/guiapplication.h"
 #include "support/loopgapmeter.h"
 
@@ -470,7 +471,8 @@ TEST_F(WorkJobs, AWaitForALongJobKeepsTheLoopTurningAndClosingTheWindowEndsIt)
         // The window stands still for the quiet wait at most, then turns as usual.
         EXPECT_LT(meter->longestMs(), WorkJobContext::QuietWait.count() + Nuvra::Test::LoopGapMeter::limitMs(100));
         if (c.closeWindow) {
-            const qint64 limit = c.ended ? 1000 : WorkJobContext::QuitWait.count() + 500;
+            const qint64 limit
+                = c.ended ? Nuvra::Test::scaledMs(1000) : WorkJobContext::QuitWait.count() + Nuvra::Test::scaledMs(500);
             EXPECT_GE(closeToReturnMs, 0) << "the window was closed during the wait";
             EXPECT_LT(closeToReturnMs, limit) << "closing the window ends the wait";
         }

@@ -100,8 +100,9 @@ TEST(FilterThreadManager, EveryTileOnceFirstRoundInWorkerOrder)
         EXPECT_EQ(seen[std::size_t(i)], i);
 }
 
-// A finished tile is followed by the next at once, not at the next look of either side: a hundred
-// empty tiles on one worker would take a second with a poll of FilterPollMs on each hand-out.
+// A finished tile is followed by the next at once, not at the next look of either side: four
+// hundred empty tiles on one worker would take four seconds with a poll of FilterPollMs on each
+// hand-out, more than the bound in every build.
 TEST(FilterThreadManager, HandOutWaitsForNoPoll)
 {
     PoolJob job;
@@ -110,9 +111,9 @@ TEST(FilterThreadManager, HandOutWaitsForNoPoll)
     ASSERT_EQ(pool.workerCount(), 1);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_TRUE(pool.Evaluate(tiles(100), nullptr));
-    EXPECT_EQ(job.done.size(), 100u);
-    EXPECT_LT(clock.elapsed(), 50 * FilterPollMs);
+    EXPECT_TRUE(pool.Evaluate(tiles(400), nullptr));
+    EXPECT_EQ(job.done.size(), 400u);
+    EXPECT_LT(clock.elapsed(), Nuvra::Test::scaledMs(50 * FilterPollMs));
 }
 
 TEST(FilterThreadManager, FailedWorkerEndsCreation)
@@ -155,7 +156,7 @@ TEST(FilterThreadManager, WithoutWorkersReturnsAtOnce)
         clock.start();
         EXPECT_EQ(pool.Evaluate(tiles(c.tiles), nullptr), c.result) << c.name;
         // A wait for tiles nobody takes never ends; the bound leaves room for a loaded machine.
-        EXPECT_LT(clock.elapsed(), 5000) << c.name << ": must not wait for tiles nobody takes";
+        EXPECT_LT(clock.elapsed(), Nuvra::Test::scaledMs(5000)) << c.name << ": must not wait for tiles nobody takes";
         EXPECT_TRUE(job.done.empty()) << c.name;
     }
 }
@@ -189,7 +190,7 @@ TEST(FilterThreadManager, CancelStopsHandOutAndWorkers)
         // when idle. Not stopping would take 2 s for the waiting tiles and forever for the busy
         // workers; a loaded machine adds delay.
         std::printf("cancel latency of the pool, %s: %.1f ms\n", c.name, latency);
-        EXPECT_LT(latency, 1000.0) << c.name;
+        EXPECT_LT(latency, Nuvra::Test::scaledMs(1000)) << c.name;
         EXPECT_LT(job.done.size(), std::size_t(c.tiles == 2 ? 3 : 20)) << c.name;
     }
 }

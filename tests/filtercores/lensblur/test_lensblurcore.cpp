@@ -282,7 +282,7 @@ TEST(LensBlurCore, EmptyRegionAndUniformSourcesStartNoWorker)
 // still catches a run that finishes its tiles) and the latency is printed.
 TEST(LensBlurCore, CancellingALargeRunReturnsQuickly)
 {
-    constexpr double GenerousBoundMs = 10000.0;
+    constexpr qint64 GenerousBoundMs = 10000;
     const SizeT<int> size(6000, 4000);
     PixelPlane source(Rgb, TypeU8, size);
     for (Channel c : Rgb) {
@@ -300,7 +300,7 @@ TEST(LensBlurCore, CancellingALargeRunReturnsQuickly)
         ASSERT_GE(ms, 0.0) << "creamy " << creamy << ": the run ended before the cancel";
         EXPECT_TRUE(result) << "a cancel is not a failure";
         std::printf("cancel latency of the lens blur (creamy %d) on 24 megapixels: %.1f ms\n", creamy, ms);
-        EXPECT_LT(ms, GenerousBoundMs) << "creamy " << creamy;
+        EXPECT_LT(ms, Nuvra::Test::scaledMs(GenerousBoundMs)) << "creamy " << creamy;
         // Tiles not handed out keep the target's previous content.
         unsigned char last = 1;
         getData(*target.channelReadOnly(ChRed), RectT<int>(5999, 3999, 6000, 4000), &last, 1);

@@ -40,7 +40,7 @@ TEST(LentikoCancel, CancelFromAnotherThreadOnTwentyFourMegapixels)
     ASSERT_GE(latencyMs, 0.0) << "the sharpening ended before the cancel";
     EXPECT_FALSE(finished);
     std::printf("cancel latency of the sharpening on 24 megapixels: %.1f ms\n", latencyMs);
-    EXPECT_LT(latencyMs, 10000.0);
+    EXPECT_LT(latencyMs, Nuvra::Test::scaledMs(10000));
     EXPECT_EQ(progress.isolationDepth(), 0);
 }
 

@@ -2,6 +2,7 @@
 #include "filtercores/strokes/toolprocess.h"
 
 #include "filtercores/strokes/strokefixtures.h"
+#include "support/buildscale.h"
 #include "support/loopgapmeter.h"
 
 #include <QtCore/QElapsedTimer>
@@ -179,7 +180,7 @@ TEST_F(PenThread, ClosingWhilePaintingEnds)
     QElapsedTimer clock;
     clock.start();
     utils.reset();
-    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_LT(clock.elapsed(), Nuvra::Test::scaledMs(3000));
     QCoreApplication::processEvents(); // a hand-over still queued finds its effect gone
 }
 
@@ -213,7 +214,7 @@ TEST_F(PenThread, TwentyFourMegapixelStrokeKeepsTheWindowResponsive)
     });
     mouse.start();
     ASSERT_TRUE(processUntil([&] { return states.count() == 1; }, 120000));
-    EXPECT_LT(meter.longestMs(), 50);
+    EXPECT_TRUE(meter.within(50));
     RecordProperty("LongestGapMs", int(meter.longestMs()));
     EXPECT_EQ(codeAt(100, 100), 1);
 }

@@ -516,7 +516,7 @@ TEST(DngPreview, ACancelEndsThousandsOfOpcodes)
         EXPECT_GE(latency, 0.0) << "the work ended before the cancel came";
         // A hang guard, not a figure (bench_hostilefiles measures it): unmended, the lists run on for
         // minutes.
-        EXPECT_LT(latency, 5000.0);
+        EXPECT_LT(latency, Nuvra::Test::scaledMs(5000));
     }
 }
 
