@@ -21,9 +21,11 @@ what it links through those other targets, helper and INTERFACE targets among th
   (Qt6Widgets, libQt6Widgets.so.6, -lQt6Widgets), and inside a generator expression
   ($<BUILD_INTERFACE:Qt6::Widgets>, $<LINK_ONLY:...>, $<$<CONFIG:Debug>:...>), whatever the
   expression's condition;
-- the links column of the README's layout table differs from the link lines of the table.
+- the links column of the README's layout table differs from the link lines of the table;
+- with an ARCHITECTURE page (docs/architecture.md): its folder table leaves a library unnamed (the
+  row of the library's folder, or of the nearest folder above it, names it in backticks).
 
-    check-layers.py LAYERS_TABLE SOURCE_DIR README
+    check-layers.py LAYERS_TABLE SOURCE_DIR README [ARCHITECTURE]
 """
 import glob
 import os
@@ -427,8 +429,32 @@ def check_readme(libraries, path, problems):
             problems.append(f'{where}: the layout table gives no links of {name} (src/{folder}/)')
 
 
+def check_architecture(libraries, path, problems):
+    """Each library is named in the architecture page's folder table, in the row of its folder or
+    of the nearest folder above it."""
+    where = os.path.basename(path)
+    with open(path, encoding='utf-8') as text:
+        rows = {}
+        for number, line in enumerate(text.read().split('\n'), 1):
+            cells = split_cells(line) if line.startswith('|') else []
+            folder = re.fullmatch(r'`src/([^`]+?)/?`', cells[0]) if cells else None
+            if folder:
+                rows[folder.group(1)] = (number, line)
+    if not rows:
+        problems.append(f'{where}: no folder table (rows that start with | `src/<folder>/` |)')
+        return
+    for name, library in sorted(libraries.items()):
+        folder = library['folder']
+        row = next((rows[f] for f in sorted(rows, key=len, reverse=True)
+                    if folder == f or folder.startswith(f + '/')), None)
+        if row is None:
+            problems.append(f'{where}: the folder table has no row of src/{folder}/, the folder of {name}')
+        elif f'`{name}`' not in row[1]:
+            problems.append(f'{where}:{row[0]}: the folder table does not name {name} (src/{folder}/)')
+
+
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) not in (4, 5):
         print(__doc__.strip().splitlines()[-1].strip(), file=sys.stderr)
         return 2
     libraries = read_table(sys.argv[1])
@@ -440,6 +466,8 @@ def main():
     files = check_includes(libraries, sys.argv[2], problems)
     check_widgets(libraries, problems)
     check_readme(libraries, sys.argv[3], problems)
+    if len(sys.argv) == 5:
+        check_architecture(libraries, sys.argv[4], problems)
 
     for problem in problems:
         print(problem)

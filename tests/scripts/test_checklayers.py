@@ -72,6 +72,24 @@ README = '''# A tree
 '''
 
 
+ARCHITECTURE = '''# Architecture
+
+| folder | what lives there |
+|---|---|
+| `src/base/` | `nuvra_base`: codes |
+| `src/platform/` | `nuvra_platform`: desktop services |
+| `src/cmm/` | `nuvra_cmm`: colour |
+| `src/datastorage/` | `nuvra_datastorage`: pixels, in `tiles/` and more |
+| `src/document/` | `nuvra_document`: the model |
+| `src/formats/` | `nuvra_formats`: files |
+| `src/formats/tiff/` | the TIFF format |
+| `src/filtercores/` | `nuvra_filtercores`: engines |
+| `src/gui/` | `nuvra_gui`: widgets |
+| `src/workspace/` | `nuvra_workspace`: the workspace |
+| `src/filters/` | `nuvra_filters`: filters |
+'''
+
+
 def append(root, relative, text):
     with open(os.path.join(root, relative), 'a', encoding='utf-8') as out:
         out.write(text)
@@ -91,17 +109,19 @@ def replace(root, relative, old, new):
         out.write(content.replace(old, new))
 
 
-def run_check(table, source, readme, qt_headers=None):
+def run_check(table, source, readme, qt_headers=None, architecture=None):
     env = dict(os.environ)
     env.pop('NUVRA_QT_HEADERS', None)
     if qt_headers:
         env['NUVRA_QT_HEADERS'] = qt_headers
-    result = subprocess.run([sys.executable, _SCRIPT, table, source, readme], capture_output=True, text=True, env=env)
+    result = subprocess.run([sys.executable, _SCRIPT, table, source, readme] + ([architecture] if architecture else []),
+                            capture_output=True, text=True, env=env)
     return result.returncode, result.stdout.strip().split('\n')[:-1], result.stdout + result.stderr
 
 
 class Tree:
-    """A copy of the small tree in a temporary folder: src/, layers.txt and README.md."""
+    """A copy of the small tree in a temporary folder: src/, layers.txt, README.md and
+    docs/architecture.md."""
 
     def __init__(self, folder, libraries=LIBRARIES):
         self.root = folder
@@ -109,6 +129,7 @@ class Tree:
         for relative, text in FILES.items():
             write(self.source, relative, text)
         write(folder, 'README.md', README)
+        write(folder, 'docs/architecture.md', ARCHITECTURE)
         self.table(libraries)
 
     def table(self, libraries):
@@ -120,7 +141,7 @@ class Tree:
 
     def check(self):
         return run_check(os.path.join(self.root, 'layers.txt'), self.source, os.path.join(self.root, 'README.md'),
-                         os.path.join(self.root, 'qt'))
+                         os.path.join(self.root, 'qt'), os.path.join(self.root, 'docs', 'architecture.md'))
 
 
 def link_cycle(tree):
@@ -258,6 +279,16 @@ VIOLATIONS = [
     ('the README gives links of a folder that is no library',
      lambda t: replace(t.root, 'README.md', '`cmm`, Qt Gui |', '`cmm`, Qt Gui; `blend/`: `base` |'),
      ["README.md:10: the layout table gives links of src/datastorage/blend/, which is no library's folder"]),
+    ('the architecture page does not name a library',
+     lambda t: replace(t.root, 'docs/architecture.md', '`nuvra_cmm`: colour', 'colour management'),
+     ['architecture.md:7: the folder table does not name nuvra_cmm (src/cmm/)']),
+    ('the architecture page names a library only in a subfolder\'s row',
+     lambda t: replace(t.root, 'docs/architecture.md', '`nuvra_formats`: files |', 'files |')
+     or replace(t.root, 'docs/architecture.md', '| the TIFF format |', '| the TIFF format of `nuvra_formats` |'),
+     ['architecture.md:10: the folder table does not name nuvra_formats (src/formats/)']),
+    ('the architecture page has no row of a library',
+     lambda t: replace(t.root, 'docs/architecture.md', '| `src/filters/` | `nuvra_filters`: filters |\n', ''),
+     ['architecture.md: the folder table has no row of src/filters/, the folder of nuvra_filters']),
 ]
 
 # (case, a change that keeps the layers)
@@ -266,6 +297,11 @@ HOLDING = [
     ('a quoted include found beside the including file is its own folder\'s',
      lambda t: write(t.source, 'formats/gui/slider.h', '#pragma once\n')
      or append(t.source, 'formats/reader.cpp', '#include "gui/slider.h"\n')),
+    ('a library named in the row of the folder above its own',
+     lambda t: t.table(LIBRARIES + [('nuvra_tiffcodec', 'formats/tiff', '', 'nuvra_formats')])
+     or replace(t.root, 'README.md', '| `src/gui/` |', '| `src/formats/tiff/` | tiff | `formats` |\n| `src/gui/` |')
+     or replace(t.root, 'docs/architecture.md', '`nuvra_formats`: files |', '`nuvra_formats`: files; `nuvra_tiffcodec` |')
+     or replace(t.root, 'docs/architecture.md', '| `src/formats/tiff/` | the TIFF format |\n', '')),
     ('includes of headers outside the tree',
      lambda t: write(t.root, 'tests/x.h', '#pragma once\n')
      or append(t.source, 'document/layer.h', '#include "ui_panel.h"\n#include "../../tests/x.h"\n')),
@@ -372,7 +408,8 @@ class CheckLayers(unittest.TestCase):
     def test_the_real_tree_passes(self):
         table = os.environ.get('NUVRA_LAYERS_TABLE', os.path.join(_ROOT, 'build', 'test', 'layers.txt'))
         self.assertTrue(os.path.isfile(table), f'no layers table at {table}: configure the build first')
-        status, problems, output = run_check(table, os.path.join(_ROOT, 'src'), os.path.join(_ROOT, 'README.md'))
+        status, problems, output = run_check(table, os.path.join(_ROOT, 'src'), os.path.join(_ROOT, 'README.md'),
+                                             architecture=os.path.join(_ROOT, 'docs', 'architecture.md'))
         self.assertEqual((status, problems), (0, []), output)
 
 

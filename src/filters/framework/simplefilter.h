@@ -2,15 +2,17 @@
 
 // The base of the effect modes that only supply parameters and an effect (Evaluate). It decides
 // what to compute: the visible part of the image as a preview, or the whole work rectangle on
-// request; it runs the effect on its worker, mixes the result with the unprocessed data by the
-// active selection and writes every finished region into the active layer inside the transaction
-// "Result", which stays open while the filter is attached. Everything lands in one undo
-// isolation group: OK accepts it as one step with the parameters in the document's metadata;
-// Cancel, detachment and running out of memory discard it, so the document is as it was.
+// request; it runs the effect on its worker into its own result plane, mixes the result with the
+// unprocessed data by the active selection, and at the commit, on the GUI thread, copies every
+// finished region into the active layer inside the transaction "Result", which stays open while
+// the filter is attached. Everything lands in one undo isolation group: OK accepts it as one step
+// with the parameters in the document's metadata; Cancel, detachment and running out of memory
+// discard it, so the document is as it was.
 //
 // Guarantees that the threading rests on:
-// - the layer's plane that a direct job writes is made exclusive on the GUI thread while the job
-//   is prepared, never on the worker, so the document changes only on the GUI thread;
+// - a job never writes the document: the effect writes into the filter's own plane, and the layer
+//   takes the result only at the commit, on the GUI thread, so the window may read the layer on
+//   its own thread whenever it redraws;
 // - the flags that both threads read or write are one atomic word; the job's data (regions,
 //   level, planes, the mode's worker copy of the parameters) change only in DoFillJobData, under
 //   the job lock and after the running job has ended, or in a report while the worker waits;
