@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build and the tests need, when any is missing,
-# and configures the build folder given as $1 with the remaining arguments passed to CMake.
+# Installs the Debian packages that the build and the tests need, when any is missing, and
+# configures the build folder given as $1 with the remaining arguments passed to CMake. With --run
+# first, only what building and running the program need (./run.sh): the tests' own packages are
+# left out.
 set -euo pipefail
 
-packages=(
-    cmake ninja-build ccache g++ pkg-config time python3
+# Building and running the program.
+build_packages=(
+    cmake ninja-build ccache g++ pkg-config python3
     # links the instrumented test programs in a third of the default linker's CPU time or less
     mold
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools
@@ -15,12 +18,17 @@ packages=(
     libsecret-1-dev
     # PostScript names of font faces
     libfontconfig-dev
+    # the OpenGL views' text font (metric-compatible with the one they were designed with)
+    fonts-liberation2
+)
+# What the tests, the benchmarks and the checks add.
+test_packages=(
+    # the build-cost measure and the benchmarks' peers run under /usr/bin/time
+    time
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri
     # the window manager whose frames the first window's placement is tested with
     openbox
-    # the OpenGL views' text font (metric-compatible with the one they were designed with)
-    fonts-liberation2
     # a font with Japanese glyphs, for the screenshots of the interface in Japanese
     fonts-noto-cjk
     # the formatting check of the project's own sources
@@ -58,6 +66,12 @@ packages=(
     # the print tests read their PDF files back with poppler and print through a local CUPS queue
     poppler-utils cups printer-driver-cups-pdf
 )
+packages=("${build_packages[@]}")
+if [ "${1:-}" = "--run" ]; then
+    shift
+else
+    packages+=("${test_packages[@]}")
+fi
 # A caller that needs more (the benchmark check: its peer libraries) names them in NUVRA_SETUP_PACKAGES.
 read -r -a extra_packages <<<"${NUVRA_SETUP_PACKAGES:-}"
 packages+=("${extra_packages[@]}")
