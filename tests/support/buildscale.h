@@ -17,9 +17,10 @@ inline constexpr double BuildFactor = 1.0;
 #endif
 
 // A time limit stated for the product's build, in this build. Every upper bound a test puts on a
-// measured time, and every time-out of a wait, goes through it, so that it catches a hang and not
-// a sanitizer build's or a loaded machine's slowness (scripts/check-time-limits.py, the CTest test
-// time_limits, fails on a bound that does not).
+// measured time goes through it, so that it catches a hang and not a sanitizer build's or a
+// loaded machine's slowness (scripts/check-time-limits.py, the CTest test time_limits, fails on a
+// bound that does not); processUntil scales its time-out, and a wait through QTest::qWaitFor
+// shorter than a hang guard of many seconds takes its time-out through it too.
 constexpr qint64 scaledMs(qint64 productMs)
 {
     return static_cast<qint64>(static_cast<double>(productMs) * BuildFactor);

@@ -3,6 +3,8 @@
 // The screen tests' wait for a window manager's frame: a window shown on a server with a window
 // manager is framed, and follows a geometry set on it, a little later and in steps.
 
+#include "support/buildscale.h"
+
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QRect>
 #include <QtCore/QString>
@@ -11,9 +13,9 @@
 
 namespace Nuvra::Test {
 
-// How long the window manager may take to frame a shown window and follow a geometry, and how long
-// its frame stays put before it counts as settled.
-inline constexpr int FrameSettleMs = 5000;
+// How long the window manager may take to frame a shown window and follow a geometry (in this
+// build), and how long its frame stays put before it counts as settled.
+inline constexpr int FrameSettleMs = int(scaledMs(5000));
 inline constexpr int FrameQuietMs = 300;
 
 // Waits until the window has been framed and its frame has not changed for FrameQuietMs.

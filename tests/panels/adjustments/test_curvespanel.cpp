@@ -13,6 +13,7 @@
 #include "gui/curves/curveswidget.h"
 #include "gui/rangeslider/rangegradientslider.h"
 #include "style/stylemanager.h"
+#include "support/buildscale.h"
 #include "support/filesizelimit.h"
 #include "support/guiapplication.h"
 #include "support/isolatedhome.h"
@@ -549,7 +550,8 @@ TEST(CurvesPanel, EscapeAndControlPeriodCancelTheNaming)
         ASSERT_EQ(p.panel->CustomPresetMode(), Adj_CurvesUI::CPM_EDIT);
         QLineEdit* edit = p.presets()->lineEdit();
         ASSERT_TRUE(edit);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus() || p.presets()->hasFocus(); }, 2000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return edit->hasFocus() || p.presets()->hasFocus(); }, Nuvra::Test::scaledMs(2000)));
         QTest::keyClick(edit, c.key, c.modifiers);
         QTest::qWait(20);
         EXPECT_EQ(p.panel->CustomPresetMode(), c.cancels ? Adj_CurvesUI::CPM_SAVE : Adj_CurvesUI::CPM_EDIT);

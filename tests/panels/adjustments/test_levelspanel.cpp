@@ -12,6 +12,7 @@
 #include "gui/rangeslider/rangegradientslider.h"
 #include "platform/applicationsettings.h"
 #include "style/stylemanager.h"
+#include "support/buildscale.h"
 #include "support/filesizelimit.h"
 #include "support/guiapplication.h"
 #include "support/isolatedhome.h"
@@ -528,7 +529,8 @@ TEST(LevelsPanel, EscapeAndControlPeriodCancelTheNaming)
         ASSERT_EQ(p.panel->CustomPresetMode(), Adj_LevelsUI::NamingPreset);
         QLineEdit* edit = p.presets()->lineEdit();
         ASSERT_TRUE(edit);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus() || p.presets()->hasFocus(); }, 2000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return edit->hasFocus() || p.presets()->hasFocus(); }, Nuvra::Test::scaledMs(2000)));
         QTest::keyClick(edit, c.key, c.modifiers);
         QTest::qWait(20);
         EXPECT_EQ(p.panel->CustomPresetMode(), c.cancels ? Adj_LevelsUI::UnsavedValues : Adj_LevelsUI::NamingPreset);
