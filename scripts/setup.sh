@@ -20,6 +20,8 @@ build_packages=(
     libfontconfig-dev
     # the OpenGL views' text font (metric-compatible with the one they were designed with)
     fonts-liberation2
+    # Qt's X11 platform loads it for the cursors of the desktop's theme
+    libxcursor1
 )
 # What the tests, the benchmarks and the checks add.
 test_packages=(
