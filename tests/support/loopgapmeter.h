@@ -16,11 +16,15 @@
 
 namespace Nuvra::Test {
 
-// The longest time between two turns of the event loop while it runs, less the time the GUI
-// thread spent waiting for a processor (its run-queue time from /proc/thread-self/schedstat):
-// what remains is the thread's own work and its waiting on locks, which is what blocks the
-// window, and not the scheduler's choices on a loaded machine. Where the kernel keeps no such
-// record the wall time counts whole.
+// The longest time between two turns of the event loop while it runs, less what a loaded machine
+// adds to it and the window's code does not: the time the GUI thread waited for a processor (its
+// run-queue time from /proc/thread-self/schedstat), and the time it waited for another thread or
+// the display server while the machine had tasks waiting for a processor (the kernel's processor
+// pressure, /proc/pressure/cpu). What remains is the thread's own work, and its waits on an idle
+// machine: a wait on a lock or a reply whose other side was itself held up by the load is the
+// scheduler's doing, and on a loaded machine it was most of every long gap. The thread's own
+// processor time always counts whole. Where the kernel keeps no record of a kind, that kind is not
+// taken off.
 class LoopGapMeter : public QObject
 {
 public:
@@ -43,19 +47,21 @@ public:
     {
         m_timer.setInterval(TickMs);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            const qint64 queued = runQueueNs();
-            const qint64 gapNs = m_clock.nsecsElapsed() - (queued - m_queued);
+            const Sample now = sample();
+            const qint64 wallNs = m_clock.nsecsElapsed();
+            const qint64 gapNs = wallNs - scheduledNs(m_last, now, wallNs);
             if (m_report && gapNs / 1000000 >= m_report) {
                 const double end = monotonicSeconds();
-                fprintf(stderr, "loop gap %lld ms: %.3f .. %.3f\n", static_cast<long long>(gapNs / 1000000),
-                    end - m_clock.nsecsElapsed() / 1e9, end);
+                fprintf(stderr, "loop gap %lld ms (wall %lld, own processor time %lld): %.3f .. %.3f\n",
+                    static_cast<long long>(gapNs / 1000000), static_cast<long long>(wallNs / 1000000),
+                    static_cast<long long>((now.runNs - m_last.runNs) / 1000000), end - wallNs / 1e9, end);
             }
             m_clock.restart();
-            m_queued = queued;
+            m_last = now;
             m_longest = std::max(m_longest, gapNs / 1000000);
         });
         m_report = qEnvironmentVariableIntValue("NUVRA_REPORT_GAPS_MS");
-        m_queued = runQueueNs();
+        m_last = sample();
         m_cpuStart = threadCpuNs();
         m_clock.start();
         m_timer.start();
@@ -86,6 +92,26 @@ public:
             failure << ", and " << allowanceMs << " ms";
         return failure << ")";
     }
+    struct Sample
+    {
+        qint64 runNs = -1; // this thread's time on a processor, -1 without a record
+        qint64 queuedNs = 0; // this thread's time waiting for one
+        qint64 stalledNs = -1; // the machine's time with some task waiting for one, -1 without a record
+    };
+
+    // What the scheduler, and not the thread's own work, took of a gap of wallNs between two samples.
+    static qint64 scheduledNs(const Sample& from, const Sample& to, qint64 wallNs)
+    {
+        if (from.runNs < 0 || to.runNs < 0)
+            return 0;
+        const qint64 queued = std::clamp<qint64>(to.queuedNs - from.queuedNs, 0, wallNs);
+        const qint64 run = std::clamp<qint64>(to.runNs - from.runNs, 0, wallNs - queued);
+        const qint64 waited = wallNs - queued - run;
+        const qint64 stalled
+            = from.stalledNs < 0 || to.stalledNs < 0 ? 0 : std::max<qint64>(to.stalledNs - from.stalledNs, 0);
+        return queued + std::min(waited, stalled);
+    }
+
     // Processor time of this thread since the meter started.
     qint64 cpuMs() const
     {
@@ -107,21 +133,37 @@ private:
         return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
     }
 
-    // Nanoseconds this thread has waited on a run queue so far, or 0 without a record.
-    static qint64 runQueueNs()
+    static Sample sample()
     {
-        QFile file(QStringLiteral("/proc/thread-self/schedstat"));
-        if (!file.open(QIODevice::ReadOnly))
-            return 0;
-        const QList<QByteArray> fields = file.readAll().simplified().split(' ');
-        bool ok = false;
-        const qint64 waited = fields.size() >= 2 ? fields[1].toLongLong(&ok) : 0;
-        return ok ? waited : 0;
+        Sample taken;
+        QFile thread(QStringLiteral("/proc/thread-self/schedstat"));
+        if (thread.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> fields = thread.readAll().simplified().split(' ');
+            bool runOk = false;
+            bool queuedOk = false;
+            const qint64 run = fields.size() >= 2 ? fields[0].toLongLong(&runOk) : 0;
+            const qint64 queued = fields.size() >= 2 ? fields[1].toLongLong(&queuedOk) : 0;
+            if (runOk && queuedOk) {
+                taken.runNs = run;
+                taken.queuedNs = queued;
+            }
+        }
+        QFile pressure(QStringLiteral("/proc/pressure/cpu"));
+        if (pressure.open(QIODevice::ReadOnly)) {
+            // "some avg10=... total=<microseconds>" on the first line
+            const QByteArray some = pressure.readLine();
+            const qsizetype at = some.indexOf("total=");
+            bool ok = false;
+            const qint64 total = at >= 0 ? some.mid(at + 6).trimmed().toLongLong(&ok) : 0;
+            if (ok)
+                taken.stalledNs = total * 1000;
+        }
+        return taken;
     }
 
     QTimer m_timer;
     QElapsedTimer m_clock;
-    qint64 m_queued = 0;
+    Sample m_last;
     qint64 m_cpuStart = 0;
     qint64 m_longest = 0;
     double m_started = 0;
