@@ -4,6 +4,7 @@
 #include "psdfixtures.h"
 
 #include "document/documentdata.h"
+#include "document/layercombiner.h"
 #include "document/layers/layergroup.h"
 #include "document/layers/rasterlayer.h"
 #include "formats/fileformaterror.h"
@@ -393,11 +394,12 @@ TEST(PsdLayerRecords, FieldsRead)
             [](const PSDLayerStruct& r) {
                 EXPECT_EQ(r.restrictedChannels, (std::set<unsigned> { 0, 2 }));
             } },
-        { "'lsct' of 16 bytes: the type, not its key",
+        // Readers take the key of the 16-byte form, whose sub-type follows the key.
+        { "'lsct' of 16 bytes: the type and its key",
             [&](Spec& s) { s.blocks = block("lsct", lsct16) + block("lnsr", "shap"); },
             [](const PSDLayerStruct& r) {
                 EXPECT_EQ(r.sectionType, 1u);
-                EXPECT_EQ(r.blendMode, 2);
+                EXPECT_EQ(r.blendMode, int(LayerCombiner::Multiply));
                 EXPECT_EQ(r.nameSource, FourCC("shap")) << "the next block is read at its place";
             } },
         { "'lspf' all locked", [](Spec& s) { s.blocks = block("lspf", QByteArray::fromHex("80000000")); },

@@ -7,6 +7,7 @@
 // with exit status 0. A missing tool fails.
 
 #include "convertprocess.h"
+#include "layereddocuments.h"
 #include "layeredfixtures.h"
 
 #include "formats/nuvra/nuvradocuments.h"
@@ -25,6 +26,7 @@
 namespace test_convertlayeredshapes {
 
 using namespace Nuvra::Test::LayeredFixtures;
+using Nuvra::Test::LayeredDocuments::describe;
 
 constexpr int RunMilliseconds = 120000;
 
@@ -75,6 +77,7 @@ QByteArray composite(const QString& path)
     return error.isEmpty() ? Nuvra::Test::readWholeFile(out) : error.toUtf8();
 }
 
+// As psd-tools lists a name: each UTF-16 unit.
 QString hex(const QString& name)
 {
     QString text;
@@ -129,12 +132,86 @@ PsdFile densityAndFeather(bool parameters)
     return withLayers({ plain(QStringLiteral("Blue"), 2), red });
 }
 
+// The listing line psd-tools gives of a layer of ours at `depth`.
+QString entry(int depth, const char* kind, const QString& name, const char* blend, int opacity = 255)
+{
+    return QStringLiteral("%1|%2|%3|1|%4|%5|no mask")
+        .arg(QString::number(depth), QLatin1String(kind), hex(name), QLatin1String(blend), QString::number(opacity));
+}
+
 // The listing line psd-tools gives of a top-level layer of ours.
 QString line(const QString& name, bool visible = true, bool mask = false, const char* kind = "pixel")
 {
     return QStringLiteral("0|%1|%2|%3|norm|255|%4")
         .arg(QLatin1String(kind), hex(name), QString::number(int(visible)),
             mask ? QStringLiteral("mask") : QStringLiteral("no mask"));
+}
+
+// Eleven layers in the blend modes that have no function here, in `blend` when set, over a base.
+PsdFile unknownModes(const char* blend)
+{
+    static const char* const keys[]
+        = { "hue ", "sat ", "colr", "lum ", "vLit", "lLit", "pLit", "hMix", "lbrn", "dkCl", "lgCl" };
+    std::vector<PsdLayer> layers { plain(QStringLiteral("Base"), 2) };
+    int colour = 0;
+    for (const char* key : keys) {
+        PsdLayer l = plain(QString::fromLatin1(key).trimmed(), colour++ % 3);
+        l.blend = blend ? blend : key;
+        layers.push_back(l);
+    }
+    return withLayers(layers);
+}
+
+// A blue base under empty records: Levels twice, Curves and Hue/Saturation, with their adjustment
+// blocks when `adjusting` (their contents are not read).
+PsdFile emptyAdjustments(bool adjusting)
+{
+    std::vector<PsdLayer> layers { plain(QStringLiteral("Base"), 2) };
+    for (const char* key : { "levl", "curv", "hue2", "levl" }) {
+        PsdLayer l = plain(QString::fromLatin1(key), 0);
+        l.right = l.bottom = 0;
+        if (adjusting)
+            l.blocks = taggedBlock(key, QByteArray(4, '\0'));
+        layers.push_back(l);
+    }
+    return withLayers(layers);
+}
+
+// A red layer in `blend` over a blue one, at fill opacity 128 when `fill`, else at opacity 128.
+PsdFile halfFill(bool fill, const char* blend)
+{
+    PsdLayer red = plain(QStringLiteral("Red"), 0);
+    red.blend = blend;
+    if (fill)
+        red.blocks = taggedBlock("iOpa", QByteArray(1, char(128)));
+    else
+        red.opacity = 128;
+    return withLayers({ plain(QStringLiteral("Base"), 2), red });
+}
+
+// Blending ranges: the grey pair, then one pair a channel, `first` for channel 0.
+QByteArray ranges(const QByteArray& gray, const QByteArray& first)
+{
+    const QByteArray full = QByteArray::fromHex("0000ffff0000ffff");
+    return gray + first + full + full + full;
+}
+
+// A red layer over a blue one, with per-channel Blend If ranges when `channel`.
+PsdFile channelRanges(bool channel)
+{
+    PsdLayer red = plain(QStringLiteral("Ranged"), 0);
+    const QByteArray full = QByteArray::fromHex("0000ffff0000ffff");
+    red.ranges = ranges(full, channel ? QByteArray::fromHex("0a14ffff0000ffff") : full);
+    return withLayers({ plain(QStringLiteral("Base"), 2), red });
+}
+
+// A group over a blue layer holding a red one, Blend If ranges on the group when `ranged`.
+PsdFile rangedGroup(bool ranged)
+{
+    PsdLayer group = folder(QStringLiteral("Group"));
+    if (ranged)
+        group.ranges = ranges(QByteArray::fromHex("0000c8ff0000ffff"), QByteArray::fromHex("0000ffff0000ffff"));
+    return withLayers({ plain(QStringLiteral("Base"), 2), divider(), plain(QStringLiteral("Inside"), 0), group });
 }
 
 TEST(ConvertLayered, OrdinaryShapesComeThroughAndWhatIsDroppedIsSaid)
@@ -219,6 +296,57 @@ TEST(ConvertLayered, OrdinaryShapesComeThroughAndWhatIsDroppedIsSaid)
         { "a mask with density and feather", [] { return densityAndFeather(true); },
             { line("Red", true, true), line("Blue") }, { "mask density and feather of 1 layer are not kept" },
             [] { return densityAndFeather(false); } },
+        // The records end at one without its blend signature: those below it are kept.
+        { "the top record of three without its blend signature",
+            [] {
+                PsdLayer red = plain(QStringLiteral("Red"), 0);
+                red.signature = "8BIX";
+                return withLayers({ plain(QStringLiteral("Blue"), 2), plain(QStringLiteral("Green"), 1), red });
+            },
+            { line("Green"), line("Blue") }, { "1 of 3 layer records is lost: the records end at a damaged one" },
+            [] {
+                return withLayers({ plain(QStringLiteral("Blue"), 2), plain(QStringLiteral("Green"), 1) });
+            } },
+        { "the middle record of three without its blend signature",
+            [] {
+                PsdLayer green = plain(QStringLiteral("Green"), 1);
+                green.signature = QByteArray(4, '\0');
+                return withLayers({ plain(QStringLiteral("Blue"), 2), green, plain(QStringLiteral("Red"), 0) });
+            },
+            { line("Blue") }, { "2 of 3 layer records are lost: the records end at a damaged one" },
+            [] { return withLayers({ plain(QStringLiteral("Blue"), 2) }); } },
+        { "eleven blend modes that have no function here", [] { return unknownModes(nullptr); },
+            { line("lgCl"), line("dkCl"), line("lbrn"), line("hMix"), line("pLit"), line("lLit"), line("vLit"),
+                line("lum"), line("colr"), line("sat"), line("hue"), line("Base") },
+            { "11 layers in blend modes that are not supported are read as Normal" },
+            [] { return unknownModes("norm"); } },
+        { "per-channel Blend If ranges", [] { return channelRanges(true); }, { line("Ranged"), line("Base") },
+            { "per-channel Blend If ranges of 1 layer are not kept" }, [] { return channelRanges(false); } },
+        { "a group with Blend If ranges", [] { return rangedGroup(true); },
+            { entry(0, "group", "Group", "pass"), entry(1, "pixel", "Inside", "norm"), line("Base") },
+            { "Blend If ranges of 1 group are not kept" }, [] { return rangedGroup(false); } },
+        // Pass-through: the multiplied red darkens the blue base below the group.
+        { "a pass-through group in the 16-byte section form",
+            [] {
+                PsdLayer group = folder(QStringLiteral("Group"));
+                group.blocks = sectionBlock(1, "pass", 0);
+                PsdLayer inside = plain(QStringLiteral("Inside"), 0);
+                inside.blend = "mul ";
+                return withLayers({ plain(QStringLiteral("Base"), 2), divider(), inside, group });
+            },
+            { entry(0, "group", "Group", "pass"), entry(1, "pixel", "Inside", "mul "), line("Base") } },
+        { "Levels, Curves and Hue/Saturation records", [] { return emptyAdjustments(true); },
+            { line("levl"), line("hue2"), line("curv"), line("levl"), line("Base") },
+            { "2 Levels adjustment layers are read as empty layers",
+                "1 Curves adjustment layer is read as an empty layer",
+                "1 Hue/Saturation adjustment layer is read as an empty layer" },
+            [] { return emptyAdjustments(false); } },
+        // The fill is the opacity of a layer without effects, but for the modes that treat them apart.
+        { "a layer at fill opacity 50 %", [] { return halfFill(true, "norm"); },
+            { entry(0, "pixel", "Red", "norm", 128), line("Base") }, {}, [] { return halfFill(false, "norm"); } },
+        { "a Color Dodge layer at fill opacity 50 %", [] { return halfFill(true, "div "); },
+            { entry(0, "pixel", "Red", "div ", 128), line("Base") },
+            { "fill opacity of 1 layer is read as its opacity" }, [] { return halfFill(false, "div "); } },
         { "16-bit layers with a mask",
             [] {
                 PsdLayer red = plain(QStringLiteral("Red"), 0);
@@ -259,13 +387,18 @@ TEST(ConvertLayered, OrdinaryShapesComeThroughAndWhatIsDroppedIsSaid)
         const QString native = dir.filePath(QStringLiteral("mid.nuvra"));
         const QString direct = dir.filePath(QStringLiteral("out.psd"));
         const QString back = dir.filePath(QStringLiteral("back.psd"));
+        // Our own outputs converted again: nothing more is said, and nothing changes.
+        const QString again = dir.filePath(QStringLiteral("again.psd"));
+        const QString nativeAgain = dir.filePath(QStringLiteral("again.nuvra"));
+        const QString backAgain = dir.filePath(QStringLiteral("backagain.psd"));
         // From, to, and the lines said.
         const struct Step
         {
             QString from;
             QString to;
             QStringList said;
-        } steps[] = { { in, direct, c.said }, { in, native, c.said }, { native, back, {} } };
+        } steps[] = { { in, direct, c.said }, { in, native, c.said }, { native, back, {} }, { direct, again, {} },
+            { native, nativeAgain, {} }, { back, backAgain, {} } };
         for (const Step& step : steps) {
             SCOPED_TRACE(step.to.toStdString());
             const Nuvra::Test::ConvertOutcome outcome = Nuvra::Test::runProgram(
@@ -278,11 +411,19 @@ TEST(ConvertLayered, OrdinaryShapesComeThroughAndWhatIsDroppedIsSaid)
             EXPECT_EQ(outcome.errors.split('\n', Qt::SkipEmptyParts).join('\n').toStdString(),
                 expected.join('\n').toStdString());
         }
-        for (const QString& out : { direct, back }) {
+        for (const QString& out : { direct, back, again, backAgain }) {
             SCOPED_TRACE(out.toStdString());
             EXPECT_EQ(listed(out).join('\n').toStdString(), c.layers.join('\n').toStdString());
             EXPECT_EQ(composite(out).toHex().toStdString(), expectedPixels.toHex().toStdString());
             EXPECT_EQ(run(QStringLiteral("/usr/bin/convert"), { out, QStringLiteral("null:") }), QString());
+        }
+        // Converted again, every output holds the same document: the same layers, kinds, modes,
+        // locks, masks and pixels.
+        const QStringList read = describe(direct);
+        EXPECT_FALSE(read.isEmpty());
+        for (const QString& out : { native, back, again, nativeAgain, backAgain }) {
+            SCOPED_TRACE(out.toStdString());
+            EXPECT_EQ(describe(out).join('\n').toStdString(), read.join('\n').toStdString());
         }
     }
 }
