@@ -347,6 +347,19 @@ TEST(ConvertLayered, OrdinaryShapesComeThroughAndWhatIsDroppedIsSaid)
         { "a Color Dodge layer at fill opacity 50 %", [] { return halfFill(true, "div "); },
             { entry(0, "pixel", "Red", "div ", 128), line("Base") },
             { "fill opacity of 1 layer is read as its opacity" }, [] { return halfFill(false, "div "); } },
+        // A record without transparency reads as a background: only one writes back so.
+        { "an unlocked opaque bottom layer over the whole canvas", [] { return withLayers({ plain("Paint", 0) }); },
+            { line("Paint") } },
+        { "a background under a layer",
+            [] {
+                PsdLayer back = plain(QStringLiteral("Background"), 2);
+                back.transparency = false;
+                back.unicodeName = false;
+                PsdLayer top = plain(QStringLiteral("Top"), 0);
+                top.right = 2;
+                return withLayers({ back, top });
+            },
+            { line("Top"), line("Background") } },
         { "16-bit layers with a mask",
             [] {
                 PsdLayer red = plain(QStringLiteral("Red"), 0);
@@ -417,11 +430,11 @@ TEST(ConvertLayered, OrdinaryShapesComeThroughAndWhatIsDroppedIsSaid)
             EXPECT_EQ(composite(out).toHex().toStdString(), expectedPixels.toHex().toStdString());
             EXPECT_EQ(run(QStringLiteral("/usr/bin/convert"), { out, QStringLiteral("null:") }), QString());
         }
-        // Converted again, every output holds the same document: the same layers, kinds, modes,
-        // locks, masks and pixels.
-        const QStringList read = describe(direct);
+        // Every output holds the document read from the input (as the outputs keep it): the same
+        // layers, kinds, modes, locks, masks and pixels.
+        const QStringList read = describe(keptPath);
         EXPECT_FALSE(read.isEmpty());
-        for (const QString& out : { native, back, again, nativeAgain, backAgain }) {
+        for (const QString& out : { direct, native, back, again, nativeAgain, backAgain }) {
             SCOPED_TRACE(out.toStdString());
             EXPECT_EQ(describe(out).join('\n').toStdString(), read.join('\n').toStdString());
         }
