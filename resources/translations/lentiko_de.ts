@@ -1118,6 +1118,14 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>Threshold</source>
         <translation>Schwellenwert</translation>
     </message>
+    <message>
+        <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side.</source>
+        <translation>Die Bildgröße kann nicht in einer %1-Datei gespeichert werden: sie fasst höchstens %2 Pixel je Seite.</translation>
+    </message>
+    <message>
+        <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side; a %3 file holds more.</source>
+        <translation>Die Bildgröße kann nicht in einer %1-Datei gespeichert werden: sie fasst höchstens %2 Pixel je Seite; eine %3-Datei fasst mehr.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>

@@ -1118,6 +1118,14 @@ Please verify the correct file name was given.</translation>
         <source>Threshold</source>
         <translation>Threshold</translation>
     </message>
+    <message>
+        <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side.</source>
+        <translation>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side.</translation>
+    </message>
+    <message>
+        <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side; a %3 file holds more.</source>
+        <translation>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side; a %3 file holds more.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>

@@ -1118,6 +1118,14 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <source>Threshold</source>
         <translation>Umbral</translation>
     </message>
+    <message>
+        <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side.</source>
+        <translation>El tamaño de la imagen no cabe en un archivo %1: admite como máximo %2 píxeles por lado.</translation>
+    </message>
+    <message>
+        <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side; a %3 file holds more.</source>
+        <translation>El tamaño de la imagen no cabe en un archivo %1: admite como máximo %2 píxeles por lado; un archivo %3 admite más.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>

@@ -1118,6 +1118,14 @@ Vérifiez que le nom du fichier est correct.</translation>
         <source>Threshold</source>
         <translation>Seuil</translation>
     </message>
+    <message>
+        <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side.</source>
+        <translation>La taille de l'image ne peut pas être enregistrée dans un fichier %1 : il contient au plus %2 pixels de côté.</translation>
+    </message>
+    <message>
+        <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side; a %3 file holds more.</source>
+        <translation>La taille de l'image ne peut pas être enregistrée dans un fichier %1 : il contient au plus %2 pixels de côté ; un fichier %3 en contient davantage.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>

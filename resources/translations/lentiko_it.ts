@@ -1118,6 +1118,14 @@ Verificare che il nome del file sia corretto.</translation>
         <source>Threshold</source>
         <translation>Soglia</translation>
     </message>
+    <message>
+        <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side.</source>
+        <translation>Le dimensioni dell'immagine non possono essere salvate in un file %1: contiene al massimo %2 pixel per lato.</translation>
+    </message>
+    <message>
+        <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side; a %3 file holds more.</source>
+        <translation>Le dimensioni dell'immagine non possono essere salvate in un file %1: contiene al massimo %2 pixel per lato; un file %3 ne contiene di più.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>

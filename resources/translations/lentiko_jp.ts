@@ -1118,6 +1118,14 @@ Please verify the correct file name was given.</source>
         <source>Threshold</source>
         <translation>2 階調化</translation>
     </message>
+    <message>
+        <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side.</source>
+        <translation>この画像サイズは %1 ファイルに保存できません: 一辺は最大 %2 ピクセルです。</translation>
+    </message>
+    <message>
+        <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side; a %3 file holds more.</source>
+        <translation>この画像サイズは %1 ファイルに保存できません: 一辺は最大 %2 ピクセルです。%3 ファイルならそれ以上を保存できます。</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>

@@ -1118,6 +1118,14 @@ Verifique se o nome do arquivo está correto.</translation>
         <source>Threshold</source>
         <translation>Limiar</translation>
     </message>
+    <message>
+        <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side.</source>
+        <translation>O tamanho da imagem não pode ser guardado num ficheiro %1: admite no máximo %2 píxeis por lado.</translation>
+    </message>
+    <message>
+        <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side; a %3 file holds more.</source>
+        <translation>O tamanho da imagem não pode ser guardado num ficheiro %1: admite no máximo %2 píxeis por lado; um ficheiro %3 admite mais.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>

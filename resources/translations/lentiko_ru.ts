@@ -1118,6 +1118,14 @@ Please verify the correct file name was given.</source>
         <source>Threshold</source>
         <translation>Изогелия</translation>
     </message>
+    <message>
+        <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side.</source>
+        <translation>Изображение такого размера нельзя сохранить в файл %1: сторона не больше %2 пикселей.</translation>
+    </message>
+    <message>
+        <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side; a %3 file holds more.</source>
+        <translation>Изображение такого размера нельзя сохранить в файл %1: сторона не больше %2 пикселей; файл %3 вмещает больше.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>

@@ -148,6 +148,7 @@ TEST(ConvertLayered, LayersArriveWholeOrTheCommandSaysWhy)
         // On success, what the output must hold; on failure (when `reason` is set) nothing is read.
         std::function<void(const QString&)> check;
         const char* reason = nullptr;
+        bool targetNamed = false; // the failure's line names the target, not the input
     };
     const auto treeIs = [](const char* expected) {
         return [expected](const QString& out) { EXPECT_EQ(treeOf(out).toStdString(), expected); };
@@ -333,6 +334,18 @@ TEST(ConvertLayered, LayersArriveWholeOrTheCommandSaysWhy)
                 return psdBytes(f);
             },
             "claims.psb", "out.psb", {}, "the layers cannot be read: Image is too large!" },
+        { "a PSB wider than a PSD holds, to PSD",
+            [] {
+                PsdFile f = withLayers({ layer("Paint") });
+                f.version = 2;
+                f.width = 30001;
+                f.height = 1;
+                return psdBytes(f);
+            },
+            "wide.psb", "out.psd", {},
+            "The image size cannot be stored in a PSD file: it holds at most 30000 pixels a side; a PSB file holds "
+            "more.",
+            true },
         { "native channels that claim 65536 x 65536", [] { return uniformNative(65536); }, "uniform.nuvra", "out.png",
             {}, "Damaged file!" },
     };
@@ -365,7 +378,9 @@ TEST(ConvertLayered, LayersArriveWholeOrTheCommandSaysWhy)
             // The command's line alone: the format's log line goes to the log.
             const QStringList said = run.errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             ASSERT_EQ(said.size(), 1) << run.errors.toStdString();
-            EXPECT_EQ(said[0], QStringLiteral("lentiko-convert: ") + in + QStringLiteral(": ") + c.reason);
+            EXPECT_EQ(said[0],
+                QStringLiteral("lentiko-convert: ") + (c.targetNamed ? out : in) + QStringLiteral(": ")
+                    + QString::fromUtf8(c.reason));
             EXPECT_EQ(Nuvra::Test::readWholeFile(out), EarlierFile) << "the old output is kept";
             continue;
         }
