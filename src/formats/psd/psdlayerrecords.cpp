@@ -716,9 +716,10 @@ unsigned PsdFileStruct::WriteLayerBlendingRanges(const PSDLayerStruct& record)
 
 unsigned PsdFileStruct::WriteLayerName(const QString& name)
 {
+    // One byte a character, a character beyond the 16-bit units one '?' as well.
     QByteArray bytes;
-    for (const QChar c : name) {
-        bytes.append(c.unicode() < 0x100 ? char(c.unicode()) : '?');
+    for (const char32_t c : name.toUcs4()) {
+        bytes.append(c < 0x100 ? char(c) : '?');
         if (bytes.size() == 255)
             break;
     }

@@ -360,6 +360,9 @@ TEST(ConvertLayered, OrdinaryShapesComeThroughAndWhatIsDroppedIsSaid)
                 return withLayers({ back, top });
             },
             { line("Top"), line("Background") } },
+        { "a name beyond the Basic Multilingual Plane",
+            [] { return withLayers({ plain(QString::fromUtf16(u"Smile \U0001F600"), 0) }); },
+            { line(QString::fromUtf16(u"Smile \U0001F600")) } },
         { "16-bit layers with a mask",
             [] {
                 PsdLayer red = plain(QStringLiteral("Red"), 0);
