@@ -363,6 +363,13 @@ TEST(ConvertLayered, OrdinaryShapesComeThroughAndWhatIsDroppedIsSaid)
         { "a name beyond the Basic Multilingual Plane",
             [] { return withLayers({ plain(QString::fromUtf16(u"Smile \U0001F600"), 0) }); },
             { line(QString::fromUtf16(u"Smile \U0001F600")) } },
+        { "a 16-bit layer with a mask smaller than the layer",
+            [] {
+                PsdLayer red = plain(QStringLiteral("Red"), 0);
+                red.mask = maskOver(1, 1, 3, 3, [](int, int) { return static_cast<unsigned char>(255); });
+                return withLayers({ plain(QStringLiteral("Blue"), 2), red }, 16);
+            },
+            { line("Red", true, true), line("Blue") } },
         { "16-bit layers with a mask",
             [] {
                 PsdLayer red = plain(QStringLiteral("Red"), 0);
