@@ -1,10 +1,14 @@
 // lentiko-convert --layered on the shapes of layer record that other programs write and that used
-// to lose data: names with zero units, long names, a lone hidden layer, masks that hide their whole
-// layer, an Invert adjustment record, clipping and mask parameters, 16 and 32 bits. Each input
-// goes PSD -> PSD and PSD -> native -> PSD; psd-tools lists every output as it lists the input
-// (layer count, names, kinds, visibility, blending, mask presence) and composites it to the same
-// pixels, ImageMagick reads every output, and what is not kept is said on stderr, one line a kind,
-// with exit status 0. A missing tool fails.
+// to lose data: names with zero units, long names and names beyond the Basic Multilingual Plane, a
+// lone hidden layer, masks that hide their whole layer, an Invert adjustment record, clipping and
+// mask parameters, backgrounds and opaque bottom layers, 16 and 32 bits; and records whose loss
+// used to go unsaid: lists that end at a damaged record, blend modes without a function here,
+// per-channel and group Blend If ranges, adjustment records, fill opacity. Each input goes PSD ->
+// PSD and PSD -> native -> PSD, and each output is converted again; psd-tools lists every output
+// as it lists the input (layer count, names, kinds, visibility, blending, mask presence) and
+// composites it to the same pixels, ImageMagick reads every output, our reader makes of every
+// output the document it makes of the input (kinds, modes, locks, masks and pixels), and what is
+// not kept is said on stderr, one line a kind, with exit status 0. A missing tool fails.
 
 #include "convertprocess.h"
 #include "layereddocuments.h"
@@ -214,17 +218,81 @@ PsdFile rangedGroup(bool ranged)
     return withLayers({ plain(QStringLiteral("Base"), 2), divider(), plain(QStringLiteral("Inside"), 0), group });
 }
 
+// One input through every conversion: PSD -> PSD, PSD -> native -> PSD, and each output converted
+// again.
+struct Case
+{
+    const char* name;
+    std::function<PsdFile()> input;
+    QStringList layers; // psd-tools' listing of every output, top first
+    QStringList said = {}; // the lines on stderr after "lentiko-convert: IN: ", for a PSD or native target
+    // The input as the outputs keep it, when they do not keep all: its composite is theirs.
+    std::function<PsdFile()> kept = {};
+};
+
+void convertsAsRead(const Case& c)
+{
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    const QString in = dir.filePath(QStringLiteral("in.psd"));
+    const QByteArray input = psdBytes(c.input());
+    Nuvra::Test::keepLayeredSeed(input, false);
+    ASSERT_TRUE(Nuvra::Test::writeFile(in, input));
+    QString keptPath = in;
+    if (c.kept) {
+        keptPath = dir.filePath(QStringLiteral("kept.psd"));
+        ASSERT_TRUE(Nuvra::Test::writeFile(keptPath, psdBytes(c.kept())));
+    }
+    const QByteArray expectedPixels = composite(keptPath);
+    ASSERT_EQ(expectedPixels.size(), 4 * 4 * 4) << expectedPixels.toStdString();
+
+    const QString native = dir.filePath(QStringLiteral("mid.nuvra"));
+    const QString direct = dir.filePath(QStringLiteral("out.psd"));
+    const QString back = dir.filePath(QStringLiteral("back.psd"));
+    // Our own outputs converted again: nothing more is said, and nothing changes.
+    const QString again = dir.filePath(QStringLiteral("again.psd"));
+    const QString nativeAgain = dir.filePath(QStringLiteral("again.nuvra"));
+    const QString backAgain = dir.filePath(QStringLiteral("backagain.psd"));
+    // From, to, and the lines said.
+    const struct Step
+    {
+        QString from;
+        QString to;
+        QStringList said;
+    } steps[] = { { in, direct, c.said }, { in, native, c.said }, { native, back, {} }, { direct, again, {} },
+        { native, nativeAgain, {} }, { back, backAgain, {} } };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.to.toStdString());
+        const Nuvra::Test::ConvertOutcome outcome = Nuvra::Test::runProgram(
+            Nuvra::Test::testPath("lentiko-convert"), { "--layered", step.from, step.to }, home, RunMilliseconds);
+        ASSERT_TRUE(outcome.finished);
+        EXPECT_EQ(outcome.status, 0) << outcome.errors.toStdString();
+        QStringList expected;
+        for (const QString& text : step.said)
+            expected << QStringLiteral("lentiko-convert: ") + step.from + QStringLiteral(": ") + text;
+        EXPECT_EQ(
+            outcome.errors.split('\n', Qt::SkipEmptyParts).join('\n').toStdString(), expected.join('\n').toStdString());
+    }
+    for (const QString& out : { direct, back, again, backAgain }) {
+        SCOPED_TRACE(out.toStdString());
+        EXPECT_EQ(listed(out).join('\n').toStdString(), c.layers.join('\n').toStdString());
+        EXPECT_EQ(composite(out).toHex().toStdString(), expectedPixels.toHex().toStdString());
+        EXPECT_EQ(run(QStringLiteral("/usr/bin/convert"), { out, QStringLiteral("null:") }), QString());
+    }
+    // Every output holds the document read from the input (as the outputs keep it): the same
+    // layers, kinds, modes, locks, masks and pixels.
+    const QStringList read = describe(keptPath);
+    EXPECT_FALSE(read.isEmpty());
+    for (const QString& out : { direct, native, back, again, nativeAgain, backAgain }) {
+        SCOPED_TRACE(out.toStdString());
+        EXPECT_EQ(describe(out).join('\n').toStdString(), read.join('\n').toStdString());
+    }
+}
+
 TEST(ConvertLayered, OrdinaryShapesComeThroughAndWhatIsDroppedIsSaid)
 {
-    struct Case
-    {
-        const char* name;
-        std::function<PsdFile()> input;
-        QStringList layers; // psd-tools' listing of every output, top first
-        QStringList said = {}; // the lines on stderr after "lentiko-convert: IN: ", for a PSD or native target
-        // The input as the outputs keep it, when they do not keep all: its composite is theirs.
-        std::function<PsdFile()> kept = {};
-    };
     const QString nul = QStringLiteral("ab") + QChar(0) + QStringLiteral("cd");
     const QString longName = QString(300, QLatin1Char('n'));
     const QString accents = QString(127, QChar(0xE9));
@@ -296,6 +364,56 @@ TEST(ConvertLayered, OrdinaryShapesComeThroughAndWhatIsDroppedIsSaid)
         { "a mask with density and feather", [] { return densityAndFeather(true); },
             { line("Red", true, true), line("Blue") }, { "mask density and feather of 1 layer are not kept" },
             [] { return densityAndFeather(false); } },
+        // A record without transparency reads as a background: only one writes back so.
+        { "an unlocked opaque bottom layer over the whole canvas", [] { return withLayers({ plain("Paint", 0) }); },
+            { line("Paint") } },
+        { "a background under a layer",
+            [] {
+                PsdLayer back = plain(QStringLiteral("Background"), 2);
+                back.transparency = false;
+                back.unicodeName = false;
+                PsdLayer top = plain(QStringLiteral("Top"), 0);
+                top.right = 2;
+                return withLayers({ back, top });
+            },
+            { line("Top"), line("Background") } },
+        { "a name beyond the Basic Multilingual Plane",
+            [] { return withLayers({ plain(QString::fromUtf16(u"Smile \U0001F600"), 0) }); },
+            { line(QString::fromUtf16(u"Smile \U0001F600")) } },
+        { "a 16-bit layer with a mask smaller than the layer",
+            [] {
+                PsdLayer red = plain(QStringLiteral("Red"), 0);
+                red.mask = maskOver(1, 1, 3, 3, [](int, int) { return static_cast<unsigned char>(255); });
+                return withLayers({ plain(QStringLiteral("Blue"), 2), red }, 16);
+            },
+            { line("Red", true, true), line("Blue") } },
+        { "16-bit layers with a mask",
+            [] {
+                PsdLayer red = plain(QStringLiteral("Red"), 0);
+                red.mask = maskOver(
+                    0, 0, 4, 4, [](int x, int y) { return static_cast<unsigned char>(x + y < 3 ? 255 : 0); });
+                PsdFile f = withLayers({ plain(QStringLiteral("Blue"), 2), red }, 16);
+                return f;
+            },
+            { line("Red", true, true), line("Blue") } },
+        { "32-bit layers",
+            [] {
+                PsdLayer red = plain(QStringLiteral("Red"), 0);
+                red.sample = [](int id, int x, int y) {
+                    return static_cast<unsigned char>(id < 0 ? 255 : (x * 60 + y * 20 + id * 90) % 256);
+                };
+                return withLayers({ plain(QStringLiteral("Blue"), 2), red }, 32);
+            },
+            { line("Red"), line("Blue") } },
+    };
+    for (const Case& c : cases)
+        convertsAsRead(c);
+}
+
+// Records that a document cannot hold as they are: what they lose is said.
+TEST(ConvertLayered, WhatARecordLosesIsSaid)
+{
+    const Case cases[] = {
         // The records end at one without its blend signature: those below it are kept.
         { "the top record of three without its blend signature",
             [] {
@@ -347,108 +465,9 @@ TEST(ConvertLayered, OrdinaryShapesComeThroughAndWhatIsDroppedIsSaid)
         { "a Color Dodge layer at fill opacity 50 %", [] { return halfFill(true, "div "); },
             { entry(0, "pixel", "Red", "div ", 128), line("Base") },
             { "fill opacity of 1 layer is read as its opacity" }, [] { return halfFill(false, "div "); } },
-        // A record without transparency reads as a background: only one writes back so.
-        { "an unlocked opaque bottom layer over the whole canvas", [] { return withLayers({ plain("Paint", 0) }); },
-            { line("Paint") } },
-        { "a background under a layer",
-            [] {
-                PsdLayer back = plain(QStringLiteral("Background"), 2);
-                back.transparency = false;
-                back.unicodeName = false;
-                PsdLayer top = plain(QStringLiteral("Top"), 0);
-                top.right = 2;
-                return withLayers({ back, top });
-            },
-            { line("Top"), line("Background") } },
-        { "a name beyond the Basic Multilingual Plane",
-            [] { return withLayers({ plain(QString::fromUtf16(u"Smile \U0001F600"), 0) }); },
-            { line(QString::fromUtf16(u"Smile \U0001F600")) } },
-        { "a 16-bit layer with a mask smaller than the layer",
-            [] {
-                PsdLayer red = plain(QStringLiteral("Red"), 0);
-                red.mask = maskOver(1, 1, 3, 3, [](int, int) { return static_cast<unsigned char>(255); });
-                return withLayers({ plain(QStringLiteral("Blue"), 2), red }, 16);
-            },
-            { line("Red", true, true), line("Blue") } },
-        { "16-bit layers with a mask",
-            [] {
-                PsdLayer red = plain(QStringLiteral("Red"), 0);
-                red.mask = maskOver(
-                    0, 0, 4, 4, [](int x, int y) { return static_cast<unsigned char>(x + y < 3 ? 255 : 0); });
-                PsdFile f = withLayers({ plain(QStringLiteral("Blue"), 2), red }, 16);
-                return f;
-            },
-            { line("Red", true, true), line("Blue") } },
-        { "32-bit layers",
-            [] {
-                PsdLayer red = plain(QStringLiteral("Red"), 0);
-                red.sample = [](int id, int x, int y) {
-                    return static_cast<unsigned char>(id < 0 ? 255 : (x * 60 + y * 20 + id * 90) % 256);
-                };
-                return withLayers({ plain(QStringLiteral("Blue"), 2), red }, 32);
-            },
-            { line("Red"), line("Blue") } },
     };
-
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        const QString home = dir.filePath(QStringLiteral("home"));
-        ASSERT_TRUE(QDir().mkpath(home));
-        const QString in = dir.filePath(QStringLiteral("in.psd"));
-        const QByteArray input = psdBytes(c.input());
-        Nuvra::Test::keepLayeredSeed(input, false);
-        ASSERT_TRUE(Nuvra::Test::writeFile(in, input));
-        QString keptPath = in;
-        if (c.kept) {
-            keptPath = dir.filePath(QStringLiteral("kept.psd"));
-            ASSERT_TRUE(Nuvra::Test::writeFile(keptPath, psdBytes(c.kept())));
-        }
-        const QByteArray expectedPixels = composite(keptPath);
-        ASSERT_EQ(expectedPixels.size(), 4 * 4 * 4) << expectedPixels.toStdString();
-
-        const QString native = dir.filePath(QStringLiteral("mid.nuvra"));
-        const QString direct = dir.filePath(QStringLiteral("out.psd"));
-        const QString back = dir.filePath(QStringLiteral("back.psd"));
-        // Our own outputs converted again: nothing more is said, and nothing changes.
-        const QString again = dir.filePath(QStringLiteral("again.psd"));
-        const QString nativeAgain = dir.filePath(QStringLiteral("again.nuvra"));
-        const QString backAgain = dir.filePath(QStringLiteral("backagain.psd"));
-        // From, to, and the lines said.
-        const struct Step
-        {
-            QString from;
-            QString to;
-            QStringList said;
-        } steps[] = { { in, direct, c.said }, { in, native, c.said }, { native, back, {} }, { direct, again, {} },
-            { native, nativeAgain, {} }, { back, backAgain, {} } };
-        for (const Step& step : steps) {
-            SCOPED_TRACE(step.to.toStdString());
-            const Nuvra::Test::ConvertOutcome outcome = Nuvra::Test::runProgram(
-                Nuvra::Test::testPath("lentiko-convert"), { "--layered", step.from, step.to }, home, RunMilliseconds);
-            ASSERT_TRUE(outcome.finished);
-            EXPECT_EQ(outcome.status, 0) << outcome.errors.toStdString();
-            QStringList expected;
-            for (const QString& text : step.said)
-                expected << QStringLiteral("lentiko-convert: ") + step.from + QStringLiteral(": ") + text;
-            EXPECT_EQ(outcome.errors.split('\n', Qt::SkipEmptyParts).join('\n').toStdString(),
-                expected.join('\n').toStdString());
-        }
-        for (const QString& out : { direct, back, again, backAgain }) {
-            SCOPED_TRACE(out.toStdString());
-            EXPECT_EQ(listed(out).join('\n').toStdString(), c.layers.join('\n').toStdString());
-            EXPECT_EQ(composite(out).toHex().toStdString(), expectedPixels.toHex().toStdString());
-            EXPECT_EQ(run(QStringLiteral("/usr/bin/convert"), { out, QStringLiteral("null:") }), QString());
-        }
-        // Every output holds the document read from the input (as the outputs keep it): the same
-        // layers, kinds, modes, locks, masks and pixels.
-        const QStringList read = describe(keptPath);
-        EXPECT_FALSE(read.isEmpty());
-        for (const QString& out : { direct, native, back, again, nativeAgain, backAgain }) {
-            SCOPED_TRACE(out.toStdString());
-            EXPECT_EQ(describe(out).join('\n').toStdString(), read.join('\n').toStdString());
-        }
-    }
+    for (const Case& c : cases)
+        convertsAsRead(c);
 }
 
 // A native document's Levels layer has no PSD record: the PSD target says so and keeps the rest.
