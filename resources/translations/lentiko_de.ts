@@ -1006,6 +1006,126 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>It is left as it was; nothing was saved.</source>
         <translation>Das Ziel bleibt unverändert; es wurde nichts gespeichert.</translation>
     </message>
+    <message>
+        <source>%1 of %2 layer records is lost: the records end at a damaged one</source>
+        <translation>%1 von %2 Ebeneneinträgen geht verloren: die Einträge enden an einem beschädigten</translation>
+    </message>
+    <message>
+        <source>%1 of %2 layer records are lost: the records end at a damaged one</source>
+        <translation>%1 von %2 Ebeneneinträgen gehen verloren: die Einträge enden an einem beschädigten</translation>
+    </message>
+    <message>
+        <source>%1 layer in a blend mode that is not supported is read as Normal</source>
+        <translation>%1 Ebene in einem nicht unterstützten Füllmodus wird als Normal gelesen</translation>
+    </message>
+    <message>
+        <source>%1 layers in blend modes that are not supported are read as Normal</source>
+        <translation>%1 Ebenen in nicht unterstützten Füllmodi werden als Normal gelesen</translation>
+    </message>
+    <message>
+        <source>per-channel Blend If ranges of %1 layer are not kept</source>
+        <translation>Die Farbbereiche einzelner Kanäle von %1 Ebene bleiben nicht erhalten</translation>
+    </message>
+    <message>
+        <source>per-channel Blend If ranges of %1 layers are not kept</source>
+        <translation>Die Farbbereiche einzelner Kanäle von %1 Ebenen bleiben nicht erhalten</translation>
+    </message>
+    <message>
+        <source>Blend If ranges of %1 group are not kept</source>
+        <translation>Die Farbbereiche von %1 Gruppe bleiben nicht erhalten</translation>
+    </message>
+    <message>
+        <source>Blend If ranges of %1 groups are not kept</source>
+        <translation>Die Farbbereiche von %1 Gruppen bleiben nicht erhalten</translation>
+    </message>
+    <message>
+        <source>fill opacity of %1 layer is read as its opacity</source>
+        <translation>Die Flächendeckkraft von %1 Ebene wird als ihre Deckkraft gelesen</translation>
+    </message>
+    <message>
+        <source>fill opacity of %1 layers is read as their opacity</source>
+        <translation>Die Flächendeckkraft von %1 Ebenen wird als ihre Deckkraft gelesen</translation>
+    </message>
+    <message>
+        <source>%1 %2 adjustment layer is read as an empty layer</source>
+        <translation>%1 Einstellungsebene „%2“ wird als leere Ebene gelesen</translation>
+    </message>
+    <message>
+        <source>%1 %2 adjustment layers are read as empty layers</source>
+        <translation>%1 Einstellungsebenen „%2“ werden als leere Ebenen gelesen</translation>
+    </message>
+    <message>
+        <source>%1 pattern fill layer is read as an empty layer</source>
+        <translation>%1 Musterfüllebene wird als leere Ebene gelesen</translation>
+    </message>
+    <message>
+        <source>%1 pattern fill layers are read as empty layers</source>
+        <translation>%1 Musterfüllebenen werden als leere Ebenen gelesen</translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation>Tonwertkorrektur</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Gradationskurven</translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast</source>
+        <translation>Helligkeit/Kontrast</translation>
+    </message>
+    <message>
+        <source>Hue/Saturation</source>
+        <translation>Farbton/Sättigung</translation>
+    </message>
+    <message>
+        <source>Color Balance</source>
+        <translation>Farbbalance</translation>
+    </message>
+    <message>
+        <source>Black &amp; White</source>
+        <translation>Schwarzweiß</translation>
+    </message>
+    <message>
+        <source>Exposure</source>
+        <translation>Belichtung</translation>
+    </message>
+    <message>
+        <source>Vibrance</source>
+        <translation>Dynamik</translation>
+    </message>
+    <message>
+        <source>Channel Mixer</source>
+        <translation>Kanalmixer</translation>
+    </message>
+    <message>
+        <source>Photo Filter</source>
+        <translation>Fotofilter</translation>
+    </message>
+    <message>
+        <source>Selective Color</source>
+        <translation>Selektive Farbkorrektur</translation>
+    </message>
+    <message>
+        <source>Gradient Map</source>
+        <translation>Verlaufsumsetzung</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>Tontrennung</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Schwellenwert</translation>
+    </message>
+    <message>
+        <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side.</source>
+        <translation>Die Bildgröße kann nicht in einer %1-Datei gespeichert werden: sie fasst höchstens %2 Pixel je Seite.</translation>
+    </message>
+    <message>
+        <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side; a %3 file holds more.</source>
+        <translation>Die Bildgröße kann nicht in einer %1-Datei gespeichert werden: sie fasst höchstens %2 Pixel je Seite; eine %3-Datei fasst mehr.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>

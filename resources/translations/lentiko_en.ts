@@ -1006,6 +1006,126 @@ Please verify the correct file name was given.</translation>
         <source>It is left as it was; nothing was saved.</source>
         <translation>It is left as it was; nothing was saved.</translation>
     </message>
+    <message>
+        <source>%1 of %2 layer records is lost: the records end at a damaged one</source>
+        <translation>%1 of %2 layer records is lost: the records end at a damaged one</translation>
+    </message>
+    <message>
+        <source>%1 of %2 layer records are lost: the records end at a damaged one</source>
+        <translation>%1 of %2 layer records are lost: the records end at a damaged one</translation>
+    </message>
+    <message>
+        <source>%1 layer in a blend mode that is not supported is read as Normal</source>
+        <translation>%1 layer in a blend mode that is not supported is read as Normal</translation>
+    </message>
+    <message>
+        <source>%1 layers in blend modes that are not supported are read as Normal</source>
+        <translation>%1 layers in blend modes that are not supported are read as Normal</translation>
+    </message>
+    <message>
+        <source>per-channel Blend If ranges of %1 layer are not kept</source>
+        <translation>per-channel Blend If ranges of %1 layer are not kept</translation>
+    </message>
+    <message>
+        <source>per-channel Blend If ranges of %1 layers are not kept</source>
+        <translation>per-channel Blend If ranges of %1 layers are not kept</translation>
+    </message>
+    <message>
+        <source>Blend If ranges of %1 group are not kept</source>
+        <translation>Blend If ranges of %1 group are not kept</translation>
+    </message>
+    <message>
+        <source>Blend If ranges of %1 groups are not kept</source>
+        <translation>Blend If ranges of %1 groups are not kept</translation>
+    </message>
+    <message>
+        <source>fill opacity of %1 layer is read as its opacity</source>
+        <translation>fill opacity of %1 layer is read as its opacity</translation>
+    </message>
+    <message>
+        <source>fill opacity of %1 layers is read as their opacity</source>
+        <translation>fill opacity of %1 layers is read as their opacity</translation>
+    </message>
+    <message>
+        <source>%1 %2 adjustment layer is read as an empty layer</source>
+        <translation>%1 %2 adjustment layer is read as an empty layer</translation>
+    </message>
+    <message>
+        <source>%1 %2 adjustment layers are read as empty layers</source>
+        <translation>%1 %2 adjustment layers are read as empty layers</translation>
+    </message>
+    <message>
+        <source>%1 pattern fill layer is read as an empty layer</source>
+        <translation>%1 pattern fill layer is read as an empty layer</translation>
+    </message>
+    <message>
+        <source>%1 pattern fill layers are read as empty layers</source>
+        <translation>%1 pattern fill layers are read as empty layers</translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation>Levels</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Curves</translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast</source>
+        <translation>Brightness/Contrast</translation>
+    </message>
+    <message>
+        <source>Hue/Saturation</source>
+        <translation>Hue/Saturation</translation>
+    </message>
+    <message>
+        <source>Color Balance</source>
+        <translation>Color Balance</translation>
+    </message>
+    <message>
+        <source>Black &amp; White</source>
+        <translation>Black &amp; White</translation>
+    </message>
+    <message>
+        <source>Exposure</source>
+        <translation>Exposure</translation>
+    </message>
+    <message>
+        <source>Vibrance</source>
+        <translation>Vibrance</translation>
+    </message>
+    <message>
+        <source>Channel Mixer</source>
+        <translation>Channel Mixer</translation>
+    </message>
+    <message>
+        <source>Photo Filter</source>
+        <translation>Photo Filter</translation>
+    </message>
+    <message>
+        <source>Selective Color</source>
+        <translation>Selective Color</translation>
+    </message>
+    <message>
+        <source>Gradient Map</source>
+        <translation>Gradient Map</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>Posterize</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Threshold</translation>
+    </message>
+    <message>
+        <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side.</source>
+        <translation>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side.</translation>
+    </message>
+    <message>
+        <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side; a %3 file holds more.</source>
+        <translation>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side; a %3 file holds more.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>

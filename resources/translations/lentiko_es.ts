@@ -1006,6 +1006,126 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <source>It is left as it was; nothing was saved.</source>
         <translation>Se deja como estaba; no se ha guardado nada.</translation>
     </message>
+    <message>
+        <source>%1 of %2 layer records is lost: the records end at a damaged one</source>
+        <translation>Se pierde %1 de %2 registros de capa: los registros terminan en uno dañado</translation>
+    </message>
+    <message>
+        <source>%1 of %2 layer records are lost: the records end at a damaged one</source>
+        <translation>Se pierden %1 de %2 registros de capa: los registros terminan en uno dañado</translation>
+    </message>
+    <message>
+        <source>%1 layer in a blend mode that is not supported is read as Normal</source>
+        <translation>%1 capa en un modo de fusión no admitido se lee como Normal</translation>
+    </message>
+    <message>
+        <source>%1 layers in blend modes that are not supported are read as Normal</source>
+        <translation>%1 capas en modos de fusión no admitidos se leen como Normal</translation>
+    </message>
+    <message>
+        <source>per-channel Blend If ranges of %1 layer are not kept</source>
+        <translation>No se conservan los rangos de fusión por canal de %1 capa</translation>
+    </message>
+    <message>
+        <source>per-channel Blend If ranges of %1 layers are not kept</source>
+        <translation>No se conservan los rangos de fusión por canal de %1 capas</translation>
+    </message>
+    <message>
+        <source>Blend If ranges of %1 group are not kept</source>
+        <translation>No se conservan los rangos de fusión de %1 grupo</translation>
+    </message>
+    <message>
+        <source>Blend If ranges of %1 groups are not kept</source>
+        <translation>No se conservan los rangos de fusión de %1 grupos</translation>
+    </message>
+    <message>
+        <source>fill opacity of %1 layer is read as its opacity</source>
+        <translation>El relleno de %1 capa se lee como su opacidad</translation>
+    </message>
+    <message>
+        <source>fill opacity of %1 layers is read as their opacity</source>
+        <translation>El relleno de %1 capas se lee como su opacidad</translation>
+    </message>
+    <message>
+        <source>%1 %2 adjustment layer is read as an empty layer</source>
+        <translation>%1 capa de ajuste «%2» se lee como una capa vacía</translation>
+    </message>
+    <message>
+        <source>%1 %2 adjustment layers are read as empty layers</source>
+        <translation>%1 capas de ajuste «%2» se leen como capas vacías</translation>
+    </message>
+    <message>
+        <source>%1 pattern fill layer is read as an empty layer</source>
+        <translation>%1 capa de relleno de motivo se lee como una capa vacía</translation>
+    </message>
+    <message>
+        <source>%1 pattern fill layers are read as empty layers</source>
+        <translation>%1 capas de relleno de motivo se leen como capas vacías</translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation>Niveles</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Curvas</translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast</source>
+        <translation>Brillo/Contraste</translation>
+    </message>
+    <message>
+        <source>Hue/Saturation</source>
+        <translation>Tono/Saturación</translation>
+    </message>
+    <message>
+        <source>Color Balance</source>
+        <translation>Equilibrio de color</translation>
+    </message>
+    <message>
+        <source>Black &amp; White</source>
+        <translation>Blanco y negro</translation>
+    </message>
+    <message>
+        <source>Exposure</source>
+        <translation>Exposición</translation>
+    </message>
+    <message>
+        <source>Vibrance</source>
+        <translation>Intensidad</translation>
+    </message>
+    <message>
+        <source>Channel Mixer</source>
+        <translation>Mezclador de canales</translation>
+    </message>
+    <message>
+        <source>Photo Filter</source>
+        <translation>Filtro de fotografía</translation>
+    </message>
+    <message>
+        <source>Selective Color</source>
+        <translation>Corrección selectiva</translation>
+    </message>
+    <message>
+        <source>Gradient Map</source>
+        <translation>Mapa de degradado</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>Posterizar</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Umbral</translation>
+    </message>
+    <message>
+        <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side.</source>
+        <translation>El tamaño de la imagen no cabe en un archivo %1: admite como máximo %2 píxeles por lado.</translation>
+    </message>
+    <message>
+        <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side; a %3 file holds more.</source>
+        <translation>El tamaño de la imagen no cabe en un archivo %1: admite como máximo %2 píxeles por lado; un archivo %3 admite más.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>

@@ -1006,6 +1006,126 @@ Vérifiez que le nom du fichier est correct.</translation>
         <source>It is left as it was; nothing was saved.</source>
         <translation>Il reste tel quel ; rien n'a été enregistré.</translation>
     </message>
+    <message>
+        <source>%1 of %2 layer records is lost: the records end at a damaged one</source>
+        <translation>%1 des %2 enregistrements de calque est perdu : les enregistrements s'arrêtent à un enregistrement endommagé</translation>
+    </message>
+    <message>
+        <source>%1 of %2 layer records are lost: the records end at a damaged one</source>
+        <translation>%1 des %2 enregistrements de calque sont perdus : les enregistrements s'arrêtent à un enregistrement endommagé</translation>
+    </message>
+    <message>
+        <source>%1 layer in a blend mode that is not supported is read as Normal</source>
+        <translation>%1 calque dans un mode de fusion non pris en charge est lu en Normal</translation>
+    </message>
+    <message>
+        <source>%1 layers in blend modes that are not supported are read as Normal</source>
+        <translation>%1 calques dans des modes de fusion non pris en charge sont lus en Normal</translation>
+    </message>
+    <message>
+        <source>per-channel Blend If ranges of %1 layer are not kept</source>
+        <translation>Les plages de fusion par couche de %1 calque ne sont pas conservées</translation>
+    </message>
+    <message>
+        <source>per-channel Blend If ranges of %1 layers are not kept</source>
+        <translation>Les plages de fusion par couche de %1 calques ne sont pas conservées</translation>
+    </message>
+    <message>
+        <source>Blend If ranges of %1 group are not kept</source>
+        <translation>Les plages de fusion de %1 groupe ne sont pas conservées</translation>
+    </message>
+    <message>
+        <source>Blend If ranges of %1 groups are not kept</source>
+        <translation>Les plages de fusion de %1 groupes ne sont pas conservées</translation>
+    </message>
+    <message>
+        <source>fill opacity of %1 layer is read as its opacity</source>
+        <translation>L'opacité du fond de %1 calque est lue comme son opacité</translation>
+    </message>
+    <message>
+        <source>fill opacity of %1 layers is read as their opacity</source>
+        <translation>L'opacité du fond de %1 calques est lue comme leur opacité</translation>
+    </message>
+    <message>
+        <source>%1 %2 adjustment layer is read as an empty layer</source>
+        <translation>%1 calque de réglage « %2 » est lu comme un calque vide</translation>
+    </message>
+    <message>
+        <source>%1 %2 adjustment layers are read as empty layers</source>
+        <translation>%1 calques de réglage « %2 » sont lus comme des calques vides</translation>
+    </message>
+    <message>
+        <source>%1 pattern fill layer is read as an empty layer</source>
+        <translation>%1 calque de remplissage de motif est lu comme un calque vide</translation>
+    </message>
+    <message>
+        <source>%1 pattern fill layers are read as empty layers</source>
+        <translation>%1 calques de remplissage de motif sont lus comme des calques vides</translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation>Niveaux</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Courbes</translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast</source>
+        <translation>Luminosité/Contraste</translation>
+    </message>
+    <message>
+        <source>Hue/Saturation</source>
+        <translation>Teinte/Saturation</translation>
+    </message>
+    <message>
+        <source>Color Balance</source>
+        <translation>Balance des couleurs</translation>
+    </message>
+    <message>
+        <source>Black &amp; White</source>
+        <translation>Noir et blanc</translation>
+    </message>
+    <message>
+        <source>Exposure</source>
+        <translation>Exposition</translation>
+    </message>
+    <message>
+        <source>Vibrance</source>
+        <translation>Vibrance</translation>
+    </message>
+    <message>
+        <source>Channel Mixer</source>
+        <translation>Mélangeur de couches</translation>
+    </message>
+    <message>
+        <source>Photo Filter</source>
+        <translation>Filtre photo</translation>
+    </message>
+    <message>
+        <source>Selective Color</source>
+        <translation>Correction sélective</translation>
+    </message>
+    <message>
+        <source>Gradient Map</source>
+        <translation>Courbe de transfert de dégradé</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>Isohélie</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Seuil</translation>
+    </message>
+    <message>
+        <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side.</source>
+        <translation>La taille de l'image ne peut pas être enregistrée dans un fichier %1 : il contient au plus %2 pixels de côté.</translation>
+    </message>
+    <message>
+        <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side; a %3 file holds more.</source>
+        <translation>La taille de l'image ne peut pas être enregistrée dans un fichier %1 : il contient au plus %2 pixels de côté ; un fichier %3 en contient davantage.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>

@@ -1006,6 +1006,126 @@ Verificare che il nome del file sia corretto.</translation>
         <source>It is left as it was; nothing was saved.</source>
         <translation>Resta com'era; non è stato salvato nulla.</translation>
     </message>
+    <message>
+        <source>%1 of %2 layer records is lost: the records end at a damaged one</source>
+        <translation>%1 di %2 record di livello è perso: i record finiscono a uno danneggiato</translation>
+    </message>
+    <message>
+        <source>%1 of %2 layer records are lost: the records end at a damaged one</source>
+        <translation>%1 di %2 record di livello sono persi: i record finiscono a uno danneggiato</translation>
+    </message>
+    <message>
+        <source>%1 layer in a blend mode that is not supported is read as Normal</source>
+        <translation>%1 livello in un metodo di fusione non supportato viene letto come Normale</translation>
+    </message>
+    <message>
+        <source>%1 layers in blend modes that are not supported are read as Normal</source>
+        <translation>%1 livelli in metodi di fusione non supportati vengono letti come Normale</translation>
+    </message>
+    <message>
+        <source>per-channel Blend If ranges of %1 layer are not kept</source>
+        <translation>Gli intervalli di fusione per canale di %1 livello non vengono conservati</translation>
+    </message>
+    <message>
+        <source>per-channel Blend If ranges of %1 layers are not kept</source>
+        <translation>Gli intervalli di fusione per canale di %1 livelli non vengono conservati</translation>
+    </message>
+    <message>
+        <source>Blend If ranges of %1 group are not kept</source>
+        <translation>Gli intervalli di fusione di %1 gruppo non vengono conservati</translation>
+    </message>
+    <message>
+        <source>Blend If ranges of %1 groups are not kept</source>
+        <translation>Gli intervalli di fusione di %1 gruppi non vengono conservati</translation>
+    </message>
+    <message>
+        <source>fill opacity of %1 layer is read as its opacity</source>
+        <translation>Il riempimento di %1 livello viene letto come la sua opacità</translation>
+    </message>
+    <message>
+        <source>fill opacity of %1 layers is read as their opacity</source>
+        <translation>Il riempimento di %1 livelli viene letto come la loro opacità</translation>
+    </message>
+    <message>
+        <source>%1 %2 adjustment layer is read as an empty layer</source>
+        <translation>%1 livello di regolazione «%2» viene letto come livello vuoto</translation>
+    </message>
+    <message>
+        <source>%1 %2 adjustment layers are read as empty layers</source>
+        <translation>%1 livelli di regolazione «%2» vengono letti come livelli vuoti</translation>
+    </message>
+    <message>
+        <source>%1 pattern fill layer is read as an empty layer</source>
+        <translation>%1 livello di riempimento pattern viene letto come livello vuoto</translation>
+    </message>
+    <message>
+        <source>%1 pattern fill layers are read as empty layers</source>
+        <translation>%1 livelli di riempimento pattern vengono letti come livelli vuoti</translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation>Livelli</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Curve</translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast</source>
+        <translation>Luminosità/Contrasto</translation>
+    </message>
+    <message>
+        <source>Hue/Saturation</source>
+        <translation>Tonalità/Saturazione</translation>
+    </message>
+    <message>
+        <source>Color Balance</source>
+        <translation>Bilanciamento colore</translation>
+    </message>
+    <message>
+        <source>Black &amp; White</source>
+        <translation>Bianco e nero</translation>
+    </message>
+    <message>
+        <source>Exposure</source>
+        <translation>Esposizione</translation>
+    </message>
+    <message>
+        <source>Vibrance</source>
+        <translation>Vividezza</translation>
+    </message>
+    <message>
+        <source>Channel Mixer</source>
+        <translation>Miscelatore canale</translation>
+    </message>
+    <message>
+        <source>Photo Filter</source>
+        <translation>Filtro fotografico</translation>
+    </message>
+    <message>
+        <source>Selective Color</source>
+        <translation>Correzione colore selettiva</translation>
+    </message>
+    <message>
+        <source>Gradient Map</source>
+        <translation>Mappa sfumatura</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>Posterizza</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Soglia</translation>
+    </message>
+    <message>
+        <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side.</source>
+        <translation>Le dimensioni dell'immagine non possono essere salvate in un file %1: contiene al massimo %2 pixel per lato.</translation>
+    </message>
+    <message>
+        <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side; a %3 file holds more.</source>
+        <translation>Le dimensioni dell'immagine non possono essere salvate in un file %1: contiene al massimo %2 pixel per lato; un file %3 ne contiene di più.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>

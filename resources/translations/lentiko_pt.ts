@@ -1006,6 +1006,126 @@ Verifique se o nome do arquivo está correto.</translation>
         <source>It is left as it was; nothing was saved.</source>
         <translation>Fica como estava; nada foi guardado.</translation>
     </message>
+    <message>
+        <source>%1 of %2 layer records is lost: the records end at a damaged one</source>
+        <translation>%1 de %2 registos de camada perde-se: os registos terminam num danificado</translation>
+    </message>
+    <message>
+        <source>%1 of %2 layer records are lost: the records end at a damaged one</source>
+        <translation>%1 de %2 registos de camada perdem-se: os registos terminam num danificado</translation>
+    </message>
+    <message>
+        <source>%1 layer in a blend mode that is not supported is read as Normal</source>
+        <translation>%1 camada num modo de mistura não suportado é lida como Normal</translation>
+    </message>
+    <message>
+        <source>%1 layers in blend modes that are not supported are read as Normal</source>
+        <translation>%1 camadas em modos de mistura não suportados são lidas como Normal</translation>
+    </message>
+    <message>
+        <source>per-channel Blend If ranges of %1 layer are not kept</source>
+        <translation>Os intervalos de mistura por canal de %1 camada não são mantidos</translation>
+    </message>
+    <message>
+        <source>per-channel Blend If ranges of %1 layers are not kept</source>
+        <translation>Os intervalos de mistura por canal de %1 camadas não são mantidos</translation>
+    </message>
+    <message>
+        <source>Blend If ranges of %1 group are not kept</source>
+        <translation>Os intervalos de mistura de %1 grupo não são mantidos</translation>
+    </message>
+    <message>
+        <source>Blend If ranges of %1 groups are not kept</source>
+        <translation>Os intervalos de mistura de %1 grupos não são mantidos</translation>
+    </message>
+    <message>
+        <source>fill opacity of %1 layer is read as its opacity</source>
+        <translation>O preenchimento de %1 camada é lido como a sua opacidade</translation>
+    </message>
+    <message>
+        <source>fill opacity of %1 layers is read as their opacity</source>
+        <translation>O preenchimento de %1 camadas é lido como a sua opacidade</translation>
+    </message>
+    <message>
+        <source>%1 %2 adjustment layer is read as an empty layer</source>
+        <translation>%1 camada de ajuste «%2» é lida como uma camada vazia</translation>
+    </message>
+    <message>
+        <source>%1 %2 adjustment layers are read as empty layers</source>
+        <translation>%1 camadas de ajuste «%2» são lidas como camadas vazias</translation>
+    </message>
+    <message>
+        <source>%1 pattern fill layer is read as an empty layer</source>
+        <translation>%1 camada de preenchimento de padrão é lida como uma camada vazia</translation>
+    </message>
+    <message>
+        <source>%1 pattern fill layers are read as empty layers</source>
+        <translation>%1 camadas de preenchimento de padrão são lidas como camadas vazias</translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation>Níveis</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Curvas</translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast</source>
+        <translation>Brilho/Contraste</translation>
+    </message>
+    <message>
+        <source>Hue/Saturation</source>
+        <translation>Matiz/Saturação</translation>
+    </message>
+    <message>
+        <source>Color Balance</source>
+        <translation>Equilíbrio de cores</translation>
+    </message>
+    <message>
+        <source>Black &amp; White</source>
+        <translation>Preto e branco</translation>
+    </message>
+    <message>
+        <source>Exposure</source>
+        <translation>Exposição</translation>
+    </message>
+    <message>
+        <source>Vibrance</source>
+        <translation>Vibração</translation>
+    </message>
+    <message>
+        <source>Channel Mixer</source>
+        <translation>Misturador de canais</translation>
+    </message>
+    <message>
+        <source>Photo Filter</source>
+        <translation>Filtro de fotografia</translation>
+    </message>
+    <message>
+        <source>Selective Color</source>
+        <translation>Cor seletiva</translation>
+    </message>
+    <message>
+        <source>Gradient Map</source>
+        <translation>Mapa de gradiente</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>Posterizar</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Limiar</translation>
+    </message>
+    <message>
+        <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side.</source>
+        <translation>O tamanho da imagem não pode ser guardado num ficheiro %1: admite no máximo %2 píxeis por lado.</translation>
+    </message>
+    <message>
+        <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side; a %3 file holds more.</source>
+        <translation>O tamanho da imagem não pode ser guardado num ficheiro %1: admite no máximo %2 píxeis por lado; um ficheiro %3 admite mais.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>

@@ -1006,6 +1006,126 @@ Please verify the correct file name was given.</source>
         <source>It is left as it was; nothing was saved.</source>
         <translation>Ничего не изменено и не сохранено.</translation>
     </message>
+    <message>
+        <source>%1 of %2 layer records is lost: the records end at a damaged one</source>
+        <translation>Потеряна %1 из %2 записей слоёв: записи обрываются на повреждённой</translation>
+    </message>
+    <message>
+        <source>%1 of %2 layer records are lost: the records end at a damaged one</source>
+        <translation>Потеряно записей слоёв: %1 из %2; записи обрываются на повреждённой</translation>
+    </message>
+    <message>
+        <source>%1 layer in a blend mode that is not supported is read as Normal</source>
+        <translation>Слой в неподдерживаемом режиме наложения читается как «Обычный»: %1</translation>
+    </message>
+    <message>
+        <source>%1 layers in blend modes that are not supported are read as Normal</source>
+        <translation>Слои в неподдерживаемых режимах наложения читаются как «Обычный»: %1</translation>
+    </message>
+    <message>
+        <source>per-channel Blend If ranges of %1 layer are not kept</source>
+        <translation>Диапазоны наложения отдельных каналов не сохраняются у слоёв: %1</translation>
+    </message>
+    <message>
+        <source>per-channel Blend If ranges of %1 layers are not kept</source>
+        <translation>Диапазоны наложения отдельных каналов не сохраняются у слоёв: %1</translation>
+    </message>
+    <message>
+        <source>Blend If ranges of %1 group are not kept</source>
+        <translation>Диапазоны наложения не сохраняются у групп: %1</translation>
+    </message>
+    <message>
+        <source>Blend If ranges of %1 groups are not kept</source>
+        <translation>Диапазоны наложения не сохраняются у групп: %1</translation>
+    </message>
+    <message>
+        <source>fill opacity of %1 layer is read as its opacity</source>
+        <translation>Непрозрачность заливки читается как непрозрачность слоя у слоёв: %1</translation>
+    </message>
+    <message>
+        <source>fill opacity of %1 layers is read as their opacity</source>
+        <translation>Непрозрачность заливки читается как непрозрачность слоя у слоёв: %1</translation>
+    </message>
+    <message>
+        <source>%1 %2 adjustment layer is read as an empty layer</source>
+        <translation>Корректирующие слои «%2» читаются как пустые слои: %1</translation>
+    </message>
+    <message>
+        <source>%1 %2 adjustment layers are read as empty layers</source>
+        <translation>Корректирующие слои «%2» читаются как пустые слои: %1</translation>
+    </message>
+    <message>
+        <source>%1 pattern fill layer is read as an empty layer</source>
+        <translation>Слои заливки узором читаются как пустые слои: %1</translation>
+    </message>
+    <message>
+        <source>%1 pattern fill layers are read as empty layers</source>
+        <translation>Слои заливки узором читаются как пустые слои: %1</translation>
+    </message>
+    <message>
+        <source>Levels</source>
+        <translation>Уровни</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Кривые</translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast</source>
+        <translation>Яркость/Контрастность</translation>
+    </message>
+    <message>
+        <source>Hue/Saturation</source>
+        <translation>Цветовой тон/Насыщенность</translation>
+    </message>
+    <message>
+        <source>Color Balance</source>
+        <translation>Цветовой баланс</translation>
+    </message>
+    <message>
+        <source>Black &amp; White</source>
+        <translation>Черно-белое</translation>
+    </message>
+    <message>
+        <source>Exposure</source>
+        <translation>Экспозиция</translation>
+    </message>
+    <message>
+        <source>Vibrance</source>
+        <translation>Сочность</translation>
+    </message>
+    <message>
+        <source>Channel Mixer</source>
+        <translation>Микширование каналов</translation>
+    </message>
+    <message>
+        <source>Photo Filter</source>
+        <translation>Фотофильтр</translation>
+    </message>
+    <message>
+        <source>Selective Color</source>
+        <translation>Выборочная коррекция цвета</translation>
+    </message>
+    <message>
+        <source>Gradient Map</source>
+        <translation>Карта градиента</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>Постеризация</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Изогелия</translation>
+    </message>
+    <message>
+        <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side.</source>
+        <translation>Изображение такого размера нельзя сохранить в файл %1: сторона не больше %2 пикселей.</translation>
+    </message>
+    <message>
+        <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side; a %3 file holds more.</source>
+        <translation>Изображение такого размера нельзя сохранить в файл %1: сторона не больше %2 пикселей; файл %3 вмещает больше.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>

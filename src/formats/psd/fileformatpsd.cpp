@@ -14,6 +14,7 @@
 #include "formats/opaquealpha.h"
 #include "formats/psd/filesaveoptionspsd.h"
 #include "formats/psd/psdfilestruct.h"
+#include "formats/psd/psdlosses.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
@@ -286,20 +287,8 @@ bool FileFormatPSD::LoadData(QIODevice* device, snapshots_t& snapshots, Progress
         }
         doc.SetActiveLayers(active);
         snapshots.snapshots.push_back(SnapshotInfo { document, QString() });
-        // Documents have neither clipping nor mask density and feather. The singular and the
-        // plural are texts of their own: the command-line tool loads no catalogue, so its lines
-        // are the source texts.
-        if (const unsigned n = file.clippedRecords; n != 0)
-            AddLoss(
-                (n == 1 ? QCoreApplication::translate(TranslationContext, "%1 clipped layer is written unclipped")
-                        : QCoreApplication::translate(TranslationContext, "%1 clipped layers are written unclipped"))
-                    .arg(n));
-        if (const unsigned n = file.maskParameterRecords; n != 0)
-            AddLoss((n == 1 ? QCoreApplication::translate(
-                         TranslationContext, "mask density and feather of %1 layer are not kept")
-                            : QCoreApplication::translate(
-                                TranslationContext, "mask density and feather of %1 layers are not kept"))
-                        .arg(n));
+        for (const QString& loss : PsdReadLosses(file))
+            AddLoss(loss);
         return true;
     });
 }

@@ -17,6 +17,7 @@
 #include <QtCore/QByteArray>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -356,6 +357,18 @@ public:
     // The records read whose clipping, or whose masks' density or feather, documents do not keep.
     unsigned clippedRecords = 0;
     unsigned maskParameterRecords = 0;
+    // Records in a blend mode that has no function here (read as Normal), with Blend If ranges of
+    // single channels (only the grey range is kept), groups with any Blend If ranges.
+    unsigned unknownBlendRecords = 0;
+    unsigned channelBlendIfRecords = 0;
+    unsigned groupBlendIfRecords = 0;
+    // Records whose fill opacity is read as opacity in a mode where the two look different;
+    // adjustment records other than Invert, which arrive as the pixels they store, by key.
+    unsigned fillOpacityRecords = 0;
+    std::map<unsigned, unsigned> emptyAdjustments;
+    // Records lost where a list ended at a damaged record, of the records the lists declared.
+    unsigned lostRecords = 0;
+    unsigned declaredRecords = 0;
 
 private:
     QByteArray readID();
@@ -374,6 +387,21 @@ private:
     unsigned long long recordLimit();
     unsigned long long writeLayerInfoBody(ePSDCompression compression);
     void readRecord(unsigned index, unsigned long long limit);
+    // The record's blend mode from a key, noting whether the key names one of ours.
+    static void readBlendKey(PSDLayerStruct& record, unsigned key);
+    // The fill opacity folded into the opacity, counted below where the two differ in the look.
+    void keepFillOpacity(PSDLayerStruct& record);
+    // Adds what the document will not keep of a record to the counts below.
+    void countLosses(const PSDLayerStruct& record);
+    // Past the rest of a record whose signature was read, or past a whole record, to find where
+    // the channel data start; beyond `limit` throws "Damaged file!".
+    void skipRecordRest(unsigned long long limit);
+    void skipRecord(unsigned long long limit);
+    void skipWithin(unsigned long long bytes, unsigned long long limit);
+    // Whether the bytes from the position to `end` hold anything but zero bytes, or the head of
+    // an 'Lr16' or 'Lr32' block; both read to `end`.
+    bool holdsData(unsigned long long end);
+    bool holdsLayerBlock(unsigned long long end);
     void readRecordBlocks(PSDLayerStruct& record, unsigned long long end);
     // The mask parameters within the `left` bytes of the mask block that remain (the count is
     // lowered by what is read); whether a density or feather differs from the default.

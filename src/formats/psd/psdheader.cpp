@@ -243,8 +243,12 @@ void PsdFileStruct::ReadLayerAndMaskInfo(unsigned long long offset)
         if (static_cast<unsigned long long>(Position()) + 4 <= end) {
             const unsigned globalMask = ReadLong();
             needWithin(globalMask, end);
-            Skip(globalMask);
-            const unsigned long long at = static_cast<unsigned long long>(Position());
+            const unsigned long long at = static_cast<unsigned long long>(Position()) + globalMask;
+            // A mask length that passes over the records of a deeper document would leave them
+            // unread: the section is damaged, not one without layers.
+            if (readLayerRecords && layers.empty() && holdsLayerBlock(at))
+                throw FileFormatError::translated("Damaged file!");
+            Seek(at);
             // 'Lr16' and 'Lr32' hold the records of deeper documents.
             if (readLayerRecords && at < end)
                 ReadAdditionalLayerInfo(end - at);

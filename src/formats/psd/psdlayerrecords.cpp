@@ -1,6 +1,7 @@
 #include "formats/psd/psdfilestruct.h"
 
 #include "base/progressdata.h"
+#include "document/layercombiner.h"
 #include "formats/fileformaterror.h"
 #include "formats/psd/psdshapefill.h"
 
@@ -148,18 +149,95 @@ unsigned long long PsdFileStruct::ReadLayerStruct()
     const unsigned long long limit = recordLimit();
     const unsigned long long start = static_cast<unsigned long long>(Position());
     const int count = std::abs(static_cast<int>(static_cast<short>(ReadWord())));
-    if (count <= 0)
+    if (count <= 0) {
+        // No records, yet bytes other than fill follow: the count is damaged, and the layers
+        // that follow would be lost without a word.
+        if (holdsData(limit))
+            damaged();
         return 2;
+    }
     // Every record takes 34 bytes at least.
     if (start + 2 + static_cast<unsigned long long>(count) * 34 > limit)
         damaged();
+    const size_t first = layers.size();
     for (int i = 0; i < count; ++i) {
         const size_t before = layers.size();
         readRecord(unsigned(i), limit);
-        if (layers.size() == before)
-            break;
+        if (layers.size() != before)
+            continue;
+        // The list ends at a record without its signature. Those before it are kept when the
+        // records after it can be stepped over to where the channel data start; none kept is a
+        // damaged section, not a file without layers.
+        if (layers.size() == first)
+            damaged();
+        skipRecordRest(limit);
+        for (int j = i + 1; j < count; ++j)
+            skipRecord(limit);
+        lostRecords += unsigned(count - i);
+        declaredRecords += unsigned(count);
+        break;
     }
     return static_cast<unsigned long long>(Position()) - start;
+}
+
+bool PsdFileStruct::holdsLayerBlock(unsigned long long end)
+{
+    static const QByteArray keys[] = { "8BIMLr16", "8BIMLr32", "8B64Lr16", "8B64Lr32" };
+    constexpr qsizetype KeyBytes = 8;
+    QByteArray tail;
+    unsigned long long at = static_cast<unsigned long long>(Position());
+    while (at < end) {
+        const QByteArray chunk = Read(static_cast<long long>(std::min<unsigned long long>(end - at, 1 << 16)));
+        if (chunk.isEmpty())
+            break;
+        at += static_cast<unsigned long long>(chunk.size());
+        // The last bytes of the chunk before, so that a key across two chunks is found.
+        const QByteArray window = tail + chunk;
+        for (const QByteArray& key : keys)
+            if (window.contains(key))
+                return true;
+        tail = window.right(KeyBytes - 1);
+    }
+    return false;
+}
+
+bool PsdFileStruct::holdsData(unsigned long long end)
+{
+    unsigned long long at = static_cast<unsigned long long>(Position());
+    while (at < end) {
+        const QByteArray chunk = Read(static_cast<long long>(std::min<unsigned long long>(end - at, 1 << 16)));
+        if (chunk.isEmpty())
+            return false;
+        if (chunk.count('\0') != chunk.size())
+            return true;
+        at += static_cast<unsigned long long>(chunk.size());
+    }
+    return false;
+}
+
+void PsdFileStruct::skipRecordRest(unsigned long long limit)
+{
+    // Blend key, opacity, clipping, flags and filler, then the extra data by their length.
+    skipWithin(8, limit);
+    skipWithin(0, limit - std::min<unsigned long long>(limit, 4));
+    skipWithin(ReadLong(), limit);
+}
+
+void PsdFileStruct::skipRecord(unsigned long long limit)
+{
+    skipWithin(16, limit - std::min<unsigned long long>(limit, 2));
+    const unsigned channelCount = ReadWord();
+    if (channelCount > MaxRecordChannels)
+        damaged();
+    skipWithin(static_cast<unsigned long long>(channelCount) * (version == VersionPSB ? 10 : 6) + 4, limit);
+    skipRecordRest(limit);
+}
+
+void PsdFileStruct::skipWithin(unsigned long long bytes, unsigned long long limit)
+{
+    const unsigned long long at = static_cast<unsigned long long>(Position());
+    if (at > limit || bytes > limit - at || !Seek(at + bytes))
+        damaged();
 }
 
 void PsdFileStruct::readRecord(unsigned index, unsigned long long limit)
@@ -193,7 +271,7 @@ void PsdFileStruct::readRecord(unsigned index, unsigned long long limit)
     // A record that does not carry the signature ends the list; those before it stay.
     if (ReadLong() != Signature8BIM)
         return;
-    record.blendMode = ReadBlendKey(ReadLong());
+    readBlendKey(record, ReadLong());
     record.opacity = float(GetChar()) / 255.0F;
     record.clipping = GetChar();
     record.flags = GetChar();
@@ -300,9 +378,53 @@ void PsdFileStruct::readRecord(unsigned index, unsigned long long limit)
     }
     if (!shape || holder.shapes->shapes.empty())
         record.shapes = SharedPtr<ShapesLayerData>();
-    if (record.clipping != 0 && record.sectionType != 3)
-        ++clippedRecords;
+    keepFillOpacity(record);
+    countLosses(record);
     layers.push_back(std::move(record));
+}
+
+void PsdFileStruct::readBlendKey(PSDLayerStruct& record, unsigned key)
+{
+    record.blendMode = ReadBlendKey(key);
+    BlendModeOfKey(key, record.blendKnown);
+}
+
+void PsdFileStruct::keepFillOpacity(PSDLayerStruct& record)
+{
+    if (record.fillOpacity == 1.0F || record.sectionType == 3)
+        return;
+    // Without effects the fill scales the layer's pixels as its opacity does, except in the modes
+    // where the file's own renderer treats the two apart: there it is said.
+    record.opacity *= record.fillOpacity;
+    static constexpr int apart[] = { LayerCombiner::ColorBurn, LayerCombiner::ColorDodge, LayerCombiner::LinearDodge,
+        LayerCombiner::Difference };
+    if (std::find(std::begin(apart), std::end(apart), record.blendMode) != std::end(apart))
+        ++fillOpacityRecords;
+    record.fillOpacity = 1.0F;
+}
+
+void PsdFileStruct::countLosses(const PSDLayerStruct& record)
+{
+    // A divider only closes its group in the file: nothing of it reaches the document.
+    if (record.sectionType == 3)
+        return;
+    if (record.sectionType == 0 && record.adjustmentKey != 0 && record.adjustmentKey != FourCC("nvrt"))
+        ++emptyAdjustments[record.adjustmentKey];
+    if (record.clipping != 0)
+        ++clippedRecords;
+    if (!record.blendKnown)
+        ++unknownBlendRecords;
+    const auto changed = [](const BlendingRanges& ranges) { return !(ranges == BlendingRanges()); };
+    const bool channelRanges = std::any_of(record.blendingRanges.begin(), record.blendingRanges.end(), changed);
+    if (record.sectionType == 0) {
+        if (channelRanges)
+            ++channelBlendIfRecords;
+        return;
+    }
+    // Groups keep no Blend If at all.
+    static constexpr std::array<unsigned char, 8> defaultGray { 0, 0, 255, 255, 0, 0, 255, 255 };
+    if (channelRanges || record.grayRanges != defaultGray)
+        ++groupBlendIfRecords;
 }
 
 bool PsdFileStruct::readMaskParameters(unsigned long long& left)
@@ -370,8 +492,13 @@ void PsdFileStruct::readRecordBlocks(PSDLayerStruct& record, unsigned long long 
         case FourCC("lsct"):
             needs(4);
             record.sectionType = ReadLong();
-            if (length == 12 && ReadLong() == Signature8BIM)
-                record.blendMode = ReadBlendKey(ReadLong());
+            // The key, where the block holds one; some writers add a sub-type after it.
+            if (length >= 12 && ReadLong() == Signature8BIM)
+                readBlendKey(record, ReadLong());
+            break;
+        case FourCC("iOpa"):
+            needs(1);
+            record.fillOpacity = float(GetChar()) / 255.0F;
             break;
         case FourCC("lspf"): {
             needs(4);
@@ -467,8 +594,13 @@ unsigned long long PsdFileStruct::ReadAdditionalLayerInfo(unsigned long long siz
         if (size - consumed < 12)
             damaged();
         const unsigned signature = ReadLong();
-        if (signature != Signature8BIM && signature != Signature8B64)
+        if (signature != Signature8BIM && signature != Signature8B64) {
+            // Where no records were read, what is not a block may hide them; fill alone does not.
+            Skip(-4);
+            if (layers.empty() && holdsData(start + size))
+                damaged();
             return consumed + 4;
+        }
         const unsigned key = ReadLong();
         unsigned long long length = 0;
         if (version == VersionPSB && std::find(std::begin(longKeys), std::end(longKeys), key) != std::end(longKeys)) {
@@ -584,9 +716,10 @@ unsigned PsdFileStruct::WriteLayerBlendingRanges(const PSDLayerStruct& record)
 
 unsigned PsdFileStruct::WriteLayerName(const QString& name)
 {
+    // One byte a character, a character beyond the 16-bit units one '?' as well.
     QByteArray bytes;
-    for (const QChar c : name) {
-        bytes.append(c.unicode() < 0x100 ? char(c.unicode()) : '?');
+    for (const char32_t c : name.toUcs4()) {
+        bytes.append(c < 0x100 ? char(c) : '?');
         if (bytes.size() == 255)
             break;
     }

@@ -71,7 +71,9 @@ public:
     PsdRect rect;
     std::optional<QPoint> offset; // (left, top) of rect as read; the vector-mask reader moves it
     int blendMode = 2; // LayerCombiner::eMode
+    bool blendKnown = true; // false when the key read names no mode here, and Normal stands in
     float opacity = 1.0F;
+    float fillOpacity = 1.0F; // 'iOpa': the opacity of the layer's own pixels, under its effects
     std::array<unsigned char, 8> grayRanges { 0, 0, 255, 255, 0, 0, 255, 255 };
     unsigned char clipping = 0; // 0 base, 1 clipped
     unsigned char flags = 0; // the file's layer flags byte

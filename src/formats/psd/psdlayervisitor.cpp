@@ -210,8 +210,12 @@ void PsdLayerVisitor::addPixels(PSDLayerStruct& record, const Layer* layer, cons
     const SizeT<int> size(record.rect.right - record.rect.left, record.rect.bottom - record.rect.top);
     const RectT<int> bounds = layer->OpacityBounds();
     const DataChannel* alpha = plane.hasChannel(ChAlpha) ? plane.channelReadOnly(ChAlpha) : nullptr;
-    const bool background
-        = record.layerId == 1 && record.rect == psdRect(documentRect) && (!alpha || uniformlyOpaque(*alpha));
+    // A reader takes a record without a transparency channel for a background and locks its
+    // position and transparency: only a layer locked so goes without one, so that every layer
+    // reads back with its own locks.
+    constexpr int backgroundLocks = 0x01 | eAlphaLocked;
+    const bool background = record.layerId == 1 && (record.locks & backgroundLocks) == backgroundLocks
+        && record.rect == psdRect(documentRect) && (!alpha || uniformlyOpaque(*alpha));
     if (!background) {
         record.nameSource = FourCC("layr");
         SharedPtr<DataChannel> transparency;

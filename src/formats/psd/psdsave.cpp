@@ -14,6 +14,7 @@
 #include "formats/psd/filesaveoptionspsd.h"
 #include "formats/psd/psdfilestruct.h"
 #include "formats/psd/psdlayervisitor.h"
+#include "formats/psd/psdlosses.h"
 #include "formats/savefacts.h"
 
 #include <QtCore/QBuffer>
@@ -171,11 +172,8 @@ void FileFormatPSD::FinalizeSaveOptions(
         psd->layerRecords.push_back(std::make_shared<PSDLayerStruct>(std::move(record)));
     psd->activeLayers = std::move(visitor.activeRecords);
     if (const unsigned n = visitor.droppedAdjustments; n != 0)
-        AddLoss((n == 1 ? QCoreApplication::translate(
-                     TranslationContext, "%1 adjustment layer other than Invert is not written")
-                        : QCoreApplication::translate(
-                            TranslationContext, "%1 adjustment layers other than Invert are not written"))
-                    .arg(n));
+        AddLoss(CountedLoss(n, QT_TRANSLATE_NOOP("FileFormat", "%1 adjustment layer other than Invert is not written"),
+            QT_TRANSLATE_NOOP("FileFormat", "%1 adjustment layers other than Invert are not written")));
 }
 
 bool FileFormatPSD::Save(const SaveOptionsPtr& saveOptions, ProgressData* progress) const

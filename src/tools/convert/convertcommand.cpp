@@ -7,6 +7,7 @@
 #include "formats/filesaveoptionsbase.h"
 #include "platform/filenames.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QTextStream>
 
@@ -59,6 +60,29 @@ SaveOptionsPtr layeredOptions(FileFormatManager& registry, const QString& in, co
     return options;
 }
 
+// Why a format that saves files of the target's extension cannot take an image of `side`: its
+// limit and, when another format of its kind (layered or not) takes that size, that one.
+QString sizeRefusal(const FileFormatManager& registry, const FileFormatBase& target, unsigned side)
+{
+    const FileFormatBase* larger = nullptr;
+    const bool layers = target.FormatCaps().testFlag(CapLayers);
+    for (const FileFormatBase* format : registry.Formats())
+        if (format->FormatCaps().testFlag(CapSave) && format->FormatCaps().testFlag(CapLayers) == layers
+            && format->MaxImageSize() >= side && (!larger || format->MaxImageSize() < larger->MaxImageSize()))
+            larger = format;
+    const QString name = QString::fromLatin1(target.DefaultExtension()).toUpper();
+    if (!larger)
+        return QCoreApplication::translate(
+            TranslationContext, "The image size cannot be stored in a %1 file: it holds at most %2 pixels a side.")
+            .arg(name)
+            .arg(target.MaxImageSize());
+    return QCoreApplication::translate(TranslationContext,
+        "The image size cannot be stored in a %1 file: it holds at most %2 pixels a side; a %3 file holds more.")
+        .arg(name)
+        .arg(target.MaxImageSize())
+        .arg(QString::fromLatin1(larger->DefaultExtension()).toUpper());
+}
+
 // Everything after the arguments are checked: reading, the options and the save.
 int convert(FileFormatManager& registry, const QString& in, const QString& out, QTextStream& errors)
 {
@@ -66,6 +90,12 @@ int convert(FileFormatManager& registry, const QString& in, const QString& out, 
     shared_ptr<MetaData> metadata(new MetaData);
     if (!registry.LoadPlane(in, plane, metadata, nullptr, nullptr)) {
         errors << "lentiko-convert: " << in << ": " << registry.lastError << "\n";
+        return ConvertFailed;
+    }
+    const unsigned side = unsigned(std::max(plane.width(), plane.height()));
+    if (const FileFormatBase* target = registry.GetCodec(ExtensionOfPath(out), FileFormatManager::ActionSave, 0, true);
+        target && target->MaxImageSize() < side) {
+        errors << "lentiko-convert: " << out << ": " << sizeRefusal(registry, *target, side) << "\n";
         return ConvertFailed;
     }
     QString layeredError;

@@ -4,6 +4,7 @@
 #include "psdfixtures.h"
 
 #include "document/documentdata.h"
+#include "document/layercombiner.h"
 #include "document/layers/layergroup.h"
 #include "document/layers/rasterlayer.h"
 #include "formats/fileformaterror.h"
@@ -393,11 +394,12 @@ TEST(PsdLayerRecords, FieldsRead)
             [](const PSDLayerStruct& r) {
                 EXPECT_EQ(r.restrictedChannels, (std::set<unsigned> { 0, 2 }));
             } },
-        { "'lsct' of 16 bytes: the type, not its key",
+        // Readers take the key of the 16-byte form, whose sub-type follows the key.
+        { "'lsct' of 16 bytes: the type and its key",
             [&](Spec& s) { s.blocks = block("lsct", lsct16) + block("lnsr", "shap"); },
             [](const PSDLayerStruct& r) {
                 EXPECT_EQ(r.sectionType, 1u);
-                EXPECT_EQ(r.blendMode, 2);
+                EXPECT_EQ(r.blendMode, int(LayerCombiner::Multiply));
                 EXPECT_EQ(r.nameSource, FourCC("shap")) << "the next block is read at its place";
             } },
         { "'lspf' all locked", [](Spec& s) { s.blocks = block("lspf", QByteArray::fromHex("80000000")); },
@@ -462,6 +464,8 @@ TEST(PsdLayerRecords, WrittenRecordsReadBack)
             255 },
         { longName, 0.5F, 1, 1, QByteArray(150, '\xe9') + QByteArray(105, '?'), 128 },
         { "Rounded", 0.3F, 0, 2, "Rounded", 77 },
+        // A character beyond the 16-bit units is one character, one '?'.
+        { QString::fromUtf16(u"Smile \U0001F600!"), 1.0F, 0, 2, "Smile ?!", 255 },
     };
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -575,7 +579,7 @@ TEST(PsdLayerRecords, WrittenRecordsReadBack)
             lines.begin(), lines.end(), [&](const QString& line) { return line.split('|').value(2) == hex; });
         ASSERT_NE(found, lines.end()) << cases[i].name.left(20).toStdString();
         const QStringList fields = found->split('|');
-        EXPECT_EQ(fields.value(0), cases[i].sectionType == 1 ? "0" : i == 4 ? "0" : "1") << "depth";
+        EXPECT_EQ(fields.value(0), cases[i].sectionType == 1 || i >= 4 ? "0" : "1") << "depth";
         EXPECT_EQ(fields.value(6).toInt(), cases[i].opacityByte);
         EXPECT_EQ(fields.value(7), QStringLiteral("-2,-1,3,2,1,255,0")) << "mask left, top, right, bottom";
     }

@@ -208,15 +208,26 @@ TEST(PsdLayerVisitor, RecordsOfTrees)
                 EXPECT_TRUE(v.records.empty());
                 EXPECT_TRUE(v.activeRecords.empty());
             } },
-        { "an opaque full-size bottom layer is the background",
+        { "an opaque full-size bottom layer locked as a background is the background",
             [](Doc& d) {
-                d.raster("Back", {}, { W, H });
+                const unsigned back = d.raster("Back", {}, { W, H });
+                d.layer(back).SetLayerLocks(LayerLocks::fromInt(0x01 | eAlphaLocked));
             },
             [](const PsdLayerVisitor& v, Doc&) {
                 ASSERT_EQ(v.records.size(), 1u);
                 EXPECT_EQ(v.records[0].nameSource, FourCC("bgnd"));
                 EXPECT_EQ(ids(v.records[0]), (std::vector<short> { 0, 1, 2 }));
                 EXPECT_EQ(v.records[0].layerId, 1u);
+            } },
+        // A record without transparency reads back locked as a background.
+        { "the same layer unlocked keeps its transparency",
+            [](Doc& d) {
+                d.raster("Back", {}, { W, H });
+            },
+            [](const PsdLayerVisitor& v, Doc&) {
+                ASSERT_EQ(v.records.size(), 1u);
+                EXPECT_EQ(v.records[0].nameSource, FourCC("layr"));
+                EXPECT_EQ(ids(v.records[0]), (std::vector<short> { -1, 0, 1, 2 }));
             } },
         { "the same layer above another has transparency",
             [](Doc& d) {

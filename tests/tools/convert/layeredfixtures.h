@@ -27,10 +27,13 @@ inline QByteArray taggedBlock(const char* key, const QByteArray& data)
     return QByteArray("8BIM") + key + be32(unsigned(padded.size())) + padded;
 }
 
-// The 'lsct' block: 1 or 2 a folder (with its blend key), 3 a divider.
-inline QByteArray sectionBlock(unsigned kind, const char* blend = "pass")
+// The 'lsct' block: 1 or 2 a folder (with its blend key, and with `subType` in the 16-byte form
+// that some writers use), 3 a divider.
+inline QByteArray sectionBlock(unsigned kind, const char* blend = "pass", std::optional<unsigned> subType = {})
 {
-    return taggedBlock("lsct", kind == 3 ? be32(3) : be32(kind) + QByteArray("8BIM") + blend);
+    if (kind == 3)
+        return taggedBlock("lsct", be32(3));
+    return taggedBlock("lsct", be32(kind) + QByteArray("8BIM") + blend + (subType ? be32(*subType) : QByteArray()));
 }
 
 // A descriptor of `depth` objects nested one in the other, as the solid-colour block holds it.
@@ -77,6 +80,10 @@ struct PsdLayer
     bool unicodeName = true;
     std::optional<PsdMask> mask;
     QByteArray blocks;
+    // The blending ranges after their length: none when empty.
+    QByteArray ranges;
+    // What the record carries where its blend signature belongs ("8BIM").
+    QByteArray signature = "8BIM";
     // The 8-bit sample of channel id (-1 transparency, 0 and up colour) at x, y of the layer.
     std::function<unsigned char(int, int, int)> sample = [](int id, int x, int y) {
         return static_cast<unsigned char>(id < 0 ? 255 : (x * 40 + y * 17 + id * 70) % 256);
@@ -114,6 +121,10 @@ struct PsdFile
     bool mergedAlpha = false;
     bool alphaResource = true;
     std::vector<PsdLayer> layers;
+    // The layer count written in place of the records' number, and the global layer mask length
+    // written in place of 0 (the bytes after it unchanged), as damaged files hold them.
+    std::optional<int> declaredCount;
+    unsigned globalMaskLength = 0;
     // The merged sample of channel c at x, y, scaled to the depth's full value.
     std::function<double(int, int, int)> merged = [](int c, int x, int y) { return ((x + y + c) % 4) / 3.0; };
 };
@@ -148,7 +159,7 @@ inline QByteArray psdBytes(const PsdFile& f)
 
     QByteArray info;
     if (!f.layers.empty()) {
-        const short count = short(f.layers.size());
+        const short count = short(f.declaredCount.value_or(int(f.layers.size())));
         info += be16(unsigned(f.mergedAlpha ? -count : count) & 0xFFFF);
         QByteArray data;
         for (const PsdLayer& layer : f.layers) {
@@ -179,7 +190,7 @@ inline QByteArray psdBytes(const PsdFile& f)
                 info += be16(unsigned(id) & 0xFFFF) + length(unsigned(channel.size()));
                 data += channel;
             }
-            info += QByteArray("8BIM") + layer.blend;
+            info += layer.signature + layer.blend;
             info.append(char(layer.opacity));
             info.append(char(layer.clipping));
             info.append(char(0x08 | (layer.hidden ? 0x02 : 0)));
@@ -203,8 +214,8 @@ inline QByteArray psdBytes(const PsdFile& f)
             QByteArray units = be32(unsigned(layer.name.size()));
             for (const QChar c : layer.name)
                 units += be16(c.unicode());
-            const QByteArray extra = be32(unsigned(maskData.size())) + maskData + be32(0) + name
-                + (layer.unicodeName ? taggedBlock("luni", units) : QByteArray()) + layer.blocks;
+            const QByteArray extra = be32(unsigned(maskData.size())) + maskData + be32(unsigned(layer.ranges.size()))
+                + layer.ranges + name + (layer.unicodeName ? taggedBlock("luni", units) : QByteArray()) + layer.blocks;
             info += be32(unsigned(extra.size())) + extra;
         }
         info += data;
@@ -213,11 +224,11 @@ inline QByteArray psdBytes(const PsdFile& f)
     }
     QByteArray section;
     if (!info.isEmpty() && f.depth == 8) {
-        section = length(unsigned(info.size())) + info + be32(0);
+        section = length(unsigned(info.size())) + info + be32(f.globalMaskLength);
     } else if (!info.isEmpty()) {
         while (info.size() % 4 != 0)
             info.append('\0');
-        section = length(0) + be32(0) + QByteArray("8BIM") + (f.depth == 32 ? "Lr32" : "Lr16")
+        section = length(0) + be32(f.globalMaskLength) + QByteArray("8BIM") + (f.depth == 32 ? "Lr32" : "Lr16")
             + length(unsigned(info.size())) + info;
     }
     out += length(unsigned(section.size())) + section;

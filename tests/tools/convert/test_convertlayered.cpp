@@ -4,6 +4,7 @@
 // for byte and no temporary file, and nothing escapes or trips the sanitizers on the way.
 
 #include "convertprocess.h"
+#include "layereddocuments.h"
 #include "layeredfixtures.h"
 
 #include "formats/nuvra/nuvradocuments.h"
@@ -32,6 +33,7 @@
 namespace test_convertlayered {
 
 using namespace Nuvra::Test::LayeredFixtures;
+using Nuvra::Test::LayeredDocuments::readDocument;
 using namespace Nuvra::DataStorage;
 using namespace Nuvra::Document;
 using namespace Nuvra::Document::FileFormat;
@@ -106,22 +108,6 @@ QByteArray uniformNative(int side)
     return save(snapshots, *plane, [](FileSaveOptionsNuvra& options) { options.thumbnailWanted = false; });
 }
 
-// The document a layered format reads from the file.
-shared_ptr<DocumentData> readDocument(const QString& path)
-{
-    QFile file(path);
-    snapshots_t snapshots;
-    const bool native = path.endsWith(QLatin1String(".nuvra"));
-    const FileFormatNuvra nuvra;
-    const FileFormatPSD psd;
-    const FileFormatBase& format = native ? static_cast<const FileFormatBase&>(nuvra) : psd;
-    if (!format.LoadData(&file, snapshots, nullptr) || snapshots.snapshots.empty()) {
-        ADD_FAILURE() << path.toStdString() << ": " << format.LastError().toStdString();
-        return {};
-    }
-    return snapshots.snapshots.back().document;
-}
-
 // The tree as "name" and "name[child, ...]", top first, a layer without pixels marked "name()".
 QString treeOf(const Layer& layer)
 {
@@ -162,6 +148,7 @@ TEST(ConvertLayered, LayersArriveWholeOrTheCommandSaysWhy)
         // On success, what the output must hold; on failure (when `reason` is set) nothing is read.
         std::function<void(const QString&)> check;
         const char* reason = nullptr;
+        bool targetNamed = false; // the failure's line names the target, not the input
     };
     const auto treeIs = [](const char* expected) {
         return [expected](const QString& out) { EXPECT_EQ(treeOf(out).toStdString(), expected); };
@@ -255,6 +242,60 @@ TEST(ConvertLayered, LayersArriveWholeOrTheCommandSaysWhy)
                 return psdBytes(withLayers({ fill }));
             },
             "nested.psd", "out.psd", {}, "the layers cannot be read: Damaged file!" },
+        // A layer section that holds records yet yields none is damaged, not a flat file.
+        { "a first record without its blend signature",
+            [] {
+                PsdLayer broken = layer("Paint");
+                broken.signature = "8BIX";
+                return psdBytes(withLayers({ broken, layer("Top") }));
+            },
+            "signature.psd", "out.psd", {}, "the layers cannot be read: Damaged file!" },
+        { "a layer count of 0 before records",
+            [] {
+                PsdFile f = withLayers({ layer("Paint") });
+                f.declaredCount = 0;
+                return psdBytes(f);
+            },
+            "count.psd", "out.nuvra", {}, "the layers cannot be read: Damaged file!" },
+        { "an 'Lr16' block whose layer count is 0",
+            [] {
+                PsdFile f = withLayers({ layer("Paint") });
+                f.depth = 16;
+                f.declaredCount = 0;
+                return psdBytes(f);
+            },
+            "lr16.psd", "out.psd", {}, "the layers cannot be read: Damaged file!" },
+        { "an 'Lr32' block whose layer count is 0",
+            [] {
+                PsdFile f = withLayers({ layer("Paint") });
+                f.depth = 32;
+                f.declaredCount = 0;
+                return psdBytes(f);
+            },
+            "lr32.psd", "out.nuvra", {}, "the layers cannot be read: Damaged file!" },
+        { "a global mask length over the head of the 'Lr16' block",
+            [] {
+                PsdFile f = withLayers({ layer("Paint") });
+                f.depth = 16;
+                f.globalMaskLength = 8;
+                return psdBytes(f);
+            },
+            "mask8.psd", "out.psd", {}, "the layers cannot be read: Damaged file!" },
+        { "a global mask length over the whole 'Lr16' block",
+            [] {
+                PsdFile f = withLayers({ layer("Paint") });
+                f.depth = 16;
+                QByteArray bytes = psdBytes(f);
+                const qsizetype head = bytes.indexOf("8BIMLr16");
+                const QByteArray blockLength = bytes.mid(head + 8, 4);
+                const unsigned length = unsigned(static_cast<unsigned char>(blockLength[0])) << 24
+                    | unsigned(static_cast<unsigned char>(blockLength[1])) << 16
+                    | unsigned(static_cast<unsigned char>(blockLength[2])) << 8
+                    | unsigned(static_cast<unsigned char>(blockLength[3]));
+                bytes.replace(head - 4, 4, Nuvra::Test::be32(12 + length));
+                return bytes;
+            },
+            "maskall.psd", "out.nuvra", {}, "the layers cannot be read: Damaged file!" },
         { "a layer far off the canvas",
             [] {
                 PsdLayer far = layer("Far");
@@ -293,6 +334,18 @@ TEST(ConvertLayered, LayersArriveWholeOrTheCommandSaysWhy)
                 return psdBytes(f);
             },
             "claims.psb", "out.psb", {}, "the layers cannot be read: Image is too large!" },
+        { "a PSB wider than a PSD holds, to PSD",
+            [] {
+                PsdFile f = withLayers({ layer("Paint") });
+                f.version = 2;
+                f.width = 30001;
+                f.height = 1;
+                return psdBytes(f);
+            },
+            "wide.psb", "out.psd", {},
+            "The image size cannot be stored in a PSD file: it holds at most 30000 pixels a side; a PSB file holds "
+            "more.",
+            true },
         { "native channels that claim 65536 x 65536", [] { return uniformNative(65536); }, "uniform.nuvra", "out.png",
             {}, "Damaged file!" },
     };
@@ -325,7 +378,9 @@ TEST(ConvertLayered, LayersArriveWholeOrTheCommandSaysWhy)
             // The command's line alone: the format's log line goes to the log.
             const QStringList said = run.errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             ASSERT_EQ(said.size(), 1) << run.errors.toStdString();
-            EXPECT_EQ(said[0], QStringLiteral("lentiko-convert: ") + in + QStringLiteral(": ") + c.reason);
+            EXPECT_EQ(said[0],
+                QStringLiteral("lentiko-convert: ") + (c.targetNamed ? out : in) + QStringLiteral(": ")
+                    + QString::fromUtf8(c.reason));
             EXPECT_EQ(Nuvra::Test::readWholeFile(out), EarlierFile) << "the old output is kept";
             continue;
         }
