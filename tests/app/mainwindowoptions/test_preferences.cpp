@@ -97,6 +97,17 @@ protected:
             appStore().remove(QLatin1String(key));
         makerStore()->remove(QLatin1String(OptionsUI::SystemFileDialogKey));
     }
+    // A new window on the stores as they are, as at the program's next start.
+    bool startAnew(QSize size = QSize())
+    {
+        window = std::make_unique<PluginUI>();
+        window->formatManager()->SetDialogFactory(dialogs);
+        window->formatManager()->SetSilentMode(true);
+        if (size.isValid())
+            window->resize(size);
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get());
+    }
     // Runs the Preferences command from its button; `act` works the dialog and closes it.
     bool runPreferences(const std::function<void(OptionsUI&)>& act)
     {
@@ -397,11 +408,7 @@ TEST_F(Preferences, ThePreviewSizePreferenceReachesTheSharpeningPanel)
         clearStores();
         if (c.stored.isValid())
             appStore().setValue(QLatin1String(OptionsUI::PreviewSizeKey), c.stored);
-        window = std::make_unique<PluginUI>();
-        window->formatManager()->SetDialogFactory(dialogs);
-        window->formatManager()->SetSilentMode(true);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(startAnew());
         auto* lentiko = dynamic_cast<Lentiko*>(window->modeFilter(1).get());
         ASSERT_NE(lentiko, nullptr);
         NuvraParam* box = lentiko->form()->previewSize;
@@ -428,12 +435,7 @@ TEST_F(Preferences, ThePreviewSizePreferenceReachesTheSharpeningPanel)
         clearStores();
         appStore().setValue(QLatin1String(OptionsUI::PreviewSizeKey), 800);
         NuvraApplication::instance()->switchLanguage(QString::fromLatin1(language));
-        window = std::make_unique<PluginUI>();
-        window->formatManager()->SetDialogFactory(dialogs);
-        window->formatManager()->SetSilentMode(true);
-        window->resize(1000, 700);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(startAnew(QSize(1000, 700)));
         ASSERT_TRUE(open(photo));
         auto* lentiko = dynamic_cast<Lentiko*>(window->modeFilter(1).get());
         ASSERT_NE(lentiko, nullptr);
@@ -513,11 +515,7 @@ TEST_F(Preferences, ThePreviewSizeIsOneSettingOnThePanelAndInPreferences)
         SCOPED_TRACE(c.name);
         window.reset();
         clearStores();
-        window = std::make_unique<PluginUI>();
-        window->formatManager()->SetDialogFactory(dialogs);
-        window->formatManager()->SetSilentMode(true);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(startAnew());
         auto* lentiko = dynamic_cast<Lentiko*>(window->modeFilter(1).get());
         ASSERT_NE(lentiko, nullptr);
         ASSERT_TRUE(open(photo));
