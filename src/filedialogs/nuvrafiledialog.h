@@ -165,6 +165,10 @@ private:
     int message(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
         QMessageBox::StandardButton defaultButton);
     QPushButton* acceptButton() const;
+    // After the folder that the name field named was entered: the field shows the proposed name in
+    // save mode (a following Save would go into the folder once more) and is empty otherwise, and
+    // the completions of the folder left behind go.
+    void resetNameAfterEntering();
 
     NuvraFileSystemModel* model = nullptr;
     NuvraCompleter* completer = nullptr;
@@ -173,6 +177,8 @@ private:
     QFileDialog::FileMode m_fileMode = QFileDialog::AnyFile;
     QStringList m_nameFilters;
     QString m_defaultSuffix;
+    // The name the program last proposed (selectFile), its suffix following the chosen filter.
+    QString proposedName;
     QStringList navigationHistory;
     int navigationIndex = -1;
     QAction* showHiddenAction = nullptr;

@@ -2,6 +2,7 @@
 // accept button's state, the file-type filters, the file mode, and accept() with the rules of
 // each mode.
 
+#include "filedialogs/completermodel.h"
 #include "filedialogs/nuvrafiledialog.h"
 #include "filedialogs/nuvrafilesystemmodel.h"
 #include "platform/filenames.h"
@@ -9,6 +10,7 @@
 #include "ui_nuvrafiledialog.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QPushButton>
 
 #include <unistd.h>
@@ -33,6 +35,13 @@ QString tr_(const char* text)
 bool startsLikeNetworkPath(const QString& text)
 {
     return text.startsWith(QLatin1String("//")) || text.startsWith(QLatin1Char('\\'));
+}
+
+// `text` with its suffix replaced by `suffix`; unchanged when either is empty.
+QString withSuffix(const QString& text, const QString& suffix)
+{
+    const QString old = QFileInfo(text).suffix();
+    return suffix.isEmpty() || old.isEmpty() ? text : text.left(text.size() - old.size()) + suffix;
 }
 
 } // namespace
@@ -96,9 +105,9 @@ void NuvraFileDialog::_q_useNameFilter(int index)
     if (m_acceptMode == QFileDialog::AcceptSave) {
         const QString newSuffix = patterns.isEmpty() ? QString() : QFileInfo(patterns.first()).suffix();
         const QString text = ui->fileNameEdit->text();
-        const QString oldSuffix = QFileInfo(text).suffix();
-        if (!newSuffix.isEmpty() && !oldSuffix.isEmpty())
-            ui->fileNameEdit->setText(text.left(text.size() - oldSuffix.size()) + newSuffix);
+        if (const QString renamed = withSuffix(text, newSuffix); renamed != text)
+            ui->fileNameEdit->setText(renamed);
+        proposedName = withSuffix(proposedName, newSuffix);
     }
     model->setNameFilters(patterns);
 }
@@ -176,6 +185,7 @@ void NuvraFileDialog::selectFile(const QString& name)
     } else {
         shown = index.data().toString();
     }
+    proposedName = shown;
     if (!isVisible() || !ui->fileNameEdit->hasFocus())
         ui->fileNameEdit->setText(shown);
 }
@@ -309,6 +319,12 @@ void NuvraFileDialog::_q_updateOkButton()
     button->setEnabled(enabled);
 }
 
+void NuvraFileDialog::resetNameAfterEntering()
+{
+    completer->popup()->hide();
+    ui->fileNameEdit->setText(m_fileMode == QFileDialog::AnyFile ? proposedName : QString());
+}
+
 void NuvraFileDialog::accept()
 {
     const QStringList files = selectedFiles();
@@ -322,8 +338,13 @@ void NuvraFileDialog::accept()
     }
     if (ui->fileNameEdit->text() == QLatin1String("..")) {
         _q_navigateToParent();
-        const QSignalBlocker blocker(ui->fileNameEdit);
-        ui->fileNameEdit->selectAll();
+        if (m_fileMode == QFileDialog::AnyFile) {
+            resetNameAfterEntering();
+        } else {
+            completer->popup()->hide();
+            const QSignalBlocker blocker(ui->fileNameEdit);
+            ui->fileNameEdit->selectAll();
+        }
         return;
     }
     const auto finish = [this](const QStringList& chosen) {
@@ -337,7 +358,11 @@ void NuvraFileDialog::accept()
         const QString fn = files.first();
         const QFileInfo info(fn);
         if (info.isDir()) {
+            // A folder chosen in the view while the field holds a new name keeps that name.
+            const bool typed = QFileInfo(typedFiles().value(0)).isDir();
             setDirectory(info.absoluteFilePath());
+            if (typed)
+                resetNameAfterEntering();
             return;
         }
         if (!info.exists()) {
@@ -364,7 +389,7 @@ void NuvraFileDialog::accept()
     case QFileDialog::ExistingFiles: {
         if (files.size() == 1 && QFileInfo(files.first()).isDir()) {
             _q_enterDirectory(model->index(files.first()));
-            ui->fileNameEdit->clear();
+            resetNameAfterEntering();
             return;
         }
         for (const QString& file : files) {
@@ -377,7 +402,7 @@ void NuvraFileDialog::accept()
             }
             if (info.isDir()) {
                 setDirectory(info.absoluteFilePath());
-                ui->fileNameEdit->clear();
+                resetNameAfterEntering();
                 return;
             }
         }

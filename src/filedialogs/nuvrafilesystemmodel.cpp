@@ -172,9 +172,11 @@ PFileSystemNode NuvraFileSystemModel::node(const QString& path, bool) const
             if (!info.exists())
                 return m_root;
             next = self->addNode(folder, info);
-            if (filtersAcceptsNode(next.get()) && !next->isVisible)
-                self->addVisibleFiles(folder, { part });
         }
+        // A listed entry is a row only after the next sort; a path through it needs it as a row
+        // now, or the rows below it would have no parent row and stand for rows of the top level.
+        if (filtersAcceptsNode(next.get()) && !next->isVisible)
+            self->addVisibleFiles(folder, { part });
         current = next;
         if (!current->IsDir())
             return current;

@@ -17,7 +17,14 @@
 
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
+#include <QtGui/QScreen>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QCompleter>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyleFactory>
 #include <QtWidgets/QToolButton>
 
@@ -234,6 +241,124 @@ TEST_F(Wrappers, SavedNameAgreesWithTheFormat)
         ASSERT_TRUE(save.saveOptions()) << c.name;
         EXPECT_EQ(save.saveOptions()->targetPath, path + "/" + c.expectedPath) << c.name;
         EXPECT_EQ(save.saveOptions()->format, formatOf(c.expectedFormat)) << c.name;
+    }
+}
+
+// A typed name that the save dialog enters as a folder: afterwards the field shows the proposed
+// name again and no completions hang over the window, so that the following Save writes the
+// proposed name into that folder; a typed file's name is saved as typed, after the question.
+TEST_F(Wrappers, EnteringATypedFolderProposesTheNameAgain)
+{
+    const QString start = path + "/start";
+    ASSERT_TRUE(QDir(start).mkpath(QStringLiteral("results")));
+    ASSERT_TRUE(QDir(start).mkpath(QStringLiteral("a/b")));
+    ASSERT_TRUE(DialogTest::writePng(start + "/old.png", 8, 8));
+    const PixelPlane plane(ChannelSet::standardChannels(CsRGB, false), TypeU8, SizeT<int>(8, 8));
+    const struct
+    {
+        const char* name;
+        QString typed;
+        QString entered; // empty: the dialog closes at the first Return
+        QString field; // after the first Return
+        bool completions; // shown while typing
+        QString saved;
+        const char* screenshot = nullptr;
+        const char* chosenFormat = nullptr; // chosen in the type box before typing
+    } cases[] = {
+        { "an existing sub-folder", "results", start + "/results", "photo.png", true, start + "/results/photo.png",
+            "/save_entered_subfolder.png" },
+        { "a sub-folder path", "a/b", start + "/a/b", "photo.png", false, start + "/a/b/photo.png" },
+        { "the parent folder", "..", path, "photo.png", false, path + "/photo.png" },
+        { "a file's name", "old.png", QString(), "old.png", true, start + "/old.png" },
+        { "a sub-folder after choosing JPEG", "results", start + "/results", "photo.jpg", true,
+            start + "/results/photo.jpg", nullptr, "jpg" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NuvraSaveFileDialog save(
+            nullptr, &registry, formatOf("png"), start, QStringLiteral("photo.jpg"), snapshots, plane);
+        NuvraFileDialog* window = save.window();
+        QLineEdit* edit = window->form()->fileNameEdit;
+        QAbstractItemView* popup = edit->completer()->popup();
+        QString entered;
+        QString field;
+        bool completions = false;
+        bool popupAfterReturn = true;
+        QStringList questions;
+        QString fieldAtSave;
+        QObject::connect(window, &NuvraFileDialog::fileSelected, window, [&] { fieldAtSave = edit->text(); });
+        QTimer::singleShot(0, [&] {
+            const auto shown
+                = [&] { return window->fileSystemModel()->rowCount(window->form()->listView->rootIndex()) == 3; };
+            if (!QTest::qWaitFor([&] { return window->isVisible() && shown(); })) {
+                window->reject();
+                return;
+            }
+            window->resize(1280, 720);
+            window->activateWindow();
+            if (!QTest::qWaitForWindowActive(window)) {
+                window->reject();
+                return;
+            }
+            if (c.chosenFormat) {
+                QComboBox* types = window->form()->fileTypeCombo;
+                const int row = types->findText(QString::fromLatin1(formatOf(c.chosenFormat)->FilterString()));
+                types->setCurrentIndex(row);
+                // As the box tells a choice made in its list.
+                emit types->activated(row);
+                emit types->textActivated(types->itemText(row));
+                if (!QTest::qWaitFor([&] { return save.currentFormat() == formatOf(c.chosenFormat); })) {
+                    window->reject();
+                    return;
+                }
+            }
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, c.typed);
+            completions = popup->isVisible();
+            QTimer answer;
+            answer.setInterval(5);
+            QObject::connect(&answer, &QTimer::timeout, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    questions << box->text();
+                    box->button(QMessageBox::Yes)->click();
+                }
+            });
+            answer.start();
+            QTest::keyClick(edit, Qt::Key_Return);
+            if (!window->isVisible())
+                return;
+            // Long enough for a completion list brought back by the new folder's rows.
+            QTest::qWait(50);
+            entered = window->directory().path();
+            field = edit->text();
+            popupAfterReturn = popup->isVisible();
+            if (c.screenshot) {
+                // The screen, so that a completion list left over the window would show.
+                QDir().mkpath(Nuvra::Test::testPath("screenshots"));
+                const QRect frame = window->frameGeometry();
+                window->screen()
+                    ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                    .save(Nuvra::Test::testPath("screenshots", QString::fromLatin1(c.screenshot)));
+            }
+            QTest::keyClick(edit, Qt::Key_Return);
+            // A field left naming the folder just entered would keep the dialog open.
+            if (window->isVisible())
+                window->reject();
+        });
+        ASSERT_TRUE(save.exec());
+        ASSERT_TRUE(save.saveOptions());
+        EXPECT_EQ(save.saveOptions()->targetPath, c.saved);
+        EXPECT_EQ(completions, c.completions);
+        EXPECT_EQ(entered, c.entered);
+        if (!c.entered.isEmpty()) {
+            EXPECT_EQ(field, c.field);
+            EXPECT_FALSE(popupAfterReturn);
+        } else {
+            EXPECT_EQ(fieldAtSave, c.field);
+            EXPECT_EQ(questions.size(), 1);
+        }
+        EXPECT_FALSE(popup->isVisible()) << "after the dialog closed";
     }
 }
 

@@ -203,6 +203,24 @@ TEST_F(FileSystemModel, NodesOfPathsAndTheRootChain)
     EXPECT_EQ(model.filePath(model.index(path + "/x/y")), path + "/x/y");
 }
 
+// A path is looked up while its folder's listing is merged but not yet sorted into rows: each
+// folder on the way is a row under its parent, so that the row found is the path's own.
+TEST_F(FileSystemModel, APathThroughEntriesNotYetSortedIsItsOwnRow)
+{
+    ASSERT_TRUE(QDir(path).mkpath(QStringLiteral("a/b")));
+    Model model;
+    const QModelIndex root = model.setRootPath(path);
+    ASSERT_TRUE(QMetaObject::invokeMethod(&model, "_q_directoryChanged", Qt::DirectConnection, Q_ARG(QString, path),
+        Q_ARG(QFileInfoList, QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))));
+    ASSERT_TRUE(model.node(path)->Contains(QStringLiteral("a")));
+    ASSERT_EQ(model.rowCount(root), 0) << "merged, not yet sorted";
+    const QModelIndex b = model.index(path + "/a/b");
+    ASSERT_TRUE(b.isValid());
+    EXPECT_EQ(model.filePath(b.parent()), path + "/a");
+    EXPECT_EQ(b.parent().parent(), root);
+    EXPECT_EQ(model.filePath(model.index(b.row(), 0, b.parent())), path + "/a/b");
+}
+
 TEST_F(FileSystemModel, ColumnTextsAndRoles)
 {
     file("data.bin", 1536);

@@ -106,6 +106,7 @@ PluginUI::PluginUI(QWidget* parent, void*, short*)
     setupModes();
     createModeFilters();
     applyPreviewSizeSetting();
+    keepPanelPreviewSize();
     setupButtons();
     setupProgressAndThreads();
     setupCrop();

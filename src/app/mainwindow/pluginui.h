@@ -165,6 +165,8 @@ private:
     void applyHintsSetting();
     // The preference's preview size, handed to the sharpening filter at start and after Preferences.
     void applyPreviewSizeSetting();
+    // A size set on the sharpening panel is the preference: stored at once, as Preferences stores it.
+    void keepPanelPreviewSize();
     void setupTopBar();
     void setupRightColumn();
     void setupModes();

@@ -32,6 +32,14 @@ void PluginUI::applyPreviewSizeSetting()
             lentiko->setParamValue(Document::Filters::Lentiko::ParamPreviewSize, previewSize);
 }
 
+void PluginUI::keepPanelPreviewSize()
+{
+    if (auto* lentiko = dynamic_cast<Document::Filters::Lentiko*>(modeFilter(FirstMode).get()))
+        connect(lentiko, &Document::Filters::Lentiko::previewSizeChosen, this, [](int size) {
+            Platform::ApplicationSettings::store().setValue(QLatin1String(OptionsUI::PreviewSizeKey), size);
+        });
+}
+
 void PluginUI::showOption()
 {
     const QSettings& store = Platform::ApplicationSettings::store();

@@ -563,8 +563,10 @@ void Lentiko::OnOptionValueChanged()
     if (!m_form)
         return;
     m_previewSize = m_form->previewSize->intValue();
-    if (sender() == m_form->previewSize)
+    if (sender() == m_form->previewSize) {
         updatePreviewSize(false, true);
+        emit previewSizeChosen(m_previewSize);
+    }
 }
 
 void Lentiko::OnExitAccepted()

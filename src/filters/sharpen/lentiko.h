@@ -190,6 +190,11 @@ public:
     // Whether the last job ran out of memory.
     bool ranOutOfMemory() const noexcept { return m_outOfMemory.load(); }
 
+Q_SIGNALS:
+    // The user set the preview size on the panel's own slider; a size handed in through
+    // setParamValue is not told.
+    void previewSizeChosen(int size);
+
 public Q_SLOTS:
     void OnCalcResult();
     void OnCalcPreview();

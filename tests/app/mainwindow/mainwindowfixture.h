@@ -48,14 +48,20 @@ inline QImage gradientImage(int width, int height)
     return image;
 }
 
+// Set for a program that a test starts on the same HOME and XDG folders as itself.
+inline constexpr const char* KeepHomeVariable = "NUVRA_TEST_KEEP_HOME";
+
 inline NuvraApplication* mainWindowApplication()
 {
     static NuvraApplication* app = [] {
         static QTemporaryDir home;
-        const QByteArray path = home.path().toUtf8();
-        for (const char* name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME" })
-            qputenv(name, path + "/" + name);
-        qputenv("HOME", path);
+        // A test's second program, started as a restart, reads the folders its parent made.
+        if (!qEnvironmentVariableIsSet(KeepHomeVariable)) {
+            const QByteArray path = home.path().toUtf8();
+            for (const char* name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME" })
+                qputenv(name, path + "/" + name);
+            qputenv("HOME", path);
+        }
         static int argc = 1;
         static char name[] = "test_mainwindow";
         static char* argv[] = { name, nullptr };

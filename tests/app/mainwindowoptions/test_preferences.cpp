@@ -14,13 +14,16 @@
 #include "gui/rollup/rollupbar.h"
 #include "platform/applicationsettings.h"
 #include "platform/appvars.h"
+#include "platform/settingsstore.h"
 #include "support/criticalcapture.h"
+#include "support/loopgapmeter.h"
 
 #include "support/testpaths.h"
 #include "ui_lentiko.h"
 #include "ui_optionsui.h"
 #include "ui_pluginui.h"
 
+#include <QtCore/QProcess>
 #include <QtCore/QSettings>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -29,8 +32,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace test_preferences {
 
@@ -89,6 +96,17 @@ protected:
         for (const char* key : AppKeys)
             appStore().remove(QLatin1String(key));
         makerStore()->remove(QLatin1String(OptionsUI::SystemFileDialogKey));
+    }
+    // A new window on the stores as they are, as at the program's next start.
+    bool startAnew(QSize size = QSize())
+    {
+        window = std::make_unique<PluginUI>();
+        window->formatManager()->SetDialogFactory(dialogs);
+        window->formatManager()->SetSilentMode(true);
+        if (size.isValid())
+            window->resize(size);
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get());
     }
     // Runs the Preferences command from its button; `act` works the dialog and closes it.
     bool runPreferences(const std::function<void(OptionsUI&)>& act)
@@ -369,8 +387,8 @@ TEST_F(Preferences, LockHintsPreviewSizeOpacityAndFileDialogsApplyAtOnce)
     }
 }
 
-// The stored preference is what the sharpening panel shows, at start as after OK, over whatever
-// the panel kept of its own; its slider offers the preference's range.
+// The stored preference is what the sharpening panel shows, at start as after OK; its slider offers
+// the preference's range.
 TEST_F(Preferences, ThePreviewSizePreferenceReachesTheSharpeningPanel)
 {
     using Document::Filters::Lentiko;
@@ -390,13 +408,7 @@ TEST_F(Preferences, ThePreviewSizePreferenceReachesTheSharpeningPanel)
         clearStores();
         if (c.stored.isValid())
             appStore().setValue(QLatin1String(OptionsUI::PreviewSizeKey), c.stored);
-        // What the panel wrote of its own at the last exit.
-        appStore().setValue(QStringLiteral("Lentiko/Option/PreviewSize"), 300);
-        window = std::make_unique<PluginUI>();
-        window->formatManager()->SetDialogFactory(dialogs);
-        window->formatManager()->SetSilentMode(true);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(startAnew());
         auto* lentiko = dynamic_cast<Lentiko*>(window->modeFilter(1).get());
         ASSERT_NE(lentiko, nullptr);
         NuvraParam* box = lentiko->form()->previewSize;
@@ -423,12 +435,7 @@ TEST_F(Preferences, ThePreviewSizePreferenceReachesTheSharpeningPanel)
         clearStores();
         appStore().setValue(QLatin1String(OptionsUI::PreviewSizeKey), 800);
         NuvraApplication::instance()->switchLanguage(QString::fromLatin1(language));
-        window = std::make_unique<PluginUI>();
-        window->formatManager()->SetDialogFactory(dialogs);
-        window->formatManager()->SetSilentMode(true);
-        window->resize(1000, 700);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(startAnew(QSize(1000, 700)));
         ASSERT_TRUE(open(photo));
         auto* lentiko = dynamic_cast<Lentiko*>(window->modeFilter(1).get());
         ASSERT_NE(lentiko, nullptr);
@@ -437,6 +444,137 @@ TEST_F(Preferences, ThePreviewSizePreferenceReachesTheSharpeningPanel)
         EXPECT_EQ(lentiko->previewTool()->EffectRect().height(), 800);
         QTest::qWait(100);
         screenshot(window.get(), language == std::string("de") ? "preview-size-800-de" : "preview-size-800-jp");
+    }
+}
+
+// The start after a restart (PreviewSizeIsOneSetting): a program of its own on the same settings,
+// which tells what the sharpening panel, its filter and Preferences show, and takes their
+// pictures when asked to.
+class PreviewSizeAfterRestart : public Preferences
+{
+protected:
+    void SetUp() override { ShownMainWindow::SetUp(); }
+    void TearDown() override { ShownMainWindow::TearDown(); }
+};
+
+constexpr const char* ReportPrefix = "preview size shown: ";
+constexpr const char* ScreenshotVariable = "NUVRA_TEST_RESTART_SCREENSHOT";
+
+TEST_F(PreviewSizeAfterRestart, DISABLED_Report)
+{
+    using Document::Filters::Lentiko;
+    auto* lentiko = dynamic_cast<Lentiko*>(window->modeFilter(1).get());
+    ASSERT_NE(lentiko, nullptr);
+    const int panel = lentiko->form()->previewSize->intValue();
+    const int filter = lentiko->getParamValue(Lentiko::ParamPreviewSize).toInt();
+    const QString screenshots = qEnvironmentVariable(ScreenshotVariable);
+    if (!screenshots.isEmpty()) {
+        // The window as it starts, and the panel with its own controls, where the slider shows.
+        window->resize(1280, 720);
+        QTest::qWait(200);
+        screenshot(window.get(), qPrintable(screenshots + QStringLiteral("-window")));
+        lentiko->setModeControl(Lentiko::OwnControls);
+        QTest::qWait(100);
+        screenshot(lentiko->MakePropertyUI(), qPrintable(screenshots + QStringLiteral("-panel")));
+        lentiko->setModeControl(Lentiko::WrapperControls);
+    }
+    int offered = -1;
+    ASSERT_TRUE(runPreferences([&](OptionsUI& dialog) {
+        offered = dialog.form().previewSize->intValue();
+        if (!screenshots.isEmpty())
+            screenshot(&dialog, qPrintable(screenshots + QStringLiteral("-preferences")));
+        dialog.form().btnCancel->click();
+    }));
+    std::printf("%spanel=%d filter=%d preferences=%d\n", ReportPrefix, panel, filter, offered);
+    std::fflush(stdout);
+}
+
+// One setting, one value: a preview size set on the sharpening panel is the preference, kept as a
+// change in Preferences is kept. The panel, its filter and Preferences show the last change, and
+// so does a new program on the same settings.
+TEST_F(Preferences, ThePreviewSizeIsOneSettingOnThePanelAndInPreferences)
+{
+    using Document::Filters::Lentiko;
+    enum Where { OnThePanel, InPreferences };
+    // The panel takes changes while a photo is open.
+    const QString photo = dir.filePath(QStringLiteral("photo.png"));
+    ASSERT_TRUE(Nuvra::Test::gradientImage(320, 240).save(photo));
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<Where, int>> changes;
+        int shown;
+        const char* screenshots = nullptr;
+    } cases[] = {
+        { "on the panel", { { OnThePanel, 450 } }, 450, "preview-size-restart" },
+        { "in Preferences", { { InPreferences, 700 } }, 700 },
+        { "on the panel after Preferences", { { InPreferences, 800 }, { OnThePanel, 350 } }, 350 },
+        { "in Preferences after the panel", { { OnThePanel, 350 }, { InPreferences, 800 } }, 800 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        clearStores();
+        ASSERT_TRUE(startAnew());
+        auto* lentiko = dynamic_cast<Lentiko*>(window->modeFilter(1).get());
+        ASSERT_NE(lentiko, nullptr);
+        ASSERT_TRUE(open(photo));
+        NuvraParam* box = lentiko->form()->previewSize;
+        for (const auto& [where, size] : c.changes) {
+            if (where == OnThePanel) {
+                // The slider is among the panel's own controls, which the mode's wrapper hides.
+                lentiko->setModeControl(Lentiko::OwnControls);
+                ASSERT_TRUE(box->isVisibleTo(window.get()) && box->isEnabledTo(window.get()));
+                // Typed and confirmed as the user would: a programmatic set reports nothing.
+                box->spinBox()->setValue(size);
+                emit box->spinBox()->editingFinished();
+                lentiko->setModeControl(Lentiko::WrapperControls);
+            } else {
+                ASSERT_TRUE(runPreferences([size = size](OptionsUI& dialog) {
+                    dialog.form().previewSize->setIntValue(size);
+                    dialog.form().btnOk->click();
+                }));
+            }
+        }
+        int offered = -1;
+        ASSERT_TRUE(runPreferences([&](OptionsUI& dialog) {
+            offered = dialog.form().previewSize->intValue();
+            dialog.form().btnCancel->click();
+        }));
+        EXPECT_EQ(box->intValue(), c.shown) << "on the panel";
+        EXPECT_EQ(lentiko->getParamValue(Lentiko::ParamPreviewSize).toInt(), c.shown) << "in the filter";
+        EXPECT_EQ(offered, c.shown) << "in Preferences";
+
+        // The restart: this window ends as at the program's end, its settings reach the file,
+        // and a new program starts on them.
+        window.reset();
+        if (auto* store = dynamic_cast<Platform::SettingsStore*>(&appStore()))
+            store->waitForWrites();
+        else
+            appStore().sync();
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(Nuvra::Test::KeepHomeVariable), QStringLiteral("1"));
+        if (c.screenshots)
+            environment.insert(QLatin1String(ScreenshotVariable), QLatin1String(c.screenshots));
+        child.setProcessEnvironment(environment);
+        child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+            { QStringLiteral("--gtest_filter=PreviewSizeAfterRestart.DISABLED_Report"),
+                QStringLiteral("--gtest_also_run_disabled_tests") });
+        const bool finished = child.waitForFinished(int(Nuvra::Test::LoopGapMeter::limitMs(120000)));
+        if (!finished) {
+            child.kill();
+            child.waitForFinished();
+        }
+        ASSERT_TRUE(finished) << "the second start hangs";
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << child.readAllStandardError().toStdString();
+        const qsizetype at = out.indexOf(QLatin1String(ReportPrefix));
+        ASSERT_GE(at, 0) << out.toStdString();
+        const qsizetype from = at + qsizetype(std::strlen(ReportPrefix));
+        EXPECT_EQ(out.mid(from, out.indexOf(QLatin1Char('\n'), from) - from).toStdString(),
+            QStringLiteral("panel=%1 filter=%1 preferences=%1").arg(c.shown).toStdString())
+            << "after the restart";
     }
 }
 
