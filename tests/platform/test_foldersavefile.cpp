@@ -7,6 +7,7 @@
 #include "platform/foldersavefile.h"
 #include "platform/openfolder.h"
 
+#include "support/longnames.h"
 #include "support/specialfiles.h"
 
 #include <QtCore/QDir>
@@ -164,26 +165,13 @@ TEST(FolderSaveFile, AFileNotPutInPlaceLeavesNothing)
 // refused with the system's reason, and nothing is made.
 TEST(FolderSaveFile, NamesAsLongAsTheFileSystemTakes)
 {
-    const QString cjk = QString(82, QChar(0x5199)); // three bytes each in UTF-8
-    const struct
-    {
-        const char* name;
-        QString file;
-        qsizetype bytes;
-    } cases[] = {
-        { "200 bytes", QString(196, QLatin1Char('p')) + QStringLiteral(".png"), 200 },
-        { "247 bytes", QString(243, QLatin1Char('p')) + QStringLiteral(".png"), 247 },
-        { "250 bytes", QString(246, QLatin1Char('p')) + QStringLiteral(".png"), 250 },
-        { "255 bytes", QString(251, QLatin1Char('p')) + QStringLiteral(".png"), 255 },
-        { "82 CJK characters, 250 bytes", cjk + QStringLiteral(".png"), 250 },
-        { "84 CJK characters, 256 bytes", cjk + QString(2, QChar(0x5199)) + QStringLiteral(".png"), 256 },
-    };
-    constexpr qsizetype LongestName = 255;
+    std::vector<Nuvra::Test::LongFileName> cases = Nuvra::Test::longFileNames();
+    cases.push_back({ "84 CJK characters, 256 bytes", QString(84, QChar(0x5199)) + QStringLiteral(".png"), 256 });
     static const QRegularExpression temporary(QStringLiteral("^\\.[0-9a-z]{8}\\.tmp$"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(QFile::encodeName(c.file).size(), c.bytes);
-        const bool fits = c.bytes <= LongestName;
+        const bool fits = c.bytes <= Nuvra::Test::LongestFileName;
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const OpenFolder folder = OpenFolder::open(dir.path());

@@ -19,6 +19,7 @@
 #include "filters/sharpen/lentiko.h"
 #include "formats/filesaveoptionsbase.h"
 #include "platform/applicationsettings.h"
+#include "support/longnames.h"
 #include "support/specialfiles.h"
 #include "support/testpaths.h"
 
@@ -57,6 +58,15 @@ using Nuvra::Test::writePicture;
 constexpr char NothingWritten[]
     = "Nothing was written: the results already there were kept, and no other file was to be processed.";
 
+// A file of a picture's name that holds no picture.
+void writeNoPicture(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
 class BatchThreadTest : public ::testing::Test
 {
 protected:
@@ -68,6 +78,15 @@ protected:
         target = m_dir.filePath(QStringLiteral("target"));
         QDir().mkpath(source);
         QDir().mkpath(target);
+    }
+
+    // A new source folder of these pictures, each of its own.
+    void writeSources(const QStringList& names)
+    {
+        QDir(source).removeRecursively();
+        int seed = 1;
+        for (const QString& name : names)
+            writePicture(source + QLatin1Char('/') + name, seed++);
     }
 
     // Three PNGs in two folders.
@@ -234,10 +253,7 @@ TEST_F(BatchThreadTest, ARunIntoItsOwnFolderRunAgainLeavesItsResultsOut)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QDir(source).removeRecursively();
-        int seed = 1;
-        for (const QString& name : c.sources)
-            writePicture(source + QLatin1Char('/') + name, seed++);
+        writeSources(c.sources);
         QStringList all = c.sources + c.results;
         std::sort(all.begin(), all.end());
         const QString folder = QFileInfo(source).canonicalFilePath();
@@ -306,10 +322,7 @@ TEST_F(BatchThreadTest, ARerunInAnotherSaveModeTakesNoEarlierResultAsASource)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QDir(source).removeRecursively();
-        int seed = 1;
-        for (const QString& name : c.sources)
-            writePicture(source + QLatin1Char('/') + name, seed++);
+        writeSources(c.sources);
         const QString folder = QFileInfo(source).canonicalFilePath();
         const auto paths = [&](const QStringList& names) {
             QStringList out;
@@ -548,16 +561,11 @@ TEST_F(BatchThreadTest, RefusedFoldersAndEmptyTrees)
 TEST_F(BatchThreadTest, FailingFilesAreListedAndTheRunGoesOn)
 {
     writePicture(source + QStringLiteral("/a.png"), 1);
-    QFile bad(source + QStringLiteral("/b.png"));
-    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-    bad.write("\x89PNG\r\n\x1a\nnot really");
-    bad.close();
+    const QFileInfo bad(source + QStringLiteral("/b.png"));
+    writeNoPicture(bad.filePath(), "\x89PNG\r\n\x1a\nnot really");
     writePicture(source + QStringLiteral("/c.png"), 3);
-    QFile worse(source + QStringLiteral("/sub/d.png"));
-    QDir().mkpath(source + QStringLiteral("/sub"));
-    ASSERT_TRUE(worse.open(QIODevice::WriteOnly));
-    worse.write("nothing");
-    worse.close();
+    const QFileInfo worse(source + QStringLiteral("/sub/d.png"));
+    writeNoPicture(worse.filePath(), "nothing");
     writePicture(source + QStringLiteral("/sub/e.png"), 5);
 
     LentikoBatchThread thread;
@@ -566,8 +574,8 @@ TEST_F(BatchThreadTest, FailingFilesAreListedAndTheRunGoesOn)
     // The files after a failure in the same folder are processed too.
     EXPECT_EQ(filesUnder(target), QStringList({ "a.png", "c.png", "sub/e.png" }));
     ASSERT_EQ(thread.failedFiles.size(), 2);
-    EXPECT_TRUE(thread.failedFiles[0].startsWith(QFileInfo(bad).absoluteFilePath() + QStringLiteral(": ")));
-    EXPECT_TRUE(thread.failedFiles[1].startsWith(QFileInfo(worse).absoluteFilePath() + QStringLiteral(": ")));
+    EXPECT_TRUE(thread.failedFiles[0].startsWith(bad.absoluteFilePath() + QStringLiteral(": ")));
+    EXPECT_TRUE(thread.failedFiles[1].startsWith(worse.absoluteFilePath() + QStringLiteral(": ")));
     for (const QString& line : thread.failedFiles) {
         EXPECT_GT(line.size(), line.indexOf(QStringLiteral(": ")) + 2) << "no reason given";
         EXPECT_TRUE(thread.errorText.contains(line));
@@ -969,19 +977,7 @@ TEST_F(BatchThreadTest, CancelDuringALoadOrASaveEndsTheRunWithoutAPartOfAFile)
 // refused by both with the system's reason. Nothing is left beside the results.
 TEST_F(BatchThreadTest, NamesAsLongAsTheFileSystemTakesAreSavedByABatchAndASingleSave)
 {
-    const QString cjk = QString(82, QChar(0x5199)); // three bytes each in UTF-8
-    const struct
-    {
-        const char* name;
-        QString file;
-        qsizetype bytes;
-    } cases[] = {
-        { "200 bytes", QString(196, QLatin1Char('p')) + QStringLiteral(".png"), 200 },
-        { "247 bytes", QString(243, QLatin1Char('p')) + QStringLiteral(".png"), 247 },
-        { "250 bytes", QString(246, QLatin1Char('p')) + QStringLiteral(".png"), 250 },
-        { "255 bytes", QString(251, QLatin1Char('p')) + QStringLiteral(".png"), 255 },
-        { "82 CJK characters, 250 bytes", cjk + QStringLiteral(".png"), 250 },
-    };
+    const std::vector<Nuvra::Test::LongFileName> cases = Nuvra::Test::longFileNames();
     const QString single = m_dir.filePath(QStringLiteral("single"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1022,8 +1018,8 @@ TEST_F(BatchThreadTest, NamesAsLongAsTheFileSystemTakesAreSavedByABatchAndASingl
     Document::FileFormat::FileFormatManager registry;
     registry.SetSilentMode(true);
     const Document::shared_ptr<Document::MetaData> metadata(new Document::MetaData());
-    const auto options = registry.GetNativeSaveOptions(single + QLatin1Char('/') + tooLong,
-        loadPlane(source + QLatin1Char('/') + cases[std::size(cases) - 1].file), metadata);
+    const auto options = registry.GetNativeSaveOptions(
+        single + QLatin1Char('/') + tooLong, loadPlane(source + QLatin1Char('/') + cases.back().file), metadata);
     ASSERT_TRUE(options);
     EXPECT_FALSE(registry.Save(options, nullptr));
     EXPECT_EQ(registry.lastError, qt_error_string(ENAMETOOLONG));
@@ -1045,10 +1041,8 @@ TEST_F(BatchThreadTest, NamesAsLongAsTheFileSystemTakesAreSavedByABatchAndASingl
 TEST_F(BatchThreadTest, ASubFolderThatCannotBeMadeIsReportedWithItsCauseAndTheFailuresBefore)
 {
     writePicture(source + QStringLiteral("/a.png"), 1);
-    QFile bad(source + QStringLiteral("/b.png"));
-    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-    bad.write("\x89PNG\r\n\x1a\nnot really");
-    bad.close();
+    const QFileInfo bad(source + QStringLiteral("/b.png"));
+    writeNoPicture(bad.filePath(), "\x89PNG\r\n\x1a\nnot really");
     writePicture(source + QStringLiteral("/t19/sub/c.png"), 3);
     const struct
     {
@@ -1073,7 +1067,7 @@ TEST_F(BatchThreadTest, ASubFolderThatCannotBeMadeIsReportedWithItsCauseAndTheFa
         ASSERT_TRUE(runToEnd(thread));
         const QString out = QFileInfo(target).canonicalFilePath();
         ASSERT_EQ(thread.failedFiles.size(), 1);
-        EXPECT_TRUE(thread.failedFiles[0].startsWith(QFileInfo(bad).absoluteFilePath() + QStringLiteral(": ")));
+        EXPECT_TRUE(thread.failedFiles[0].startsWith(bad.absoluteFilePath() + QStringLiteral(": ")));
         EXPECT_EQ(thread.errorText,
             QStringLiteral("Cannot create folder '%1/%2': %3\nThese files could not be processed:\n%4")
                 .arg(out, QLatin1String(c.folder), qt_error_string(c.cause), thread.failedFiles[0]));

@@ -360,6 +360,10 @@ TEST(BatchQuestionScreen, TheReplaceQuestionOpensCentredOnTheProgressWindow)
             if (!box)
                 return;
             watch.stop();
+            // A box has a fixed size; a window manager that is slow to frame it may report the
+            // window it was made as first.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return box->size() == box->minimumSize(); }, SettleMs))
+                << "never at its size";
             EXPECT_TRUE(settle(*box)) << "never framed, or never still";
             EXPECT_TRUE(box->screen()->grabWindow(0).save(picture + (question ? "-ended.png" : "-question.png")));
             if (!question) {
