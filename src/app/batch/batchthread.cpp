@@ -502,9 +502,11 @@ void BatchThread::runBatch()
     QList<PlannedNode> planned = plan(registry, nodes, source, target, same);
     // Only what would really be replaced: results are never links, a folder reached through one
     // receives nothing, and a file the user may not write is refused when its result is saved.
-    const auto replaces = [](const PlannedNode& node, const PlannedFile& file) {
-        const QFileInfo result(file.result);
-        return node.throughLink.isEmpty() && result.isFile() && result.isWritable();
+    const auto there = [](const PlannedNode& node, const PlannedFile& file) {
+        return node.throughLink.isEmpty() && QFileInfo(file.result).isFile();
+    };
+    const auto replaces = [&](const PlannedNode& node, const PlannedFile& file) {
+        return there(node, file) && QFileInfo(file.result).isWritable();
     };
     QStringList existing;
     for (const PlannedNode& node : planned)
@@ -515,10 +517,11 @@ void BatchThread::runBatch()
     if (answer == Answer::None)
         return;
     if (answer == Answer::Keep) {
-        // The results there are kept, and their sources left out: the others are processed.
+        // The results there are kept (those the user may not write too), and their sources left
+        // out: the others are processed.
         qsizetype left = 0;
         for (PlannedNode& node : planned) {
-            node.files.removeIf([&](const PlannedFile& file) { return replaces(node, file); });
+            node.files.removeIf([&](const PlannedFile& file) { return there(node, file); });
             left += node.files.size();
         }
         if (left == 0) {

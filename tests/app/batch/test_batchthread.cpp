@@ -1,8 +1,10 @@
 // The batch worker on folder trees that the tests write: the mirrored tree, the result formats
 // (checked with pngcheck and ImageMagick), the names of results beside their sources, each result
 // against the mode's engine run directly, the time texts, and what a run does with failing files,
-// clashing names, a target inside the tree, its own earlier results, files it would replace, links
-// planted before and during the run, and a cancel.
+// clashing names, a target inside the tree, its own earlier results (in any save mode), files it
+// would replace, links planted before and during the run, names as long as the file system takes,
+// a sub-folder it cannot make, a target folder moved during the run, results the user may not
+// write, and a cancel.
 
 #include "batchfixtures.h"
 
