@@ -321,7 +321,7 @@ TEST(BatchQuestionScreen, TheReplaceQuestionOpensCentredOnTheProgressWindow)
     const QByteArray kept = bytes();
     PluginUI window;
     window.show();
-    ASSERT_TRUE(settle(window));
+    ASSERT_TRUE(settleFramed(window));
     const QSize size = QGuiApplication::primaryScreen()->geometry().size();
     QDir().mkpath(Nuvra::Test::testPath("screenshots"));
 
@@ -364,7 +364,7 @@ TEST(BatchQuestionScreen, TheReplaceQuestionOpensCentredOnTheProgressWindow)
             // window it was made as first.
             EXPECT_TRUE(QTest::qWaitFor([&] { return box->size() == box->minimumSize(); }, SettleMs))
                 << "never at its size";
-            EXPECT_TRUE(settle(*box)) << "never framed, or never still";
+            EXPECT_TRUE(settleFramed(*box)) << "never framed, or never still";
             EXPECT_TRUE(box->screen()->grabWindow(0).save(picture + (question ? "-ended.png" : "-question.png")));
             if (!question) {
                 question = box->frameGeometry();
@@ -396,7 +396,7 @@ TEST(BatchQuestionScreen, TheReplaceQuestionOpensCentredOnTheProgressWindow)
         ASSERT_TRUE(question) << "no question was asked";
         ASSERT_TRUE(progress) << "the question has no parent";
         EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(*question))
-            << text(*question).toStdString();
+            << rectText(*question).toStdString();
         // Centred to the pixel, but for what the question's own frame adds: it is known only once
         // the window manager has framed the question, which is placed with the progress window's
         // frame in its stead (a window manager frames a window that may be resized with a wider
@@ -404,7 +404,7 @@ TEST(BatchQuestionScreen, TheReplaceQuestionOpensCentredOnTheProgressWindow)
         const QMargins apart = questionFrame - progressFrame;
         const QPoint off = question->center() - progress->center();
         const std::string where
-            = "question " + text(*question).toStdString() + ", progress " + text(*progress).toStdString();
+            = "question " + rectText(*question).toStdString() + ", progress " + rectText(*progress).toStdString();
         EXPECT_LE(std::abs(off.x()), 1 + (std::abs(apart.left()) + std::abs(apart.right())) / 2) << where;
         EXPECT_LE(std::abs(off.y()), 1 + (std::abs(apart.top()) + std::abs(apart.bottom())) / 2) << where;
         if (c.moment == ByTheRun) {
