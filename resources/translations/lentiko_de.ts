@@ -1007,6 +1007,10 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <translation>Das Ziel bleibt unverändert; es wurde nichts gespeichert.</translation>
     </message>
     <message>
+        <source>Existing file %1 is not writable</source>
+        <translation>Die vorhandene Datei %1 ist nicht beschreibbar</translation>
+    </message>
+    <message>
         <source>%1 of %2 layer records is lost: the records end at a damaged one</source>
         <translation>%1 von %2 Ebeneneinträgen geht verloren: die Einträge enden an einem beschädigten</translation>
     </message>
@@ -3211,6 +3215,18 @@ Fortfahren?</translation>
     <message>
         <source>The format cannot save this image</source>
         <translation>Das Format kann dieses Bild nicht speichern</translation>
+    </message>
+    <message>
+        <source>Nothing was written: the results already there were kept, and no other file was to be processed.</source>
+        <translation>Es wurde nichts geschrieben: Die bereits vorhandenen Ergebnisse wurden behalten, und keine andere Datei war zu verarbeiten.</translation>
+    </message>
+    <message>
+        <source>The target folder %1 was removed during the run, which stopped there.</source>
+        <translation>Der Zielordner %1 wurde während des Durchlaufs entfernt; der Durchlauf endete dort.</translation>
+    </message>
+    <message>
+        <source>The target folder %1 was moved or replaced during the run, which stopped there. The results are in %2.</source>
+        <translation>Der Zielordner %1 wurde während des Durchlaufs verschoben oder ersetzt; der Durchlauf endete dort. Die Ergebnisse befinden sich in %2.</translation>
     </message>
 </context>
 <context>

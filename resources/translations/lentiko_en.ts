@@ -1007,6 +1007,10 @@ Please verify the correct file name was given.</translation>
         <translation>It is left as it was; nothing was saved.</translation>
     </message>
     <message>
+        <source>Existing file %1 is not writable</source>
+        <translation>Existing file %1 is not writable</translation>
+    </message>
+    <message>
         <source>%1 of %2 layer records is lost: the records end at a damaged one</source>
         <translation>%1 of %2 layer records is lost: the records end at a damaged one</translation>
     </message>
@@ -3211,6 +3215,18 @@ Continue?</translation>
     <message>
         <source>The format cannot save this image</source>
         <translation>The format cannot save this image</translation>
+    </message>
+    <message>
+        <source>Nothing was written: the results already there were kept, and no other file was to be processed.</source>
+        <translation>Nothing was written: the results already there were kept, and no other file was to be processed.</translation>
+    </message>
+    <message>
+        <source>The target folder %1 was removed during the run, which stopped there.</source>
+        <translation>The target folder %1 was removed during the run, which stopped there.</translation>
+    </message>
+    <message>
+        <source>The target folder %1 was moved or replaced during the run, which stopped there. The results are in %2.</source>
+        <translation>The target folder %1 was moved or replaced during the run, which stopped there. The results are in %2.</translation>
     </message>
 </context>
 <context>

@@ -1007,6 +1007,10 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <translation>Se deja como estaba; no se ha guardado nada.</translation>
     </message>
     <message>
+        <source>Existing file %1 is not writable</source>
+        <translation>El archivo existente %1 no se puede escribir</translation>
+    </message>
+    <message>
         <source>%1 of %2 layer records is lost: the records end at a damaged one</source>
         <translation>Se pierde %1 de %2 registros de capa: los registros terminan en uno dañado</translation>
     </message>
@@ -3211,6 +3215,18 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     <message>
         <source>The format cannot save this image</source>
         <translation>El formato no puede guardar esta imagen</translation>
+    </message>
+    <message>
+        <source>Nothing was written: the results already there were kept, and no other file was to be processed.</source>
+        <translation>No se ha escrito nada: se conservaron los resultados que ya existían y no había ningún otro archivo que procesar.</translation>
+    </message>
+    <message>
+        <source>The target folder %1 was removed during the run, which stopped there.</source>
+        <translation>La carpeta de destino %1 se eliminó durante el proceso, que se detuvo en ese punto.</translation>
+    </message>
+    <message>
+        <source>The target folder %1 was moved or replaced during the run, which stopped there. The results are in %2.</source>
+        <translation>La carpeta de destino %1 se movió o se sustituyó durante el proceso, que se detuvo en ese punto. Los resultados están en %2.</translation>
     </message>
 </context>
 <context>

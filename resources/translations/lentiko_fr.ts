@@ -1007,6 +1007,10 @@ Vérifiez que le nom du fichier est correct.</translation>
         <translation>Il reste tel quel ; rien n'a été enregistré.</translation>
     </message>
     <message>
+        <source>Existing file %1 is not writable</source>
+        <translation>Le fichier existant %1 n'est pas accessible en écriture</translation>
+    </message>
+    <message>
         <source>%1 of %2 layer records is lost: the records end at a damaged one</source>
         <translation>%1 des %2 enregistrements de calque est perdu : les enregistrements s'arrêtent à un enregistrement endommagé</translation>
     </message>
@@ -3211,6 +3215,18 @@ Continuer ?</translation>
     <message>
         <source>The format cannot save this image</source>
         <translation>Ce format ne peut pas enregistrer cette image</translation>
+    </message>
+    <message>
+        <source>Nothing was written: the results already there were kept, and no other file was to be processed.</source>
+        <translation>Rien n'a été écrit : les résultats déjà présents ont été conservés, et aucun autre fichier n'était à traiter.</translation>
+    </message>
+    <message>
+        <source>The target folder %1 was removed during the run, which stopped there.</source>
+        <translation>Le dossier cible %1 a été supprimé pendant le traitement, qui s'est arrêté là.</translation>
+    </message>
+    <message>
+        <source>The target folder %1 was moved or replaced during the run, which stopped there. The results are in %2.</source>
+        <translation>Le dossier cible %1 a été déplacé ou remplacé pendant le traitement, qui s'est arrêté là. Les résultats se trouvent dans %2.</translation>
     </message>
 </context>
 <context>

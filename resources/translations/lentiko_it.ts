@@ -1007,6 +1007,10 @@ Verificare che il nome del file sia corretto.</translation>
         <translation>Resta com'era; non è stato salvato nulla.</translation>
     </message>
     <message>
+        <source>Existing file %1 is not writable</source>
+        <translation>Il file esistente %1 non è scrivibile</translation>
+    </message>
+    <message>
         <source>%1 of %2 layer records is lost: the records end at a damaged one</source>
         <translation>%1 di %2 record di livello è perso: i record finiscono a uno danneggiato</translation>
     </message>
@@ -3211,6 +3215,18 @@ Continuare?</translation>
     <message>
         <source>The format cannot save this image</source>
         <translation>Il formato non può salvare questa immagine</translation>
+    </message>
+    <message>
+        <source>Nothing was written: the results already there were kept, and no other file was to be processed.</source>
+        <translation>Non è stato scritto nulla: i risultati già presenti sono stati mantenuti e non c'era nessun altro file da elaborare.</translation>
+    </message>
+    <message>
+        <source>The target folder %1 was removed during the run, which stopped there.</source>
+        <translation>La cartella di destinazione %1 è stata rimossa durante l'elaborazione, che si è fermata lì.</translation>
+    </message>
+    <message>
+        <source>The target folder %1 was moved or replaced during the run, which stopped there. The results are in %2.</source>
+        <translation>La cartella di destinazione %1 è stata spostata o sostituita durante l'elaborazione, che si è fermata lì. I risultati si trovano in %2.</translation>
     </message>
 </context>
 <context>

@@ -1007,6 +1007,10 @@ Please verify the correct file name was given.</source>
         <translation>そのまま残してあり、何も保存されていません。</translation>
     </message>
     <message>
+        <source>Existing file %1 is not writable</source>
+        <translation>既存のファイル %1 には書き込めません</translation>
+    </message>
+    <message>
         <source>%1 of %2 layer records is lost: the records end at a damaged one</source>
         <translation>%2 個のレイヤーレコードのうち %1 個が失われます: レコードが破損した箇所で終わっています</translation>
     </message>
@@ -3210,6 +3214,18 @@ Please verify the correct file name was given.</source>
     <message>
         <source>The format cannot save this image</source>
         <translation>この形式ではこの画像を保存できません</translation>
+    </message>
+    <message>
+        <source>Nothing was written: the results already there were kept, and no other file was to be processed.</source>
+        <translation>何も書き込まれていません。既にある結果はそのまま残し、ほかに処理するファイルはありませんでした。</translation>
+    </message>
+    <message>
+        <source>The target folder %1 was removed during the run, which stopped there.</source>
+        <translation>処理中に保存先フォルダー %1 が削除されたため、処理はそこで止まりました。</translation>
+    </message>
+    <message>
+        <source>The target folder %1 was moved or replaced during the run, which stopped there. The results are in %2.</source>
+        <translation>処理中に保存先フォルダー %1 が移動または置き換えられたため、処理はそこで止まりました。結果は %2 にあります。</translation>
     </message>
 </context>
 <context>

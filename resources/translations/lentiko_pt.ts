@@ -1007,6 +1007,10 @@ Verifique se o nome do arquivo está correto.</translation>
         <translation>Fica como estava; nada foi guardado.</translation>
     </message>
     <message>
+        <source>Existing file %1 is not writable</source>
+        <translation>O arquivo existente %1 não pode ser gravado</translation>
+    </message>
+    <message>
         <source>%1 of %2 layer records is lost: the records end at a damaged one</source>
         <translation>%1 de %2 registos de camada perde-se: os registos terminam num danificado</translation>
     </message>
@@ -3211,6 +3215,18 @@ Continuar?</translation>
     <message>
         <source>The format cannot save this image</source>
         <translation>O formato não pode salvar esta imagem</translation>
+    </message>
+    <message>
+        <source>Nothing was written: the results already there were kept, and no other file was to be processed.</source>
+        <translation>Nada foi gravado: os resultados já existentes foram mantidos e não havia outro arquivo a processar.</translation>
+    </message>
+    <message>
+        <source>The target folder %1 was removed during the run, which stopped there.</source>
+        <translation>A pasta de destino %1 foi removida durante o processamento, que parou nesse ponto.</translation>
+    </message>
+    <message>
+        <source>The target folder %1 was moved or replaced during the run, which stopped there. The results are in %2.</source>
+        <translation>A pasta de destino %1 foi movida ou substituída durante o processamento, que parou nesse ponto. Os resultados estão em %2.</translation>
     </message>
 </context>
 <context>

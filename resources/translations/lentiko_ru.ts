@@ -1007,6 +1007,10 @@ Please verify the correct file name was given.</source>
         <translation>Ничего не изменено и не сохранено.</translation>
     </message>
     <message>
+        <source>Existing file %1 is not writable</source>
+        <translation>Существующий файл %1 недоступен для записи</translation>
+    </message>
+    <message>
         <source>%1 of %2 layer records is lost: the records end at a damaged one</source>
         <translation>Потеряна %1 из %2 записей слоёв: записи обрываются на повреждённой</translation>
     </message>
@@ -3212,6 +3216,18 @@ Please verify the correct file name was given.</source>
     <message>
         <source>The format cannot save this image</source>
         <translation>Этот формат не может сохранить изображение</translation>
+    </message>
+    <message>
+        <source>Nothing was written: the results already there were kept, and no other file was to be processed.</source>
+        <translation>Ничего не записано: уже имеющиеся результаты сохранены, а других файлов для обработки не было.</translation>
+    </message>
+    <message>
+        <source>The target folder %1 was removed during the run, which stopped there.</source>
+        <translation>Папка назначения %1 была удалена во время обработки, и обработка на этом остановилась.</translation>
+    </message>
+    <message>
+        <source>The target folder %1 was moved or replaced during the run, which stopped there. The results are in %2.</source>
+        <translation>Папка назначения %1 была перемещена или заменена во время обработки, и обработка на этом остановилась. Результаты находятся в %2.</translation>
     </message>
 </context>
 <context>

@@ -23,7 +23,6 @@
 #include "platform/foldersavefile.h"
 #include "platform/locations.h"
 #include "platform/regularfile.h"
-#include "platform/watchedsavefile.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
@@ -82,6 +81,23 @@ QString unreplaceableTarget(const QString& path)
     if (kind == Platform::FileRefusal::None)
         return QString();
     return notARegularFile(kind) + QLatin1Char(' ') + Translate("It is left as it was; nothing was saved.");
+}
+
+// The file that a save to path writes: path, or the file that the links at its name lead to (a
+// link to nothing leads to a new file where it points); empty with ELOOP in `error` for a loop.
+QString linkedFile(const QString& path, int& error)
+{
+    // As many links as the system itself follows on the way to a file.
+    constexpr int MaxLinks = 40;
+    QString at = path;
+    for (int link = 0; link < MaxLinks; ++link) {
+        const QFileInfo info(at);
+        if (!info.isSymLink())
+            return at;
+        at = info.symLinkTarget();
+    }
+    error = ELOOP;
+    return QString();
 }
 
 // The file of a read: once the job is cancelled every read fails, so a reader that loops over the
@@ -554,38 +570,52 @@ bool FileFormatManager::saveToFile(const SaveOptionsPtr& options, ProgressData* 
     const QString& target = options->targetPath;
     if (const QString refusal = unreplaceableTarget(target); !refusal.isEmpty())
         return failSave(refusal);
-    // A unique temporary file beside the target, renamed over it only after a complete write:
-    // the old file is never truncated, and no planted name is ever opened.
-    Platform::WatchedSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        return failSave(file.errorString());
-    const QString failure = writeThrough(
-        options, progress, file, [&] { return unreplaceableTarget(target); },
-        [&] { return file.commit() ? QString() : file.errorString(); });
-    return failure.isEmpty() || failSave(failure);
+    // The user chose the path: links at its name are followed to the file they lead to, which is
+    // then written as a save into its folder writes, and a link planted there later is refused.
+    int error = 0;
+    const QString written = linkedFile(target, error);
+    if (written.isEmpty())
+        return failSave(qt_error_string(error));
+    const QFileInfo file(written);
+    const Platform::OpenFolder folder = Platform::OpenFolder::open(file.absolutePath(), &error);
+    if (!folder.isOpen())
+        return failSave(qt_error_string(error));
+    return saveIntoFolder(options, progress, folder, file.fileName(), target, nullptr);
 }
 
 bool FileFormatManager::SaveInFolder(
     const SaveOptionsPtr& options, ProgressData* progress, const Platform::OpenFolder& folder, bool* link) const
 {
-    using Platform::FolderSaveFile;
     if (link)
         *link = false;
     if (!options || !options->format)
         return false;
+    return saveIntoFolder(options, progress, folder, QFileInfo(options->targetPath).fileName(), QString(), link);
+}
+
+bool FileFormatManager::saveIntoFolder(const SaveOptionsPtr& options, ProgressData* progress,
+    const Platform::OpenFolder& folder, const QString& name, const QString& recheck, bool* link) const
+{
+    using Platform::FolderSaveFile;
     FileSaveOptionsBase& record = *options;
-    FolderSaveFile file(folder, QFileInfo(record.targetPath).fileName());
+    FolderSaveFile file(folder, name);
     const auto refusal = [&] {
         if (link)
             *link = file.refusal() == FolderSaveFile::Link;
-        if (file.refusal() == FolderSaveFile::NotRegular)
+        switch (file.refusal()) {
+        case FolderSaveFile::NotRegular:
             return notARegularFile(Platform::FileRefusal::OtherKind) + QLatin1Char(' ')
                 + Translate("It is left as it was; nothing was saved.");
-        return file.errorString();
+        case FolderSaveFile::NotWritable:
+            return Translate("Existing file %1 is not writable").arg(file.fileName());
+        default:
+            return file.errorString();
+        }
     };
     const QString failure = file.open()
         ? writeThrough(
-            options, progress, file, [] { return QString(); }, [&] { return file.commit() ? QString() : refusal(); })
+            options, progress, file, [&] { return recheck.isEmpty() ? QString() : unreplaceableTarget(recheck); },
+            [&] { return file.commit() ? QString() : refusal(); })
         : refusal();
     if (!failure.isEmpty())
         return failSave(failure);

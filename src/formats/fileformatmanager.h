@@ -6,9 +6,10 @@
 // It owns one object of every format the build enables, derives an extension table from their
 // filter texts, and recognises files by content: a load tries the format that claims the file's
 // extension first and then every other one, moving on only when a format says "Bad File Format".
-// Saving writes through QSaveFile (a unique temporary file in the target's folder, renamed over
-// the target only when the writer succeeded), so a failed save never changes the user's file and
-// leaves no temporary file behind.
+// Saving writes a new temporary file in the target's folder (Platform::FolderSaveFile: a short name
+// of its own, so that any name the file system takes can be saved), renamed over the target only
+// when the writer succeeded, so a failed save never changes the user's file and leaves no
+// temporary file behind. A file there that the user may not write is left as it was.
 //
 // Lookups reorder the tables (the last format found moves to the front); the tables are read and
 // reordered under one lock, so a load on a worker and an extension test on the GUI thread may meet.
@@ -135,6 +136,10 @@ private:
     bool openForReading(const QString& path, QFile& file) const;
     FileFormatBase* getCodecLocked(const QString& extension, eAction action, unsigned largerSide, bool strict) const;
     bool saveToFile(const SaveOptionsPtr& options, ProgressData* progress) const;
+    // Saves as `name` into `folder`; `recheck`, when not empty, is the path whose target is looked
+    // at again before the rename (unreplaceable kinds of node).
+    bool saveIntoFolder(const SaveOptionsPtr& options, ProgressData* progress, const Platform::OpenFolder& folder,
+        const QString& name, const QString& recheck, bool* link) const;
     bool failSave(const QString& text) const;
 
     bool m_silent = false;

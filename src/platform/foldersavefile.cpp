@@ -36,6 +36,9 @@ bool FolderSaveFile::refuse(Refusal refusal, int error)
     case NotRegular:
         setErrorString(QStringLiteral("%1 is not a regular file.").arg(fileName()));
         break;
+    case NotWritable:
+        setErrorString(QStringLiteral("Existing file %1 is not writable").arg(fileName()));
+        break;
     default:
         setErrorString(qt_error_string(error));
         break;
@@ -43,7 +46,7 @@ bool FolderSaveFile::refuse(Refusal refusal, int error)
     return false;
 }
 
-FolderSaveFile::Refusal FolderSaveFile::targetKind(int& error, unsigned* mode) const
+FolderSaveFile::Refusal FolderSaveFile::targetKind(int& error, int* mode) const
 {
     struct stat info
     {
@@ -57,7 +60,7 @@ FolderSaveFile::Refusal FolderSaveFile::targetKind(int& error, unsigned* mode) c
     if (!S_ISREG(info.st_mode))
         return NotRegular;
     if (mode)
-        *mode = info.st_mode & 07777;
+        *mode = int(info.st_mode & 07777);
     return None;
 }
 
@@ -67,15 +70,22 @@ bool FolderSaveFile::open()
     if (isOpen() || !m_temporary.isEmpty() || !m_folder.isOpen() || m_name.isEmpty()
         || m_name.contains(QLatin1Char('/')))
         return refuse(Failed, EINVAL);
-    unsigned mode = 0;
+    int mode = -1;
     int cause = 0;
     if (const Refusal kind = targetKind(cause, &mode); kind != None)
         return refuse(kind, cause);
-    const QByteArray base = QFile::encodeName(m_name) + '.';
+    // As a save by path refuses it: the user's own right to write the file, not the folder's.
+    const QByteArray target = QFile::encodeName(m_name);
+    if (mode >= 0 && ::faccessat(m_folder.descriptor(), target.constData(), W_OK, AT_EACCESS) != 0
+        && (errno == EACCES || errno == EPERM))
+        return refuse(NotWritable, errno);
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        const QByteArray candidate
-            = base + QByteArray::number(QRandomGenerator::global()->generate64() & 0xffffffffffULL, 36);
+        static constexpr char Letters[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+        QByteArray candidate(".");
+        for (int i = 0; i < TemporaryLetters; ++i)
+            candidate += Letters[QRandomGenerator::global()->bounded(int(sizeof(Letters) - 1))];
+        candidate += ".tmp";
         fd = ::openat(
             m_folder.descriptor(), candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0)
@@ -86,8 +96,8 @@ bool FolderSaveFile::open()
     if (fd < 0)
         return refuse(Failed, EEXIST);
     // The file that is replaced keeps its permissions.
-    if (mode != 0)
-        (void)::fchmod(fd, mode);
+    if (mode >= 0)
+        (void)::fchmod(fd, mode_t(mode));
     if (!QFile::open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         OpenFolder::CloseDescriptor(fd);
         ::unlinkat(m_folder.descriptor(), m_temporary.constData(), 0);

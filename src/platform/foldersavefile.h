@@ -4,8 +4,11 @@
 // only by commit: a new file made beside the target without following a link, renamed over the
 // target's name. A link at the target's name is refused when the file is made and again just
 // before the rename; a link planted after that is replaced by the rename, never written through.
-// The old file stays as it was until the rename, and a file that is not committed is removed.
-// Writes are watched as WatchedFile says: ask failure() before commit().
+// An existing file that the user may not write is refused as well: the rename would replace what
+// the user could not have changed. The old file stays as it was until the rename, and a file that
+// is not committed is removed. The temporary's name is short and its own (".<8 letters>.tmp"),
+// so that any name the file system takes can be a target. Writes are watched as WatchedFile says:
+// ask failure() before commit().
 
 #include "platform/openfolder.h"
 #include "platform/watchedfile.h"
@@ -19,12 +22,16 @@ public:
         None,
         Link, // a symbolic link is at the target's name
         NotRegular, // a folder, pipe, socket or device is at the target's name
+        NotWritable, // the file at the target's name may not be written by the user
         Failed, // the system refused: errorString() says why
     };
 
     // `name` is one name in `folder`, which must stay open while the file is.
     FolderSaveFile(const OpenFolder& folder, const QString& name);
     ~FolderSaveFile() override;
+
+    // The temporary's name: a dot, this many letters and digits, ".tmp".
+    static constexpr int TemporaryLetters = 8;
 
     // Makes the temporary file and opens it for writing; false with refusal() and errorString().
     bool open();
@@ -40,8 +47,8 @@ public:
 
 private:
     // What is at the target's name now (errno in `error` when it cannot be looked at), and the
-    // mode of a regular file there.
-    Refusal targetKind(int& error, unsigned* mode = nullptr) const;
+    // mode of a regular file there (left as it was when there is none).
+    Refusal targetKind(int& error, int* mode = nullptr) const;
     bool refuse(Refusal refusal, int error);
 
     const OpenFolder& m_folder;

@@ -6,6 +6,7 @@
 #include <QtCore/QStringList>
 
 #include <cerrno>
+#include <climits>
 #include <utility>
 
 #include <fcntl.h>
@@ -129,6 +130,35 @@ OpenFolder OpenFolder::below(const QString& relative, bool create, Refusal* refu
         at = fd;
     }
     return OpenFolder(at, path);
+}
+
+bool OpenFolder::isReachedBy(const QString& path) const
+{
+    struct stat held
+    {
+    };
+    struct stat named
+    {
+    };
+    return m_fd >= 0 && ::fstat(m_fd, &held) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0
+        && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+QString OpenFolder::currentPath() const
+{
+    struct stat held
+    {
+    };
+    // A removed folder has no name left; the system would still show its last one.
+    if (m_fd < 0 || ::fstat(m_fd, &held) != 0 || held.st_nlink == 0)
+        return QString();
+    char buffer[PATH_MAX];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(m_fd);
+    const ssize_t length = ::readlink(link.constData(), buffer, sizeof(buffer));
+    if (length <= 0 || std::size_t(length) >= sizeof(buffer))
+        return QString();
+    const QString now = QFile::decodeName(QByteArray(buffer, length));
+    return isReachedBy(now) ? now : QString();
 }
 
 } // namespace Nuvra::Platform

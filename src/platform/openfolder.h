@@ -43,6 +43,13 @@ public:
     // number, handed out again, would look to it like a race with the thread that had it before.
     static void CloseDescriptor(int fd);
 
+    // Whether `path` leads to this folder now: a folder renamed, removed or put in another's place
+    // since it was opened is no longer reached by the name it was opened by.
+    bool isReachedBy(const QString& path) const;
+    // Where the folder is now, whatever became of the name it was opened by; empty when it was
+    // removed.
+    QString currentPath() const;
+
     bool isOpen() const noexcept { return m_fd >= 0; }
     int descriptor() const noexcept { return m_fd; }
     // The path the folder was reached by, for messages.

@@ -1,18 +1,24 @@
 // Saving into a folder held open: what is at the target's name when the file is made and when it
-// is put in place (nothing, a file, links, a folder, a pipe), and the folders below reached without
-// following a link. Nothing outside the folder changes and nothing is left beside the target.
+// is put in place (nothing, a file, links, a folder, a pipe), names as long as the file system
+// takes, the folders below reached without following a link, and a folder held open that was
+// moved, replaced or removed. Nothing outside the folder changes and nothing is left beside the
+// target.
 
 #include "platform/foldersavefile.h"
 #include "platform/openfolder.h"
 
+#include "support/longnames.h"
 #include "support/specialfiles.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cerrno>
+
+#include <unistd.h>
 
 namespace test_foldersavefile {
 
@@ -154,6 +160,46 @@ TEST(FolderSaveFile, AFileNotPutInPlaceLeavesNothing)
     EXPECT_EQ(entries(dir.path()), QStringList());
 }
 
+// Any name the file system takes can be a target, the longest too, new or replaced: the temporary
+// file's name is short and its own, and it is gone once the file is in place. One byte more is
+// refused with the system's reason, and nothing is made.
+TEST(FolderSaveFile, NamesAsLongAsTheFileSystemTakes)
+{
+    std::vector<Nuvra::Test::LongFileName> cases = Nuvra::Test::longFileNames();
+    cases.push_back({ "84 CJK characters, 256 bytes", QString(84, QChar(0x5199)) + QStringLiteral(".png"), 256 });
+    static const QRegularExpression temporary(QStringLiteral("^\\.[0-9a-z]{8}\\.tmp$"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(QFile::encodeName(c.file).size(), c.bytes);
+        const bool fits = c.bytes <= Nuvra::Test::LongestFileName;
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const OpenFolder folder = OpenFolder::open(dir.path());
+        ASSERT_TRUE(folder.isOpen());
+        for (const char* round : { "new", "replaced" }) {
+            SCOPED_TRACE(round);
+            const QByteArray bytes = QByteArray(5000, 'b') + round;
+            FolderSaveFile file(folder, c.file);
+            if (!fits) {
+                EXPECT_FALSE(file.open());
+                EXPECT_EQ(file.refusal(), FolderSaveFile::Failed);
+                EXPECT_EQ(file.errorString(), qt_error_string(ENAMETOOLONG));
+                EXPECT_EQ(entries(dir.path()), QStringList());
+                break;
+            }
+            ASSERT_TRUE(file.open()) << file.errorString().toStdString();
+            const QStringList during = entries(dir.path());
+            const QStringList made = during.filter(temporary);
+            EXPECT_EQ(made.size(), 1) << during.join(' ').toStdString();
+            EXPECT_EQ(file.write(bytes), bytes.size());
+            EXPECT_EQ(file.failure(), QString());
+            EXPECT_TRUE(file.commit()) << file.errorString().toStdString();
+            EXPECT_EQ(entries(dir.path()), QStringList { c.file }) << "the temporary file is gone";
+            EXPECT_EQ(contents(dir.filePath(c.file)), bytes);
+        }
+    }
+}
+
 TEST(OpenFolder, FoldersBelowAreReachedWithoutFollowingALink)
 {
     QTemporaryDir dir;
@@ -205,6 +251,53 @@ TEST(OpenFolder, FoldersBelowAreReachedWithoutFollowingALink)
     }
     EXPECT_EQ(entries(outside), QStringList()) << "nothing is made through a link";
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("nowhere"))));
+}
+
+// A folder held open is still reached by its name, or is somewhere else now, or is gone.
+TEST(OpenFolder, WhereAFolderHeldOpenIsNow)
+{
+    enum Change { Nothing, Renamed, Replaced, ReplacedByALinkToIt, Removed };
+    const struct
+    {
+        const char* name;
+        Change change;
+        bool reached; // by the name it was opened by
+        const char* now; // below the temporary folder; null when it is gone
+    } cases[] = {
+        { "left as it was", Nothing, true, "/held" },
+        { "renamed", Renamed, false, "/moved" },
+        { "another folder put in its place", Replaced, false, "/moved" },
+        { "a link to it put in its place", ReplacedByALinkToIt, true, "/moved" },
+        { "removed", Removed, false, nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString held = dir.filePath(QStringLiteral("held"));
+        const QString moved = dir.filePath(QStringLiteral("moved"));
+        ASSERT_TRUE(QDir().mkpath(held));
+        const OpenFolder folder = OpenFolder::open(held);
+        ASSERT_TRUE(folder.isOpen());
+        switch (c.change) {
+        case Nothing:
+            break;
+        case Renamed:
+            ASSERT_TRUE(QDir().rename(held, moved));
+            break;
+        case Replaced:
+            ASSERT_TRUE(QDir().rename(held, moved) && QDir().mkpath(held));
+            break;
+        case ReplacedByALinkToIt:
+            ASSERT_TRUE(QDir().rename(held, moved) && QFile::link(moved, held));
+            break;
+        case Removed:
+            ASSERT_EQ(::rmdir(QFile::encodeName(held).constData()), 0);
+            break;
+        }
+        EXPECT_EQ(folder.isReachedBy(held), c.reached);
+        EXPECT_EQ(folder.currentPath(), c.now ? dir.path() + QLatin1String(c.now) : QString());
+    }
 }
 
 } // namespace test_foldersavefile

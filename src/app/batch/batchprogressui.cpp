@@ -10,6 +10,8 @@
 
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtWidgets/QMessageBox>
 
 #include <algorithm>
@@ -48,6 +50,33 @@ void setLineText(QLabel* label, int reserved, const QString& text)
     label->setText(text);
     label->setMinimumWidth(std::max(reserved, label->sizeHint().width()));
 }
+
+// A question placed by the program, its frame centred on the frame of the window that asks it and
+// kept inside that window's screen. A window manager left to place a dialog puts it where it likes
+// (at the screen's corner when it has not framed the parent yet), and Qt's own centring leaves the
+// title bar out.
+class CentredQuestion final : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        // The box takes its final size here, before it is mapped.
+        QMessageBox::showEvent(e);
+        const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+        const QScreen* screen = over ? over->screen() : nullptr;
+        if (!screen)
+            return;
+        const QMargins frame = GUI::expectedFrame(this);
+        const QRect around = over->geometry().marginsAdded(GUI::expectedFrame(over));
+        QRect outer(QPoint(), size().grownBy(frame));
+        outer.moveCenter(around.center());
+        setGeometry(
+            GUI::fittedToScreen(outer.marginsRemoved(frame), frame, screen->availableGeometry(), size(), false));
+    }
+};
 
 } // namespace
 
@@ -199,7 +228,15 @@ void BatchProgressUI::setCancel()
 
 void BatchProgressUI::askReplace(const QStringList& paths)
 {
-    QMessageBox box(QMessageBox::Question, QCoreApplication::translate("BatchProgressUIClass", "Warning"),
+    // Asked once the window manager has shown this window, so that the question opens over where
+    // the window really is; the run asks as it starts, often before that.
+    const QWindow* handle = windowHandle();
+    if (isVisible() && handle && !handle->isExposed() && m_exposeWaits < ExposeWaits) {
+        ++m_exposeWaits;
+        QTimer::singleShot(TimerMs, this, [this, paths] { askReplace(paths); });
+        return;
+    }
+    CentredQuestion box(QMessageBox::Question, QCoreApplication::translate("BatchProgressUIClass", "Warning"),
         QCoreApplication::translate(
             "BatchProgressUIClass", "Files already there that results would replace: %1. Replace them?")
             .arg(paths.size()),

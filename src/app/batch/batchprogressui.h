@@ -54,8 +54,8 @@ public:
 public slots:
     void setLabelText(int line, const QString& text);
     void processFinished();
-    // Asks whether the run may replace the files that its results would replace; `answer` gets
-    // the choice (true: replace).
+    // Asks whether the run may replace the files that its results would replace, centred on this
+    // window; replaceAnswered gets the choice (true: replace, false: keep them).
     void askReplace(const QStringList& paths);
 
 signals:
@@ -75,6 +75,8 @@ private slots:
 
 private:
     static constexpr int LineCount = 3;
+    // How many timer steps the replace question waits for this window to be shown at most.
+    static constexpr int ExposeWaits = 40;
 
     // The label of line 1, 2 or 3; null for another number.
     QLabel* lineLabel(int line) const;
@@ -82,6 +84,7 @@ private:
 
     bool m_shown = false;
     bool m_finished = false;
+    int m_exposeWaits = 0;
     DataStorage::ProgressData* m_progress = nullptr;
     QTimer m_timer;
     // The width each line keeps for the longest text it is known to show.

@@ -310,23 +310,27 @@ QString BatchThread::resultEnding(const FileFormatManager& registry, const QStri
 void BatchThread::dropOwnResults(
     const FileFormatManager& registry, QList<s_scanNode>& nodes, const QString& suffix) const
 {
-    // A result is named after its source: a file that bears the name some other file of its folder
-    // gives its result, or that name numbered as a clash numbers it, came from an earlier run and
-    // would only be processed again.
-    static const QRegularExpression numbered(QStringLiteral("^(.+) \\([0-9]+\\)(\\.[^.]*)$"));
+    // A result is named after its source: the source's name up to its last '.', the run's suffix,
+    // the number of a clash if any, and the extension of a format the registry writes, whatever the
+    // save mode was. A file so named after another file of its folder came from an earlier run, in
+    // this save mode or another, and would only be processed again.
+    static const QRegularExpression numbered(QStringLiteral(" \\([0-9]+\\)$"));
+    const auto baseOf = [](const QString& name) {
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        return dot < 0 ? name : name.left(dot);
+    };
     for (s_scanNode& node : nodes) {
-        QSet<QString> results;
-        for (const QFileInfo& file : node.files) {
-            const QString name = file.fileName();
-            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-            results.insert((dot < 0 ? name : name.left(dot)) + resultEnding(registry, name, suffix));
-        }
+        QSet<QString> bases;
+        for (const QFileInfo& file : node.files)
+            bases.insert(baseOf(file.fileName()));
         node.files.removeIf([&](const QFileInfo& file) {
             const QString name = file.fileName();
-            if (results.contains(name))
-                return true;
-            const QRegularExpressionMatch match = numbered.match(name);
-            return match.hasMatch() && results.contains(match.captured(1) + match.captured(2));
+            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+            if (dot < 0 || !registry.IsSupportedExtension(name.mid(dot + 1), FileFormatManager::ActionSave))
+                return false;
+            QString base = name.left(dot);
+            base.remove(numbered);
+            return base.endsWith(suffix) && bases.contains(base.chopped(suffix.size()));
         });
     }
 }
@@ -380,10 +384,10 @@ QList<BatchThread::PlannedNode> BatchThread::plan(const FileFormatManager& regis
     return planned;
 }
 
-bool BatchThread::askReplace(const QStringList& existing)
+BatchThread::Answer BatchThread::askReplace(const QStringList& existing)
 {
     if (existing.isEmpty() || !isSignalConnected(QMetaMethod::fromSignal(&BatchThread::replaceQuestion)))
-        return true;
+        return Answer::Replace;
     {
         const std::lock_guard lock(m_answerMutex);
         m_answer = Answer::None;
@@ -393,7 +397,7 @@ bool BatchThread::askReplace(const QStringList& existing)
     // The progress dialog sets the cancel flag on the record itself: look at it now and then.
     while (!m_answerChanged.wait_for(
         lock, std::chrono::milliseconds(50), [this] { return m_answer != Answer::None || progress.isCanceled(); })) { }
-    return m_answer == Answer::Replace && !progress.isCanceled();
+    return progress.isCanceled() ? Answer::None : m_answer;
 }
 
 void BatchThread::fail(const QFileInfo& file, const QString& reason)
@@ -401,11 +405,50 @@ void BatchThread::fail(const QFileInfo& file, const QString& reason)
     failedFiles.append(QStringLiteral("%1: %2").arg(file.absoluteFilePath(), reason));
 }
 
+QString BatchThread::report(qsizetype shown) const
+{
+    QStringList lines;
+    if (!m_endNote.isEmpty())
+        lines.append(m_endNote);
+    if (!failedFiles.isEmpty()) {
+        lines.append(QCoreApplication::translate("Batching", "These files could not be processed:"));
+        if (shown < 0 || shown >= failedFiles.size()) {
+            lines += failedFiles;
+        } else {
+            lines += failedFiles.mid(0, shown);
+            lines.append(QStringLiteral("..."));
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool BatchThread::targetStillThere(const Platform::OpenFolder& root, const QString& target)
+{
+    if (root.isReachedBy(target))
+        return true;
+    // Everything went into the folder held open, wherever it is now.
+    const QString now = root.currentPath();
+    if (now.isEmpty()) {
+        m_endNote = QCoreApplication::translate(
+            "Batching", "The target folder %1 was removed during the run, which stopped there.")
+                        .arg(target);
+        savedFiles.clear();
+        return false;
+    }
+    m_endNote = QCoreApplication::translate("Batching",
+        "The target folder %1 was moved or replaced during the run, which stopped there. The results are in %2.")
+                    .arg(target, now);
+    for (QString& saved : savedFiles)
+        saved = now + saved.mid(target.size());
+    return false;
+}
+
 void BatchThread::runBatch()
 {
     errorText.clear();
     failedFiles.clear();
     savedFiles.clear();
+    m_endNote.clear();
     FileFormatManager registry;
     registry.SetSilentMode(true);
 
@@ -456,22 +499,49 @@ void BatchThread::runBatch()
         return;
     }
 
-    const QList<PlannedNode> planned = plan(registry, nodes, source, target, same);
-    // Only what would really be replaced: results are never links, and a folder reached through
-    // one receives nothing.
+    QList<PlannedNode> planned = plan(registry, nodes, source, target, same);
+    // Only what would really be replaced: results are never links, a folder reached through one
+    // receives nothing, and a file the user may not write is refused when its result is saved.
+    const auto there = [](const PlannedNode& node, const PlannedFile& file) {
+        return node.throughLink.isEmpty() && QFileInfo(file.result).isFile();
+    };
+    const auto replaces = [&](const PlannedNode& node, const PlannedFile& file) {
+        return there(node, file) && QFileInfo(file.result).isWritable();
+    };
     QStringList existing;
     for (const PlannedNode& node : planned)
         for (const PlannedFile& file : node.files)
-            if (node.throughLink.isEmpty() && QFileInfo(file.result).isFile())
+            if (replaces(node, file))
                 existing.append(file.result);
-    if (!askReplace(existing))
+    const Answer answer = askReplace(existing);
+    if (answer == Answer::None)
         return;
+    if (answer == Answer::Keep) {
+        // The results there are kept (those the user may not write too), and their sources left
+        // out: the others are processed.
+        qsizetype left = 0;
+        for (PlannedNode& node : planned) {
+            node.files.removeIf([&](const PlannedFile& file) { return there(node, file); });
+            left += node.files.size();
+        }
+        if (left == 0) {
+            errorText = QCoreApplication::translate("Batching",
+                "Nothing was written: the results already there were kept, and no other file was to be processed.");
+            return;
+        }
+        total = left;
+        totalBytes = 0;
+        for (const PlannedNode& node : planned)
+            for (const PlannedFile& file : node.files)
+                totalBytes += file.source.size();
+    }
 
     const DataStorage::ProgressDataIsolation isolation(&progress);
     QElapsedTimer clock;
     clock.start();
     qint64 processed = 0;
     qint64 doneBytes = 0;
+    const auto end = [&] { errorText = report(); };
     for (const PlannedNode& node : planned) {
         if (!node.throughLink.isEmpty()) {
             for (const PlannedFile& file : node.files) {
@@ -481,6 +551,8 @@ void BatchThread::runBatch()
             }
             continue;
         }
+        if (!targetStillThere(root, target))
+            return end();
         Platform::OpenFolder::Refusal refusal;
         if (!root.below(node.relative, true, &refusal).isOpen()) {
             if (!refusal.link.isEmpty()) {
@@ -492,13 +564,15 @@ void BatchThread::runBatch()
                 }
                 continue;
             }
-            errorText = QCoreApplication::translate("Batching", "Cannot create folder")
-                + QStringLiteral(" '%1'").arg(node.targetFolder);
-            failedFiles.clear();
-            return;
+            m_endNote = QCoreApplication::translate("Batching", "Cannot create folder")
+                + QStringLiteral(" '%1'").arg(node.targetFolder)
+                + QStringLiteral(": %1").arg(qt_error_string(refusal.error));
+            return end();
         }
         for (qsizetype i = 0; i < node.files.size(); ++i) {
             const PlannedFile& file = node.files[i];
+            if (!targetStillThere(root, target))
+                return end();
             emit setLabelText(
                 1, QCoreApplication::translate("Batching", "Processing %1 of %2").arg(processed + 1).arg(total));
             emit setLabelText(3, file.source.canonicalFilePath());
@@ -511,9 +585,9 @@ void BatchThread::runBatch()
             ++processed;
         }
     }
-    if (!failedFiles.isEmpty())
-        errorText = QCoreApplication::translate("Batching", "These files could not be processed:") + QLatin1Char('\n')
-            + failedFiles.join(QLatin1Char('\n'));
+    // The last result, too, is where the report says.
+    targetStillThere(root, target);
+    end();
 }
 
 bool BatchThread::processFile(const FileFormatManager& registry, const Platform::OpenFolder& root,

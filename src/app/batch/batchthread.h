@@ -16,10 +16,12 @@
 // plan's look at the tree is not trusted at the moment of writing: each result is written through
 // the target folder held open, below it without following a link, into a new file renamed over the
 // result's name, and a link found then makes that file fail. A run into its source folder leaves
-// out the files that its own naming made beside their sources (the results of an earlier run).
-// Results that would replace files that were there before the run are announced once, before the
-// first file, through replaceQuestion; a run nobody listens to replaces them. A cancel ends the
-// whole run without an error text.
+// out the files that its own naming made beside their sources (the results of an earlier run, in
+// any save mode). Results that would replace files that were there before the run are announced
+// once, before the first file, through replaceQuestion; a run nobody listens to replaces them, and
+// No keeps them and processes only the other sources. A target folder whose name no longer leads
+// to the folder written into (renamed, replaced or removed meanwhile) stops the run, and the report
+// says where the results are. A cancel ends the whole run without an error text.
 
 #include "base/progressdata.h"
 #include "base/sharedptr.h"
@@ -91,7 +93,8 @@ public:
     DataStorage::ProgressData progress { false };
 
     // Outputs: empty when every file was saved or the run was cancelled; otherwise the reason the
-    // run could not start, or the list of the files that failed with their reasons.
+    // run could not start or wrote nothing, or report(): why it stopped and where its results are,
+    // and the list of the files that failed with their reasons.
     QString errorText;
     QStringList failedFiles;
     // The results written, in order.
@@ -101,6 +104,10 @@ public:
     // before start(). Without it the formats' defaults apply.
     void readSaveSettings();
 
+    // The report of a run that went through its files: why it stopped early, if it did, and at most
+    // `shown` of the failed files (all when negative), "..." standing for the rest.
+    QString report(qsizetype shown = -1) const;
+
     // "Time remain: ..." for `elapsedMs` after `doneBytes` of `totalBytes`.
     static QString timeRemainingText(qint64 elapsedMs, qint64 totalBytes, qint64 doneBytes);
     // The JPEG quality a save mode writes, or -1 when it keeps the stored one.
@@ -108,7 +115,8 @@ public:
 
 public slots:
     void setCancel();
-    // The answer to replaceQuestion: true replaces the files, false ends the run.
+    // The answer to replaceQuestion: true replaces the files; false keeps them, and the run
+    // processes only the sources of the other results.
     void answerReplace(bool replace);
 
 signals:
@@ -150,7 +158,12 @@ private:
     QList<PlannedNode> plan(const Document::FileFormat::FileFormatManager& registry, const QList<s_scanNode>& nodes,
         const QString& source, const QString& target, bool same) const;
     QString resultExtension(const Document::FileFormat::FileFormatManager& registry, const QString& suffix) const;
-    bool askReplace(const QStringList& existing);
+    // Replace when nobody is asked, None when the run was cancelled meanwhile.
+    Answer askReplace(const QStringList& existing);
+    // Whether the target's name still leads to the folder the run writes into; otherwise the end
+    // note says where the results are now (or that they went with the folder) and the saved files
+    // are named where they are.
+    bool targetStillThere(const Platform::OpenFolder& root, const QString& target);
     // One file: false when the run was cancelled.
     bool processFile(const Document::FileFormat::FileFormatManager& registry, const Platform::OpenFolder& root,
         const PlannedNode& node, const PlannedFile& file, double part);
@@ -166,6 +179,9 @@ private:
     // registry whose formats they name.
     std::unique_ptr<Document::FileFormat::FileFormatManager> m_settingsRegistry;
     std::map<QString, Document::FileFormat::SaveOptionsPtr> m_saveSettings;
+
+    // Why the run stopped before its end, and where its results are.
+    QString m_endNote;
 
     std::mutex m_answerMutex;
     std::condition_variable m_answerChanged;

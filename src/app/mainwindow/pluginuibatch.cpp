@@ -109,9 +109,7 @@ void PluginUI::showBatch()
         QMessageBox box(QMessageBox::Information, QCoreApplication::translate("PluginUIClass", "Warning"),
             thread->errorText, QMessageBox::Ok, this);
         if (thread->failedFiles.size() > ShownFailures) {
-            box.setText(QCoreApplication::translate("Batching", "These files could not be processed:")
-                + QLatin1Char('\n') + thread->failedFiles.mid(0, ShownFailures).join(QLatin1Char('\n'))
-                + QStringLiteral("\n..."));
+            box.setText(thread->report(ShownFailures));
             box.setDetailedText(thread->failedFiles.join(QLatin1Char('\n')));
         }
         box.exec();

@@ -1,8 +1,10 @@
 // The batch worker on folder trees that the tests write: the mirrored tree, the result formats
 // (checked with pngcheck and ImageMagick), the names of results beside their sources, each result
 // against the mode's engine run directly, the time texts, and what a run does with failing files,
-// clashing names, a target inside the tree, its own earlier results, files it would replace, links
-// planted before and during the run, and a cancel.
+// clashing names, a target inside the tree, its own earlier results (in any save mode), files it
+// would replace, links planted before and during the run, names as long as the file system takes,
+// a sub-folder it cannot make, a target folder moved during the run, results the user may not
+// write, and a cancel.
 
 #include "batchfixtures.h"
 
@@ -17,7 +19,9 @@
 #include "filters/motion/blurmodes/blurmotion.h"
 #include "filters/motion/blurmodes/blurradial.h"
 #include "filters/sharpen/lentiko.h"
+#include "formats/filesaveoptionsbase.h"
 #include "platform/applicationsettings.h"
+#include "support/longnames.h"
 #include "support/specialfiles.h"
 #include "support/testpaths.h"
 
@@ -27,8 +31,15 @@
 #include <QtTest/QSignalSpy>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <thread>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace test_batchthread {
 
@@ -45,6 +56,19 @@ using Nuvra::Test::programOutput;
 using Nuvra::Test::runToEnd;
 using Nuvra::Test::writePicture;
 
+// The report of a run that the answer No left without a file to process.
+constexpr char NothingWritten[]
+    = "Nothing was written: the results already there were kept, and no other file was to be processed.";
+
+// A file of a picture's name that holds no picture.
+void writeNoPicture(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
 class BatchThreadTest : public ::testing::Test
 {
 protected:
@@ -56,6 +80,15 @@ protected:
         target = m_dir.filePath(QStringLiteral("target"));
         QDir().mkpath(source);
         QDir().mkpath(target);
+    }
+
+    // A new source folder of these pictures, each of its own.
+    void writeSources(const QStringList& names)
+    {
+        QDir(source).removeRecursively();
+        int seed = 1;
+        for (const QString& name : names)
+            writePicture(source + QLatin1Char('/') + name, seed++);
     }
 
     // Three PNGs in two folders.
@@ -222,10 +255,7 @@ TEST_F(BatchThreadTest, ARunIntoItsOwnFolderRunAgainLeavesItsResultsOut)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QDir(source).removeRecursively();
-        int seed = 1;
-        for (const QString& name : c.sources)
-            writePicture(source + QLatin1Char('/') + name, seed++);
+        writeSources(c.sources);
         QStringList all = c.sources + c.results;
         std::sort(all.begin(), all.end());
         const QString folder = QFileInfo(source).canonicalFilePath();
@@ -245,7 +275,8 @@ TEST_F(BatchThreadTest, ARunIntoItsOwnFolderRunAgainLeavesItsResultsOut)
             QObject receiver;
             answerReplaceQuestions(thread, receiver, answer, asked);
             ASSERT_TRUE(runToEnd(thread));
-            EXPECT_EQ(thread.errorText, QString());
+            // Every result is there already: kept, nothing is left to do.
+            EXPECT_EQ(thread.errorText, answer ? QString() : QLatin1String(NothingWritten));
             EXPECT_EQ(filesUnder(source), all) << "no result of a result, no numbered second result";
             if (first.isEmpty()) {
                 EXPECT_EQ(asked.size(), 0);
@@ -267,6 +298,59 @@ TEST_F(BatchThreadTest, ARunIntoItsOwnFolderRunAgainLeavesItsResultsOut)
             for (const QString& path : resultPaths)
                 EXPECT_EQ(fileBytes(path) == first.value(path), !answer) << path.toStdString();
         }
+    }
+}
+
+// Results are known by the run's naming whatever their format: a run into its own folder after one
+// in another save mode takes none of the earlier results as a source, numbered ones included.
+TEST_F(BatchThreadTest, ARerunInAnotherSaveModeTakesNoEarlierResultAsASource)
+{
+    const struct
+    {
+        const char* name;
+        int first, again; // the save modes of the two runs
+        QStringList sources; // below the source folder
+        QStringList results; // what the first run writes beside them
+        QStringList written; // and the second
+    } cases[] = {
+        { "jpeg, then png", BatchThread::SaveJpegHigh, BatchThread::SavePng, { "a.png" }, { "a_Lentiko.jpg" },
+            { "a_Lentiko.png" } },
+        { "the source's format, then tiff", BatchThread::SaveAsSource, BatchThread::SaveTiff, { "a.png", "sub/B.JPG" },
+            { "a_Lentiko.png", "sub/B_Lentiko.JPG" }, { "a_Lentiko.tif", "sub/B_Lentiko.tif" } },
+        { "tiff, then the source's format", BatchThread::SaveTiff, BatchThread::SaveAsSource, { "a.png", "b.bmp" },
+            { "a_Lentiko.tif", "b_Lentiko.tif" }, { "a_Lentiko.png", "b_Lentiko.bmp" } },
+        { "numbered clashes, then jpeg", BatchThread::SavePng, BatchThread::SaveJpegBest, { "x.bmp", "x.png" },
+            { "x_Lentiko.png", "x_Lentiko (2).png" }, { "x_Lentiko.jpg", "x_Lentiko (2).jpg" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeSources(c.sources);
+        const QString folder = QFileInfo(source).canonicalFilePath();
+        const auto paths = [&](const QStringList& names) {
+            QStringList out;
+            for (const QString& name : names)
+                out.append(folder + QLatin1Char('/') + name);
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        for (const auto& [mode, written] : { std::pair { c.first, c.results }, { c.again, c.written } }) {
+            SCOPED_TRACE(mode);
+            LentikoBatchThread thread;
+            configure(thread, LentikoBatchThread::ModeMotionBlur, mode);
+            thread.targetFolder = source;
+            QList<QStringList> asked;
+            QObject receiver;
+            answerReplaceQuestions(thread, receiver, true, asked);
+            ASSERT_TRUE(runToEnd(thread));
+            EXPECT_EQ(thread.errorText, QString());
+            EXPECT_EQ(asked.size(), 0) << "no earlier result is replaced";
+            QStringList saved = thread.savedFiles;
+            std::sort(saved.begin(), saved.end());
+            EXPECT_EQ(saved, paths(written)) << "the sources alone, not the first run's results";
+        }
+        QStringList all = c.sources + c.results + c.written;
+        std::sort(all.begin(), all.end());
+        EXPECT_EQ(filesUnder(source), all);
     }
 }
 
@@ -479,16 +563,11 @@ TEST_F(BatchThreadTest, RefusedFoldersAndEmptyTrees)
 TEST_F(BatchThreadTest, FailingFilesAreListedAndTheRunGoesOn)
 {
     writePicture(source + QStringLiteral("/a.png"), 1);
-    QFile bad(source + QStringLiteral("/b.png"));
-    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-    bad.write("\x89PNG\r\n\x1a\nnot really");
-    bad.close();
+    const QFileInfo bad(source + QStringLiteral("/b.png"));
+    writeNoPicture(bad.filePath(), "\x89PNG\r\n\x1a\nnot really");
     writePicture(source + QStringLiteral("/c.png"), 3);
-    QFile worse(source + QStringLiteral("/sub/d.png"));
-    QDir().mkpath(source + QStringLiteral("/sub"));
-    ASSERT_TRUE(worse.open(QIODevice::WriteOnly));
-    worse.write("nothing");
-    worse.close();
+    const QFileInfo worse(source + QStringLiteral("/sub/d.png"));
+    writeNoPicture(worse.filePath(), "nothing");
     writePicture(source + QStringLiteral("/sub/e.png"), 5);
 
     LentikoBatchThread thread;
@@ -497,8 +576,8 @@ TEST_F(BatchThreadTest, FailingFilesAreListedAndTheRunGoesOn)
     // The files after a failure in the same folder are processed too.
     EXPECT_EQ(filesUnder(target), QStringList({ "a.png", "c.png", "sub/e.png" }));
     ASSERT_EQ(thread.failedFiles.size(), 2);
-    EXPECT_TRUE(thread.failedFiles[0].startsWith(QFileInfo(bad).absoluteFilePath() + QStringLiteral(": ")));
-    EXPECT_TRUE(thread.failedFiles[1].startsWith(QFileInfo(worse).absoluteFilePath() + QStringLiteral(": ")));
+    EXPECT_TRUE(thread.failedFiles[0].startsWith(bad.absoluteFilePath() + QStringLiteral(": ")));
+    EXPECT_TRUE(thread.failedFiles[1].startsWith(worse.absoluteFilePath() + QStringLiteral(": ")));
     for (const QString& line : thread.failedFiles) {
         EXPECT_GT(line.size(), line.indexOf(QStringLiteral(": ")) + 2) << "no reason given";
         EXPECT_TRUE(thread.errorText.contains(line));
@@ -527,29 +606,66 @@ TEST_F(BatchThreadTest, ClashingResultNamesAreNumberedInsteadOfReplaced)
     EXPECT_EQ(filesUnder(source), QStringList({ "x.bmp", "x.png", "x_Lentiko (2).jpg", "x_Lentiko.jpg" }));
 }
 
+// Results that would replace files already there are announced once, before anything is written.
+// Yes replaces them; No keeps them and processes the other sources, and a run that No leaves
+// nothing to do says that it wrote nothing.
 TEST_F(BatchThreadTest, ReplacingEarlierFilesIsAnnouncedOnceBeforeTheRun)
 {
     writeTree();
-    writePicture(target + QStringLiteral("/a.png"), 9);
-    writePicture(target + QStringLiteral("/sub/c.png"), 9);
-    const QByteArray old = fileBytes(target + QStringLiteral("/a.png"));
-    for (const bool replace : { false, true }) {
-        SCOPED_TRACE(replace);
+    const QStringList all { "a.png", "b.png", "sub/c.png" };
+    const struct
+    {
+        const char* name;
+        QStringList there; // results there before the run
+        bool replace;
+        QStringList written; // the results the run writes, in order
+        const char* error;
+    } cases[] = {
+        { "some there, replaced", { "a.png", "sub/c.png" }, true, all, "" },
+        { "some there, kept: the others are written", { "a.png", "sub/c.png" }, false, { "b.png" }, "" },
+        { "all there, replaced", all, true, all, "" },
+        { "all there, kept: nothing is written, and the report says so", all, false, {}, NothingWritten },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(target).removeRecursively();
+        QMap<QString, QByteArray> old;
+        for (const QString& name : c.there) {
+            writePicture(target + QLatin1Char('/') + name, 9);
+            old.insert(name, fileBytes(target + QLatin1Char('/') + name));
+        }
         LentikoBatchThread thread;
         configure(thread, LentikoBatchThread::ModeMotionBlur, BatchThread::SavePng);
         QList<QStringList> asked;
         QObject receiver;
-        answerReplaceQuestions(thread, receiver, replace, asked, [&] {
-            // Nothing is written while the question is open.
-            EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/b.png")));
+        answerReplaceQuestions(thread, receiver, c.replace, asked,
+            [&] { EXPECT_EQ(filesUnder(target), c.there) << "nothing is written while the question is open"; });
+        QStringList counts;
+        QObject::connect(&thread, &BatchThread::setLabelText, &receiver, [&](int line, const QString& text) {
+            if (line == 1 && text.startsWith(QStringLiteral("Processing")))
+                counts.append(text);
         });
         ASSERT_TRUE(runToEnd(thread));
-        EXPECT_EQ(thread.errorText, QString());
-        ASSERT_EQ(asked.size(), 1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(thread.errorText, QLatin1String(c.error));
         const QString out = QFileInfo(target).canonicalFilePath();
-        EXPECT_EQ(asked[0], QStringList({ out + "/a.png", out + "/sub/c.png" }));
-        EXPECT_EQ(fileBytes(target + QStringLiteral("/a.png")) == old, !replace);
-        EXPECT_EQ(QFileInfo::exists(target + QStringLiteral("/b.png")), replace);
+        QStringList there;
+        for (const QString& name : c.there)
+            there.append(out + QLatin1Char('/') + name);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked[0], there);
+        QStringList written;
+        for (const QString& name : c.written)
+            written.append(out + QLatin1Char('/') + name);
+        EXPECT_EQ(thread.savedFiles, written);
+        EXPECT_EQ(filesUnder(target), all);
+        for (const QString& name : c.there)
+            EXPECT_EQ(fileBytes(target + QLatin1Char('/') + name) == old.value(name), !c.written.contains(name))
+                << name.toStdString();
+        // The count runs over the files that are processed.
+        if (!c.written.isEmpty()) {
+            EXPECT_EQ(counts.value(counts.size() - 1), QStringLiteral("Processing %1 of %1").arg(c.written.size()));
+        }
     }
 }
 
@@ -855,6 +971,328 @@ TEST_F(BatchThreadTest, CancelDuringALoadOrASaveEndsTheRunWithoutAPartOfAFile)
         EXPECT_EQ(thread.failedFiles, QStringList());
         EXPECT_EQ(thread.images, c.images);
         EXPECT_EQ(filesUnder(target), QStringList());
+    }
+}
+
+// Any name the file system takes can be a result: long names (about 82 CJK characters are 250
+// bytes) are saved by a batch, new and replaced, and by a single save; a name one byte too long is
+// refused by both with the system's reason. Nothing is left beside the results.
+TEST_F(BatchThreadTest, NamesAsLongAsTheFileSystemTakesAreSavedByABatchAndASingleSave)
+{
+    const std::vector<Nuvra::Test::LongFileName> cases = Nuvra::Test::longFileNames();
+    const QString single = m_dir.filePath(QStringLiteral("single"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(QFile::encodeName(c.file).size(), c.bytes);
+        QDir(source).removeRecursively();
+        QDir(target).removeRecursively();
+        QDir(single).removeRecursively();
+        QDir().mkpath(target);
+        QDir().mkpath(single);
+        writePicture(source + QLatin1Char('/') + c.file, 1);
+        const QString out = QFileInfo(target).canonicalFilePath();
+        for (const char* round : { "new", "replaced" }) {
+            SCOPED_TRACE(round);
+            LentikoBatchThread thread;
+            configure(thread, LentikoBatchThread::ModeMotionBlur, BatchThread::SavePng, false);
+            QList<QStringList> asked;
+            QObject receiver;
+            answerReplaceQuestions(thread, receiver, true, asked);
+            ASSERT_TRUE(runToEnd(thread));
+            EXPECT_EQ(thread.errorText.toStdString(), "");
+            EXPECT_EQ(thread.savedFiles, QStringList { out + QLatin1Char('/') + c.file });
+            EXPECT_EQ(filesUnder(target), QStringList { c.file });
+
+            const PixelPlane plane = loadPlane(source + QLatin1Char('/') + c.file);
+            Document::FileFormat::FileFormatManager registry;
+            registry.SetSilentMode(true);
+            const Document::shared_ptr<Document::MetaData> metadata(new Document::MetaData());
+            const auto options = registry.GetNativeSaveOptions(single + QLatin1Char('/') + c.file, plane, metadata);
+            ASSERT_TRUE(options);
+            EXPECT_TRUE(registry.Save(options, nullptr)) << registry.lastError.toStdString();
+            EXPECT_EQ(filesUnder(single), QStringList { c.file });
+        }
+    }
+
+    // One byte more: a single save of 256 bytes, and a result beside its 250-byte source, which
+    // the run's suffix takes to 258.
+    const QString tooLong = QString(252, QLatin1Char('p')) + QStringLiteral(".png");
+    Document::FileFormat::FileFormatManager registry;
+    registry.SetSilentMode(true);
+    const Document::shared_ptr<Document::MetaData> metadata(new Document::MetaData());
+    const auto options = registry.GetNativeSaveOptions(
+        single + QLatin1Char('/') + tooLong, loadPlane(source + QLatin1Char('/') + cases.back().file), metadata);
+    ASSERT_TRUE(options);
+    EXPECT_FALSE(registry.Save(options, nullptr));
+    EXPECT_EQ(registry.lastError, qt_error_string(ENAMETOOLONG));
+    QDir(source).removeRecursively();
+    const QString besideSource = QString(246, QLatin1Char('p')) + QStringLiteral(".png");
+    writePicture(source + QLatin1Char('/') + besideSource, 1);
+    LentikoBatchThread thread;
+    configure(thread, LentikoBatchThread::ModeMotionBlur, BatchThread::SavePng, false);
+    thread.targetFolder = source;
+    ASSERT_TRUE(runToEnd(thread));
+    EXPECT_EQ(thread.errorText,
+        QStringLiteral("These files could not be processed:\n%1/%2: %3")
+            .arg(QFileInfo(source).absoluteFilePath(), besideSource, qt_error_string(ENAMETOOLONG)));
+    EXPECT_EQ(filesUnder(source), QStringList { besideSource });
+}
+
+// A sub-folder of the target that cannot be made ends the run: the report names it with the
+// system's reason, and keeps the files that failed before.
+TEST_F(BatchThreadTest, ASubFolderThatCannotBeMadeIsReportedWithItsCauseAndTheFailuresBefore)
+{
+    writePicture(source + QStringLiteral("/a.png"), 1);
+    const QFileInfo bad(source + QStringLiteral("/b.png"));
+    writeNoPicture(bad.filePath(), "\x89PNG\r\n\x1a\nnot really");
+    writePicture(source + QStringLiteral("/t19/sub/c.png"), 3);
+    const struct
+    {
+        const char* name;
+        const char* file; // a file where the run needs a folder, below the target
+        const char* folder; // the folder that cannot be made, below the target
+        int cause;
+    } cases[] = {
+        { "a file in the sub-folder's place", "t19/sub", "t19/sub", ENOTDIR },
+        { "a file in its parent's place", "t19", "t19", ENOTDIR },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(target).removeRecursively();
+        const QString planted = target + QLatin1Char('/') + QLatin1String(c.file);
+        QDir().mkpath(QFileInfo(planted).absolutePath());
+        QFile file(planted);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        LentikoBatchThread thread;
+        configure(thread, LentikoBatchThread::ModeMotionBlur, BatchThread::SavePng);
+        ASSERT_TRUE(runToEnd(thread));
+        const QString out = QFileInfo(target).canonicalFilePath();
+        ASSERT_EQ(thread.failedFiles.size(), 1);
+        EXPECT_TRUE(thread.failedFiles[0].startsWith(bad.absoluteFilePath() + QStringLiteral(": ")));
+        EXPECT_EQ(thread.errorText,
+            QStringLiteral("Cannot create folder '%1/%2': %3\nThese files could not be processed:\n%4")
+                .arg(out, QLatin1String(c.folder), qt_error_string(c.cause), thread.failedFiles[0]));
+        EXPECT_EQ(thread.savedFiles, QStringList { out + QStringLiteral("/a.png") });
+    }
+}
+
+// A target folder renamed, replaced or removed during the run: the results are in the folder the
+// run opened, wherever it went; the run stops at the next file and says where they are, or that
+// they went with the folder. A name that still leads there (a link to it) changes nothing.
+TEST_F(BatchThreadTest, ATargetFolderMovedDuringTheRunIsReportedWhereTheResultsAre)
+{
+    writePicture(source + QStringLiteral("/a.png"), 1);
+    writePicture(source + QStringLiteral("/b.png"), 2);
+    writePicture(source + QStringLiteral("/c.png"), 3);
+    enum Change { Renamed, Replaced, ReplacedByALinkToIt, Removed };
+    const QString moved = m_dir.filePath(QStringLiteral("moved"));
+    const struct
+    {
+        const char* name;
+        Change change;
+        QStringList saved; // where the results are, below the temporary folder
+        const char* note; // the first line of the report; %1 the target, %2 where it went
+        QStringList failed; // the sources that failed
+    } cases[] = {
+        { "renamed", Renamed, { "moved/a.png", "moved/b.png" },
+            "The target folder %1 was moved or replaced during the run, which stopped there. The results are in "
+            "%2.",
+            {} },
+        { "replaced by another folder", Replaced, { "moved/a.png", "moved/b.png" },
+            "The target folder %1 was moved or replaced during the run, which stopped there. The results are in "
+            "%2.",
+            {} },
+        { "replaced by a link to it", ReplacedByALinkToIt, { "target/a.png", "target/b.png", "target/c.png" }, "", {} },
+        { "removed", Removed, {}, "The target folder %1 was removed during the run, which stopped there.",
+            { "b.png" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(target);
+        QDir(target).removeRecursively();
+        QDir(moved).removeRecursively();
+        QDir().mkpath(target);
+        const QString out = QFileInfo(target).canonicalFilePath();
+        const QString base = QFileInfo(m_dir.path()).canonicalFilePath();
+        CancellingThread thread;
+        configure(thread, LentikoBatchThread::ModeMotionBlur, BatchThread::SavePng, false);
+        // While the second file is processed, after the first result was saved.
+        thread.atImage = [&](CancellingThread& t) {
+            if (t.images != 2)
+                return;
+            switch (c.change) {
+            case Renamed:
+                EXPECT_TRUE(QDir().rename(target, moved));
+                break;
+            case Replaced:
+                EXPECT_TRUE(QDir().rename(target, moved) && QDir().mkpath(target));
+                break;
+            case ReplacedByALinkToIt:
+                EXPECT_TRUE(QDir().rename(target, moved) && QFile::link(moved, target));
+                break;
+            case Removed:
+                EXPECT_TRUE(QDir(target).removeRecursively());
+                break;
+            }
+        };
+        ASSERT_TRUE(runToEnd(thread));
+        QStringList saved;
+        for (const QString& name : c.saved)
+            saved.append(base + QLatin1Char('/') + name);
+        EXPECT_EQ(thread.savedFiles, saved);
+        for (const QString& path : saved)
+            EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+        QStringList lines;
+        if (*c.note) {
+            const QString note = QString::fromLatin1(c.note).arg(out);
+            lines.append(note.contains(QStringLiteral("%2")) ? note.arg(base + QStringLiteral("/moved")) : note);
+        }
+        ASSERT_EQ(thread.failedFiles.size(), c.failed.size()) << thread.errorText.toStdString();
+        if (!c.failed.isEmpty()) {
+            lines.append(QStringLiteral("These files could not be processed:"));
+            for (qsizetype i = 0; i < c.failed.size(); ++i) {
+                EXPECT_TRUE(thread.failedFiles[i].startsWith(
+                    QFileInfo(source + QLatin1Char('/') + c.failed[i]).absoluteFilePath() + QStringLiteral(": ")));
+                lines.append(thread.failedFiles[i]);
+            }
+        }
+        EXPECT_EQ(thread.errorText, lines.join(QLatin1Char('\n')));
+        if (c.change == Replaced) {
+            EXPECT_EQ(filesUnder(target), QStringList()) << "nothing goes into the folder put in its place";
+        }
+    }
+}
+
+// The words of the child below, one line each, in base 64.
+constexpr char ChildBatch[] = "batch-report: ";
+constexpr char ChildSingle[] = "single-save: ";
+constexpr char SavedWord[] = "saved";
+
+// Runs in a child process only, as the user its parent chose: a batch of the source folder into
+// the target folder that answers Yes to the replace question, then a single save of the source's
+// picture under its name in the target folder.
+TEST(BatchAsAUser, DISABLED_RunInChild)
+{
+    Nuvra::Test::ensureIsolatedGuiApplication();
+    const QString source = qEnvironmentVariable("NUVRA_BATCH_SOURCE");
+    const QString target = qEnvironmentVariable("NUVRA_BATCH_TARGET");
+    LentikoBatchThread thread;
+    thread.sourceFolder = source;
+    thread.targetFolder = target;
+    thread.saveMode = BatchThread::SavePng;
+    thread.mode = LentikoBatchThread::ModeMotionBlur;
+    thread.readSaveSettings();
+    QList<QStringList> asked;
+    QObject receiver;
+    answerReplaceQuestions(thread, receiver, true, asked);
+    ASSERT_TRUE(runToEnd(thread));
+    std::printf("%s%s\n", ChildBatch, thread.errorText.toUtf8().toBase64().constData());
+
+    const QString name = QDir(source).entryList(QDir::Files).value(0);
+    Document::FileFormat::FileFormatManager registry;
+    registry.SetSilentMode(true);
+    const Document::shared_ptr<Document::MetaData> metadata(new Document::MetaData());
+    const auto options
+        = registry.GetNativeSaveOptions(target + QLatin1Char('/') + name, loadPlane(source + '/' + name), metadata);
+    ASSERT_TRUE(options);
+    const QString said = registry.Save(options, nullptr) ? QString::fromLatin1(SavedWord) : registry.lastError;
+    std::printf("%s%s\n", ChildSingle, said.toUtf8().toBase64().constData());
+    std::fflush(stdout);
+}
+
+// What the child said after `word`, or why it said nothing.
+QString childWord(const QString& out, const char* word)
+{
+    const qsizetype at = out.indexOf(QLatin1String(word));
+    if (at < 0)
+        return QStringLiteral("no word from the child: ") + out;
+    const qsizetype start = at + qsizetype(std::strlen(word));
+    return QString::fromUtf8(
+        QByteArray::fromBase64(out.mid(start, out.indexOf(QLatin1Char('\n'), start) - start).toLatin1()));
+}
+
+// A result that the user may not write (a read-only file, another user's file in a folder the
+// user's group may write) is left as it was, as a single save leaves it, and the report says why;
+// one the user may write is replaced by both. The runs are made as the user nobody when the tests
+// run as root, whose rights no mode bit withholds; as another user, the rows that need a second
+// user's file cannot be set up and are left out.
+TEST_F(BatchThreadTest, ResultsTheUserMayNotWriteAreLeftAsASingleSaveLeavesThem)
+{
+    const bool root = ::geteuid() == 0;
+    constexpr uid_t Nobody = 65534;
+    const uid_t user = root ? Nobody : ::geteuid();
+    const gid_t group = root ? Nobody : ::getegid();
+    enum Owner { User, Other };
+    const struct
+    {
+        const char* name;
+        Owner folderOwner;
+        unsigned folderMode;
+        Owner fileOwner;
+        unsigned fileMode;
+        bool replaced;
+    } cases[] = {
+        { "a read-only file of the user's", User, 0755, User, 0444, false },
+        { "another user's file in a group-writable folder", Other, 0775, Other, 0644, false },
+        { "another user's group-writable file in a group-writable folder", Other, 0775, Other, 0664, true },
+        { "the user's own file", User, 0755, User, 0644, true },
+    };
+    // The user of the child must reach the folders.
+    ASSERT_TRUE(QFile::setPermissions(m_dir.path(),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+            | QFile::ExeOther));
+    writePicture(source + QStringLiteral("/x.png"), 1);
+    const QString sourcePath = QFileInfo(source + QStringLiteral("/x.png")).absoluteFilePath();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!root && (c.folderOwner == Other || c.fileOwner == Other)) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": a second user's file needs root to be made\n";
+            continue;
+        }
+        const QString folder = m_dir.filePath(QStringLiteral("rights"));
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString result = folder + QStringLiteral("/x.png");
+        writePicture(result, 9);
+        const QByteArray old = fileBytes(result);
+        // The other user is root; the group of a group-writable node is the user's.
+        const auto own = [&](const QString& path, Owner owner, unsigned mode) {
+            const uid_t uid = owner == User ? user : 0;
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), uid, group), 0) << path.toStdString();
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        };
+        own(folder, c.folderOwner, c.folderMode);
+        own(result, c.fileOwner, c.fileMode);
+
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("NUVRA_BATCH_SOURCE"), source);
+        environment.insert(QStringLiteral("NUVRA_BATCH_TARGET"), folder);
+        child.setProcessEnvironment(environment);
+        // Between fork and exec: only calls that are safe there.
+        child.setChildProcessModifier([root, user, group] {
+            if (root && (::setgroups(1, &group) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0))
+                ::_exit(126);
+        });
+        child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+            { QStringLiteral("--gtest_filter=BatchAsAUser.DISABLED_RunInChild"),
+                QStringLiteral("--gtest_also_run_disabled_tests") });
+        ASSERT_TRUE(child.waitForFinished(120000)) << "the child did not finish";
+        const QString out = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
+        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+
+        const QString refusal = QStringLiteral("Existing file %1 is not writable").arg(result);
+        EXPECT_EQ(childWord(out, ChildBatch).toStdString(),
+            c.replaced
+                ? std::string()
+                : QStringLiteral("These files could not be processed:\n%1: %2").arg(sourcePath, refusal).toStdString());
+        EXPECT_EQ(
+            childWord(out, ChildSingle).toStdString(), c.replaced ? std::string(SavedWord) : refusal.toStdString());
+        EXPECT_EQ(fileBytes(result) != old, c.replaced);
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList { QStringLiteral("x.png") })
+            << "nothing is left beside the result";
     }
 }
 

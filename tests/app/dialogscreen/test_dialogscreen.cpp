@@ -2,7 +2,8 @@
 // (NUVRA_DESKTOP: 1366 x 768 and 1280 x 720, at the interface scale the screen gives): each opens
 // with its frame, title bar included, inside the screen, no smaller than its content needs, with
 // a title bar of its own (a frame larger than the window), in English, German and Japanese. A
-// picture of the whole screen is taken of each.
+// picture of the whole screen is taken of each. The batch command's replace question, asked by
+// the run as it starts, opens centred on the progress window.
 
 #include "app/mainwindow/mainwindowfixture.h"
 
@@ -10,6 +11,7 @@
 
 #include "app/actions/lentikoactionset.h"
 #include "app/batch/batchprogressui.h"
+#include "app/batch/batchthread.h"
 #include "app/batch/batchui.h"
 #include "app/mainwindow/optionsui.h"
 #include "app/mainwindow/systemfiledialogs.h"
@@ -30,7 +32,11 @@
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtPrintSupport/QPrinter>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -289,5 +295,126 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, DialogScreen,
     [](const ::testing::TestParamInfo<std::tuple<DialogCase, const char*>>& info) {
         return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param);
     });
+
+// The batch command's replace question opens centred on the progress window and inside the screen:
+// asked by a run of the command as the user runs it, into a folder that holds every result already
+// (No keeps them, and the run then says that it wrote nothing), and asked at once as the progress
+// window is shown, before the window manager has placed it.
+TEST(BatchQuestionScreen, TheReplaceQuestionOpensCentredOnTheProgressWindow)
+{
+    Nuvra::Test::mainWindowApplication();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString source = folder.filePath(QStringLiteral("in"));
+    const QString target = folder.filePath(QStringLiteral("out"));
+    for (const QString& path : { source, target })
+        for (const char* name : { "/a.png", "/b.png" }) {
+            QDir().mkpath(path);
+            QImage image(48, 40, QImage::Format_RGB888);
+            image.fill(Qt::darkCyan);
+            ASSERT_TRUE(image.save(path + QLatin1String(name)));
+        }
+    const auto bytes = [&] {
+        QFile file(target + QStringLiteral("/a.png"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray kept = bytes();
+    PluginUI window;
+    window.show();
+    ASSERT_TRUE(settleFramed(window));
+    const QSize size = QGuiApplication::primaryScreen()->geometry().size();
+    QDir().mkpath(Nuvra::Test::testPath("screenshots"));
+
+    enum Moment { ByTheRun, AtOnce };
+    const struct
+    {
+        const char* name;
+        Moment moment;
+        const char* picture;
+    } cases[] = {
+        { "asked by the run as it starts", ByTheRun, "batch" },
+        { "asked at once as the progress window is shown", AtOnce, "batchatonce" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString picture = Nuvra::Test::testPath("screenshots", u"/dialogscreen-")
+            + QStringLiteral("%1x%2-%3").arg(size.width()).arg(size.height()).arg(QLatin1String(c.picture));
+        std::optional<QRect> question;
+        std::optional<QRect> progress;
+        QMargins questionFrame;
+        QMargins progressFrame;
+        QString ended;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* batch = qobject_cast<BatchUI*>(modal)) {
+                batch->findChild<QLineEdit*>(QStringLiteral("editSource"))->setText(source);
+                batch->findChild<QLineEdit*>(QStringLiteral("editTarget"))->setText(target);
+                auto* format = batch->findChild<QComboBox*>(QStringLiteral("comboSaveAs"));
+                format->setCurrentIndex(format->findData(BatchThread::SavePng));
+                batch->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+                return;
+            }
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box)
+                return;
+            watch.stop();
+            // A box has a fixed size; a window manager that is slow to frame it may report the
+            // window it was made as first.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return box->size() == box->minimumSize(); }, SettleMs))
+                << "never at its size";
+            EXPECT_TRUE(settleFramed(*box)) << "never framed, or never still";
+            EXPECT_TRUE(box->screen()->grabWindow(0).save(picture + (question ? "-ended.png" : "-question.png")));
+            if (!question) {
+                question = box->frameGeometry();
+                questionFrame = box->windowHandle()->frameMargins();
+                if (QWidget* parent = box->parentWidget()) {
+                    progress = parent->window()->frameGeometry();
+                    progressFrame = parent->window()->windowHandle()->frameMargins();
+                }
+                box->button(QMessageBox::No)->click();
+            } else {
+                ended = box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+            watch.start();
+        });
+        watch.start();
+        if (c.moment == ByTheRun) {
+            window.showBatch();
+        } else {
+            BatchProgressUI dialog(&window);
+            bool answered = false;
+            QObject::connect(&dialog, &BatchProgressUI::replaceAnswered, [&] { answered = true; });
+            dialog.show();
+            dialog.askReplace({ target + QStringLiteral("/a.png") });
+            EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, SettleMs * 2)) << "never answered";
+        }
+        watch.stop();
+
+        ASSERT_TRUE(question) << "no question was asked";
+        ASSERT_TRUE(progress) << "the question has no parent";
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(*question))
+            << rectText(*question).toStdString();
+        // Centred to the pixel, but for what the question's own frame adds: it is known only once
+        // the window manager has framed the question, which is placed with the progress window's
+        // frame in its stead (a window manager frames a window that may be resized with a wider
+        // bottom edge).
+        const QMargins apart = questionFrame - progressFrame;
+        const QPoint off = question->center() - progress->center();
+        const std::string where
+            = "question " + rectText(*question).toStdString() + ", progress " + rectText(*progress).toStdString();
+        EXPECT_LE(std::abs(off.x()), 1 + (std::abs(apart.left()) + std::abs(apart.right())) / 2) << where;
+        EXPECT_LE(std::abs(off.y()), 1 + (std::abs(apart.top()) + std::abs(apart.bottom())) / 2) << where;
+        if (c.moment == ByTheRun) {
+            EXPECT_EQ(ended,
+                QCoreApplication::translate("Batching",
+                    "Nothing was written: the results already there were kept, and no other file was to be "
+                    "processed."));
+            EXPECT_EQ(bytes(), kept) << "No keeps the results";
+        }
+    }
+}
 
 } // namespace test_dialogscreen
