@@ -245,6 +245,7 @@ void PluginUI::setupButtons()
     m_actionSet->m_saveAction->connect(ui->btnFileSave, this, SLOT(my_btnFileSave_clicked()));
     m_actionSet->m_printAction->connect(ui->btnPrint, this, SLOT(my_btnPrint_clicked()));
     m_actionSet->m_runAction->connect(ui->btnRun, this, SLOT(run()));
+    connect(m_actionSet.get(), &ActionSet::cancelRequested, this, &PluginUI::cancelRunning);
     if (m_actionSet->m_batchAction)
         m_actionSet->m_batchAction->connect(ui->btnBatch, this, SLOT(showBatch()));
     m_actionSet->m_aboutAction->becomeDefaultFor(ui->btnInfo);

@@ -203,6 +203,8 @@ public:
 public slots:
     void my_modeCombo_activated(int index);
     void run();
+    // Run > Cancel: what the Cancel button of the running work's progress panel does.
+    void cancelRunning();
     void resizeParamPanel();
     void OnWorkSpaceBusyChanged();
     void OnFilterValueChanged();

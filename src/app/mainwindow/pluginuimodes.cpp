@@ -6,6 +6,8 @@
 
 #include "app/actions/actionwrapper.h"
 #include "app/actions/lentikoactionset.h"
+#include "app/mainwindow/fileloadthread.h"
+#include "app/mainwindow/filesavethread.h"
 #include "base/settings.h"
 #include "crop/croptoolui.h"
 #include "dataview/imagewindow.h"
@@ -469,6 +471,21 @@ bool PluginUI::modeJobRunning() const
     if (const auto* simple = dynamic_cast<const Document::Filters::SimpleFilter*>(filter))
         return simple->JobInProcessing() || computingFullResult(simple);
     return false;
+}
+
+void PluginUI::cancelRunning()
+{
+    // The menu shows Cancel while a file operation or a full-size result holds the window; both
+    // show a progress panel whose button the command stands for.
+    if (m_loadThread->isRunning() || m_saveThread->isRunning() || m_cropThread) {
+        m_progressData.setCanceled();
+        return;
+    }
+    if (!modeJobRunning())
+        return;
+    // The slot the mode's panel button reaches, through the base as its connection calls it.
+    if (auto* threaded = dynamic_cast<Document::Filters::ThreadFilterUI*>(modeFilter(m_currentMode).get()))
+        threaded->CancelEval();
 }
 
 void PluginUI::checkAndWaitTransaction(bool cancel)

@@ -636,23 +636,33 @@ void SimpleFilter::CommitReduced(const tRegion<int>& region)
         DataStorage::copy(*plane, m_previewPyramid->level(0), channels, region, PointT<int>());
 }
 
+// A job writes into the filter's own plane only, and the layer takes it at the job's end: the
+// layer, and with it what is shown and what a save writes, still holds what it held before a
+// cancelled job, a complete earlier result among it. Only the plane forgets the job's partial
+// output where nothing computed is kept.
 void SimpleFilter::Rollback(const tRegion<int>& region)
 {
     if (m_state == Exit)
         return;
-    RestoreBackground(m_currentLevel, region);
-    for (const RectT<int>& r : region)
-        m_shown.Exclude(r);
+    tRegion<int> partial = region;
+    for (const RectT<int>& r : m_computed)
+        partial.Exclude(r);
+    RestoreResult(m_currentLevel, partial);
+}
+
+void SimpleFilter::RestoreResult(int level, const tRegion<int>& region)
+{
+    // A level whose planes the next job sets up has nothing to restore in them.
+    if (!region.isEmpty() && m_result.channelCount() > 0 && level == m_currentLevel && !hasFlag(LevelPending))
+        DataStorage::copy(m_result, m_levelSource, m_levelSource.channelSet(DataStorage::FilterAll),
+            ToLevel(region, level), PointT<int>());
 }
 
 void SimpleFilter::RestoreBackground(int level, const tRegion<int>& region)
 {
     if (region.isEmpty())
         return;
-    // A level whose planes the next job sets up has nothing to restore in them.
-    if (m_result.channelCount() > 0 && level == m_currentLevel && !hasFlag(LevelPending))
-        DataStorage::copy(m_result, m_levelSource, m_levelSource.channelSet(DataStorage::FilterAll),
-            ToLevel(region, level), PointT<int>());
+    RestoreResult(level, region);
     // A full-size preview was written into the layer, with reduced previews on as well, so it is
     // taken back out of it; a reduced one stays until its area is computed again or the work ends.
     if (level > 0)

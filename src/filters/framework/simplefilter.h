@@ -218,6 +218,7 @@ protected:
     void ReportEvalFailure() noexcept { setFlag(EvalFailed, true); }
 
     void CreateDefferedTransaction();
+    // Unprocessed data back into the region, of the filter's result plane and of the layer.
     void RestoreBackground(int level, const DataStorage::tRegion<int>& region);
     // Prepares what the second view shows for the split mode.
     void InitSlavePyramid(int mode);
@@ -277,6 +278,8 @@ private:
     void MixBySelection();
     void HandleFinished();
     void HandleCanceled();
+    // Unprocessed data back into the region of the result plane at the level.
+    void RestoreResult(int level, const DataStorage::tRegion<int>& region);
     void WriteToLayer(const DataStorage::PixelPlane& from, const DataStorage::tRegion<int>& region);
     void InvalidateRegion(const DataStorage::tRegion<int>& region);
     DataStorage::PixelPlane* WritablePlane();
@@ -358,6 +361,8 @@ private:
     std::unique_ptr<DataView::PreviewRectTool> m_boxTool;
 
     DataStorage::tRegion<int> m_computed;
+    // Of the computed region, what the layer holds with the prepared job's parameters at its level.
+    DataStorage::tRegion<int> m_keptComputed;
     DataStorage::tRegion<int> m_jobRegion;
     DataStorage::tRegion<int> m_shown;
 };

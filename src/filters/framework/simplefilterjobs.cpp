@@ -121,6 +121,7 @@ void SimpleFilter::PrepareLevel(int level)
         ShowPreviewPyramid();
     setFlag(LevelPending, true);
     m_computed.clear();
+    m_keptComputed.clear();
 }
 
 bool SimpleFilter::SetUpLevel()
@@ -356,6 +357,9 @@ void SimpleFilter::DoFillJobData(const void*)
         });
         return;
     }
+    // A full-size job computes everything again, but the layer keeps what it holds until the
+    // job's end: cancelled, the job leaves that known as computed.
+    m_keptComputed = sameParams ? m_computed : tRegion<int>();
     if (!(m_state == Ready && sameParams))
         m_computed.clear();
 
@@ -565,6 +569,9 @@ void SimpleFilter::HandleCanceled()
         QTimer::singleShot(ExitDelayMs, this, &SimpleFilter::OnExitCanceled);
         return;
     }
+    if (m_state == Result)
+        m_computed = m_keptComputed;
+    m_keptComputed.clear();
     Rollback(m_jobRegion);
     m_jobRegion.clear();
     m_levelJobRegion.clear();

@@ -4,7 +4,7 @@
 // preview) is computed; a red stroke reaching the Motion Blur job; the event loop kept turning on
 // a 24-megapixel photo.
 
-#include "mainwindowfixture.h"
+#include "modeengines.h"
 
 #include "app/actions/actionwrapper.h"
 #include "app/actions/lentikoactionset.h"
@@ -49,7 +49,12 @@ using namespace Nuvra;
 using namespace Nuvra::Document::Filters;
 using DataStorage::PixelPlane;
 using DataStorage::tRegion;
+using Nuvra::Test::channelBytes;
+using Nuvra::Test::imageBytes;
 using Nuvra::Test::LoopGapMeter;
+using Nuvra::Test::modePhoto;
+using Nuvra::Test::PngDialogs;
+using Nuvra::Test::tiltShiftEngine;
 
 constexpr int WaitMs = 180000;
 // The busy-mode bits of the mode filters' jobs: a lengthy job, a preview-box job. The attached
@@ -58,73 +63,6 @@ constexpr int JobBusyBits = 0x8 | 0x4;
 constexpr qint64 LongestGapMs = 100;
 // The open's own first frames (the views reduce the new photo) are not what is measured here.
 constexpr int FirstFramesMs = 1500;
-
-// Edges, gradients and texture in every channel, so that each effect changes most pixels.
-QImage photo(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB888);
-    for (int y = 0; y < height; ++y) {
-        uchar* row = image.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            row[3 * x] = uchar(((x / 9 + y / 7) % 2) ? 220 : 30);
-            row[3 * x + 1] = uchar(255 * x / std::max(1, width - 1));
-            row[3 * x + 2] = uchar(128 + 100 * std::sin(double(x * 3 + y) / 11.0));
-        }
-    }
-    return image;
-}
-
-// The save dialog answered with a PNG record aimed at `pngPath`.
-class PngDialogs : public Nuvra::Test::ScriptedDialogs
-{
-public:
-    QString pngPath;
-
-    std::unique_ptr<Document::FileFormat::SaveFileDialog> CreateSaveDialog(QWidget*,
-        const Document::FileFormat::FileFormatManager* registry, const Document::FileFormat::FileFormatBase*,
-        const QString&, const QString&, Document::snapshots_t* snapshots, const DataStorage::PixelPlane& plane) override
-    {
-        using namespace Document::FileFormat;
-        struct Save : SaveFileDialog
-        {
-            SaveOptionsPtr options;
-            bool exec() override { return bool(options); }
-            SaveOptionsPtr saveOptions() const override { return options; }
-        };
-        auto dialog = std::make_unique<Save>();
-        const FileFormatBase* png = registry->GetCodec(QStringLiteral("png"), FileFormatManager::ActionSave,
-            unsigned(std::max(plane.size().width, plane.size().height)), true);
-        BaseCaps present;
-        LostFeatures lost;
-        png->CollectFeatures(*snapshots, plane, present, lost);
-        SaveOptionsPtr options = png->CreateNativeSaveOptions(
-            plane.channelSet(DataStorage::ChannelFilter(DataStorage::FilterColor | DataStorage::FilterExtra))
-                .colorSpace(),
-            plane.colorChannelType(), plane.size(), present, lost);
-        png->FinalizeSaveOptions(options, *snapshots, plane);
-        options->targetPath = pngPath;
-        dialog->options = options;
-        return dialog;
-    }
-};
-
-std::vector<std::uint8_t> channelBytes(const PixelPlane& plane, DataStorage::Channel code)
-{
-    std::vector<std::uint8_t> bytes(size_t(plane.width()) * size_t(plane.height()));
-    DataStorage::getData(*plane.channelReadOnly(code), plane.rect(), bytes.data(), unsigned(plane.width()));
-    return bytes;
-}
-
-std::vector<std::uint8_t> imageBytes(const QImage& image, int component)
-{
-    const QImage rgb = image.convertToFormat(QImage::Format_RGBA8888);
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(size_t(rgb.width()) * size_t(rgb.height()));
-    for (int y = 0; y < rgb.height(); ++y)
-        for (int x = 0; x < rgb.width(); ++x)
-            bytes.push_back(rgb.constScanLine(y)[4 * x + component]);
-    return bytes;
-}
 
 // The workspace's busy changes as the window applied them: whether a job ran, and whether the top
 // bar was usable meanwhile.
@@ -295,24 +233,10 @@ void releaseParam(QWidget* panel, const char* name, int value)
     emit param->finalizedValue(value);
 }
 
-PixelPlane lentikoEngine(Document::WorkSpaceFilter* filter, const PixelPlane&)
+PixelPlane lentikoEngine(Document::WorkSpaceFilter* filter, const PixelPlane& source)
 {
-    auto* lentiko = dynamic_cast<ParvexLentiko*>(filter);
-    EXPECT_EQ(lentiko->jobOptions().alg.DetFine, 35) << "the change reached the job";
-    const PixelPlane source(lentiko->sourcePyramid());
-    PixelPlane target(source);
-    EXPECT_TRUE(LentikoCore(DataStorage::RectT<int>(source.size()), source, target, lentiko->jobOptions(), nullptr));
-    return target;
-}
-
-PixelPlane tiltShiftEngine(Document::WorkSpaceFilter* filter, const PixelPlane& source)
-{
-    auto* tilt = dynamic_cast<ParvexTiltShift*>(filter);
-    PixelPlane target(source);
-    const auto image = LensBlur::ImageRectAtLevel(source.size(), { 0, 0 }, 0);
-    EXPECT_TRUE(TiltShiftCore(tRegion<int>(source.rect()), source, tilt->UiParams(), tilt->MarkupTool().GetParams(),
-        target, 0, image, nullptr));
-    return target;
+    EXPECT_EQ(dynamic_cast<ParvexLentiko*>(filter)->jobOptions().alg.DetFine, 35) << "the change reached the job";
+    return Nuvra::Test::lentikoEngine(filter, source);
 }
 
 PixelPlane irisEngine(Document::WorkSpaceFilter* filter, const PixelPlane& source)
@@ -360,7 +284,7 @@ const ModeCase kModes[] = {
 TEST_F(Modes, EachModeRunsAndSavesWhatItsEngineComputes)
 {
     ASSERT_EQ(window->currentMode(), PluginUI::FirstMode);
-    ASSERT_TRUE(load(photo(160, 120)));
+    ASSERT_TRUE(load(modePhoto(160, 120)));
     const PixelPlane source = layerPlane();
     for (const ModeCase& c : kModes) {
         SCOPED_TRACE(c.shot);
@@ -406,7 +330,7 @@ TEST_F(Modes, EachModeRunsAndSavesWhatItsEngineComputes)
 
 TEST_F(Modes, ChoosingTheCurrentModeAgainChangesNothing)
 {
-    ASSERT_TRUE(load(photo(64, 48)));
+    ASSERT_TRUE(load(modePhoto(64, 48)));
     switchTo(4);
     Document::WorkSpaceFilter* attached = window->workSpace().Filter().get();
     QSignalSpy busy(&window->workSpace(), &Document::WorkSpace::WorkSpaceBusyChanged);
@@ -425,7 +349,7 @@ TEST_F(Modes, ChoosingTheCurrentModeAgainChangesNothing)
 
 TEST_F(Modes, TiltShiftPreviewLeavesTheTopBarUsableAndRunLocksIt)
 {
-    ASSERT_TRUE(load(photo(200, 150)));
+    ASSERT_TRUE(load(modePhoto(200, 150)));
     switchTo(2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, WaitMs)) << state();
     log = BusyLog();
@@ -444,7 +368,7 @@ TEST_F(Modes, TiltShiftPreviewLeavesTheTopBarUsableAndRunLocksIt)
 
 TEST_F(Modes, RedStrokeInMotionBlurRestartsThePreviewAndReachesTheJob)
 {
-    ASSERT_TRUE(load(photo(160, 120)));
+    ASSERT_TRUE(load(modePhoto(160, 120)));
     const PixelPlane source = layerPlane();
     switchTo(4);
     ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, WaitMs)) << state();
@@ -490,7 +414,7 @@ TEST_F(Modes, RedStrokeInMotionBlurRestartsThePreviewAndReachesTheJob)
 // while the result is computed and comes back up when it is there.
 TEST_F(Modes, ShortRunKeepsRunPressedUntilItsResultIsThere)
 {
-    ASSERT_TRUE(load(photo(400, 300)));
+    ASSERT_TRUE(load(modePhoto(400, 300)));
     const struct
     {
         int mode;
@@ -554,7 +478,7 @@ TEST_F(Modes, RunIsUsableAsSoonAsTheLoadHasFinished)
     bool usableAtFinish = false;
     QObject::connect(window.get(), &PluginUI::loadFinished, window.get(),
         [&](bool ok) { usableAtFinish = ok && window->form().btnRun->isEnabled(); });
-    ASSERT_TRUE(load(photo(400, 300)));
+    ASSERT_TRUE(load(modePhoto(400, 300)));
     EXPECT_TRUE(usableAtFinish);
 }
 
@@ -562,7 +486,7 @@ TEST_F(Modes, RunIsUsableAsSoonAsTheLoadHasFinished)
 // the window have run: those steps ask for a first preview, which must not cancel the result.
 TEST_F(Modes, RunStraightAfterChoosingAModeIsNotCancelledByItsFirstPreview)
 {
-    ASSERT_TRUE(load(photo(400, 300)));
+    ASSERT_TRUE(load(modePhoto(400, 300)));
     for (int mode : { 1, 2, 3, 4, 5 }) {
         SCOPED_TRACE(mode);
         switchTo(mode == 1 ? 2 : 1);
@@ -581,7 +505,7 @@ TEST_F(Modes, APenPickedStraightAfterLeavingLentikoStaysPicked)
 {
     // The window starts in the mode the last one kept; without a photo a switch attaches nothing.
     switchTo(1);
-    ASSERT_TRUE(load(photo(160, 120)));
+    ASSERT_TRUE(load(modePhoto(160, 120)));
     switchTo(4);
     window->toolDefs().at(DataUtils::RedPen).action->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, WaitMs)) << state();
@@ -603,7 +527,7 @@ TEST_F(Modes, TheSharpeningModeTakesTheFullSizeCompositeWhenTheSceneGraphHasRend
         auto* lentiko = dynamic_cast<ParvexLentiko*>(filter());
         return lentiko && QTest::qWaitFor([&] { return lentiko->previewTool()->HasImage() && idle(); }, WaitMs);
     };
-    ASSERT_TRUE(loadWithCoarseComposite(photo(2400, 1600)))
+    ASSERT_TRUE(loadWithCoarseComposite(modePhoto(2400, 1600)))
         << "the fitted view needs a coarser level only; " << state();
     auto* lentiko = dynamic_cast<ParvexLentiko*>(window->modeFilter(1).get());
     ASSERT_TRUE(lentiko);
@@ -655,7 +579,7 @@ TEST_F(Modes, TheSharpeningModeTakesTheFullSizeCompositeWhenTheSceneGraphHasRend
 // meanwhile, and the result is the one a Run after a finished attach computes.
 TEST_F(Modes, RunDuringTheSharpeningModesAttachStartsItsJobWhenTheCompositeIsThere)
 {
-    ASSERT_TRUE(loadWithCoarseComposite(photo(2400, 1600))) << state();
+    ASSERT_TRUE(loadWithCoarseComposite(modePhoto(2400, 1600))) << state();
     auto* lentiko = dynamic_cast<ParvexLentiko*>(window->modeFilter(1).get());
     ASSERT_TRUE(lentiko);
     switchTo(1);
@@ -699,9 +623,9 @@ TEST_F(Modes, SwitchingAndRunningOnALargePhotoKeepTheWindowTurning)
     // The test's software renderer compiles a program the first time a window draws with a new
     // state (each mode's overlays bring some; 60 to 150 ms each, whatever the photo's size), so
     // every mode is shown once on a small photo first: the large one meets only what grows with it.
-    ASSERT_TRUE(load(photo(600, 400)));
+    ASSERT_TRUE(load(modePhoto(600, 400)));
     ASSERT_TRUE(switchThrough()) << state();
-    ASSERT_TRUE(load(photo(6000, 4000)));
+    ASSERT_TRUE(load(modePhoto(6000, 4000)));
     QTest::qWait(FirstFramesMs);
     ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, WaitMs)) << state();
     LoopGapMeter meter;

@@ -154,6 +154,42 @@ TEST_F(FilterWindow, SlowFullSizeJobShowsTheProgressPanelAfterASecondWithCancel)
     EXPECT_FALSE(panel->isVisible());
 }
 
+// The layer takes a job's output only at its end: a second full-size job cancelled half way leaves
+// the first result in the layer and known as complete, so that nothing computes it again.
+TEST_F(FilterWindow, ACancelledSecondResultKeepsTheFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(attach());
+    ASSERT_TRUE(settle());
+    filter->CalcResult();
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(filter->HasFullResult());
+    const DataChannel& before = *original->channelReadOnly(ChRed);
+    const std::vector<DataView::IPoint> points { { 0, 0 }, { Width / 2, Height / 2 }, { Width - 1, Height - 1 } };
+    for (const DataView::IPoint p : points)
+        ASSERT_EQ(at(*layerPlane().channelReadOnly(ChRed), p.x, p.y), 255 - at(before, p.x, p.y));
+
+    filter->holdUntilCanceled = true;
+    filter->CalcResult();
+    ASSERT_TRUE(processUntil([&] { return filter->evaluating.load(); }));
+    auto* cancel = filter->progressPanel()->findChild<QPushButton*>("buttonCancel");
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    filter->holdUntilCanceled = false;
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(filter->EvalState(), SimpleFilter::Ready);
+    EXPECT_TRUE(filter->HasFullResult()) << "the first result is still there";
+    for (const DataView::IPoint p : points)
+        EXPECT_EQ(at(*layerPlane().channelReadOnly(ChRed), p.x, p.y), 255 - at(before, p.x, p.y)) << p.x << "," << p.y;
+
+    // Known as computed: a view change starts no job, and the result stays complete.
+    const int evaluations = filter->evaluations.load();
+    window->SetImagePivotZoom(DataView::DPoint(Width / 3.0, Height / 3.0), 2.0, true);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(filter->evaluations.load(), evaluations);
+    EXPECT_TRUE(filter->HasFullResult());
+    EXPECT_EQ(at(*layerPlane().channelReadOnly(ChRed), Width - 1, 0), 255 - at(before, Width - 1, 0));
+}
+
 TEST_F(FilterWindow, SlowPreviewShowsThePanelWithoutAButton)
 {
     filter->holdUntilCanceled = true;
