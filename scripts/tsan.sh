@@ -17,6 +17,8 @@ cmake --build build/tsan -j "$jobs"
 reports=$PWD/build/tsan/reports
 rm -rf "$reports"
 mkdir -p "$reports"
+# Tests that run a child as another user (to check what that user may not write) report from it too.
+chmod 1777 "$reports"
 # Programs that fork while threads run (helper processes, death tests) must not have the child
 # ended when it starts a thread; halt_on_error=0 lets a program show every report it has.
 export TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp die_after_fork=0 halt_on_error=0 second_deadlock_stack=1 print_suppressions=1 log_path=$reports/tsan"
