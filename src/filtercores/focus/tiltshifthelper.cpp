@@ -24,26 +24,44 @@ float midpoint(float value, float fallback)
 
 } // namespace
 
+TiltShiftBand::TiltShiftBand(const Tool::TiltShiftMarkupParams& p, const Nuvra::Detail::RectT<double>& image)
+{
+    const double w = image.right - image.left;
+    const double h = image.bottom - image.top;
+    const float hf = float(h);
+    cx = image.left + w * p.CenterX;
+    cy = image.top + h * p.CenterY;
+    nx = -std::sin(p.Angle);
+    ny = std::cos(p.Angle);
+    edge1 = p.SharpWidth1 * hf;
+    width1 = p.Transition1 * hf;
+    edge2 = -p.SharpWidth2 * hf;
+    width2 = -p.Transition2 * hf;
+}
+
 TiltShiftHelper::TiltShiftHelper(const Tool::TiltShiftMarkupParams& p, const Nuvra::Detail::RectT<double>& image)
 {
     const Tool::TiltShiftMarkupParams d;
-    const double w = image.right - image.left;
-    const double h = image.bottom - image.top;
-    m_cx = float(image.left + w * finiteOr(p.CenterX, d.CenterX));
-    m_cy = float(image.top + h * finiteOr(p.CenterY, d.CenterY));
-    const float angle = finiteOr(p.Angle, d.Angle);
-    m_nx = -std::sin(angle);
-    m_ny = std::cos(angle);
-
-    const float hf = float(h);
-    const float t1 = width(p.Transition1, d.Transition1), t2 = width(p.Transition2, d.Transition2);
-    m_edge1 = width(p.SharpWidth1, d.SharpWidth1) * hf;
-    m_width1 = t1 * hf;
-    m_edge2 = -width(p.SharpWidth2, d.SharpWidth2) * hf;
-    m_width2 = -t2 * hf;
+    Tool::TiltShiftMarkupParams usable = p;
+    usable.CenterX = finiteOr(p.CenterX, d.CenterX);
+    usable.CenterY = finiteOr(p.CenterY, d.CenterY);
+    usable.Angle = finiteOr(p.Angle, d.Angle);
+    usable.SharpWidth1 = width(p.SharpWidth1, d.SharpWidth1);
+    usable.Transition1 = width(p.Transition1, d.Transition1);
+    usable.SharpWidth2 = width(p.SharpWidth2, d.SharpWidth2);
+    usable.Transition2 = width(p.Transition2, d.Transition2);
+    const TiltShiftBand band(usable, image);
+    m_cx = float(band.cx);
+    m_cy = float(band.cy);
+    m_nx = band.nx;
+    m_ny = band.ny;
+    m_edge1 = band.edge1;
+    m_width1 = band.width1;
+    m_edge2 = band.edge2;
+    m_width2 = band.width2;
     m_curve1 = FocusCurve(midpoint(p.Midpoint1, d.Midpoint1));
     m_curve2 = FocusCurve(midpoint(p.Midpoint2, d.Midpoint2));
-    m_scale = std::max(t1 * hf, t2 * hf) / 50.0f;
+    m_scale = std::max(band.width1, -band.width2) / 50.0f;
 }
 
 float TiltShiftHelper::WeightAt(int x, int y) const
