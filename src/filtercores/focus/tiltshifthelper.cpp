@@ -22,6 +22,21 @@ float midpoint(float value, float fallback)
     return std::clamp(finiteOr(value, fallback), Tool::TiltMidpointMin, Tool::TiltMidpointMax);
 }
 
+// The record with every value the weights cannot use replaced; tool records pass unchanged.
+Tool::TiltShiftMarkupParams usable(const Tool::TiltShiftMarkupParams& p)
+{
+    const Tool::TiltShiftMarkupParams d;
+    Tool::TiltShiftMarkupParams r = p;
+    r.CenterX = finiteOr(p.CenterX, d.CenterX);
+    r.CenterY = finiteOr(p.CenterY, d.CenterY);
+    r.Angle = finiteOr(p.Angle, d.Angle);
+    r.SharpWidth1 = width(p.SharpWidth1, d.SharpWidth1);
+    r.Transition1 = width(p.Transition1, d.Transition1);
+    r.SharpWidth2 = width(p.SharpWidth2, d.SharpWidth2);
+    r.Transition2 = width(p.Transition2, d.Transition2);
+    return r;
+}
+
 } // namespace
 
 TiltShiftBand::TiltShiftBand(const Tool::TiltShiftMarkupParams& p, const Nuvra::Detail::RectT<double>& image)
@@ -40,40 +55,27 @@ TiltShiftBand::TiltShiftBand(const Tool::TiltShiftMarkupParams& p, const Nuvra::
 }
 
 TiltShiftHelper::TiltShiftHelper(const Tool::TiltShiftMarkupParams& p, const Nuvra::Detail::RectT<double>& image)
+    : m_band(usable(p), image)
+    , m_cx(float(m_band.cx))
+    , m_cy(float(m_band.cy))
 {
     const Tool::TiltShiftMarkupParams d;
-    Tool::TiltShiftMarkupParams usable = p;
-    usable.CenterX = finiteOr(p.CenterX, d.CenterX);
-    usable.CenterY = finiteOr(p.CenterY, d.CenterY);
-    usable.Angle = finiteOr(p.Angle, d.Angle);
-    usable.SharpWidth1 = width(p.SharpWidth1, d.SharpWidth1);
-    usable.Transition1 = width(p.Transition1, d.Transition1);
-    usable.SharpWidth2 = width(p.SharpWidth2, d.SharpWidth2);
-    usable.Transition2 = width(p.Transition2, d.Transition2);
-    const TiltShiftBand band(usable, image);
-    m_cx = float(band.cx);
-    m_cy = float(band.cy);
-    m_nx = band.nx;
-    m_ny = band.ny;
-    m_edge1 = band.edge1;
-    m_width1 = band.width1;
-    m_edge2 = band.edge2;
-    m_width2 = band.width2;
     m_curve1 = FocusCurve(midpoint(p.Midpoint1, d.Midpoint1));
     m_curve2 = FocusCurve(midpoint(p.Midpoint2, d.Midpoint2));
-    m_scale = std::max(band.width1, -band.width2) / 50.0f;
+    m_scale = std::max(m_band.width1, -m_band.width2) / 50.0f;
 }
 
 float TiltShiftHelper::WeightAt(int x, int y) const
 {
-    const float d = (float(x) - m_cx) * m_nx + (float(y) - m_cy) * m_ny;
-    if (d >= m_edge1 + m_width1 || d <= m_edge2 + m_width2)
+    const TiltShiftBand& b = m_band;
+    const float d = b.across(float(x) - m_cx, float(y) - m_cy);
+    if (d >= b.edge1 + b.width1 || d <= b.edge2 + b.width2)
         return 1.0f;
-    if (m_edge2 <= d && d <= m_edge1)
+    if (b.edge2 <= d && d <= b.edge1)
         return 0.0f;
     // Strictly inside one transition, so its width is not zero.
     const bool side1 = d > 0;
-    const float t = std::clamp(side1 ? (d - m_edge1) / m_width1 : (d - m_edge2) / m_width2, 0.0f, 1.0f);
+    const float t = std::clamp(side1 ? (d - b.edge1) / b.width1 : (d - b.edge2) / b.width2, 0.0f, 1.0f);
     return std::clamp(side1 ? m_curve1(t) : m_curve2(t), 0.0f, 1.0f);
 }
 

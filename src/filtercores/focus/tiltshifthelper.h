@@ -50,10 +50,8 @@ public:
     int MaxKernelSize(const LensBlurParams& lens, int shift) const override;
 
 private:
+    TiltShiftBand m_band; // of the record with its damaged values replaced
     float m_cx = 0, m_cy = 0;
-    float m_nx = 0, m_ny = 1; // the band's unit normal (-sin, cos)
-    float m_edge1 = 0, m_width1 = 0; // side 1: e1 >= 0, w1 >= 0
-    float m_edge2 = 0, m_width2 = 0; // side 2: e2 <= 0, w2 <= 0
     FocusCurve m_curve1, m_curve2;
     float m_scale = 0;
 };
