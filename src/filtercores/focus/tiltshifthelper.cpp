@@ -25,15 +25,15 @@ float midpoint(float value, float fallback)
 // The record with every value the weights cannot use replaced; tool records pass unchanged.
 Tool::TiltShiftMarkupParams usable(const Tool::TiltShiftMarkupParams& p)
 {
-    const Tool::TiltShiftMarkupParams d;
-    Tool::TiltShiftMarkupParams r = p;
-    r.CenterX = finiteOr(p.CenterX, d.CenterX);
-    r.CenterY = finiteOr(p.CenterY, d.CenterY);
+    using Record = Tool::TiltShiftMarkupParams;
+    const Record d;
+    Record r = p;
+    for (double Record::*centre : { &Record::CenterX, &Record::CenterY })
+        r.*centre = finiteOr(p.*centre, d.*centre);
     r.Angle = finiteOr(p.Angle, d.Angle);
-    r.SharpWidth1 = width(p.SharpWidth1, d.SharpWidth1);
-    r.Transition1 = width(p.Transition1, d.Transition1);
-    r.SharpWidth2 = width(p.SharpWidth2, d.SharpWidth2);
-    r.Transition2 = width(p.Transition2, d.Transition2);
+    for (float Record::*side :
+        { &Record::SharpWidth1, &Record::Transition1, &Record::SharpWidth2, &Record::Transition2 })
+        r.*side = width(p.*side, d.*side);
     return r;
 }
 
