@@ -6,6 +6,15 @@
 # figure with the one recorded. Timings are no test: this is not run by CTest, but before a change
 # that touches these paths is handed in.
 #
+# The programs run in rounds, each program once a round, so that a busy spell of a shared machine
+# falls on every row alike rather than on all the runs of one. A row's figure is the median of its
+# runs' ratios and its spread the median's standard error (1.86 x the runs' median absolute
+# deviation / sqrt(runs)); a row is settled once its spread lies inside its margin, the distance
+# from its figure to its floor. Rounds go on for the programs of unsettled rows, up to
+# BENCH_MAX_RUNS, so that one noisy run neither fails a row nor passes it. The table gives each
+# row's figure with its spread, its runs and the machine's load (the one-minute load average at
+# the start of its runs, median).
+#
 #   scripts/bench-check.sh [release build folder]
 #
 # A folder given holds a Release build with the benchmarks (and lentiko-convert, which the raw rows
@@ -13,11 +22,12 @@
 # that scripts/setup.sh installs and the peer libraries that the rows link (GEGL, vips,
 # MagickCore) when any is missing, configures a Release in build/bench, and builds the programs of
 # the rows there (CMAKE_BUILD_PARALLEL_LEVEL caps the build's jobs). Environment:
-#   BENCH_CPUS   cores for the rows on all threads, as taskset takes them (e.g. 11-14); default: unpinned
-#   BENCH_CPU1   the core of the one-thread rows; default: the first of BENCH_CPUS
-#   BENCH_LOCK   a lock file held around each program, so that timings on a shared machine do not overlap
-#   BENCH_RUNS   runs of each program; a row's median ratio counts (default 1)
-#   BENCH_ONLY   an extended regular expression: only the rows whose name matches
+#   BENCH_CPUS      cores for the rows on all threads, as taskset takes them (e.g. 11-14); default: unpinned
+#   BENCH_CPU1      the core of the one-thread rows; default: the first of BENCH_CPUS
+#   BENCH_LOCK      a lock file held around each program, so that timings on a shared machine do not overlap
+#   BENCH_RUNS      the fewest runs of each program (default 3)
+#   BENCH_MAX_RUNS  the most runs of a program whose rows are not settled (default 4 x BENCH_RUNS)
+#   BENCH_ONLY      an extended regular expression: only the rows whose name matches
 # Exit status: 0 when every row holds, 1 when a row fails or has no figure (each named), 2 on misuse.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,9 +35,14 @@ cd "$(dirname "$0")/.."
 # How far below the recorded figure a ratio may fall.
 readonly Tolerance=0.15
 
-runs=${BENCH_RUNS:-1}
+runs=${BENCH_RUNS:-3}
 if ! [[ $runs =~ ^[1-9][0-9]*$ ]]; then
     echo "bench-check: BENCH_RUNS must be a positive count" >&2
+    exit 2
+fi
+max_runs=${BENCH_MAX_RUNS:-$((4 * runs))}
+if ! [[ $max_runs =~ ^[1-9][0-9]*$ ]] || ((max_runs < runs)); then
+    echo "bench-check: BENCH_MAX_RUNS must be a count no smaller than BENCH_RUNS" >&2
     exit 2
 fi
 given=${1:-}
@@ -115,34 +130,12 @@ run_program() {
     [ -s "$json" ] || echo "{}" >"$json"
 }
 
-# Groups of rows by program and cores, each run BENCH_RUNS times.
-groups=$(cut -f2,3 "$out/rows.tsv" | sort -u)
-while IFS=$'\t' read -r program cores; do
-    filter=$(python3 - "$out/rows.tsv" "$program" "$cores" "${BENCH_ONLY:-}" <<'EOF'
-import re, sys
-cases = set()
-for line in open(sys.argv[1], encoding='utf-8'):
-    name, program, cores, ours, peer, recorded = line.rstrip('\n').split('\t')
-    if program != sys.argv[2] or cores != sys.argv[3]:
-        continue
-    if sys.argv[4] and not re.search(sys.argv[4], name):
-        continue
-    for ref in (ours, peer):
-        if ref not in ('', '—', '-'):
-            cases.add(ref.rsplit(' ', 1)[0])
-print('^(' + '|'.join(sorted(re.escape(c) for c in cases)) + ')(/|$)' if cases else '')
-EOF
-)
-    [ -n "$filter" ] || continue
-    for ((i = 1; i <= runs; i++)); do
-        echo "bench-check: $program ($([ "$cores" = 1 ] && echo "one core" || echo "all cores")), run $i of $runs" >&2
-        run_program "$program" "$cores" "$filter" "$out/$program.$cores.$i.json"
-    done
-done <<<"$groups"
-
-python3 - "$out" "$runs" "$Tolerance" "${BENCH_ONLY:-}" <<'EOF'
-import json, re, statistics, sys
-folder, runs, tolerance, only = sys.argv[1], int(sys.argv[2]), float(sys.argv[3]), sys.argv[4]
+# The figures of the rows from the runs so far: `evaluate` prints the groups (program <TAB> cores)
+# that need another run, `report` the table and the verdict.
+cat >"$out/figures.py" <<'EOF'
+import json, math, re, statistics, sys
+mode, folder, least, most, tolerance, only = sys.argv[1:7]
+least, most, tolerance = int(least), int(most), float(tolerance)
 
 def case_of(name):
     kept = []
@@ -174,16 +167,22 @@ def figure(results, ref):
         return None, f'{case}: {counter} is {value:g}'
     return value, ''
 
-failed = []
-print(f"{'row':44} {'measured':>10} {'recorded':>10} {'floor':>10}  verdict")
+def read_number(path, default):
+    try:
+        return float(open(path, encoding='utf-8').read().split()[0])
+    except (OSError, ValueError, IndexError):
+        return default
+
+rows = []
 for line in open(f'{folder}/rows.tsv', encoding='utf-8'):
     name, program, cores, ours, peer, recorded = line.rstrip('\n').split('\t')
     if only and not re.search(only, name):
         continue
     unit = re.sub(r'^[0-9.]+\s*', '', recorded)
     want = float(re.match(r'[0-9.]+', recorded).group(0))
-    ratios, why = [], ''
-    for run in range(1, runs + 1):
+    count = int(read_number(f'{folder}/{program}.{cores}.runs', 0))
+    ratios, loads, why = [], [], ''
+    for run in range(1, count + 1):
         results = load(program, cores, run)
         mine, why = figure(results, ours)
         if mine is None:
@@ -193,24 +192,107 @@ for line in open(f'{folder}/rows.tsv', encoding='utf-8'):
             ratios.append(mine / want if unit == 'fps' else want / mine)
         else:
             theirs, why = figure(results, peer)
-            if theirs is not None:
-                ratios.append(theirs / mine)
-    if not ratios:
-        print(f'{name:44} {"—":>10} {recorded:>10} {"":>10}  FAIL: no figure ({why})')
+            if theirs is None:
+                continue
+            ratios.append(theirs / mine)
+        loads.append(read_number(f'{folder}/{program}.{cores}.{run}.load', float('nan')))
+    row = dict(name=name, program=program, cores=cores, recorded=recorded, unit=unit, want=want, runs=count,
+               ratios=ratios, loads=[l for l in loads if l == l], why=why)
+    if ratios:
+        # Everything as a fraction of the figure recorded: the floor, the figure, the margin between.
+        floor = 1 - tolerance
+        ratio = statistics.median(ratios)
+        relative = ratio / want if unit == 'x' else ratio
+        deviation = statistics.median(abs(r - ratio) for r in ratios)
+        spread = 1.8595 * deviation / math.sqrt(len(ratios)) / ratio
+        margin = abs(relative - floor) / relative
+        row.update(ratio=ratio, ok=relative >= floor, spread=spread,
+                   settled=len(ratios) >= min(least, 3) and spread <= margin)
+    rows.append(row)
+
+if mode == 'evaluate':
+    wanted = set()
+    for row in rows:
+        if row['runs'] >= most:
+            continue
+        # A row that gave no figure in its first runs will not give one in more.
+        if row['runs'] < least or (row['ratios'] and not row['settled']):
+            wanted.add((row['program'], row['cores']))
+    for program, cores in sorted(wanted):
+        print(f'{program}\t{cores}')
+    sys.exit(0)
+
+failed = []
+print(f"{'row':44} {'measured':>10} {'spread':>7} {'runs':>4} {'load':>5} {'recorded':>10} {'floor':>10}  verdict")
+for row in rows:
+    name, recorded, want, unit = row['name'], row['recorded'], row['want'], row['unit']
+    load_text = f"{statistics.median(row['loads']):.1f}" if row['loads'] else '—'
+    if not row['ratios']:
+        print(f"{name:44} {'—':>10} {'':>7} {row['runs']:>4} {load_text:>5} {recorded:>10} {'':>10}  "
+              f"FAIL: no figure ({row['why']})")
         failed.append(name)
         continue
-    ratio = statistics.median(ratios)
+    ratio = row['ratio']
     if unit == 'x':
-        measured, floor, ok = f'{ratio:.2f}x', f'{want * (1 - tolerance):.2f}x', ratio >= want * (1 - tolerance)
+        measured, floor = f'{ratio:.2f}x', f'{want * (1 - tolerance):.2f}x'
     else:
         value = want / ratio if unit != 'fps' else want * ratio
         bound = want / (1 - tolerance) if unit != 'fps' else want * (1 - tolerance)
-        measured, floor, ok = f'{value:.4g} {unit}', f'{bound:.4g} {unit}', ratio >= 1 - tolerance
-    print(f'{name:44} {measured:>10} {recorded:>10} {floor:>10}  {"ok" if ok else "FAIL"}')
-    if not ok:
+        measured, floor = f'{value:.4g} {unit}', f'{bound:.4g} {unit}'
+    spread = f"±{100 * row['spread']:.1f}%"
+    verdict = 'ok' if row['ok'] else 'FAIL'
+    if not row['settled']:
+        verdict += ', spread wider than the margin'
+    print(f"{name:44} {measured:>10} {spread:>7} {len(row['ratios']):>4} {load_text:>5} {recorded:>10} {floor:>10}  "
+          f"{verdict}")
+    if not row['ok']:
         failed.append(name)
 if failed:
     print('bench-check: failed: ' + '; '.join(failed))
     sys.exit(1)
 print('bench-check: every row holds')
 EOF
+
+# The groups of rows by program and cores, each with the filter of its cases.
+declare -A filters
+while IFS=$'\t' read -r program cores; do
+    filter=$(python3 - "$out/rows.tsv" "$program" "$cores" "${BENCH_ONLY:-}" <<'EOF'
+import re, sys
+cases = set()
+for line in open(sys.argv[1], encoding='utf-8'):
+    name, program, cores, ours, peer, recorded = line.rstrip('\n').split('\t')
+    if program != sys.argv[2] or cores != sys.argv[3]:
+        continue
+    if sys.argv[4] and not re.search(sys.argv[4], name):
+        continue
+    for ref in (ours, peer):
+        if ref not in ('', '—', '-'):
+            cases.add(ref.rsplit(' ', 1)[0])
+print('^(' + '|'.join(sorted(re.escape(c) for c in cases)) + ')(/|$)' if cases else '')
+EOF
+)
+    [ -n "$filter" ] || continue
+    filters["$program $cores"]=$filter
+    echo 0 >"$out/$program.$cores.runs"
+done < <(cut -f2,3 "$out/rows.tsv" | sort -u)
+
+# Rounds: each program whose rows want another run runs once, in turn.
+round=0
+while :; do
+    mapfile -t pending < <(python3 "$out/figures.py" evaluate "$out" "$runs" "$max_runs" "$Tolerance" "${BENCH_ONLY:-}")
+    ((${#pending[@]} > 0)) || break
+    round=$((round + 1))
+    for group in "${pending[@]}"; do
+        program=${group%%$'\t'*}
+        cores=${group#*$'\t'}
+        [ -n "${filters["$program $cores"]:-}" ] || continue
+        run=$(($(cat "$out/$program.$cores.runs") + 1))
+        load=$(cut -d' ' -f1 /proc/loadavg)
+        echo "$load" >"$out/$program.$cores.$run.load"
+        echo "bench-check: round $round: $program ($([ "$cores" = 1 ] && echo "one core" || echo "all cores")), run $run, load $load" >&2
+        run_program "$program" "$cores" "${filters["$program $cores"]}" "$out/$program.$cores.$run.json"
+        echo "$run" >"$out/$program.$cores.runs"
+    done
+done
+
+python3 "$out/figures.py" report "$out" "$runs" "$max_runs" "$Tolerance" "${BENCH_ONLY:-}"

@@ -49,6 +49,22 @@ int focusMaxKernelSize(
     return int(std::clamp(sum, -1e9f, 1e9f));
 }
 
+float irisExponent(float shape) noexcept
+{
+    return (1.0f - shape) * 2.0f + shape * 8.0f;
+}
+
+IrisOutlinePoint irisOutlineAlong(float du, float dv, float exponent) noexcept
+{
+    if (!(std::abs(du) >= IrisHelper::AxisTolerance))
+        return { du, dv };
+    // In double: |dv / du| reaches 1e5, whose eighth power leaves the float range.
+    const double slope = double(dv) / double(du);
+    const double n = exponent;
+    const float x = std::copysign(float(std::pow(1.0 / (std::pow(std::abs(slope), n) + 1.0), 1.0 / n)), du);
+    return { x, float(slope) * x };
+}
+
 IrisHelper::IrisHelper(const Tool::IrisMarkupParams& record, const Nuvra::Detail::RectT<double>& image)
 {
     const Tool::IrisMarkupParams p = usable(record);
@@ -75,8 +91,7 @@ IrisHelper::IrisHelper(const Tool::IrisMarkupParams& record, const Nuvra::Detail
         m_inv[0][1] = m_inv[1][0] = 0;
     }
 
-    const float shape = float(p.Shape);
-    m_exponent = (1.0f - shape) * 2.0f + shape * 8.0f;
+    m_exponent = irisExponent(float(p.Shape));
     m_outer = 1.0f + float(p.Transition);
     m_curve = FocusCurve(float(p.Midpoint));
     m_scale = float(std::max(p.RadiusX * p.Transition * w, p.RadiusY * p.Transition * h) / 50.0);
@@ -93,16 +108,8 @@ float IrisHelper::WeightAt(int x, int y) const
     if (h2 <= 1.0f)
         return 0.0f;
     const float h = std::sqrt(h2);
-    const float du = u / h, dv = v / h;
-    float ex = du, ey = dv;
-    if (std::abs(du) >= AxisTolerance) {
-        // In double: |dv / du| reaches 1e5, whose eighth power leaves the float range.
-        const double slope = double(dv) / double(du);
-        const double n = m_exponent;
-        ex = std::copysign(float(std::pow(1.0 / (std::pow(std::abs(slope), n) + 1.0), 1.0 / n)), du);
-        ey = float(slope) * ex;
-    }
-    const float e = std::sqrt(ex * ex + ey * ey);
+    const IrisOutlinePoint edge = irisOutlineAlong(u / h, v / h, m_exponent);
+    const float e = std::sqrt(edge.x * edge.x + edge.y * edge.y);
     if (h < e)
         return 0.0f;
     if (h >= m_outer * e)

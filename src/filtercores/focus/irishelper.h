@@ -7,6 +7,19 @@
 
 namespace Nuvra::Document::Filters {
 
+// A point of the iris outline in iris coordinates, where the sharp outline is |u|^n + |v|^n = 1.
+struct IrisOutlinePoint
+{
+    float x = 0, y = 0;
+};
+
+// The outline's exponent n: 2 (an ellipse) at Shape 0, 8 at Shape 1.
+float irisExponent(float shape) noexcept;
+// The point of the sharp outline of exponent n along the unit direction (du, dv); along the
+// vertical axis (|du| below IrisHelper::AxisTolerance) the direction itself. The weights and the
+// tool's outlines both come from it.
+IrisOutlinePoint irisOutlineAlong(float du, float dv, float exponent) noexcept;
+
 // The blur weight of Iris Blur: 0 inside a superelliptic sharp outline, 1 outside the outline
 // scaled by 1 + Transition, the transition curve between. Built once per run from the markup
 // record and the document rectangle in the processed plane's coordinates (already divided by the

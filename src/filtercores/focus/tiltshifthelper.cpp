@@ -22,40 +22,60 @@ float midpoint(float value, float fallback)
     return std::clamp(finiteOr(value, fallback), Tool::TiltMidpointMin, Tool::TiltMidpointMax);
 }
 
+// The record with every value the weights cannot use replaced; tool records pass unchanged.
+Tool::TiltShiftMarkupParams usable(const Tool::TiltShiftMarkupParams& p)
+{
+    using Record = Tool::TiltShiftMarkupParams;
+    const Record d;
+    Record r = p;
+    for (double Record::*centre : { &Record::CenterX, &Record::CenterY })
+        r.*centre = finiteOr(p.*centre, d.*centre);
+    r.Angle = finiteOr(p.Angle, d.Angle);
+    for (float Record::*side :
+        { &Record::SharpWidth1, &Record::Transition1, &Record::SharpWidth2, &Record::Transition2 })
+        r.*side = width(p.*side, d.*side);
+    return r;
+}
+
 } // namespace
 
-TiltShiftHelper::TiltShiftHelper(const Tool::TiltShiftMarkupParams& p, const Nuvra::Detail::RectT<double>& image)
+TiltShiftBand::TiltShiftBand(const Tool::TiltShiftMarkupParams& p, const Nuvra::Detail::RectT<double>& image)
 {
-    const Tool::TiltShiftMarkupParams d;
     const double w = image.right - image.left;
     const double h = image.bottom - image.top;
-    m_cx = float(image.left + w * finiteOr(p.CenterX, d.CenterX));
-    m_cy = float(image.top + h * finiteOr(p.CenterY, d.CenterY));
-    const float angle = finiteOr(p.Angle, d.Angle);
-    m_nx = -std::sin(angle);
-    m_ny = std::cos(angle);
-
     const float hf = float(h);
-    const float t1 = width(p.Transition1, d.Transition1), t2 = width(p.Transition2, d.Transition2);
-    m_edge1 = width(p.SharpWidth1, d.SharpWidth1) * hf;
-    m_width1 = t1 * hf;
-    m_edge2 = -width(p.SharpWidth2, d.SharpWidth2) * hf;
-    m_width2 = -t2 * hf;
+    cx = image.left + w * p.CenterX;
+    cy = image.top + h * p.CenterY;
+    nx = -std::sin(p.Angle);
+    ny = std::cos(p.Angle);
+    edge1 = p.SharpWidth1 * hf;
+    width1 = p.Transition1 * hf;
+    edge2 = -p.SharpWidth2 * hf;
+    width2 = -p.Transition2 * hf;
+}
+
+TiltShiftHelper::TiltShiftHelper(const Tool::TiltShiftMarkupParams& p, const Nuvra::Detail::RectT<double>& image)
+    : m_band(usable(p), image)
+    , m_cx(float(m_band.cx))
+    , m_cy(float(m_band.cy))
+{
+    const Tool::TiltShiftMarkupParams d;
     m_curve1 = FocusCurve(midpoint(p.Midpoint1, d.Midpoint1));
     m_curve2 = FocusCurve(midpoint(p.Midpoint2, d.Midpoint2));
-    m_scale = std::max(t1 * hf, t2 * hf) / 50.0f;
+    m_scale = std::max(m_band.width1, -m_band.width2) / 50.0f;
 }
 
 float TiltShiftHelper::WeightAt(int x, int y) const
 {
-    const float d = (float(x) - m_cx) * m_nx + (float(y) - m_cy) * m_ny;
-    if (d >= m_edge1 + m_width1 || d <= m_edge2 + m_width2)
+    const TiltShiftBand& b = m_band;
+    const float d = b.across(float(x) - m_cx, float(y) - m_cy);
+    if (d >= b.edge1 + b.width1 || d <= b.edge2 + b.width2)
         return 1.0f;
-    if (m_edge2 <= d && d <= m_edge1)
+    if (b.edge2 <= d && d <= b.edge1)
         return 0.0f;
     // Strictly inside one transition, so its width is not zero.
     const bool side1 = d > 0;
-    const float t = std::clamp(side1 ? (d - m_edge1) / m_width1 : (d - m_edge2) / m_width2, 0.0f, 1.0f);
+    const float t = std::clamp(side1 ? (d - b.edge1) / b.width1 : (d - b.edge2) / b.width2, 0.0f, 1.0f);
     return std::clamp(side1 ? m_curve1(t) : m_curve2(t), 0.0f, 1.0f);
 }
 

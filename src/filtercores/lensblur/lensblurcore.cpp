@@ -274,6 +274,12 @@ bool LensBlurCoreHard(const PixelPlane& source, PixelPlane& target, const LensBl
     return hardPath<float>(source, target, lensParamsClamped(params), region, channels, markup, shift, progress);
 }
 
+int lensBlurReach(const LensBlurParams& rawParams) noexcept
+{
+    const LensBlurParams params = lensParamsClamped(rawParams);
+    return std::max(1, int(std::floor((creamyOf(params) + 1.0f) * float(params.Radius))));
+}
+
 bool LensBlurCore(tRegion<int> region, const PixelPlane& source, const LensBlurParams& rawParams, PixelPlane& target,
     MarkupValHelper* markup, int shift, ProgressData* progress)
 {
@@ -298,8 +304,7 @@ bool LensBlurCore(tRegion<int> region, const PixelPlane& source, const LensBlurP
 
     ChannelSet colour = toBlur;
     colour.removeChannel(ChAlpha);
-    const float c = creamyOf(params);
-    const int grow = std::max(1, int(std::floor((c + 1.0f) * float(params.Radius))));
+    const int grow = lensBlurReach(params);
     tRegion<int> area = region.adjusted(grow, grow) & RectT<int>(0, 0, source.width(), source.height());
     PixelPlane workSource(toBlur, TypeFloat, source.size(), source.profile());
     PixelPlane workResult(toBlur, TypeFloat, target.size(), target.profile());

@@ -48,6 +48,10 @@ bool LensBlurCoreHard(const DataStorage::PixelPlane& source, DataStorage::PixelP
     const LensBlurParams& params, const DataStorage::tRegion<int>& region, const DataStorage::ChannelSet& channels,
     MarkupValHelper* markup, int shift, DataStorage::ProgressData* progress);
 
+// How far the blur of these parameters (limited to their ranges) reaches beyond a pixel:
+// floor((Creamy / 100 + 1) x Radius) pixels of the full-size image, at least 1.
+int lensBlurReach(const LensBlurParams& params) noexcept;
+
 // Helpers the paths share, exposed for their tests.
 // Radius >> shift, at least 1.
 int lensMaxRadius(const LensBlurParams& params, int shift);

@@ -220,6 +220,12 @@ void BlurRadialCoreFloat(const PixelPlane& src, PixelPlane& dst, double cx, doub
     radialKernelFloat(src, dst, cx, cy, zoom, k, set, Ad, Al, progress, threads);
 }
 
+Nuvra::Detail::DPoint radialCentreInPixels(const BlurRadialParams::sCenter& centre, const SizeT<int>& size) noexcept
+{
+    const double x = BlurRadialParams::clampCenter(centre.x), y = BlurRadialParams::clampCenter(centre.y);
+    return Nuvra::Detail::DPoint(size.width * 0.5 * (x / 100.0 + 1.0), size.height * 0.5 * (1.0 - y / 100.0));
+}
+
 bool BlurRadialCore(const PixelPlane& src, PixelPlane& dst, const tRegion<int>& region, int shift,
     const BlurRadialParams::sParams& params, ProgressData* progress, const SizeT<int>& imageSize,
     const PointT<int>& origin, int threads)
@@ -233,10 +239,9 @@ bool BlurRadialCore(const PixelPlane& src, PixelPlane& dst, const tRegion<int>& 
     ProgressDataIsolation isolation(progress);
 
     const tRegion<int> work = region & src.rect();
-    const double cxCentre = BlurRadialParams::clampCenter(params.Center.x);
-    const double cyCentre = BlurRadialParams::clampCenter(params.Center.y);
-    const double cx = (imageSize.width * 0.5 * (cxCentre / 100.0 + 1.0) - origin.x) * levelScale;
-    const double cy = (imageSize.height * 0.5 * (1.0 - cyCentre / 100.0) - origin.y) * levelScale;
+    const Nuvra::Detail::DPoint centre = radialCentreInPixels(params.Center, imageSize);
+    const double cx = (centre.x - origin.x) * levelScale;
+    const double cy = (centre.y - origin.y) * levelScale;
     const bool zoom = params.ZoomMode;
     // A ray or circle may cross the whole source.
     return BlurChannels(src, dst, work, tRegion<int>(src.rect()), progress,

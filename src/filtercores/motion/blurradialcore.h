@@ -74,6 +74,11 @@ struct RadialGrid
 RadialGrid radialGrid(const DataStorage::RectT<int>& k, double cx, double cy, bool zoom, float Ad, float Al,
     const DataStorage::RectT<int>& srcRect);
 
+// The centre of a record (percent of the half sides from the middle, y upwards; brought into the
+// panel's range) in pixels of a document of `size`.
+Nuvra::Detail::DPoint radialCentreInPixels(
+    const BlurRadialParams::sCenter& centre, const DataStorage::SizeT<int>& size) noexcept;
+
 bool BlurRadialCore(const DataStorage::PixelPlane& src, DataStorage::PixelPlane& dst,
     const DataStorage::tRegion<int>& region, int shift, const BlurRadialParams::sParams& params,
     DataStorage::ProgressData* progress, const DataStorage::SizeT<int>& imageSize,

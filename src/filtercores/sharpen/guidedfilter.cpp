@@ -2,6 +2,10 @@
 
 #include <QtCore/QMutexLocker>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -80,6 +84,62 @@ void boxRows(const float* const* cols, float* const* out, int w, int r, const in
 // Rows computed side by side.
 constexpr int BoxRowGroup = 4;
 
+#if defined(__SSE2__)
+// boxRows<4> with the four rows' running sums in the lanes of one vector: the column sums come
+// interleaved (column x of row q at 4x + q) and the means leave the same way. Each lane does the
+// scalar row's operations in its order (float adds and subtractions, the full windows' product in
+// double rounded to float, the edges' divisions), so the means are those of boxRows<4>.
+void boxRowsInLanes(
+    const float* cols, float* out, int w, int r, const int* rowsInside, const bool* fullRows, double fullScale)
+{
+    auto at = [cols](int x) { return _mm_loadu_ps(cols + 4 * size_t(x)); };
+    auto put = [out](int x, __m128 v) { _mm_storeu_ps(out + 4 * size_t(x), v); };
+    auto divisors = [rowsInside](int colsInside) {
+        return _mm_setr_ps(float(rowsInside[0] * colsInside), float(rowsInside[1] * colsInside),
+            float(rowsInside[2] * colsInside), float(rowsInside[3] * colsInside));
+    };
+    const __m128d scale = _mm_set1_pd(fullScale);
+    auto scaled = [scale](__m128 v) {
+        const __m128 low = _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtps_pd(v), scale));
+        const __m128 high = _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), scale));
+        return _mm_movelh_ps(low, high);
+    };
+    __m128 s = _mm_setzero_ps();
+    for (int x = 0; x < r && x < w; ++x)
+        s = _mm_add_ps(s, at(x));
+    const int leftEnd = std::min(r + 1, w);
+    for (int x = 0; x < leftEnd; ++x) {
+        const int colsInside = std::min(w - 1, x + r) + 1;
+        if (x + r < w)
+            s = _mm_add_ps(s, at(x + r));
+        put(x, _mm_div_ps(s, divisors(colsInside)));
+    }
+    const int rightBegin = std::max(r + 1, w - r);
+    const bool allFull = fullRows[0] && fullRows[1] && fullRows[2] && fullRows[3];
+    if (allFull) {
+        for (int x = r + 1; x < rightBegin; ++x) {
+            s = _mm_add_ps(s, at(x + r));
+            s = _mm_sub_ps(s, at(x - r - 1));
+            put(x, scaled(s));
+        }
+    } else {
+        const __m128 full = _mm_castsi128_ps(
+            _mm_setr_epi32(fullRows[0] ? -1 : 0, fullRows[1] ? -1 : 0, fullRows[2] ? -1 : 0, fullRows[3] ? -1 : 0));
+        const __m128 partial = divisors(2 * r + 1);
+        for (int x = r + 1; x < rightBegin; ++x) {
+            s = _mm_add_ps(s, at(x + r));
+            s = _mm_sub_ps(s, at(x - r - 1));
+            put(x, _mm_or_ps(_mm_and_ps(full, scaled(s)), _mm_andnot_ps(full, _mm_div_ps(s, partial))));
+        }
+    }
+    for (int x = rightBegin; x < w; ++x) {
+        const int colsInside = w - (x - r);
+        s = _mm_sub_ps(s, at(x - r - 1));
+        put(x, _mm_div_ps(s, divisors(colsInside)));
+    }
+}
+#endif
+
 } // namespace
 
 void BoxMean(int radius, int width, int height, const float* input, float* output)
@@ -90,8 +150,11 @@ void BoxMean(int radius, int width, int height, const float* input, float* outpu
     // radius gives the same means, and the counts below stay far from overflow.
     const int r = std::clamp(radius, 0, std::max(width, height));
     const size_t w = size_t(width);
-    std::unique_ptr<float[]> cols(new float[w * (BoxRowGroup + 1)]());
+    // The group's column sums row by row, the running sums, and the interleaved sums and means.
+    std::unique_ptr<float[]> cols(new float[w * (3 * BoxRowGroup + 1)]());
     float* const running = cols.get() + w * BoxRowGroup;
+    [[maybe_unused]] float* const lanes = running + w;
+    [[maybe_unused]] float* const means = lanes + w * BoxRowGroup;
     for (int y = 0; y < r && y < height; ++y) {
         const float* row = input + size_t(y) * w;
         for (size_t x = 0; x < w; ++x)
@@ -118,14 +181,29 @@ void BoxMean(int radius, int width, int height, const float* input, float* outpu
                     running[x] -= row[x];
             }
             float* copy = cols.get() + w * size_t(q);
+#if defined(__SSE2__)
+            if (n == BoxRowGroup)
+                for (size_t x = 0; x < w; ++x)
+                    lanes[BoxRowGroup * x + size_t(q)] = running[x];
+            else
+                std::copy(running, running + w, copy);
+#else
             std::copy(running, running + w, copy);
+#endif
             rowCols[q] = copy;
             rowOut[q] = output + size_t(y) * w;
             rowsInside[q] = std::min(height - 1, y + r) - std::max(0, y - r) + 1;
             fullRows[q] = y - r >= 0 && y + r < height;
         }
         if (n == BoxRowGroup) {
+#if defined(__SSE2__)
+            boxRowsInLanes(lanes, means, width, r, rowsInside, fullRows, fullScale);
+            for (int q = 0; q < BoxRowGroup; ++q)
+                for (size_t x = 0; x < w; ++x)
+                    rowOut[q][x] = means[BoxRowGroup * x + size_t(q)];
+#else
             boxRows<BoxRowGroup>(rowCols, rowOut, width, r, rowsInside, fullRows, fullScale);
+#endif
         } else {
             for (int q = 0; q < n; ++q)
                 boxRows<1>(rowCols + q, rowOut + q, width, r, rowsInside + q, fullRows + q, fullScale);

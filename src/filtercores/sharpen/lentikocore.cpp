@@ -2,21 +2,17 @@
 
 #include "datastorage/color/cmmtransfer.h"
 #include "datastorage/plane/planeops.h"
+#include "datastorage/processing/parallelrows.h"
 #include "datastorage/tiles/convertmemory.h"
 #include "filtercores/sharpen/guidedfilter.h"
 #include "filtercores/sharpen/lentikomixing.h"
 
 #include <QtCore/QMutexLocker>
-#include <QtCore/QThreadPool>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
-#include <exception>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace Nuvra::Document::Filters {
@@ -203,42 +199,18 @@ int roundUp64(int v)
 }
 
 // Runs the items in any order on as many threads as the global pool's budget allows (the caller's
-// thread among them), waiting for all. An exception in one item (out of memory) ends the others
-// after their current item and is rethrown here.
+// thread among them), waiting for all, each thread keeping its work memory from one tile to the
+// next. An exception in one item (out of memory) ends the others after their current item and is
+// rethrown here.
 void runTiles(const QList<ZundCalcItem>& items)
 {
-    const int threads = std::max(1, std::min<int>(QThreadPool::globalInstance()->maxThreadCount(), int(items.size())));
-    std::atomic<int> next { 0 };
-    std::atomic<bool> failed { false };
-    std::exception_ptr failure;
-    std::mutex failureLock;
-    auto worker = [&] {
-        try {
-            // What LentikoImage does for a tile, with work memory kept from one tile to the next.
-            LentikoScratch scratch;
-            for (int i = next++; i < int(items.size()) && !failed.load(); i = next++) {
-                const ZundCalcItem& item = items[i];
-                if (item.progress && item.progress->isCanceled())
-                    continue;
-                const RectT<int> rect = normalised(item.rect) & item.source->rect() & item.target->rect();
-                lentikoSingle(
-                    rect, *item.source, *item.options, *item.target, item.progress, item.progressMutex, scratch);
-            }
-        } catch (...) {
-            failed = true;
-            std::lock_guard<std::mutex> lock(failureLock);
-            failure = std::current_exception();
-        }
-    };
-    std::vector<std::thread> helpers;
-    helpers.reserve(size_t(threads - 1));
-    for (int t = 1; t < threads; ++t)
-        helpers.emplace_back(worker);
-    worker();
-    for (std::thread& t : helpers)
-        t.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    parallelFor<LentikoScratch>(int(items.size()), 1, 0, [&items](LentikoScratch& scratch, int first, int) {
+        const ZundCalcItem& item = items[first];
+        if (item.progress && item.progress->isCanceled())
+            return;
+        const RectT<int> rect = normalised(item.rect) & item.source->rect() & item.target->rect();
+        lentikoSingle(rect, *item.source, *item.options, *item.target, item.progress, item.progressMutex, scratch);
+    });
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "datastorage/qimage/qimagebridge.h"
 #include "dataview/imagewindow.h"
+#include "filtercores/focus/irishelper.h"
 #include "gpu/fastviewport.h"
 
 #include <QtGui/QImage>
@@ -113,20 +114,13 @@ std::vector<std::vector<DPoint>> piecesOnImage(
 
 DPoint irisOutlinePoint(float a, float n)
 {
-    const float c = std::cos(a), s = std::sin(a);
-    if (std::abs(c) < 1e-5f)
-        return DPoint(c, s);
-    // In double: |s / c| reaches 1e5, whose eighth power leaves the float range.
-    const double slope = double(s) / double(c);
-    float x = float(std::pow(1.0 / (std::pow(std::abs(slope), double(n)) + 1.0), 1.0 / double(n)));
-    if (a > 1.5707964f && a <= 4.712389f)
-        x = -x;
-    return DPoint(x, float(slope) * x);
+    const IrisOutlinePoint p = irisOutlineAlong(std::cos(a), std::sin(a), n);
+    return DPoint(p.x, p.y);
 }
 
 void GenerateCirclePoints(std::vector<DPoint>& points, float radius, float shape, int* handles)
 {
-    const float n = (1.0f - shape) * 2.0f + shape * 8.0f;
+    const float n = irisExponent(shape);
     for (int i = 0; i < OutlineSteps; ++i) {
         const DPoint p = irisOutlinePoint(float(i) * AngleStep, n);
         points[size_t(i)] = DPoint(p.x * radius, p.y * radius);
@@ -180,8 +174,7 @@ IrisMarkupTool::~IrisMarkupTool() = default;
 
 float IrisMarkupTool::Exponent() const noexcept
 {
-    const float shape = float(m_params.Shape);
-    return (1.0f - shape) * 2.0f + shape * 8.0f;
+    return irisExponent(float(m_params.Shape));
 }
 
 DPoint IrisMarkupTool::HandlePoint(int index) const

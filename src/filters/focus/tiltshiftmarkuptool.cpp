@@ -115,9 +115,9 @@ void TiltShiftMarkupTool::OnDisconnectImageWindow()
     MarkupToolBase::OnDisconnectImageWindow();
 }
 
-DPoint TiltShiftMarkupTool::Centre(double w, double h) const
+TiltShiftBand TiltShiftMarkupTool::Band(const Nuvra::Detail::SizeT<int>& image) const
 {
-    return DPoint(m_params.CenterX * w, m_params.CenterY * h);
+    return TiltShiftBand(m_params, Nuvra::Detail::RectT<double>(0, 0, image.width, image.height));
 }
 
 void TiltShiftMarkupTool::Redraw()
@@ -128,18 +128,14 @@ void TiltShiftMarkupTool::Redraw()
     const Nuvra::Detail::SizeT<int> image = view->BaseImageSize();
     if (image.width <= 0 || image.height <= 0)
         return;
-    const float h = float(image.height);
-    const tParams& p = m_params;
-    const double s = std::sin(double(p.Angle)), cs = std::cos(double(p.Angle));
-    const DPoint c = Centre(image.width, image.height);
-    const float distances[6] = { h * p.SharpWidth1, -h * p.SharpWidth2, h * (p.SharpWidth1 + p.Transition1),
-        -h * (p.SharpWidth2 + p.Transition2), h * (p.SharpWidth1 + p.Midpoint1 * p.Transition1),
-        -h * (p.SharpWidth2 + p.Midpoint2 * p.Transition2) };
+    const TiltShiftBand band = Band(image);
+    const float distances[6] = { band.sharpLine(0), band.sharpLine(1), band.fullLine(0), band.fullLine(1),
+        band.halfLine(0, m_params.Midpoint1), band.halfLine(1, m_params.Midpoint2) };
     const DataView::IRect rect(0, 0, image.width, image.height);
     for (int i = 0; i < 6; ++i) {
-        const DPoint foot(c.x - s * distances[i], c.y + cs * distances[i]);
+        const DPoint foot(band.cx + band.nx * distances[i], band.cy + band.ny * distances[i]);
         DPoint ends[2];
-        RectIntersect(rect, foot, DPoint(cs, s), ends);
+        RectIntersect(rect, foot, DPoint(band.ny, -band.nx), ends);
         m_segments[size_t(2 * i)] = view->Image2Viewport(ends[0]);
         m_segments[size_t(2 * i + 1)] = view->Image2Viewport(ends[1]);
         if (i < 2) {
@@ -160,20 +156,16 @@ void TiltShiftMarkupTool::checkMode(const IPoint& p)
     if (!view)
         return;
     const Nuvra::Detail::SizeT<int> image = view->BaseImageSize();
-    const float h = float(image.height);
     const tParams& q = m_params;
+    const TiltShiftBand band = Band(image);
     const DPoint m = view->Viewport2Image(p, nullptr);
-    const DPoint c = Centre(image.width, image.height);
-    const float dx = float(m.x - c.x), dy = float(m.y - c.y);
-    const float s = std::sin(q.Angle), cs = std::cos(q.Angle);
+    const float dx = float(m.x - band.cx), dy = float(m.y - band.cy);
     const float tol = float(HitTolerance / view->ImageZoom());
     const float half = tol / 2;
 
     m_mode = NoDrag;
-    const float d1 = h * q.SharpWidth1, d2 = h * q.SharpWidth2;
-    const float handles[2][2] = { { -s * d1, cs * d1 }, { s * d2, -cs * d2 } };
     for (int side = 0; side < 2; ++side) {
-        const float hx = handles[side][0], hy = handles[side][1];
+        const float hx = band.nx * band.sharpLine(side), hy = band.ny * band.sharpLine(side);
         if (hx - half <= dx && dx < hx + half && hy - half <= dy && dy < hy + half) {
             m_mode = Handle;
             m_side = side;
@@ -183,19 +175,19 @@ void TiltShiftMarkupTool::checkMode(const IPoint& p)
         view->SetCursor(m_rotateCursor);
         return;
     }
-    const float j = dy * cs - dx * s;
+    const float j = band.across(dx, dy);
     const struct
     {
         float at;
         int side;
         int mode;
     } lines[] = {
-        { d1, 0, SharpEdge },
-        { h * (q.Midpoint1 * q.Transition1 + q.SharpWidth1), 0, HalfLine },
-        { h * (q.Transition1 + q.SharpWidth1), 0, FullLine },
-        { -d2, 1, SharpEdge },
-        { h * (-q.SharpWidth2 - q.Midpoint2 * q.Transition2), 1, HalfLine },
-        { h * (-q.SharpWidth2 - q.Transition2), 1, FullLine },
+        { band.sharpLine(0), 0, SharpEdge },
+        { band.halfLine(0, q.Midpoint1), 0, HalfLine },
+        { band.fullLine(0), 0, FullLine },
+        { band.sharpLine(1), 1, SharpEdge },
+        { band.halfLine(1, q.Midpoint2), 1, HalfLine },
+        { band.fullLine(1), 1, FullLine },
     };
     for (const auto& line : lines) {
         if (std::abs(j - line.at) < tol) {
@@ -204,7 +196,7 @@ void TiltShiftMarkupTool::checkMode(const IPoint& p)
         }
     }
     if (m_mode == NoDrag) {
-        const bool inside = -d2 < j && j < d1;
+        const bool inside = band.sharpLine(1) < j && j < band.sharpLine(0);
         m_mode = inside ? Inside : NoDrag;
         view->SetCursor(inside ? Qt::SizeAllCursor : Qt::ArrowCursor);
         return;
@@ -227,13 +219,12 @@ void TiltShiftMarkupTool::applyMode(const IPoint& p, Qt::KeyboardModifiers)
     if (image.width <= 0 || image.height <= 0)
         return;
     const tParams& p0 = m_pressParams;
-    const DPoint c = Centre(image.width, image.height);
-    const double s = std::sin(double(m_params.Angle)), cs = std::cos(double(m_params.Angle));
+    const TiltShiftBand band = Band(image);
     const DPoint m = view->Viewport2Image(p, nullptr);
     const DPoint m0 = view->Viewport2Image(m_pressPoint, nullptr);
-    const float u = float((m.x - c.x) * -s + (m.y - c.y) * cs);
-    const float u0 = float((m0.x - c.x) * -s + (m0.y - c.y) * cs);
-    const DPoint cv = view->Image2Viewport(c);
+    const float u = band.across(float(m.x - band.cx), float(m.y - band.cy));
+    const float u0 = band.across(float(m0.x - band.cx), float(m0.y - band.cy));
+    const DPoint cv = view->Image2Viewport(DPoint(band.cx, band.cy));
     const float sharp0 = m_side == 0 ? p0.SharpWidth1 : p0.SharpWidth2;
 
     switch (m_mode) {

@@ -9,6 +9,7 @@
 // GUI thread only.
 
 #include "datastorage/plane/pixelplane.h"
+#include "filtercores/focus/tiltshifthelper.h"
 #include "filtercores/focus/tiltshiftmarkupparams.h"
 #include "filters/focus/markuptoolbase.h"
 #include "gpu/decoration.h"
@@ -57,7 +58,8 @@ protected:
     bool HandlesDragMoves() const override { return true; }
 
 private:
-    DataView::DPoint Centre(double w, double h) const;
+    // The band of the record on the image.
+    TiltShiftBand Band(const Nuvra::Detail::SizeT<int>& image) const;
 
     int m_side = 0;
     QPixmap m_rotatePixmap;

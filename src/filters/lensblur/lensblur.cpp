@@ -209,8 +209,7 @@ void LensBlur::ParamsToMT()
 
 void LensBlur::PrepareOpacityBounds(RectT<int>& rect)
 {
-    const float reach = std::floor((float(m_uiParams.Creamy) * 0.01f + 1.0f) * float(m_uiParams.Radius));
-    const int m = reach <= 0 ? 1 : int(std::min(reach, float(LensRadiusMax * 2)));
+    const int m = lensBlurReach(m_uiParams);
     rect = RectT<int>(rect.left - m, rect.top - m, rect.right + m, rect.bottom + m);
 }
 

@@ -20,8 +20,8 @@
 //   rectangle from the cache;
 // - running out of memory in a job ends that job and is reported as "Memory insufficient.".
 //
-// The option panel, the settings and the presets live in lentikopanel.cpp; the jobs and the
-// cache runs in lentikojobs.cpp.
+// The option panel, the settings and the presets live in lentikopanel.cpp; the jobs in
+// lentikojobs.cpp, the cache runs in the engines' LentikoCacheRun.
 
 #include "base/geometry.h"
 #include "datastorage/plane/pixelplane.h"
@@ -29,6 +29,7 @@
 #include "filtercores/framework/basepostfilter.h"
 #include "filtercores/presets/basepreset.h"
 #include "filtercores/sharpen/lentikocache.h"
+#include "filtercores/sharpen/lentikocacherun.h"
 #include "filtercores/sharpen/lentikooptions.h"
 #include "filtercores/sharpen/lentikopresets.h"
 #include "filters/framework/threadfilterui.h"
@@ -56,14 +57,6 @@ namespace Nuvra::Document::Filters {
 
 // The image window's tool, kept while a whole-image job runs (GUI thread only).
 extern DataView::AbstractTool* curToolByBusy;
-
-// What the last RunCore did, for the benchmark and the tests of the cache.
-struct LentikoRunStats
-{
-    int sharpenedCells = 0;
-    int sharpenedRects = 0;
-    long long mixedArea = 0;
-};
 
 class Lentiko : public ThreadFilterUI
 {
@@ -98,8 +91,6 @@ public:
     // Busy modes pushed while a light and a whole-image job run.
     static constexpr int LightJobBusyMode = 6;
     static constexpr int WholeImageBusyMode = 10;
-    // Shares of a sharpened rectangle's progress: the sharpening, the rest for the mixing.
-    static constexpr double SharpenShare = 0.9;
     // Presets: the built-in ones come first, then the separator, then the user's.
     static constexpr int BuiltInPresetCount = 6;
     static constexpr int PresetType = 0;
@@ -268,14 +259,6 @@ private:
     void ShowOutOfMemory();
     void PopBusyMode();
     bool IsLightJob(int kind) const noexcept { return kind == JobPreviewBox || kind == JobVisibleArea; }
-    // The pieces of the image that the core sharpens independently in a whole-image run.
-    static std::vector<DataStorage::RectT<int>> SharpeningUnits(const DataStorage::RectT<int>& image);
-    bool SharpenStaleCells(const DataStorage::tRegion<int>& stale, const DataStorage::tRegion<int>& alsoMix,
-        const DataStorage::PixelPlane& source, DataStorage::ProgressData* progress);
-    bool SharpenUnits(const std::vector<DataStorage::RectT<int>>& units, const DataStorage::PixelPlane& source,
-        const s_lentikoOpt::algOption& options, DataStorage::ProgressData* progress);
-    bool MixRegion(const DataStorage::tRegion<int>& region, const DataStorage::PixelPlane& source,
-        DataStorage::ProgressData* progress);
     void SetSavedPresetState(int index) const;
 
     int m_groupId = 0;

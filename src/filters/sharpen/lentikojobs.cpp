@@ -1,14 +1,12 @@
 // The sharpening filter's jobs: queueing on the GUI thread, the worker's side, the reports, and
-// the cached whole-image and visible-area computation.
+// the computations, the cached ones through the engines' cache run.
 
 #include "filters/sharpen/lentiko.h"
 
 #include "datastorage/color/cmmtransfer.h"
-#include "datastorage/processing/parallelrows.h"
 #include "dataview/imagewindow.h"
 #include "dataview/tools/previewrecttool.h"
 #include "filtercores/sharpen/lentikocore.h"
-#include "filtercores/sharpen/lentikomixing.h"
 #include "gpu/fastviewport.h"
 #include "gui/progress/evalprogressbar.h"
 #include "workspace/workspace.h"
@@ -21,7 +19,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <functional>
 #include <new>
 
 namespace Nuvra::Document::Filters {
@@ -29,33 +26,12 @@ namespace Nuvra::Document::Filters {
 using DataStorage::PixelPlane;
 using DataStorage::ProgressData;
 using DataStorage::RectT;
-using DataStorage::tRegion;
 
 namespace {
-
-long long areaOf(const RectT<int>& r)
-{
-    return r.isEmpty() ? 0 : (long long)(r.width()) * (long long)(r.height());
-}
 
 bool canceled(const ProgressData* progress)
 {
     return progress && progress->isCanceled();
-}
-
-// Runs items 0 to count - 1 in any order on as many threads as the global pool's budget allows
-// (the caller's among them), waiting for all. An item that answers false or a cancel skips the
-// items not yet started; an exception (out of memory) is rethrown here.
-bool runSideBySide(size_t count, const ProgressData* progress, const std::function<bool(size_t)>& item)
-{
-    std::atomic<bool> failed { false };
-    DataStorage::parallelRows(int(count), 1, 0, [&](int first, int) {
-        if (failed.load() || canceled(progress))
-            return;
-        if (!item(size_t(first)))
-            failed = true;
-    });
-    return !failed.load() && !canceled(progress);
 }
 
 } // namespace
@@ -308,132 +284,24 @@ bool Lentiko::RunPreview(RectT<int> rect, PixelPlane& plane, ProgressData* progr
 
 bool Lentiko::RunCore(RectT<int> rect, ProgressData* progress)
 {
-    m_runStats = LentikoRunStats();
     const PixelPlane source = m_source.levelCount() > 0 ? PixelPlane(m_source) : PixelPlane();
-    DataStorage::ProgressDataIsolation isolation(progress);
-    rect &= RectT<int>(source.size());
-
-    const DataStorage::PixelFormat format = source.pixelFormat(DataStorage::FilterAll);
-    if (m_cache.plane.size() != source.size() || !(m_cache.plane.pixelFormat(DataStorage::FilterAll) == format)) {
-        m_cache.plane = PixelPlane(format, source.size(), source.profile());
-        m_cache.clearCellOptions();
-        m_resultOptions.alg = lentikoNoOptions().alg;
-    }
-
-    const s_lentikoOpt job = m_jobOptions;
-    tRegion<int> stale;
-    const RectT<int> range = m_cache.getGrid(rect);
-    for (int r = range.top; r < range.bottom; ++r)
-        for (int c = range.left; c < range.right; ++c)
-            if (lentikoAlgDiffers(m_cache.options[m_cache.index(c, r)].alg, job.alg))
-                stale.Include(m_cache.cells[m_cache.index(c, r)]);
-    const bool mixChanged = lentikoMixDiffers(m_resultOptions.mix, job.mix);
-
-    if (stale.isEmpty() && mixChanged) {
-        ProgressData::setShare(progress, 1.0);
-        if (!MixRegion(tRegion<int>(rect), source, progress))
-            return false;
-        m_resultOptions.mix = job.mix;
-    } else if (!stale.isEmpty()) {
-        // A changed mix (the stroke mixing marks one) applies to the current cells of the job
-        // too: they are mixed again from the cache rather than keeping what the plane holds.
-        if (!SharpenStaleCells(stale, mixChanged ? tRegion<int>(rect) : tRegion<int>(), source, progress))
-            return false;
-        m_resultOptions = job;
-    }
-    m_postedRect = rect;
-    m_copierInUse->OnSourceChanged(rect);
-    return true;
-}
-
-std::vector<RectT<int>> Lentiko::SharpeningUnits(const RectT<int>& image)
-{
-    // The pieces in which the core sharpens the whole image. Sharpening the cache in the same
-    // pieces makes any mix of partial runs equal, bit for bit, to one run over the whole image:
-    // a piece's pixels depend on the piece's bounds near its edges.
-    std::vector<RectT<int>> units;
-    if (image.isEmpty())
-        return units;
-    if ((long long)image.width() * image.height() < LentikoTiledArea) {
-        units.push_back(image);
-        return units;
-    }
-    for (const ZundCalcItem& item : lentikoTiles(image))
-        units.push_back(item.rect);
-    return units;
-}
-
-bool Lentiko::SharpenStaleCells(
-    const tRegion<int>& stale, const tRegion<int>& alsoMix, const PixelPlane& source, ProgressData* progress)
-{
-    const s_lentikoOpt job = m_jobOptions;
-    std::vector<RectT<int>> units;
-    tRegion<int> covered;
-    for (const RectT<int>& unit : SharpeningUnits(RectT<int>(source.size()))) {
-        if (stale.intersects(unit)) {
-            units.push_back(unit);
-            covered.Include(unit);
-        }
-    }
-    // Every cell that the pieces touch and that holds other options is marked empty before its
-    // pixels change: a run that ends early leaves no cell claiming pixels it no longer holds.
-    std::vector<size_t> fresh;
-    tRegion<int> mix = alsoMix;
-    for (size_t i = 0; i < m_cache.cells.size(); ++i) {
-        const RectT<int>& cell = m_cache.cells[i];
-        if (cell.isEmpty() || !covered.intersects(cell) || !lentikoAlgDiffers(m_cache.options[i].alg, job.alg))
-            continue;
-        m_cache.options[i] = lentikoNoOptions();
-        if ((covered & cell).area() == cell.width() * cell.height()) {
-            fresh.push_back(i);
-            mix.Include(cell);
-        }
-    }
-
-    ProgressData::setShare(progress, SharpenShare);
-    if (!SharpenUnits(units, source, job.alg, progress) || canceled(progress))
+    LentikoCacheRun run(m_cache, m_resultPlane, m_resultOptions, m_jobOptions);
+    const bool ok = run.run(rect, source, progress,
+        [this](const RectT<int>& piece, const PixelPlane& from, const s_lentikoOpt::algOption& options,
+            ProgressData* pieceProgress,
+            QMutex* progressMutex) { return SharpenRect(piece, from, options, pieceProgress, progressMutex); });
+    m_runStats = run.stats();
+    if (!ok)
         return false;
-    ProgressData::setShare(progress, 1.0 - SharpenShare);
-    if (!MixRegion(mix, source, progress))
-        return false;
-    // Current only now that the cells are sharpened and mixed: a run cancelled between the two
-    // computes them again.
-    for (size_t i : fresh)
-        m_cache.options[i].alg = job.alg;
-    m_runStats.sharpenedCells = int(fresh.size());
-    m_runStats.sharpenedRects = int(units.size());
+    m_postedRect = run.rect();
+    m_copierInUse->OnSourceChanged(m_postedRect);
     return true;
-}
-
-bool Lentiko::SharpenUnits(const std::vector<RectT<int>>& units, const PixelPlane& source,
-    const s_lentikoOpt::algOption& options, ProgressData* progress)
-{
-    // The pieces run side by side as the core runs its tiles, each on one thread.
-    QMutex progressMutex;
-    if (progress)
-        progress->setEstimate(int(units.size()) * (options.DeNoise ? LentikoTileUnitsDenoise : LentikoTileUnits));
-    m_cache.assignLayers(units);
-    return runSideBySide(units.size(), progress, [&](size_t i) {
-        return SharpenRect(units[i], source, options, progress, progress ? &progressMutex : nullptr);
-    });
 }
 
 bool Lentiko::SharpenRect(const RectT<int>& rect, const PixelPlane& source, const s_lentikoOpt::algOption& options,
     ProgressData* progress, QMutex* progressMutex)
 {
-    if (LentikoLayers* layers = m_cache.layersOf(rect))
-        return LentikoImageKeeping(rect, source, options, m_cache.plane, progress, progressMutex, *layers);
-    return LentikoImage(rect, source, options, m_cache.plane, progress, progressMutex);
-}
-
-bool Lentiko::MixRegion(const tRegion<int>& region, const PixelPlane& source, ProgressData* progress)
-{
-    std::vector<RectT<int>> rects;
-    for (const RectT<int>& q : region) {
-        rects.push_back(q);
-        m_runStats.mixedArea += areaOf(q);
-    }
-    return LentikoMixingInBands(rects, source, m_jobOptions.mix, m_cache.plane, m_resultPlane, progress);
+    return LentikoCacheRun::sharpenPiece(m_cache, rect, source, options, progress, progressMutex);
 }
 
 } // namespace Nuvra::Document::Filters

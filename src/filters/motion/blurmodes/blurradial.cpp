@@ -143,12 +143,6 @@ BlurRadial::sCenter BlurRadial::CenterFromImagePixel(const Nuvra::Detail::IPoint
         ((pixel.y + 0.5) / (size.height * 0.5) - 1.0) * -100.0 };
 }
 
-Nuvra::Detail::DPoint BlurRadial::CenterInPixels(const sCenter& center, const SizeT<int>& size)
-{
-    return Nuvra::Detail::DPoint(
-        size.width * 0.5 * (center.x / 100.0 + 1.0), size.height * 0.5 * (1.0 - center.y / 100.0));
-}
-
 int BlurRadial::ReachMargin(const sParams& params, const RectT<int>& bounds, const Nuvra::Detail::DPoint& center)
 {
     const sParams p = params.clampedToPanel();
@@ -337,7 +331,7 @@ void BlurRadial::ParamsToUI() const
 void BlurRadial::PrepareOpacityBounds(RectT<int>& bounds)
 {
     const SizeT<int> size = DocumentSize();
-    const Nuvra::Detail::DPoint center = CenterInPixels(m_params.clampedToPanel().Center, size);
+    const Nuvra::Detail::DPoint center = radialCentreInPixels(m_params.Center, size);
     // The reach is measured in the document, where the centre lies.
     const int m = ReachMargin(m_params, bounds.translated(DataOffset()), center);
     bounds = RectT<int>(bounds.left - m, bounds.top - m, bounds.right + m, bounds.bottom + m);

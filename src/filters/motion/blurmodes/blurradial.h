@@ -55,10 +55,9 @@ public:
     static void FilterParamsToPreset(const sParams& params, BasePreset& preset);
     static void FilterParamsFromPreset(const BasePreset& preset, sParams& params);
 
-    // The centre in percent from a clicked image pixel of a W x H document, and the engine's
-    // centre in document pixels from a centre in percent.
+    // The centre in percent from a clicked image pixel of a W x H document (the engine's
+    // radialCentreInPixels goes back).
     static sCenter CenterFromImagePixel(const Nuvra::Detail::IPoint& pixel, const SizeT<int>& documentSize);
-    static Nuvra::Detail::DPoint CenterInPixels(const sCenter& center, const SizeT<int>& documentSize);
     // The margin by which the blur reaches beyond `bounds` (document pixels) around `center`.
     static int ReachMargin(const sParams& params, const RectT<int>& bounds, const Nuvra::Detail::DPoint& center);
 

@@ -110,7 +110,7 @@ TEST(BlurRadialCentre, ClickedPixelsAndTheEnginesCentre)
         const BlurRadial::sCenter centre = BlurRadial::CenterFromImagePixel(c.pixel, doc);
         EXPECT_NEAR(centre.x, c.x, 1e-9);
         EXPECT_NEAR(centre.y, c.y, 1e-9);
-        const Nuvra::Detail::DPoint p = BlurRadial::CenterInPixels(centre, doc);
+        const Nuvra::Detail::DPoint p = radialCentreInPixels(centre, doc);
         EXPECT_NEAR(p.x, c.pixel.x + 0.5, 1e-9);
         EXPECT_NEAR(p.y, c.pixel.y + 0.5, 1e-9);
     }
@@ -119,10 +119,10 @@ TEST(BlurRadialCentre, ClickedPixelsAndTheEnginesCentre)
 TEST_F(BlurRadialTest, OpacityBoundsGrowByTheReachOfTheBlur)
 {
     const SizeT<int> doc(200, 100);
-    EXPECT_EQ(BlurRadial::ReachMargin(Params(), RectT<int>(doc), BlurRadial::CenterInPixels({}, doc)), 1);
-    EXPECT_EQ(BlurRadial::ReachMargin({ 100, 3, true, {} }, RectT<int>(doc), BlurRadial::CenterInPixels({}, doc)), 24)
+    EXPECT_EQ(BlurRadial::ReachMargin(Params(), RectT<int>(doc), radialCentreInPixels({}, doc)), 1);
+    EXPECT_EQ(BlurRadial::ReachMargin({ 100, 3, true, {} }, RectT<int>(doc), radialCentreInPixels({}, doc)), 24)
         << "trunc(100 x 112.80 x pi / 1440)";
-    EXPECT_EQ(BlurRadial::ReachMargin({ -500, -9, true, {} }, RectT<int>(doc), BlurRadial::CenterInPixels({}, doc)), 0)
+    EXPECT_EQ(BlurRadial::ReachMargin({ -500, -9, true, {} }, RectT<int>(doc), radialCentreInPixels({}, doc)), 0)
         << "amounts out of range count as the nearest in range";
 
     load(doc, RectT<int>(doc));
