@@ -361,8 +361,14 @@ TEST(BatchQuestionScreen, TheReplaceQuestionOpensCentredOnTheProgressWindow)
                 return;
             watch.stop();
             // A box has a fixed size; a window manager that is slow to frame it may report the
-            // window it was made as first.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return box->size() == box->minimumSize(); }, SettleMs))
+            // window it was made as first, and before its layout has run the box is 1 x 1 pixels
+            // with no minimum of its own.
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return box->isVisible() && box->width() > 1 && box->height() > 1
+                        && box->size() == box->minimumSize() && box->frameGeometry().width() > box->width();
+                },
+                SettleMs))
                 << "never at its size";
             EXPECT_TRUE(settleFramed(*box)) << "never framed, or never still";
             EXPECT_TRUE(box->screen()->grabWindow(0).save(picture + (question ? "-ended.png" : "-question.png")));
