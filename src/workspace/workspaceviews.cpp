@@ -59,6 +59,16 @@ DataView::DrawEffect extraEffect(int mode)
     }
 }
 
+// Whether the view shows a main plane of its own in place of the composite (a mode's result):
+// a view shows one main plane, so making the composite visible would hide it.
+bool showsOtherMainPlane(const GPU::FastViewport& view, const DataPyramid* composite)
+{
+    for (const GPU::DrawItemWO* item : view.drawItems())
+        if (item->IsVisible() && item->DrawEffect() == DataView::EffectMainPlane && item->Object() != composite)
+            return true;
+    return false;
+}
+
 } // namespace
 
 GPU::FastViewport* WorkSpace::MasterViewport() const
@@ -378,7 +388,10 @@ void WorkSpace::InitDrawModeFromWorkingChannels()
         if (composite && view->IsConnected(composite)) {
             m_extraDrawMode = NoExtraDrawMode;
             RestoreViewportColours();
-            view->SetVisible(composite, true, true);
+            // Applied late (deferred until the scene graph is validated), this would otherwise take
+            // the view from a mode that has covered the composite with its result since.
+            if (!showsOtherMainPlane(*view, composite))
+                view->SetVisible(composite, true, true);
             view->SetChannelsFilter(composite, m_visibleChannels, true);
         }
         const DataPyramid* extra = ScenePyramid(WorkSpaceSceneGraph::ExtraView);

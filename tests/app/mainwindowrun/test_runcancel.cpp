@@ -376,8 +376,6 @@ protected:
         ASSERT_TRUE(!finished.isEmpty() || finished.wait(WaitMs)) << where;
         ASSERT_TRUE(finished.first().first().toBool()) << where;
         const QImage saved(path);
-        // The sharpening mode's After view does not always show the saved result yet (open): there
-        // the file is held to the engine alone.
         const QImage shown = afterView();
         const PixelPlane expected = engine();
         ASSERT_EQ(saved.size(), QSize(PhotoWidth, PhotoHeight)) << where;
@@ -385,9 +383,7 @@ protected:
         int component = 0;
         for (DataStorage::Channel code : { DataStorage::ChRed, DataStorage::ChGreen, DataStorage::ChBlue }) {
             const std::vector<std::uint8_t> file = imageBytes(saved, component);
-            if (window->currentMode() != PluginUI::FirstMode) {
-                EXPECT_TRUE(file == imageBytes(shown, component)) << where << ": the After view, channel " << code;
-            }
+            EXPECT_TRUE(file == imageBytes(shown, component)) << where << ": the After view, channel " << code;
             EXPECT_TRUE(file == channelBytes(expected, code)) << where << ": the engine, channel " << code;
             ++component;
         }
@@ -438,6 +434,7 @@ TEST_F(RunCancel, SaveWritesWhatTheAfterViewShowsAndTheEngineComputesAfterEveryS
         { 2, { S::Change, S::Save, S::Cancel, S::Change, S::Save } },
         { 2, { S::Run, S::Cancel, S::Change, S::Run, S::Cancel, S::Save } },
         { 1, { S::Run, S::Stroke, S::Undo, S::Save, S::Change, S::Cancel, S::Save } },
+        { 1, { S::Change, S::Cancel, S::Save } },
     };
     for (const Sequence& sequence : sequences) {
         std::string name = "mode " + std::to_string(sequence.mode) + ":";
