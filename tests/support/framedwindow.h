@@ -8,6 +8,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QRect>
 #include <QtCore/QString>
+#include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QWidget>
 
@@ -18,21 +19,30 @@ namespace Nuvra::Test {
 inline constexpr int FrameSettleMs = int(scaledMs(5000));
 inline constexpr int FrameQuietMs = 300;
 
+// The window's frame as the window manager last reported it. The widget's own frameGeometry() keeps
+// the margins it read first: read before the frame came, and followed by no move of the window
+// (the manager framed it where it was put), it stays the bare window for good.
+inline QRect framedGeometry(const QWidget& window)
+{
+    const QWindow* handle = window.windowHandle();
+    return handle ? handle->frameGeometry() : window.frameGeometry();
+}
+
 // Waits until the window has been framed and its frame has not changed for FrameQuietMs.
 inline bool settleFramed(const QWidget& window)
 {
     if (!QTest::qWaitFor(
-            [&] { return window.isVisible() && window.frameGeometry() != window.geometry(); }, FrameSettleMs))
+            [&] { return window.isVisible() && framedGeometry(window) != window.geometry(); }, FrameSettleMs))
         return false;
-    QRect last = window.frameGeometry();
+    QRect last = framedGeometry(window);
     QElapsedTimer quiet;
     quiet.start();
     QElapsedTimer total;
     total.start();
     while (total.elapsed() < FrameSettleMs) {
         QTest::qWait(20);
-        if (window.frameGeometry() != last) {
-            last = window.frameGeometry();
+        if (framedGeometry(window) != last) {
+            last = framedGeometry(window);
             quiet.restart();
         } else if (quiet.elapsed() >= FrameQuietMs) {
             return true;

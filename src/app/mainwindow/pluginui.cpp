@@ -378,7 +378,9 @@ void PluginUI::initSetFilter1()
 
 void PluginUI::zoomInit()
 {
-    if (ui->mainView->SplitMode() == 1)
+    // An attached mode owns the tabs: the sharpening mode, told of its result tab, computes the
+    // whole image. The start's zero-delay attach comes before the load's zoom when a load ends first.
+    if (ui->mainView->SplitMode() == 1 && !m_workSpace->Filter())
         ui->mainView->SetSplitTabbedIndex(DataView::SplitMaster, true);
     const bool initZoom = settings().value(QLatin1String(InitZoomKey), false).toBool();
     if (!initZoom && ui->mainView->BaseImageExist() && ui->mainView->ImageLargerViewport())

@@ -55,6 +55,7 @@ const bool kNoUserBus = [] {
 }();
 
 constexpr int SettleMs = Nuvra::Test::FrameSettleMs;
+using Nuvra::Test::framedGeometry;
 using Nuvra::Test::rectText;
 using Nuvra::Test::settleFramed;
 
@@ -138,7 +139,7 @@ protected:
     {
         Shot shot;
         EXPECT_TRUE(settleFramed(*dialog)) << "never framed, or never still";
-        shot.frame = dialog->frameGeometry();
+        shot.frame = framedGeometry(*dialog);
         shot.client = dialog->geometry();
         shot.least = dialog->minimumSizeHint().expandedTo(dialog->minimumSize());
         shot.flags = dialog->windowFlags();

@@ -574,6 +574,30 @@ TEST_F(Modes, TheSharpeningModeTakesTheFullSizeCompositeWhenTheSceneGraphHasRend
     }
 }
 
+// A zoom reset while the sharpening mode is attached, as it is at the load's zoom when the start's
+// zero-delay attach came after the load had ended, leaves the mode on its preview tab with its box:
+// told of its result tab, the mode computed the whole image and took the box away for good.
+TEST_F(Modes, AZoomResetLeavesTheSharpeningModesPreviewBox)
+{
+    DataView::ImageWindow* view = window->form().mainView;
+    view->SetSplitMode(DataView::SplitModeSingle, view->SplitDirection());
+    if (window->currentMode() != 1)
+        switchTo(1);
+    ASSERT_TRUE(load(photo(200, 120))) << state();
+    auto* lentiko = dynamic_cast<ParvexLentiko*>(window->modeFilter(1).get());
+    ASSERT_TRUE(lentiko);
+    const DataView::AbstractTool* box = lentiko->previewTool();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return view->Tool() == box && lentiko->previewTool()->HasImage() && idle(); }, WaitMs))
+        << state();
+    window->zoomInit();
+    QTest::qWait(2 * ThreadFilterUI::DeferredUpdateMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, WaitMs)) << state();
+    EXPECT_FALSE(lentiko->hasFullResult()) << "the zoom ran the whole image";
+    EXPECT_EQ(view->SplitTabbedIndex(), DataView::SplitSlave);
+    EXPECT_EQ(view->Tool(), box);
+}
+
 // Run pressed while the sharpening mode waits for the full-size composite does not render it on
 // the window's thread: the job starts when the scene graph's thread has it, Run stays pressed
 // meanwhile, and the result is the one a Run after a finished attach computes.

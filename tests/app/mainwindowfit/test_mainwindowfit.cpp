@@ -46,6 +46,7 @@ using Style::StyleManager;
 
 constexpr int SettleMs = Nuvra::Test::FrameSettleMs;
 constexpr int QuietMs = Nuvra::Test::FrameQuietMs;
+using Nuvra::Test::framedGeometry;
 using Nuvra::Test::rectText;
 using Nuvra::Test::settleFramed;
 constexpr int OpenTimeoutMs = 600000;
@@ -197,8 +198,8 @@ TEST_P(MainWindowFit, EveryControlIsOnTheScreen)
     const QRect available = window.screen()->availableGeometry();
     const QMargins frame = window.windowHandle()->frameMargins();
     ASSERT_GT(frame.top(), 0) << "no window manager frames the window";
-    EXPECT_TRUE(available.contains(window.frameGeometry()))
-        << "frame " << rectText(window.frameGeometry()).toStdString() << " on " << rectText(available).toStdString()
+    EXPECT_TRUE(available.contains(framedGeometry(window)))
+        << "frame " << rectText(framedGeometry(window)).toStdString() << " on " << rectText(available).toStdString()
         << " at scale " << StyleManager::StyleScale();
 
     const double asked = c.chosen ? *c.chosen : c.stored ? *c.stored : StyleManager::NativeScale();

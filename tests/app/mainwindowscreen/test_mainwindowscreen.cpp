@@ -33,6 +33,7 @@ using Nuvra::Test::LoopGapMeter;
 constexpr QSize Desktop(1920, 1080);
 constexpr int SettleMs = Nuvra::Test::FrameSettleMs;
 constexpr int QuietMs = Nuvra::Test::FrameQuietMs;
+using Nuvra::Test::framedGeometry;
 using Nuvra::Test::rectText;
 using Nuvra::Test::settleFramed;
 
@@ -124,7 +125,7 @@ TEST_P(Placement, TheWindowAndItsFrameComeUpOnTheScreen)
     const QRect available = window.screen()->availableGeometry();
     const QMargins frame = window.windowHandle()->frameMargins();
     EXPECT_GT(frame.top(), 0) << "the window manager's title bar";
-    const QRect outer = window.frameGeometry();
+    const QRect outer = framedGeometry(window);
     EXPECT_TRUE(available.contains(outer))
         << c.name << ": frame " << rectText(outer).toStdString() << " on " << rectText(available).toStdString();
     EXPECT_GE(outer.top(), available.top()) << "the title bar is on the screen";
@@ -186,7 +187,7 @@ TEST(FirstWindowScreen, Pictures)
         EXPECT_EQ(screen.size(), Desktop);
         EXPECT_TRUE(screen.save(Nuvra::Test::testPath("screenshots", u"/first-window-screen-") + QLatin1String(language)
             + QStringLiteral(".png")));
-        EXPECT_TRUE(window.screen()->availableGeometry().contains(window.frameGeometry())) << language;
+        EXPECT_TRUE(window.screen()->availableGeometry().contains(framedGeometry(window))) << language;
     }
     app->switchLanguage(QStringLiteral("en"));
     store().remove(QStringLiteral("geometry"));
