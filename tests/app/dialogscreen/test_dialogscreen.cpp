@@ -367,17 +367,17 @@ TEST(BatchQuestionScreen, TheReplaceQuestionOpensCentredOnTheProgressWindow)
             EXPECT_TRUE(QTest::qWaitFor(
                 [&] {
                     return box->isVisible() && box->width() > 1 && box->height() > 1
-                        && box->size() == box->minimumSize() && box->frameGeometry().width() > box->width();
+                        && box->size() == box->minimumSize();
                 },
                 SettleMs))
                 << "never at its size";
             EXPECT_TRUE(settleFramed(*box)) << "never framed, or never still";
             EXPECT_TRUE(box->screen()->grabWindow(0).save(picture + (question ? "-ended.png" : "-question.png")));
             if (!question) {
-                question = box->frameGeometry();
+                question = framedGeometry(*box);
                 questionFrame = box->windowHandle()->frameMargins();
                 if (QWidget* parent = box->parentWidget()) {
-                    progress = parent->window()->frameGeometry();
+                    progress = framedGeometry(*parent->window());
                     progressFrame = parent->window()->windowHandle()->frameMargins();
                 }
                 box->button(QMessageBox::No)->click();
