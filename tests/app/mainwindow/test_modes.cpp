@@ -583,7 +583,7 @@ TEST_F(Modes, AZoomResetLeavesTheSharpeningModesPreviewBox)
     view->SetSplitMode(DataView::SplitModeSingle, view->SplitDirection());
     if (window->currentMode() != 1)
         switchTo(1);
-    ASSERT_TRUE(load(photo(200, 120))) << state();
+    ASSERT_TRUE(load(modePhoto(200, 120))) << state();
     auto* lentiko = dynamic_cast<ParvexLentiko*>(window->modeFilter(1).get());
     ASSERT_TRUE(lentiko);
     const DataView::AbstractTool* box = lentiko->previewTool();
