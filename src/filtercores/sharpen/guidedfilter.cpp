@@ -1,5 +1,7 @@
 #include "filtercores/sharpen/guidedfilter.h"
 
+#include "datastorage/processing/parallelrows.h"
+
 #include <QtCore/QMutexLocker>
 
 #if defined(__SSE2__)
@@ -7,6 +9,7 @@
 #endif
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -140,6 +143,73 @@ void boxRowsInLanes(
 }
 #endif
 
+// The column sums moved down one row, the entering row added and then the leaving one taken away
+// (each optional), in one pass that also copies the sums out.
+void advanceColumns(
+    float* __restrict running, const float* added, const float* dropped, size_t w, float* __restrict out)
+{
+    if (added && dropped) {
+        for (size_t x = 0; x < w; ++x) {
+            float v = running[x] + added[x];
+            v -= dropped[x];
+            running[x] = v;
+            out[x] = v;
+        }
+    } else if (added) {
+        for (size_t x = 0; x < w; ++x) {
+            const float v = running[x] + added[x];
+            running[x] = v;
+            out[x] = v;
+        }
+    } else if (dropped) {
+        for (size_t x = 0; x < w; ++x) {
+            const float v = running[x] - dropped[x];
+            running[x] = v;
+            out[x] = v;
+        }
+    } else {
+        std::copy(running, running + w, out);
+    }
+}
+
+#if defined(__SSE2__)
+// Four rows into the lanes' layout: column x of row q at 4x + q.
+void interleave4(const float* const* rows, size_t w, float* lanes)
+{
+    size_t x = 0;
+    for (; x + 4 <= w; x += 4) {
+        __m128 a = _mm_loadu_ps(rows[0] + x), b = _mm_loadu_ps(rows[1] + x);
+        __m128 c = _mm_loadu_ps(rows[2] + x), d = _mm_loadu_ps(rows[3] + x);
+        _MM_TRANSPOSE4_PS(a, b, c, d);
+        _mm_storeu_ps(lanes + 4 * x, a);
+        _mm_storeu_ps(lanes + 4 * x + 4, b);
+        _mm_storeu_ps(lanes + 4 * x + 8, c);
+        _mm_storeu_ps(lanes + 4 * x + 12, d);
+    }
+    for (; x < w; ++x)
+        for (size_t q = 0; q < 4; ++q)
+            lanes[4 * x + q] = rows[q][x];
+}
+
+// The lanes' layout back into four rows.
+void deinterleave4(const float* lanes, size_t w, float* const* rows)
+{
+    size_t x = 0;
+    for (; x + 4 <= w; x += 4) {
+        __m128 a = _mm_loadu_ps(lanes + 4 * x), b = _mm_loadu_ps(lanes + 4 * x + 4);
+        __m128 c = _mm_loadu_ps(lanes + 4 * x + 8), d = _mm_loadu_ps(lanes + 4 * x + 12);
+        _MM_TRANSPOSE4_PS(a, b, c, d);
+        _mm_storeu_ps(rows[0] + x, a);
+        _mm_storeu_ps(rows[1] + x, b);
+        _mm_storeu_ps(rows[2] + x, c);
+        _mm_storeu_ps(rows[3] + x, d);
+    }
+    for (; x < w; ++x)
+        for (size_t q = 0; q < 4; ++q)
+            rows[q][x] = lanes[4 * x + q];
+}
+#endif
+
 } // namespace
 
 void BoxMean(int radius, int width, int height, const float* input, float* output)
@@ -170,26 +240,10 @@ void BoxMean(int radius, int width, int height, const float* input, float* outpu
         bool fullRows[BoxRowGroup];
         for (int q = 0; q < n; ++q) {
             const int y = y0 + q;
-            if (y + r < height) {
-                const float* row = input + size_t(y + r) * w;
-                for (size_t x = 0; x < w; ++x)
-                    running[x] += row[x];
-            }
-            if (y - r - 1 >= 0) {
-                const float* row = input + size_t(y - r - 1) * w;
-                for (size_t x = 0; x < w; ++x)
-                    running[x] -= row[x];
-            }
+            const float* added = y + r < height ? input + size_t(y + r) * w : nullptr;
+            const float* dropped = y - r - 1 >= 0 ? input + size_t(y - r - 1) * w : nullptr;
             float* copy = cols.get() + w * size_t(q);
-#if defined(__SSE2__)
-            if (n == BoxRowGroup)
-                for (size_t x = 0; x < w; ++x)
-                    lanes[BoxRowGroup * x + size_t(q)] = running[x];
-            else
-                std::copy(running, running + w, copy);
-#else
-            std::copy(running, running + w, copy);
-#endif
+            advanceColumns(running, added, dropped, w, copy);
             rowCols[q] = copy;
             rowOut[q] = output + size_t(y) * w;
             rowsInside[q] = std::min(height - 1, y + r) - std::max(0, y - r) + 1;
@@ -197,10 +251,9 @@ void BoxMean(int radius, int width, int height, const float* input, float* outpu
         }
         if (n == BoxRowGroup) {
 #if defined(__SSE2__)
+            interleave4(rowCols, w, lanes);
             boxRowsInLanes(lanes, means, width, r, rowsInside, fullRows, fullScale);
-            for (int q = 0; q < BoxRowGroup; ++q)
-                for (size_t x = 0; x < w; ++x)
-                    rowOut[q][x] = means[BoxRowGroup * x + size_t(q)];
+            deinterleave4(means, w, rowOut);
 #else
             boxRows<BoxRowGroup>(rowCols, rowOut, width, r, rowsInside, fullRows, fullScale);
 #endif
@@ -228,8 +281,77 @@ void GuidedFilter(const SizeT<int>& size, const float* input, const float* guide
     GuidedFilterWith(size, input, guide, radius, output, progress, eps, progressMutex, scratch);
 }
 
+namespace {
+
+// The planes of one channel's pass: its samples, their product with the guide, their means, and
+// the coefficients a and b with their means.
+struct ChannelPlanes
+{
+    float* work1; // the channel, then a
+    float* meanP;
+    float* work2; // channel x guide, then b
+    float* corrIp;
+    float* meanA;
+    float* meanB;
+};
+
+// Blocks of the scratch memory: the guide's mean and variance, then six a channel. Channel 0 uses
+// the blocks a filter on one thread always used; the others are taken only when channels run side
+// by side.
+constexpr int MeanIBlock = 4;
+constexpr int VarIBlock = 6;
+ChannelPlanes channelPlanes(LentikoScratch& scratch, int c, size_t n)
+{
+    if (c == 0)
+        return { scratch.block(5, n), scratch.block(7, n), scratch.block(8, n), scratch.block(9, n),
+            scratch.block(10, n), scratch.block(11, n) };
+    const int first = 12 + 6 * (c - 1);
+    return { scratch.block(first, n), scratch.block(first + 1, n), scratch.block(first + 2, n),
+        scratch.block(first + 3, n), scratch.block(first + 4, n), scratch.block(first + 5, n) };
+}
+
+// One channel of the filter, 7 steps; false once cancelled.
+bool filterChannel(int c, int w, int h, int radius, const float* input, const float* guide, const float* meanI,
+    const float* varI, const ChannelPlanes& planes, float* output, const std::function<bool()>& done)
+{
+    const size_t n = size_t(w) * size_t(h);
+    for (size_t i = 0; i < n; ++i) {
+        const float p = input[i * 3 + size_t(c)];
+        planes.work1[i] = p;
+        planes.work2[i] = p * guide[i];
+    }
+    if (!done())
+        return false;
+    BoxMean(radius, w, h, planes.work1, planes.meanP);
+    if (!done())
+        return false;
+    BoxMean(radius, w, h, planes.work2, planes.corrIp);
+    if (!done())
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        const float a = (planes.corrIp[i] - meanI[i] * planes.meanP[i]) / varI[i];
+        planes.work1[i] = a;
+        planes.work2[i] = planes.meanP[i] - a * meanI[i];
+    }
+    if (!done())
+        return false;
+    BoxMean(radius, w, h, planes.work1, planes.meanA);
+    if (!done())
+        return false;
+    BoxMean(radius, w, h, planes.work2, planes.meanB);
+    if (!done())
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        const float v = planes.meanA[i] * guide[i] + planes.meanB[i];
+        output[i * 3 + size_t(c)] = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+    }
+    return done();
+}
+
+} // namespace
+
 void GuidedFilterWith(const SizeT<int>& size, const float* input, const float* guide, int radius, float* output,
-    ProgressData* progress, float eps, QMutex* progressMutex, LentikoScratch& scratch)
+    ProgressData* progress, float eps, QMutex* progressMutex, LentikoScratch& scratch, int threads)
 {
     const LentikoProgressStep step(progress, progressMutex);
     std::optional<ProgressDataIsolation> isolation;
@@ -241,71 +363,57 @@ void GuidedFilterWith(const SizeT<int>& size, const float* input, const float* g
         return;
     const int w = size.width, h = size.height;
     const size_t n = size_t(w) * size_t(h);
-    // Every element of the eight planes is written before it is read.
-    float* const meanI = scratch.block(4, n);
-    float* const work1 = scratch.block(5, n); // I^2, then the channel, then a
-    float* const varI = scratch.block(6, n);
-    float* const meanP = scratch.block(7, n);
-    float* const work2 = scratch.block(8, n); // channel x guide, then b
-    float* const corrIp = scratch.block(9, n);
-    float* const meanA = scratch.block(10, n);
-    float* const meanB = scratch.block(11, n);
+    const int workers = std::clamp(threads, 1, 3);
+    // Every element of the planes is written before it is read. All are taken here, so that the
+    // workers allocate nothing.
+    float* const meanI = scratch.block(MeanIBlock, n);
+    float* const varI = scratch.block(VarIBlock, n);
+    ChannelPlanes planes[3];
+    for (int c = 0; c < workers; ++c)
+        planes[c] = channelPlanes(scratch, c, n);
     // Each step ends with the cancel test and one unit.
-    auto done = [&]() {
+    const std::function<bool()> done = [&step]() {
         if (step.canceled())
             return false;
         step.unit();
         return true;
     };
 
-    BoxMean(radius, w, h, guide, meanI);
-    if (!done())
+    // The guide's mean, and its variance from the mean of its square: independent passes.
+    auto guidePass = [&](int part) {
+        if (part == 0) {
+            BoxMean(radius, w, h, guide, meanI);
+            return done();
+        }
+        float* const squares = planes[0].work1;
+        for (size_t i = 0; i < n; ++i)
+            squares[i] = guide[i] * guide[i];
+        if (!done())
+            return false;
+        BoxMean(radius, w, h, squares, varI);
+        return done();
+    };
+    if (workers > 1) {
+        parallelRows(2, 1, 2, [&](int first, int) { guidePass(first); });
+        if (step.canceled())
+            return;
+    } else if (!guidePass(0) || !guidePass(1)) {
         return;
-    for (size_t i = 0; i < n; ++i)
-        work1[i] = guide[i] * guide[i];
-    if (!done())
-        return;
-    BoxMean(radius, w, h, work1, varI);
-    if (!done())
-        return;
+    }
     for (size_t i = 0; i < n; ++i)
         varI[i] = std::max(varI[i] - meanI[i] * meanI[i], 0.0f) + eps;
     if (!done())
         return;
-    for (int c = 0; c < 3; ++c) {
-        for (size_t i = 0; i < n; ++i) {
-            const float p = input[i * 3 + size_t(c)];
-            work1[i] = p;
-            work2[i] = p * guide[i];
-        }
-        if (!done())
-            return;
-        BoxMean(radius, w, h, work1, meanP);
-        if (!done())
-            return;
-        BoxMean(radius, w, h, work2, corrIp);
-        if (!done())
-            return;
-        for (size_t i = 0; i < n; ++i) {
-            const float a = (corrIp[i] - meanI[i] * meanP[i]) / varI[i];
-            work1[i] = a;
-            work2[i] = meanP[i] - a * meanI[i];
-        }
-        if (!done())
-            return;
-        BoxMean(radius, w, h, work1, meanA);
-        if (!done())
-            return;
-        BoxMean(radius, w, h, work2, meanB);
-        if (!done())
-            return;
-        for (size_t i = 0; i < n; ++i) {
-            const float v = meanA[i] * guide[i] + meanB[i];
-            output[i * 3 + size_t(c)] = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
-        }
-        if (!done())
-            return;
+    // The channels do the same operations in the same order whichever thread runs them.
+    if (workers > 1) {
+        parallelFor(3, 1, workers, [&](int worker, int first, int) {
+            filterChannel(first, w, h, radius, input, guide, meanI, varI, planes[worker], output, done);
+        });
+        return;
     }
+    for (int c = 0; c < 3; ++c)
+        if (!filterChannel(c, w, h, radius, input, guide, meanI, varI, planes[0], output, done))
+            return;
 }
 
 } // namespace Nuvra::Document::Filters

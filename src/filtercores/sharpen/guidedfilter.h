@@ -32,7 +32,7 @@ void GuidedFilter(const DataStorage::SizeT<int>& size, const float* input, const
 class LentikoScratch
 {
 public:
-    static constexpr int Blocks = 12;
+    static constexpr int Blocks = 24;
     float* block(int k, size_t count);
 
 private:
@@ -40,9 +40,13 @@ private:
     size_t m_sizes[Blocks] = {};
 };
 
-// GuidedFilter with its eight planes in blocks 4 to 11 of the scratch memory.
+// GuidedFilter with its eight planes in blocks 4 to 11 of the scratch memory. With `threads` above
+// 1 the guide's two means and then the three channels run side by side on up to that many threads
+// (at most 3), each channel after the first in six blocks of its own from block 12: each plane
+// gets the operations of the one-thread call in the same order, so the output is the same.
 void GuidedFilterWith(const DataStorage::SizeT<int>& size, const float* input, const float* guide, int radius,
-    float* output, DataStorage::ProgressData* progress, float eps, QMutex* progressMutex, LentikoScratch& scratch);
+    float* output, DataStorage::ProgressData* progress, float eps, QMutex* progressMutex, LentikoScratch& scratch,
+    int threads = 1);
 
 // One progress step of a computation that may run as a tile of a larger one: the unit is added
 // under the tile mutex when there is one. Answers whether the record asks to cancel.

@@ -174,9 +174,10 @@ struct LentikoLayersAccess
     // The untiled computation; the picture, luminance and the two smoothings take blocks 0 to 3 of
     // the scratch memory (the picture and the smoothings those of `keep` when given), the guided
     // filters the rest. With `keep` its layers are valid once the call returns true.
+    // `threads` is the guided filters' (GuidedFilterWith).
     static bool single(const RectT<int>& rect, const PixelPlane& source, const s_lentikoOpt::algOption& options,
         PixelPlane& target, ProgressData* progress, QMutex* progressMutex, LentikoScratch& scratch,
-        LentikoLayers* keep);
+        LentikoLayers* keep, int threads = 1);
     // The gains applied again to layers that hold `rect`.
     static void recombineKept(const RectT<int>& rect, const LentikoLayers& kept, const s_lentikoOpt::algOption& options,
         const PixelPlane& source, PixelPlane& target, LentikoScratch& scratch)
@@ -188,9 +189,10 @@ struct LentikoLayersAccess
 namespace {
 
 bool lentikoSingle(const RectT<int>& rect, const PixelPlane& source, const s_lentikoOpt::algOption& options,
-    PixelPlane& target, ProgressData* progress, QMutex* progressMutex, LentikoScratch& scratch)
+    PixelPlane& target, ProgressData* progress, QMutex* progressMutex, LentikoScratch& scratch, int threads = 1)
 {
-    return LentikoLayersAccess::single(rect, source, options, target, progress, progressMutex, scratch, nullptr);
+    return LentikoLayersAccess::single(
+        rect, source, options, target, progress, progressMutex, scratch, nullptr, threads);
 }
 
 int roundUp64(int v)
@@ -217,7 +219,7 @@ void runTiles(const QList<ZundCalcItem>& items)
 
 bool LentikoLayersAccess::single(const RectT<int>& rect, const PixelPlane& source,
     const s_lentikoOpt::algOption& options, PixelPlane& target, ProgressData* progress, QMutex* progressMutex,
-    LentikoScratch& scratch, LentikoLayers* keep)
+    LentikoScratch& scratch, LentikoLayers* keep, int threads)
 {
     const LentikoProgressStep step(progress, progressMutex);
     const double total = (options.DeNoise ? 1.0 : 0.0) + 2.4;
@@ -289,7 +291,7 @@ bool LentikoLayersAccess::single(const RectT<int>& rect, const PixelPlane& sourc
             luminance(buf.p, buf.y, n);
             if (step.canceled())
                 return false;
-            GuidedFilterWith(size, buf.p, buf.y, DenoiseRadius, buf.a, progress, denoiseEps(), progressMutex, scratch);
+            GuidedFilterWith(size, buf.p, buf.y, DenoiseRadius, buf.a, progress, denoiseEps(), progressMutex, scratch, threads);
             if (step.canceled())
                 return false;
             std::swap(buf.p, buf.a);
@@ -302,7 +304,7 @@ bool LentikoLayersAccess::single(const RectT<int>& rect, const PixelPlane& sourc
     luminance(buf.p, buf.y, n);
     if (step.canceled())
         return false;
-    GuidedFilterWith(size, buf.p, buf.y, r1, buf.a, progress, eps, progressMutex, scratch);
+    GuidedFilterWith(size, buf.p, buf.y, r1, buf.a, progress, eps, progressMutex, scratch, threads);
     if (step.canceled())
         return false;
 
@@ -310,7 +312,7 @@ bool LentikoLayersAccess::single(const RectT<int>& rect, const PixelPlane& sourc
     luminance(buf.a, buf.y, n);
     if (step.canceled())
         return false;
-    GuidedFilterWith(size, buf.a, buf.y, r2, buf.b, progress, eps, progressMutex, scratch);
+    GuidedFilterWith(size, buf.a, buf.y, r2, buf.b, progress, eps, progressMutex, scratch, threads);
     if (step.canceled())
         return false;
 
@@ -382,8 +384,11 @@ QList<ZundCalcItem> lentikoTiles(const RectT<int>& rect)
     return items;
 }
 
-bool LentikoImage(const RectT<int>& rectIn, const PixelPlane& source, const s_lentikoOpt::algOption& options,
-    PixelPlane& target, ProgressData* progress, QMutex* progressMutex)
+namespace {
+
+// LentikoImage; an untiled call runs its guided filters on up to `threads` threads.
+bool lentikoImage(const RectT<int>& rectIn, const PixelPlane& source, const s_lentikoOpt::algOption& options,
+    PixelPlane& target, ProgressData* progress, QMutex* progressMutex, int threads)
 {
     const CallStart start(rectIn, source, target, progress, progressMutex);
     if (start.canceled)
@@ -392,7 +397,7 @@ bool LentikoImage(const RectT<int>& rectIn, const PixelPlane& source, const s_le
     const long long area = (long long)rect.width() * rect.height();
     if (rect.isEmpty() || progressMutex || area < LentikoTiledArea) {
         LentikoScratch scratch;
-        return lentikoSingle(rect, source, options, target, progress, progressMutex, scratch);
+        return lentikoSingle(rect, source, options, target, progress, progressMutex, scratch, threads);
     }
 
     QMutex mutex;
@@ -410,6 +415,15 @@ bool LentikoImage(const RectT<int>& rectIn, const PixelPlane& source, const s_le
     return !(progress && progress->isCanceled());
 }
 
+} // namespace
+
+bool LentikoImage(const RectT<int>& rect, const PixelPlane& source, const s_lentikoOpt::algOption& options,
+    PixelPlane& target, ProgressData* progress, QMutex* progressMutex)
+{
+    // A piece of a larger computation, possibly one of several running side by side: one thread.
+    return lentikoImage(rect, source, options, target, progress, progressMutex, 1);
+}
+
 bool LentikoCore(const RectT<int>& rect, const PixelPlane& sourceIn, PixelPlane& target, const s_lentikoOpt& options,
     ProgressData* progress)
 {
@@ -421,7 +435,8 @@ bool LentikoCore(const RectT<int>& rect, const PixelPlane& sourceIn, PixelPlane&
     const PixelPlane& source = copyOfSource ? *copyOfSource : sourceIn;
 
     ProgressData::setShare(progress, ImageShare);
-    if (!LentikoImage(rect, source, options.alg, target, progress, nullptr))
+    // The whole call: a small area, computed untiled, takes the pool's threads in its filters.
+    if (!lentikoImage(rect, source, options.alg, target, progress, nullptr, resolveThreads(0)))
         return false;
     if (progress && progress->isCanceled())
         return false;

@@ -20,7 +20,9 @@ inline constexpr int LentikoTileUnits = 52;
 
 // The sharpening effect for one rectangle: detail restoration (LentikoImage), then the darken
 // and lighten mixing against the source in place in the target. `source` and `target` may be one
-// plane; the target must have the source's size and channels. False when cancelled.
+// plane; the target must have the source's size and channels. False when cancelled. An area too
+// small to tile (a preview box) runs its guided filters' channels side by side on up to three of
+// the pool's threads, with the one-thread result.
 bool LentikoCore(const DataStorage::RectT<int>& rect, const DataStorage::PixelPlane& source,
     DataStorage::PixelPlane& target, const s_lentikoOpt& options, DataStorage::ProgressData* progress);
 
@@ -30,7 +32,8 @@ bool LentikoCore(const DataStorage::RectT<int>& rect, const DataStorage::PixelPl
 // colour channels of `target` inside `rect` (clipped to the plane). Non-RGB pictures are
 // computed in RGB through the colour engine. An untiled call writes the target only at its end,
 // so a cancelled one leaves it unchanged. A non-null `progressMutex` marks a tile of a larger
-// call: it never tiles further and reports each step under the mutex. False when cancelled.
+// call: it never tiles further and reports each step under the mutex. An untiled call runs on the
+// calling thread alone (it may be one of several pieces side by side). False when cancelled.
 bool LentikoImage(const DataStorage::RectT<int>& rect, const DataStorage::PixelPlane& source,
     const s_lentikoOpt::algOption& options, DataStorage::PixelPlane& target, DataStorage::ProgressData* progress,
     QMutex* progressMutex);

@@ -54,8 +54,10 @@ constexpr int LockBit = 0x8;
 constexpr int PhotoWidth = 240;
 constexpr int PhotoHeight = 160;
 
-// Holds a running job in the middle of its work: once the job has counted progress, the progress
-// record's lock is taken, so that the job's next count waits until the job is cancelled.
+// Holds a running job in the middle of its work: once armed and the job has counted progress, the
+// progress record's lock is taken, so that the job's next count waits until the job is cancelled.
+// The thread runs from before the job starts, so that a job of a few milliseconds cannot end
+// while the thread is still being started on a loaded machine.
 class JobStall
 {
 public:
@@ -63,7 +65,12 @@ public:
         : m_progress(progress)
         , m_thread([this] { hold(); })
     {
+        while (!m_ready.load())
+            std::this_thread::yield();
     }
+    // From the job's start report, the record reset for the job.
+    void arm() { m_armed = true; }
+    bool armed() const { return m_armed.load(); }
     ~JobStall()
     {
         m_stop = true;
@@ -84,6 +91,9 @@ public:
 private:
     void hold()
     {
+        m_ready = true;
+        while (!m_stop && !m_armed)
+            std::this_thread::yield();
         while (!m_stop && m_progress.done() == 0 && m_progress.fraction() == 0.0)
             std::this_thread::yield();
         if (m_stop)
@@ -103,6 +113,8 @@ private:
 
     const DataStorage::ProgressData& m_progress;
     std::atomic<bool> m_stop { false };
+    std::atomic<bool> m_ready { false };
+    std::atomic<bool> m_armed { false };
     std::atomic<bool> m_holding { false };
     std::atomic<bool> m_released { false };
     std::atomic<int> m_heldDone { 0 };
@@ -287,19 +299,19 @@ protected:
     {
         const ThreadFilterUI* job = threaded();
         ASSERT_TRUE(job);
-        // Made in the job's start report, while the job waits for it, so that the job is held at
+        // Armed in the job's start report, while the job waits for it, so that the job is held at
         // its first step. Shown, the panel reads the record under its lock: taken off the view (its
         // button still takes a click), it leaves the window's thread free while the job is held.
-        std::unique_ptr<JobStall> held;
+        std::unique_ptr<JobStall> held = std::make_unique<JobStall>(job->progress());
         const QMetaObject::Connection started
             = QObject::connect(&window->workSpace(), &Document::WorkSpace::WorkSpaceBusyChanged, window.get(), [&] {
-                  if (!held && (busy() & LockBit)) {
-                      held = std::make_unique<JobStall>(job->progress());
+                  if (!held->armed() && (busy() & LockBit)) {
+                      held->arm();
                       window->form().mainView->SetProgressWidget(nullptr, 0);
                   }
               });
         window->actionSet().m_runAction->trigger();
-        const bool startedJob = QTest::qWaitFor([&] { return held && held->holding(); }, WaitMs);
+        const bool startedJob = QTest::qWaitFor([&] { return held->holding(); }, WaitMs);
         QObject::disconnect(started);
         ASSERT_TRUE(startedJob) << "the full-size job started and counted a step";
         {

@@ -5,8 +5,11 @@
 #include "datastorage/color/cmmtransfer.h"
 #include "datastorage/plane/planeops.h"
 
+#include <QtCore/QThreadPool>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -459,6 +462,95 @@ TEST(LentikoBoxMean, MatchesDirectClippedMeans)
         for (size_t i = 0; i < in.size(); ++i)
             ASSERT_NEAR(out[i], ref[i], 1e-5) << i;
     }
+}
+
+// The guided filter's channels side by side give the one-thread planes bit for bit, and count the
+// same steps; a cancelled record stops both before any step.
+TEST(LentikoGuidedFilter, ThreadsGiveTheOneThreadOutput)
+{
+    const struct
+    {
+        const char* name;
+        int w, h, r;
+        float eps;
+    } cases[] = {
+        { "box-sized", 97, 83, 5, 0.01f },
+        { "narrower than the window", 5, 40, 9, 0.0004f },
+        { "single pixel", 1, 1, 3, 0.01f },
+        { "radius zero", 13, 7, 0, 0.25f },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t n = size_t(c.w) * size_t(c.h);
+        std::vector<float> input(n * 3), guide(n);
+        unsigned seed = 11;
+        for (float& v : input) {
+            seed = seed * 1664525u + 1013904223u;
+            v = float(seed >> 8) / float(1 << 24);
+        }
+        for (size_t i = 0; i < n; ++i)
+            guide[i] = 0.299f * input[3 * i] + 0.587f * input[3 * i + 1] + 0.114f * input[3 * i + 2];
+        std::vector<float> outputs[2];
+        int steps[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            const int threads = k == 0 ? 1 : 3;
+            outputs[k].assign(n * 3, -1.0f);
+            ProgressData progress;
+            QMutex mutex; // counted as a tile, so the steps stay readable afterwards
+            LentikoScratch scratch;
+            GuidedFilterWith(SizeT<int>(c.w, c.h), input.data(), guide.data(), c.r, outputs[k].data(), &progress,
+                c.eps, &mutex, scratch, threads);
+            steps[k] = progress.done();
+
+            ProgressData canceled;
+            canceled.setCanceled();
+            std::vector<float> untouched(n * 3, -1.0f);
+            GuidedFilterWith(SizeT<int>(c.w, c.h), input.data(), guide.data(), c.r, untouched.data(), &canceled,
+                c.eps, &mutex, scratch, threads);
+            EXPECT_EQ(canceled.done(), 0) << threads << " threads";
+            EXPECT_EQ(untouched, std::vector<float>(n * 3, -1.0f)) << threads << " threads";
+        }
+        EXPECT_EQ(steps[0], GuidedFilterSteps);
+        EXPECT_EQ(steps[1], GuidedFilterSteps);
+        ASSERT_EQ(std::count(outputs[0].begin(), outputs[0].end(), -1.0f), 0);
+        EXPECT_EQ(outputs[0], outputs[1]);
+    }
+}
+
+// A small area computed whole with the pool at one thread and at many gives the same pixels.
+TEST(LentikoCore, APreviewSizedAreaIsTheSameOnOneThreadAndMany)
+{
+    const struct
+    {
+        const char* name;
+        int type;
+        bool denoise;
+    } cases[] = {
+        { "8-bit with denoising", TypeU8, true },
+        { "float without denoising", TypeFloat, false },
+    };
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int budget = pool->maxThreadCount();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PixelPlane source = rgbFixture(150, 120, c.type);
+        s_lentikoOpt options;
+        options.alg = alg(c.denoise, 5, 2, 30, 15);
+        std::vector<float> results[2];
+        double ends[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            pool->setMaxThreadCount(k == 0 ? 1 : 8);
+            PixelPlane target = source;
+            ProgressData progress;
+            EXPECT_TRUE(LentikoCore(RectT<int>(10, 5, 140, 118), source, target, options, &progress));
+            ends[k] = progress.fraction();
+            results[k] = readRgb(target, target.rect());
+        }
+        EXPECT_EQ(results[0], results[1]);
+        EXPECT_DOUBLE_EQ(ends[0], ends[1]) << "the progress ends where it did on one thread";
+        EXPECT_NE(results[0], readRgb(source, source.rect())) << "the options change the pixels";
+    }
+    pool->setMaxThreadCount(budget);
 }
 
 } // namespace test_lentikocore
