@@ -176,8 +176,8 @@ struct LentikoLayersAccess
     // filters the rest. With `keep` its layers are valid once the call returns true.
     // `threads` is the guided filters' (GuidedFilterWith).
     static bool single(const RectT<int>& rect, const PixelPlane& source, const s_lentikoOpt::algOption& options,
-        PixelPlane& target, ProgressData* progress, QMutex* progressMutex, LentikoScratch& scratch,
-        LentikoLayers* keep, int threads = 1);
+        PixelPlane& target, ProgressData* progress, QMutex* progressMutex, LentikoScratch& scratch, LentikoLayers* keep,
+        int threads = 1);
     // The gains applied again to layers that hold `rect`.
     static void recombineKept(const RectT<int>& rect, const LentikoLayers& kept, const s_lentikoOpt::algOption& options,
         const PixelPlane& source, PixelPlane& target, LentikoScratch& scratch)
@@ -291,7 +291,8 @@ bool LentikoLayersAccess::single(const RectT<int>& rect, const PixelPlane& sourc
             luminance(buf.p, buf.y, n);
             if (step.canceled())
                 return false;
-            GuidedFilterWith(size, buf.p, buf.y, DenoiseRadius, buf.a, progress, denoiseEps(), progressMutex, scratch, threads);
+            GuidedFilterWith(
+                size, buf.p, buf.y, DenoiseRadius, buf.a, progress, denoiseEps(), progressMutex, scratch, threads);
             if (step.canceled())
                 return false;
             std::swap(buf.p, buf.a);

@@ -32,6 +32,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -46,6 +48,8 @@ using Nuvra::Test::channelBytes;
 using Nuvra::Test::imageBytes;
 
 constexpr int WaitMs = 180000;
+// Runs made before one of them is held mid-job.
+constexpr int HoldAttempts = 5;
 // The busy bits of the modes' jobs: a lengthy job, a preview-box job.
 constexpr int JobBusyBits = 0x8 | 0x4;
 // A full-size job holds the window.
@@ -82,11 +86,9 @@ public:
     bool holding() const { return m_holding.load(); }
     // The cancel came while the job was held.
     bool released() const { return m_released.load(); }
-    // The units the job had counted when it was held (or its share done, for a job that counts in
-    // parts), and the units it expected.
+    // The units the job had counted when it was held, and its share done.
     int heldDone() const { return m_heldDone.load(); }
     double heldFraction() const { return m_heldFraction.load(); }
-    int heldEstimate() const { return m_heldEstimate.load(); }
 
 private:
     void hold()
@@ -101,7 +103,6 @@ private:
         QMutexLocker lock(&m_progress.mutex());
         m_heldDone = m_progress.done();
         m_heldFraction = m_progress.fraction();
-        m_heldEstimate = m_progress.estimate();
         m_holding = true;
         // Let go in the end all the same: a window thread that waits for the lock fails the test
         // instead of hanging it.
@@ -118,7 +119,6 @@ private:
     std::atomic<bool> m_holding { false };
     std::atomic<bool> m_released { false };
     std::atomic<int> m_heldDone { 0 };
-    std::atomic<int> m_heldEstimate { 0 };
     std::atomic<double> m_heldFraction { 0.0 };
     std::thread m_thread;
 };
@@ -294,34 +294,55 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->modeHasFullResult() && idle(); }, WaitMs));
     }
 
+    // Runs, and holds the full-size job at its first counted step. A job of a few milliseconds (the
+    // sharpening mode's recombination after a gain change) can still end before the holder, on a
+    // loaded machine, takes the lock: then nothing was cancelled, and the run is made again, after
+    // a change where only a change makes a job.
+    void holdRunningJob(std::unique_ptr<JobStall>& held)
+    {
+        const ThreadFilterUI* job = threaded();
+        ASSERT_TRUE(job);
+        for (int attempt = 1;; ++attempt) {
+            // Armed in the job's start report, while the job waits for it. Shown, the panel reads
+            // the record under its lock: taken off the view (its button still takes a click), it
+            // leaves the window's thread free while the job is held.
+            held = std::make_unique<JobStall>(job->progress());
+            const QMetaObject::Connection started
+                = QObject::connect(&window->workSpace(), &Document::WorkSpace::WorkSpaceBusyChanged, window.get(), [&] {
+                      if (!held->armed() && (busy() & LockBit)) {
+                          held->arm();
+                          window->form().mainView->SetProgressWidget(nullptr, 0);
+                      }
+                  });
+            window->actionSet().m_runAction->trigger();
+            const bool startedJob = QTest::qWaitFor([&] { return held->holding(); }, WaitMs);
+            QObject::disconnect(started);
+            ASSERT_TRUE(startedJob) << "the full-size job started and counted a step";
+            if (job->JobInProcessing() && !held->released())
+                return;
+            ASSERT_LT(attempt, HoldAttempts) << "held before its end";
+            std::printf("The job ended before it was held (attempt %d): running again\n", attempt);
+            held.reset();
+            ASSERT_TRUE(waitIdle());
+            if (window->currentMode() == PluginUI::FirstMode) {
+                ASSERT_NO_FATAL_FAILURE(change());
+            }
+        }
+    }
+
     // Run, and the full-size job cancelled while it is held half done.
     void runAndCancel(Canceller how)
     {
         const ThreadFilterUI* job = threaded();
         ASSERT_TRUE(job);
-        // Armed in the job's start report, while the job waits for it, so that the job is held at
-        // its first step. Shown, the panel reads the record under its lock: taken off the view (its
-        // button still takes a click), it leaves the window's thread free while the job is held.
-        std::unique_ptr<JobStall> held = std::make_unique<JobStall>(job->progress());
-        const QMetaObject::Connection started
-            = QObject::connect(&window->workSpace(), &Document::WorkSpace::WorkSpaceBusyChanged, window.get(), [&] {
-                  if (!held->armed() && (busy() & LockBit)) {
-                      held->arm();
-                      window->form().mainView->SetProgressWidget(nullptr, 0);
-                  }
-              });
-        window->actionSet().m_runAction->trigger();
-        const bool startedJob = QTest::qWaitFor([&] { return held->holding(); }, WaitMs);
-        QObject::disconnect(started);
-        ASSERT_TRUE(startedJob) << "the full-size job started and counted a step";
+        std::unique_ptr<JobStall> held;
+        ASSERT_NO_FATAL_FAILURE(holdRunningJob(held));
         {
             const JobStall& stall = *held;
-            ASSERT_TRUE(job->JobInProcessing() && !stall.released()) << "held before its end";
             EXPECT_TRUE(stall.heldDone() > 0 || stall.heldFraction() > 0.0) << "work done";
+            // The share of the whole job: a job counting in parts can be held at the last unit of
+            // one part with others to come.
             EXPECT_LT(stall.heldFraction(), 1.0) << "work left";
-            if (stall.heldEstimate() > 0) {
-                EXPECT_LT(stall.heldDone(), stall.heldEstimate()) << "work left";
-            }
             if (how == Canceller::PanelButton) {
                 auto* button = job->progressPanel()->findChild<QPushButton*>(QStringLiteral("buttonCancel"));
                 ASSERT_TRUE(button);

@@ -498,15 +498,15 @@ TEST(LentikoGuidedFilter, ThreadsGiveTheOneThreadOutput)
             ProgressData progress;
             QMutex mutex; // counted as a tile, so the steps stay readable afterwards
             LentikoScratch scratch;
-            GuidedFilterWith(SizeT<int>(c.w, c.h), input.data(), guide.data(), c.r, outputs[k].data(), &progress,
-                c.eps, &mutex, scratch, threads);
+            GuidedFilterWith(SizeT<int>(c.w, c.h), input.data(), guide.data(), c.r, outputs[k].data(), &progress, c.eps,
+                &mutex, scratch, threads);
             steps[k] = progress.done();
 
             ProgressData canceled;
             canceled.setCanceled();
             std::vector<float> untouched(n * 3, -1.0f);
-            GuidedFilterWith(SizeT<int>(c.w, c.h), input.data(), guide.data(), c.r, untouched.data(), &canceled,
-                c.eps, &mutex, scratch, threads);
+            GuidedFilterWith(SizeT<int>(c.w, c.h), input.data(), guide.data(), c.r, untouched.data(), &canceled, c.eps,
+                &mutex, scratch, threads);
             EXPECT_EQ(canceled.done(), 0) << threads << " threads";
             EXPECT_EQ(untouched, std::vector<float>(n * 3, -1.0f)) << threads << " threads";
         }
