@@ -129,10 +129,11 @@ template <class T, class Ch> bool tileValue(const Ch* ch, int index, T& value)
     return true;
 }
 
-// Loads band tx (rows of tileRect) into work.bufferA and marks its uniform, skipped and isolated tiles.
+// Marks the uniform, skipped and isolated tiles of band tx (rows of tileRect) and, when `load`,
+// loads the band into work.bufferA.
 template <class T, class Src>
 void TB_GetData(const Src* src, const DataChannel* premulWeight, const RectT<int>& bounds, TB_IOData<float>& work,
-    TB_IOData<T>& typed, TB_AuxData& aux, int tx, const RectT<int>& tileRect, const TB_AlgData& alg)
+    TB_IOData<T>& typed, TB_AuxData& aux, int tx, const RectT<int>& tileRect, const TB_AlgData& alg, bool load)
 {
     const int x0 = tx * Side, x1 = std::min(tx * Side + Side, bounds.right);
     const int y0 = tileRect.top * Side, y1 = std::min(tileRect.bottom * Side, bounds.bottom);
@@ -165,12 +166,13 @@ void TB_GetData(const Src* src, const DataChannel* premulWeight, const RectT<int
     if (!anyUniform) {
         std::fill(aux.skip.begin(), aux.skip.begin() + count, 0);
         std::fill(aux.isolated.begin(), aux.isolated.begin() + count, 0);
-        TB_ActuallyGetData<T>(src, premulWeight, work, typed, RectT<int>(x0, y0, x1, y1), 0);
+        if (load)
+            TB_ActuallyGetData<T>(src, premulWeight, work, typed, RectT<int>(x0, y0, x1, y1), 0);
         return;
     }
     ExpandMonotone(aux.skip, aux.uniform, count, alg.supportTiles);
     ExpandMonotone(aux.isolated, aux.skip, count, alg.radiusTiles);
-    for (int k = 0; k < count; ++k) {
+    for (int k = 0; load && k < count; ++k) {
         const RectT<int> tile = RectT<int>(x0, y0 + k * Side, x1, y0 + k * Side + Side) & RectT<int>(x0, y0, x1, y1);
         if (tile.isEmpty())
             continue;
@@ -277,6 +279,43 @@ void TB_SetData(Dst* dst, DataChannel* scratch, const DataChannel* divider, TB_I
     }
 }
 
+// The passes of one band one after the other, tile row by tile row, the first reading `input`
+// (inStride apart) and the others work's buffers; skipped tiles are not computed. The result is
+// in bufferB. False when the record was cancelled.
+bool passesByTiles(TileKernel kernel, const float* input, int inStride, TB_IOData<float>& work, TB_AuxData& aux,
+    const TB_AlgData& alg, int count, int h, int w, int stride, ProgressData* progress)
+{
+    const int columns = (w + 3) / 4 * 4;
+    for (int p = 0; p < alg.passes; ++p) {
+        const bool last = p == alg.passes - 1;
+        const float* from = p == 0 ? input : (p % 2 == 0 ? work.bufferA : work.bufferB).data();
+        const int fromStride = p == 0 ? inStride : Side;
+        float* output = (p % 2 == 0 ? work.bufferB : work.bufferA).data();
+        bool started = false;
+        for (int k = 0; k < count; ++k) {
+            if (k * Side < h) {
+                if (!aux.skip[size_t(k)]) {
+                    if (!started) {
+                        TB_StartAccumulator(from, aux.accumulator.data(), alg, k * Side, h, columns, fromStride);
+                        started = true;
+                    }
+                    kernel(from, output, aux.accumulator.data(), alg, k, h, w, fromStride, last ? stride : Side, last);
+                } else if (!last && !aux.isolated[size_t(k)]) {
+                    const float v = aux.values[size_t(k)];
+                    for (int i = k * Side; i < std::min(h, k * Side + Side); ++i)
+                        std::fill(output + size_t(i) * Side, output + size_t(i) * Side + w, v);
+                }
+            }
+            if (progress) {
+                if (progress->isCanceled())
+                    return false;
+                progress->addDone();
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 DataChannel* BandScratch::tile(int type)
@@ -318,8 +357,12 @@ void TB_VPass(const Src* src, Dst* dst, const DataChannel* premulWeight, const D
             return;
         progress->setEstimate(tiles.width() * tiles.height() * alg.passes);
     }
-    const bool vector = Check_SSEAvailable();
-    const auto kernel = vector ? &TB_ProcessTile_SSE : &TB_ProcessTile;
+    // The wide kernels load unaligned, so they may read a band where it lies; they run every pass
+    // of a band at once where no tile is skipped.
+    const bool wide = Check_AVXAvailable();
+    const bool banded = wide && alg.passes >= 1 && alg.passes <= MaxBandPasses;
+    const TileKernel kernel
+        = wide ? &TB_ProcessTile_AVX : (Check_SSEAvailable() ? &TB_ProcessTile_SSE : &TB_ProcessTile);
     const int stride = (bounds.height() - 1) / 4 * 4 + 4;
     const int count = tiles.height();
 
@@ -334,33 +377,25 @@ void TB_VPass(const Src* src, Dst* dst, const DataChannel* premulWeight, const D
         const int w = x1 - x0, h = y1 - y0;
         if (w <= 0 || h <= 0)
             return true;
-        TB_GetData<A>(src, premulWeight, bounds, work, in, aux, tx, tiles, alg);
-        const int columns = (w + 3) / 4 * 4;
-        for (int p = 0; p < alg.passes; ++p) {
-            const bool last = p == alg.passes - 1;
-            const float* input = (p % 2 == 0 ? work.bufferA : work.bufferB).data();
-            float* output = (p % 2 == 0 ? work.bufferB : work.bufferA).data();
-            bool started = false;
-            for (int k = 0; k < count; ++k) {
-                if (k * Side < h) {
-                    if (!aux.skip[size_t(k)]) {
-                        if (!started) {
-                            TB_StartAccumulator(input, aux.accumulator.data(), alg, k * Side, h, columns, Side);
-                            started = true;
-                        }
-                        kernel(input, output, aux.accumulator.data(), alg, k, h, w, Side, last ? stride : Side, last);
-                    } else if (!last && !aux.isolated[size_t(k)]) {
-                        const float v = aux.values[size_t(k)];
-                        for (int i = k * Side; i < std::min(h, k * Side + Side); ++i)
-                            std::fill(output + size_t(i) * Side, output + size_t(i) * Side + w, v);
-                    }
-                }
-                if (progress) {
-                    if (progress->isCanceled())
-                        return false;
-                    progress->addDone();
-                }
+        // A whole band of a float plane is read where it lies by the first pass, whose kernel loads
+        // unaligned: a copy would give it the same values, uniform tiles included.
+        const float* inPlace = nullptr;
+        int inPlaceStride = Side;
+        if constexpr (std::is_same_v<Src, BandPlane>) {
+            if (!premulWeight && wide && w == Side) {
+                inPlace = src->row(y0) + x0;
+                inPlaceStride = int(src->stride());
             }
+        }
+        TB_GetData<A>(src, premulWeight, bounds, work, in, aux, tx, tiles, alg, !inPlace);
+        const bool skips = std::any_of(aux.skip.begin(), aux.skip.begin() + count, [](char c) { return c != 0; });
+        const float* input = inPlace ? inPlace : work.bufferA.data();
+        if (banded && !skips) {
+            if (!TB_ProcessBand_AVX(
+                    input, inPlaceStride, work.bufferB.data(), stride, alg, h, w, count, own.ring.data(), progress))
+                return false;
+        } else if (!passesByTiles(kernel, input, inPlaceStride, work, aux, alg, count, h, w, stride, progress)) {
+            return false;
         }
         // With three passes the result is in bufferB, which TB_SetData reads.
         if constexpr (std::is_same_v<Dst, DataChannel>) {
@@ -379,6 +414,7 @@ void TB_VPass(const Src* src, Dst* dst, const DataChannel* premulWeight, const D
     const RectT<int> boundTiles = tileRectOf(bounds);
     const size_t rows = size_t(std::max(boundTiles.width(), boundTiles.height()));
     scratch.fit<A, B>(size, rows);
+    const size_t ringFloats = banded ? TB_BandRingFloats(alg) : 0;
     std::atomic<int> next { tiles.left };
     std::atomic<bool> stopped { false };
     auto worker = [&](BandScratch& own) {
@@ -392,6 +428,8 @@ void TB_VPass(const Src* src, Dst* dst, const DataChannel* premulWeight, const D
     auto part = [&](BandScratch& own) {
         try {
             own.fit<A, B>(size, rows);
+            if (banded && own.ring.size() < ringFloats)
+                own.ring.resize(ringFloats);
             worker(own);
         } catch (...) {
             stopped = true;

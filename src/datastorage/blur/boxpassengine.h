@@ -80,6 +80,7 @@ struct BandScratch
     TB_IOData<unsigned short> u16;
     TB_IOData<double> f64;
     TB_AuxData aux;
+    AlignedVector<float> ring; // TB_ProcessBand_AVX's rows
     // One 64 x 64 channel per element type, into which a finished square is written before its
     // tile is handed to the target.
     std::unique_ptr<DataChannel> tiles[4];
@@ -138,15 +139,35 @@ RectT<int> tileRectOf(const RectT<int>& rect) noexcept;
 // column j to j x outStride + i. The vector form computes four columns (and, transposing, four
 // rows) at once with the same operations in the same order: identical results, possibly a few
 // extra columns and rows that stay inside the buffers.
+using TileKernel = void (*)(const float* input, float* output, float* accumulator, const TB_AlgData& alg, int tileRow,
+    int height, int width, int inStride, int outStride, bool transpose);
 void TB_ProcessTile(const float* input, float* output, float* accumulator, const TB_AlgData& alg, int tileRow,
     int height, int width, int inStride, int outStride, bool transpose);
 void TB_ProcessTile_SSE(const float* input, float* output, float* accumulator, const TB_AlgData& alg, int tileRow,
+    int height, int width, int inStride, int outStride, bool transpose);
+// The SSE kernel eight columns at a time where AVX is there; the same sums bit for bit.
+void TB_ProcessTile_AVX(const float* input, float* output, float* accumulator, const TB_AlgData& alg, int tileRow,
     int height, int width, int inStride, int outStride, bool transpose);
 // Sets the accumulator to the running sum at the row before `row0` when every earlier row repeats row0.
 void TB_StartAccumulator(
     const float* input, float* accumulator, const TB_AlgData& alg, int row0, int height, int columns, int inStride);
 
 bool Check_SSEAvailable();
+bool Check_AVXAvailable();
+
+// The most passes TB_ProcessBand_AVX runs together.
+constexpr int MaxBandPasses = 4;
+// The work memory of TB_ProcessBand_AVX for these passes, in floats.
+size_t TB_BandRingFloats(const TB_AlgData& alg);
+// Every pass of a band with no skipped tile, row by row (AVX only, 1 to MaxBandPasses passes): a
+// pass's rows live in a ring of a few rows while the next pass reads them, so the passes of a
+// band move through the cache rather than each through the whole band in memory. Each pass gives
+// TB_ProcessTile_AVX's sums bit for bit; input holds the band's rows (inStride apart, width
+// rounded up to 4 columns of each readable), output gets the last pass transposed as the kernels write it. ring holds
+// TB_BandRingFloats(alg) floats, 16-byte aligned. Counts passes x tileRows steps on progress;
+// false when the record was cancelled (or, computing nothing, without AVX or with other passes).
+bool TB_ProcessBand_AVX(const float* input, int inStride, float* output, int outStride, const TB_AlgData& alg,
+    int height, int width, int tileRows, float* ring, ProgressData* progress);
 
 // out = in narrowed by `distance` entries at every false entry of in (not at the ends).
 void ExpandMonotone(std::vector<char>& out, const std::vector<char>& in, int count, int distance);

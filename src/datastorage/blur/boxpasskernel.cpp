@@ -1,5 +1,7 @@
 #include "datastorage/blur/boxpassengine.h"
 
+#include "datastorage/blur/boxpassrows.h"
+
 #include <algorithm>
 
 #if defined(__SSE__) || defined(__x86_64__)
@@ -20,30 +22,7 @@ RectT<int> tileRectOf(const RectT<int>& rect) noexcept
     return t;
 }
 
-namespace {
-
-inline int clampRow(int v, int height) noexcept
-{
-    return v < 0 ? 0 : (v >= height ? height - 1 : v);
-}
-
-// The four input rows that enter and leave the running sum at output row i.
-struct RowTaps
-{
-    const float* leaveWide; // i - r - 1
-    const float* leaveInner; // i - r
-    const float* enterInner; // i + r - 1
-    const float* enterWide; // i + r
-    RowTaps(const float* input, int i, int r, int height, int stride)
-        : leaveWide(input + size_t(clampRow(i - r - 1, height)) * size_t(stride))
-        , leaveInner(input + size_t(clampRow(i - r, height)) * size_t(stride))
-        , enterInner(input + size_t(clampRow(i + r - 1, height)) * size_t(stride))
-        , enterWide(input + size_t(clampRow(i + r, height)) * size_t(stride))
-    {
-    }
-};
-
-} // namespace
+using namespace BoxRows;
 
 void TB_StartAccumulator(
     const float* input, float* accumulator, const TB_AlgData& alg, int row0, int height, int columns, int inStride)
@@ -70,7 +49,7 @@ void TB_ProcessTile(const float* input, float* output, float* accumulator, const
     const float a = alg.narrowWeight, l = alg.wideWeight;
     const int row0 = tileRow * 64, row1 = std::min(height, row0 + 64);
     for (int i = row0; i < row1; ++i) {
-        const RowTaps t(input, i, r, height, inStride);
+        const RowTaps t(Strided { input, size_t(inStride) }, i, r, height);
         for (int j = 0; j < width; ++j) {
             const float v
                 = (t.enterInner[j] - t.leaveInner[j]) * a + ((t.enterWide[j] - t.leaveWide[j]) * l + accumulator[j]);
@@ -85,18 +64,6 @@ void TB_ProcessTile(const float* input, float* output, float* accumulator, const
 
 #ifdef NUVRA_BOX_SSE
 
-namespace {
-
-inline __m128 boxStep(const RowTaps& t, int j, __m128 acc, __m128 a, __m128 l)
-{
-    const __m128 inner = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(t.enterInner + j), _mm_load_ps(t.leaveInner + j)), a);
-    const __m128 wide
-        = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_load_ps(t.enterWide + j), _mm_load_ps(t.leaveWide + j)), l), acc);
-    return _mm_add_ps(inner, wide);
-}
-
-} // namespace
-
 void TB_ProcessTile_SSE(const float* input, float* output, float* accumulator, const TB_AlgData& alg, int tileRow,
     int height, int width, int inStride, int outStride, bool transpose)
 {
@@ -106,7 +73,7 @@ void TB_ProcessTile_SSE(const float* input, float* output, float* accumulator, c
     const int groups = (width + 3) / 4 * 4;
     if (!transpose) {
         for (int i = row0; i < row1; ++i) {
-            const RowTaps t(input, i, r, height, inStride);
+            const RowTaps t(Strided { input, size_t(inStride) }, i, r, height);
             float* out = output + size_t(i) * size_t(outStride);
             for (int j = 0; j < groups; j += 4) {
                 const __m128 v = boxStep(t, j, _mm_load_ps(accumulator + j), a, l);
@@ -117,8 +84,9 @@ void TB_ProcessTile_SSE(const float* input, float* output, float* accumulator, c
         return;
     }
     for (int i = row0; i < row1; i += 4) {
-        const RowTaps t0(input, i, r, height, inStride), t1(input, i + 1, r, height, inStride),
-            t2(input, i + 2, r, height, inStride), t3(input, i + 3, r, height, inStride);
+        const Strided rows { input, size_t(inStride) };
+        const RowTaps t0(rows, i, r, height), t1(rows, i + 1, r, height), t2(rows, i + 2, r, height),
+            t3(rows, i + 3, r, height);
         for (int j = 0; j < groups; j += 4) {
             __m128 v0 = boxStep(t0, j, _mm_load_ps(accumulator + j), a, l);
             __m128 v1 = boxStep(t1, j, v0, a, l);
@@ -133,6 +101,31 @@ void TB_ProcessTile_SSE(const float* input, float* output, float* accumulator, c
             _mm_store_ps(out + 3 * outStride, v3);
         }
     }
+}
+
+__attribute__((target("avx"))) void TB_ProcessTile_AVX(const float* input, float* output, float* accumulator,
+    const TB_AlgData& alg, int tileRow, int height, int width, int inStride, int outStride, bool transpose)
+{
+    const int r = alg.radius;
+    const int row0 = tileRow * 64, row1 = std::min(height, row0 + 64);
+    const int groups = (width + 3) / 4 * 4;
+    const Strided rows { input, size_t(inStride) };
+    if (!transpose) {
+        for (int i = row0; i < row1; ++i)
+            passRowWide(RowTaps(rows, i, r, height), accumulator, output + size_t(i) * size_t(outStride), groups, alg);
+        return;
+    }
+    for (int i = row0; i < row1; i += 4) {
+        const RowTaps t[4] = { RowTaps(rows, i, r, height), RowTaps(rows, i + 1, r, height),
+            RowTaps(rows, i + 2, r, height), RowTaps(rows, i + 3, r, height) };
+        passFourRowsTransposedWide(t, accumulator, output + size_t(i), size_t(outStride), groups, alg);
+    }
+}
+
+bool Check_AVXAvailable()
+{
+    static const bool have = __builtin_cpu_supports("avx");
+    return have;
 }
 
 bool Check_SSEAvailable()
@@ -150,6 +143,17 @@ void TB_ProcessTile_SSE(const float* input, float* output, float* accumulator, c
     int height, int width, int inStride, int outStride, bool transpose)
 {
     TB_ProcessTile(input, output, accumulator, alg, tileRow, height, width, inStride, outStride, transpose);
+}
+
+void TB_ProcessTile_AVX(const float* input, float* output, float* accumulator, const TB_AlgData& alg, int tileRow,
+    int height, int width, int inStride, int outStride, bool transpose)
+{
+    TB_ProcessTile(input, output, accumulator, alg, tileRow, height, width, inStride, outStride, transpose);
+}
+
+bool Check_AVXAvailable()
+{
+    return false;
 }
 
 bool Check_SSEAvailable()

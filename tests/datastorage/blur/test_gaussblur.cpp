@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <iterator>
 #include <thread>
 #include <vector>
@@ -224,35 +225,97 @@ TEST(GaussBlur, RepeatedAndConcurrentBlursGiveThePlainPassesBytes)
         EXPECT_EQ(got[i], wanted[i]) << "case " << i << " at once";
 }
 
-// The vector kernel gives the scalar kernel's bytes, transposing or not, also for band heights
-// and widths that are not multiples of 4.
+// The vector kernels give the scalar kernel's bytes, transposing or not, also for band heights
+// and widths that are not multiples of 4 (or, for the eight-column one, of 8).
 TEST(GaussBlur, VectorAndScalarKernelsAgree)
 {
-    if (!Check_SSEAvailable())
-        GTEST_SKIP() << "no SSE";
-    for (const float sigma : { 0.5f, 3.0f, 30.0f })
-        for (const int h : { 61, 130, 7 })
-            for (const bool transpose : { false, true }) {
-                SCOPED_TRACE(::testing::Message() << sigma << " " << h << " " << transpose);
-                const TB_AlgData alg = boxParameters(sigma, 3);
-                const int w = 37, stride = (h + 3) / 4 * 4;
-                const std::vector<float> src = noise(64, h, 1.0f, 9);
-                AlignedVector<float> in(src.begin(), src.end());
-                AlignedVector<float> outS(size_t(64 * std::max(stride, h)), 0.0f), outV(outS);
-                AlignedVector<float> accS(64, 0.0f), accV(64, 0.0f);
-                TB_StartAccumulator(in.data(), accS.data(), alg, 0, h, 40, 64);
-                TB_StartAccumulator(in.data(), accV.data(), alg, 0, h, 40, 64);
-                const int outStride = transpose ? stride : 64;
-                for (int k = 0; k * 64 < h; ++k) {
-                    TB_ProcessTile(in.data(), outS.data(), accS.data(), alg, k, h, w, 64, outStride, transpose);
-                    TB_ProcessTile_SSE(in.data(), outV.data(), accV.data(), alg, k, h, w, 64, outStride, transpose);
-                }
-                for (int i = 0; i < h; ++i)
-                    for (int j = 0; j < w; ++j) {
-                        const size_t p = transpose ? size_t(j * stride + i) : size_t(i * 64 + j);
-                        ASSERT_EQ(outS[p], outV[p]) << i << "," << j;
+    using Kernel = void (*)(const float*, float*, float*, const TB_AlgData&, int, int, int, int, int, bool);
+    struct Vector
+    {
+        const char* name;
+        Kernel kernel;
+        bool available;
+    };
+    const Vector vectors[] = {
+        { "SSE", &TB_ProcessTile_SSE, Check_SSEAvailable() },
+        { "AVX", &TB_ProcessTile_AVX, Check_AVXAvailable() },
+    };
+    for (const Vector& v : vectors) {
+        if (!v.available) {
+            std::printf("%s is not on this processor: its kernel is not compared\n", v.name);
+            continue;
+        }
+        for (const float sigma : { 0.5f, 3.0f, 30.0f })
+            for (const int h : { 61, 130, 7 })
+                for (const int w : { 37, 20, 64 })
+                    for (const bool transpose : { false, true }) {
+                        SCOPED_TRACE(::testing::Message()
+                            << v.name << " sigma " << sigma << " h " << h << " w " << w << " " << transpose);
+                        const TB_AlgData alg = boxParameters(sigma, 3);
+                        const int stride = (h + 3) / 4 * 4, columns = (w + 3) / 4 * 4;
+                        const std::vector<float> src = noise(64, h, 1.0f, 9);
+                        AlignedVector<float> in(src.begin(), src.end());
+                        AlignedVector<float> outS(size_t(64 * std::max(stride, h)), 0.0f), outV(outS);
+                        AlignedVector<float> accS(64, 0.0f), accV(64, 0.0f);
+                        TB_StartAccumulator(in.data(), accS.data(), alg, 0, h, columns, 64);
+                        TB_StartAccumulator(in.data(), accV.data(), alg, 0, h, columns, 64);
+                        const int outStride = transpose ? stride : 64;
+                        for (int k = 0; k * 64 < h; ++k) {
+                            TB_ProcessTile(in.data(), outS.data(), accS.data(), alg, k, h, w, 64, outStride, transpose);
+                            v.kernel(in.data(), outV.data(), accV.data(), alg, k, h, w, 64, outStride, transpose);
+                        }
+                        for (int i = 0; i < h; ++i)
+                            for (int j = 0; j < w; ++j) {
+                                const size_t p = transpose ? size_t(j * stride + i) : size_t(i * 64 + j);
+                                ASSERT_EQ(outS[p], outV[p]) << i << "," << j;
+                            }
                     }
-            }
+    }
+}
+
+// All passes of a band at once give the scalar kernel's passes one after the other, for bands
+// shorter than the reach, heights that are not multiples of 4 and narrow bands; they count a step
+// per tile row and pass, and a cancelled record stops them.
+TEST(GaussBlur, TheBandAtOnceGivesThePassesOneAfterAnother)
+{
+    if (!Check_AVXAvailable()) {
+        std::printf("AVX is not on this processor: the band kernel is not compared\n");
+        return;
+    }
+    for (const float sigma : { 0.5f, 3.0f, 30.0f, 200.0f })
+        for (const int h : { 7, 61, 130, 301 })
+            for (const int w : { 37, 64 })
+                for (const int passes : { 1, 3 }) {
+                    SCOPED_TRACE(
+                        ::testing::Message() << "sigma " << sigma << " h " << h << " w " << w << " passes " << passes);
+                    TB_AlgData alg = boxParameters(sigma, passes);
+                    const int stride = (h + 3) / 4 * 4, columns = (w + 3) / 4 * 4, tileRows = (h + 63) / 64;
+                    const std::vector<float> src = noise(64, h, 1.0f, 11);
+                    AlignedVector<float> a(src.begin(), src.end()), b(size_t(64 * std::max(stride, h)), 0.0f);
+                    AlignedVector<float> acc(64, 0.0f);
+                    for (int p = 0; p < passes; ++p) {
+                        const bool last = p == passes - 1;
+                        TB_StartAccumulator(a.data(), acc.data(), alg, 0, h, columns, 64);
+                        for (int k = 0; k < tileRows; ++k)
+                            TB_ProcessTile(a.data(), b.data(), acc.data(), alg, k, h, w, 64, last ? stride : 64, last);
+                        if (!last)
+                            std::swap(a, b);
+                    }
+                    AlignedVector<float> in(src.begin(), src.end()), out(b.size(), 0.0f),
+                        ring(TB_BandRingFloats(alg), 0.0f);
+                    ProgressData progress;
+                    ASSERT_TRUE(TB_ProcessBand_AVX(
+                        in.data(), 64, out.data(), stride, alg, h, w, tileRows, ring.data(), &progress));
+                    EXPECT_EQ(progress.done(), tileRows * passes);
+                    for (int j = 0; j < w; ++j)
+                        for (int i = 0; i < h; ++i)
+                            ASSERT_EQ(out[size_t(j * stride + i)], b[size_t(j * stride + i)]) << i << "," << j;
+                    ProgressData cancelled;
+                    cancelled.setCanceled();
+                    EXPECT_FALSE(TB_ProcessBand_AVX(
+                        in.data(), 64, out.data(), stride, alg, h, w, tileRows, ring.data(), &cancelled));
+                    EXPECT_EQ(cancelled.done(), 0);
+                }
 }
 
 // Against a sampled Gaussian: the three boxes approximate it closely.
