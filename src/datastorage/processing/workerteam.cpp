@@ -46,14 +46,15 @@ void WorkerTeam::serve(int index, unsigned seen)
         if (m_quit)
             return;
         seen = m_round;
-        if (index >= m_wanted)
+        if (!m_open || index >= m_wanted)
             continue;
+        ++m_active;
         const Job job = m_job;
         void* context = m_context;
         lock.unlock();
         job(context, index + 1);
         lock.lock();
-        if (--m_pending == 0)
+        if (--m_active == 0 && !m_open)
             m_done.notify_all();
     }
 }
@@ -70,15 +71,18 @@ bool WorkerTeam::run(int threads, Job job, void* context)
             m_job = job;
             m_context = context;
             m_wanted = helpers;
-            m_pending = helpers;
+            m_open = true;
             ++m_round;
         }
         m_wake.notify_all();
     }
     job(context, 0);
     if (helpers > 0) {
+        // The caller's share ends when no work is left to take: a helper that wakes later would
+        // find none, so the call waits only for those that took part.
         std::unique_lock<std::mutex> lock(m_lock);
-        m_done.wait(lock, [&] { return m_pending == 0; });
+        m_open = false;
+        m_done.wait(lock, [&] { return m_active == 0; });
     }
     m_busy.store(false, std::memory_order_release);
     return true;
