@@ -1,5 +1,7 @@
 #include "datastorage/processing/parallelrows.h"
 
+#include "datastorage/processing/workerteam.h"
+
 #include <QtCore/QThreadPool>
 
 #include <algorithm>
@@ -16,6 +18,60 @@ namespace {
 int chunksOf(int count, int chunk)
 {
     return int((static_cast<long long>(count) + chunk - 1) / chunk);
+}
+
+// One call's chunks, taken in turn by its workers.
+struct Chunks
+{
+    Chunks(int count, int chunk, int chunks, const std::function<void(int, int, int)>& body)
+        : count(count)
+        , chunk(chunk)
+        , chunks(chunks)
+        , body(body)
+    {
+    }
+
+    const int count, chunk, chunks;
+    const std::function<void(int, int, int)>& body;
+    std::atomic<int> next { 0 };
+    std::atomic<bool> failed { false };
+    std::exception_ptr failure;
+    std::mutex failureLock;
+
+    void work(int worker) noexcept
+    {
+        try {
+            for (int i = next++; i < chunks && !failed.load(std::memory_order_relaxed); i = next++) {
+                const int first = i * chunk;
+                body(worker, first, std::min(count, first + chunk));
+            }
+        } catch (...) {
+            failed = true;
+            std::lock_guard<std::mutex> lock(failureLock);
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+
+    static void job(void* context, int worker) { static_cast<Chunks*>(context)->work(worker); }
+};
+
+// For a call that finds the team busy (another thread's call, or the one this is nested in):
+// threads of its own, so that it neither waits for that call nor runs alone behind it. Those that
+// cannot be started leave the chunks to the others.
+void runOnOwnThreads(Chunks& run, int workers)
+{
+    std::vector<std::thread> helpers;
+    try {
+        helpers.reserve(size_t(workers - 1));
+        for (int t = 1; t < workers; ++t)
+            helpers.emplace_back(&Chunks::work, &run, t);
+    } catch (...) {
+        // No memory or no thread: the threads started, and the caller, share the chunks.
+    }
+    run.work(0);
+    for (std::thread& t : helpers)
+        t.join();
 }
 
 } // namespace
@@ -44,32 +100,11 @@ void parallelFor(int count, int chunk, int threads, const std::function<void(int
             body(0, first, std::min(count, first + chunk));
         return;
     }
-    std::atomic<int> next { 0 };
-    std::atomic<bool> failed { false };
-    std::exception_ptr failure;
-    std::mutex failureLock;
-    auto worker = [&](int number) {
-        try {
-            for (int i = next++; i < chunks && !failed.load(std::memory_order_relaxed); i = next++) {
-                const int first = i * chunk;
-                body(number, first, std::min(count, first + chunk));
-            }
-        } catch (...) {
-            failed = true;
-            std::lock_guard<std::mutex> lock(failureLock);
-            if (!failure)
-                failure = std::current_exception();
-        }
-    };
-    std::vector<std::thread> helpers;
-    helpers.reserve(size_t(workers - 1));
-    for (int t = 1; t < workers; ++t)
-        helpers.emplace_back(worker, t);
-    worker(0);
-    for (std::thread& t : helpers)
-        t.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    Chunks run(count, chunk, chunks, body);
+    if (!WorkerTeam::instance().run(workers, &Chunks::job, &run))
+        runOnOwnThreads(run, workers);
+    if (run.failure)
+        std::rethrow_exception(run.failure);
 }
 
 } // namespace Nuvra::DataStorage

@@ -12,9 +12,12 @@ namespace Nuvra::DataStorage {
 // thread) to parallelWorkers() - 1, so that what a caller keeps per number (work memory reused
 // from one chunk to the next) is used by one thread only. Every item is computed by exactly one
 // call with the same arithmetic whatever the thread count, so results do not depend on it.
-// threads <= 0 takes the budget of Qt's global pool. An exception in one chunk (out of memory)
-// stops the others after their current chunk and the first one is rethrown here. body must be
-// safe to run concurrently on disjoint items.
+// threads <= 0 takes the budget of Qt's global pool. The helper threads are kept from one call to
+// the next, as starting them per call cost small jobs more than their work; a call that finds them
+// busy (another thread's call, or the one it is nested in) starts its own rather than wait. A
+// thread that cannot be started leaves its chunks to the others. An exception in one chunk (out
+// of memory) stops the others after their current chunk and the first one is rethrown here. body
+// must be safe to run concurrently on disjoint items.
 void parallelFor(int count, int chunk, int threads, const std::function<void(int worker, int first, int end)>& body);
 
 // parallelFor() with one default-made State per worker: body(state, first, end), the state that of

@@ -1,11 +1,17 @@
 #include "datastorage/processing/parallelrows.h"
 
+#include "support/buildscale.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -29,6 +35,77 @@ const Split Splits[] = {
     { "a chunk of zero counts as one", 12, 0, 3 },
 };
 
+// What one call did: how often each item was computed and which thread had each worker number.
+class Tally
+{
+public:
+    Tally(int count, int chunk, int threads)
+        : m_seen(static_cast<size_t>(count))
+        , m_owner(static_cast<size_t>(parallelWorkers(count, chunk, threads)))
+    {
+    }
+
+    void record(int worker, int first, int end)
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (worker < 0 || worker >= int(m_owner.size())) {
+                m_numbersOutside = true;
+                return;
+            }
+            std::thread::id& owner = m_owner[size_t(worker)];
+            if (owner == std::thread::id())
+                owner = std::this_thread::get_id();
+            else if (owner != std::this_thread::get_id())
+                m_numbersShared = true;
+        }
+        for (int i = first; i < end; ++i)
+            ++m_seen[size_t(i)];
+    }
+
+    // Empty when every item was computed once and each worker number, within range, on one thread.
+    std::string fault() const
+    {
+        if (m_numbersOutside)
+            return "a worker number outside 0..workers - 1";
+        if (m_numbersShared)
+            return "a worker number on two threads";
+        for (size_t i = 0; i < m_seen.size(); ++i)
+            if (m_seen[i].load() != 1)
+                return "item " + std::to_string(i) + " computed " + std::to_string(m_seen[i].load()) + " times";
+        return {};
+    }
+
+private:
+    std::vector<std::atomic<int>> m_seen;
+    std::vector<std::thread::id> m_owner;
+    std::mutex m_lock;
+    bool m_numbersShared = false, m_numbersOutside = false;
+};
+
+// One parallelFor() call recorded in a Tally; its fault, empty when sound.
+std::string tallied(int count, int chunk, int threads)
+{
+    Tally tally(count, chunk, threads);
+    parallelFor(count, chunk, threads, [&](int worker, int first, int end) { tally.record(worker, first, end); });
+    return tally.fault();
+}
+
+// Runs work on a thread of its own and fails, ending the program, when it has not returned within a
+// bound far beyond its time: a worker that missed its wake-up would otherwise hang the run.
+void withinHangBound(const std::function<void()>& work)
+{
+    std::packaged_task<void()> task(work);
+    std::future<void> done = task.get_future();
+    std::thread runner(std::move(task));
+    if (done.wait_for(std::chrono::milliseconds(Nuvra::Test::scaledMs(60000))) != std::future_status::ready) {
+        ADD_FAILURE() << "parallelFor() did not return";
+        std::_Exit(EXIT_FAILURE);
+    }
+    runner.join();
+    done.get();
+}
+
 } // namespace
 
 TEST(ParallelFor, EachItemOnceAndEachWorkerNumberOnOneThread)
@@ -38,29 +115,64 @@ TEST(ParallelFor, EachItemOnceAndEachWorkerNumberOnOneThread)
         const int workers = parallelWorkers(s.count, s.chunk, s.threads);
         ASSERT_GE(workers, 1);
         ASSERT_LE(workers, s.threads);
-        std::vector<std::atomic<int>> seen(static_cast<size_t>(s.count));
-        std::vector<std::thread::id> owner(static_cast<size_t>(workers));
-        std::mutex lock;
-        bool numbersShared = false, numbersOutside = false;
-        parallelFor(s.count, s.chunk, s.threads, [&](int worker, int first, int end) {
-            {
-                std::lock_guard<std::mutex> guard(lock);
-                if (worker < 0 || worker >= workers) {
-                    numbersOutside = true;
-                    return;
-                }
-                if (owner[size_t(worker)] == std::thread::id())
-                    owner[size_t(worker)] = std::this_thread::get_id();
-                else if (owner[size_t(worker)] != std::this_thread::get_id())
-                    numbersShared = true;
-            }
-            for (int i = first; i < end; ++i)
-                ++seen[size_t(i)];
-        });
-        EXPECT_FALSE(numbersOutside);
-        EXPECT_FALSE(numbersShared);
-        for (int i = 0; i < s.count; ++i)
-            EXPECT_EQ(seen[size_t(i)].load(), 1) << "item " << i;
+        EXPECT_EQ(tallied(s.count, s.chunk, s.threads), "");
+    }
+}
+
+// The kept helpers are shared: a call that finds them busy runs on threads of its own, and a call
+// after many others still wakes them. Each call must still compute every item once, with each
+// worker number on one thread, and return.
+TEST(ParallelFor, CallsThatMeetOrFollowEachOtherStaySound)
+{
+    struct Meeting
+    {
+        const char* name;
+        // Runs calls and returns the first fault of any, empty when all are sound.
+        std::function<std::string()> run;
+    };
+    const Meeting meetings[] = {
+        { "a call nested in every chunk of another",
+            [] {
+                std::vector<std::string> faults(8);
+                const std::string outer = [&] {
+                    Tally tally(8, 1, 4);
+                    parallelFor(8, 1, 4, [&](int worker, int first, int end) {
+                        tally.record(worker, first, end);
+                        for (int i = first; i < end; ++i)
+                            faults[size_t(i)] = tallied(300, 7, 4);
+                    });
+                    return tally.fault();
+                }();
+                for (const std::string& f : faults)
+                    if (!f.empty())
+                        return "inner: " + f;
+                return outer;
+            } },
+        { "two threads calling at once",
+            [] {
+                std::string faults[2];
+                auto calls = [&faults](int side) {
+                    for (int n = 0; n < 300 && faults[side].empty(); ++n)
+                        faults[side] = tallied(200, 3, 4);
+                };
+                std::thread other(calls, 1);
+                calls(0);
+                other.join();
+                return faults[0].empty() ? faults[1] : faults[0];
+            } },
+        { "thousands of small calls in a row",
+            [] {
+                for (int n = 0; n < 5000; ++n)
+                    if (std::string f = tallied(4, 1, 4); !f.empty())
+                        return f;
+                return std::string();
+            } },
+    };
+    for (const Meeting& m : meetings) {
+        SCOPED_TRACE(m.name);
+        std::string fault;
+        withinHangBound([&] { fault = m.run(); });
+        EXPECT_EQ(fault, "");
     }
 }
 
@@ -118,6 +230,10 @@ TEST(ParallelFor, AnExceptionStopsTheRestAndIsRethrown)
             EXPECT_EQ(started.load(), 4);
         else
             EXPECT_LT(started.load(), 1000);
+        // The helpers that took part are free again and compute the next call whole.
+        std::string next;
+        withinHangBound([&] { next = tallied(1000, 1, threads); });
+        EXPECT_EQ(next, "");
     }
 }
 
