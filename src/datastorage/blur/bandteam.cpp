@@ -1,7 +1,6 @@
 #include "datastorage/blur/bandteam.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace Nuvra::DataStorage::ns_cltBlur {
 
@@ -11,85 +10,43 @@ BandTeam& BandTeam::instance()
     return team;
 }
 
-BandTeam::~BandTeam()
+namespace {
+
+// One pass's job as the team's workers see it: worker 0 is the caller.
+struct BandCall
 {
+    BandTeam::Job job;
+    void* context;
+    BandScratch* own;
+    const std::vector<std::unique_ptr<BandScratch>>* helpers;
+
+    static void each(void* c, int worker)
     {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_quit = true;
+        const BandCall& call = *static_cast<const BandCall*>(c);
+        call.job(call.context, worker == 0 ? *call.own : *(*call.helpers)[size_t(worker - 1)]);
     }
-    m_wake.notify_all();
-    for (const auto& h : m_helpers)
-        if (h->thread.joinable())
-            h->thread.join();
-}
+};
 
-// Called with m_use held. Returns how many helpers there are, at most `wanted`.
-int BandTeam::hire(int wanted)
-{
-    while (int(m_helpers.size()) < wanted) {
-        try {
-            auto h = std::make_unique<Helper>();
-            const int index = int(m_helpers.size());
-            {
-                std::lock_guard<std::mutex> lock(m_lock);
-                m_helpers.push_back(std::move(h));
-            }
-            m_helpers.back()->thread = std::thread([this, index] { serve(index); });
-        } catch (...) {
-            // No memory or no thread: the helpers there are do the work.
-            std::lock_guard<std::mutex> lock(m_lock);
-            if (!m_helpers.empty() && !m_helpers.back()->thread.joinable())
-                m_helpers.pop_back();
-            break;
-        }
-    }
-    return std::min(wanted, int(m_helpers.size()));
-}
-
-void BandTeam::serve(int index)
-{
-    unsigned seen = 0;
-    std::unique_lock<std::mutex> lock(m_lock);
-    for (;;) {
-        m_wake.wait(lock, [&] { return m_quit || m_round != seen; });
-        if (m_quit)
-            return;
-        seen = m_round;
-        if (index >= m_wanted)
-            continue;
-        const Job job = m_job;
-        void* context = m_context;
-        BandScratch& scratch = m_helpers[size_t(index)]->scratch;
-        lock.unlock();
-        job(context, scratch);
-        lock.lock();
-        if (--m_pending == 0)
-            m_done.notify_all();
-    }
-}
+} // namespace
 
 void BandTeam::run(int threads, BandScratch& own, Job job, void* context)
 {
     std::unique_lock<std::mutex> use(m_use, std::defer_lock);
-    int helpers = 0;
-    if (threads > 1 && use.try_lock())
-        helpers = hire(threads - 1);
-    if (helpers > 0) {
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            m_job = job;
-            m_context = context;
-            m_wanted = helpers;
-            m_pending = helpers;
-            ++m_round;
-        }
-        m_wake.notify_all();
+    if (threads <= 1 || !use.try_lock()) {
+        job(context, own);
+        return;
     }
-    job(context, own);
-    if (helpers > 0) {
-        std::unique_lock<std::mutex> lock(m_lock);
-        m_done.wait(lock, [&] { return m_pending == 0; });
+    try {
+        while (int(m_scratch.size()) < threads - 1)
+            m_scratch.push_back(std::make_unique<BandScratch>());
+    } catch (...) {
+        // No memory: the helpers that have theirs share the bands.
     }
+    const int workers = std::min(threads, int(m_scratch.size()) + 1);
+    BandCall call { job, context, &own, &m_scratch };
+    // The team is this pass's alone while m_use is held.
+    if (!m_team.run(workers, &BandCall::each, &call))
+        job(context, own);
 }
 
 namespace {

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "datastorage/blur/boxpassengine.h"
+#include "datastorage/processing/workerteam.h"
 
-#include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 // The threads that share the bands of one box pass. They are started once and wait between
@@ -26,30 +25,13 @@ public:
     // cannot be started, has fewer helpers or none: the bands are then shared by fewer threads.
     void run(int threads, BandScratch& own, Job job, void* context);
 
-    ~BandTeam();
-
 private:
-    struct Helper
-    {
-        std::thread thread;
-        BandScratch scratch;
-    };
-
     BandTeam() = default;
-    int hire(int wanted);
-    void serve(int index);
 
-    std::mutex m_use; // one pass at a time has the helpers
-    std::mutex m_lock; // guards everything below
-    std::condition_variable m_wake;
-    std::condition_variable m_done;
-    std::vector<std::unique_ptr<Helper>> m_helpers;
-    unsigned m_round = 0;
-    int m_wanted = 0; // helpers 0..m_wanted - 1 take part in this round
-    int m_pending = 0;
-    Job m_job = nullptr;
-    void* m_context = nullptr;
-    bool m_quit = false;
+    std::mutex m_use; // one pass at a time has the helpers and their memory
+    std::vector<std::unique_ptr<BandScratch>> m_scratch; // helper i's, worker i + 1
+    // Threads of its own, not parallelFor()'s: a blur inside a parallel body still shares its bands.
+    WorkerTeam m_team;
 };
 
 // Work memory for a caller's own part, lent out and taken back so that repeated blurs reuse it.

@@ -17,7 +17,11 @@ public:
     // Must not throw.
     using Job = void (*)(void* context, int worker);
 
+    // parallelFor()'s team.
     static WorkerTeam& instance();
+    // A team of its own, for work that must not find parallelFor()'s busy (one that a body of it
+    // may start).
+    WorkerTeam() = default;
 
     // Runs job as worker 0 on the caller and as workers 1..threads - 1 on helpers, and returns
     // when all that took part are done. Helpers that cannot be started leave fewer workers, down
@@ -27,8 +31,10 @@ public:
 
     ~WorkerTeam();
 
+    WorkerTeam(const WorkerTeam&) = delete;
+    WorkerTeam& operator=(const WorkerTeam&) = delete;
+
 private:
-    WorkerTeam() = default;
     int hire(int wanted);
     void serve(int index, unsigned seen);
 
