@@ -162,10 +162,11 @@ size_t TB_BandRingFloats(const TB_AlgData& alg);
 // Every pass of a band with no skipped tile, row by row (AVX only, 1 to MaxBandPasses passes): a
 // pass's rows live in a ring of a few rows while the next pass reads them, so the passes of a
 // band move through the cache rather than each through the whole band in memory. Each pass gives
-// TB_ProcessTile_AVX's sums bit for bit; input holds the band's rows (inStride apart, width
-// rounded up to 4 columns of each readable), output gets the last pass transposed as the kernels write it. ring holds
-// TB_BandRingFloats(alg) floats, 16-byte aligned. Counts passes x tileRows steps on progress;
-// false when the record was cancelled (or, computing nothing, without AVX or with other passes).
+// TB_ProcessTile_AVX's sums bit for bit. input holds the band's rows, inStride apart, each
+// readable to width rounded up to 4; output gets the last pass transposed as the kernels write
+// it; ring holds TB_BandRingFloats(alg) floats, 16-byte aligned. Counts passes x tileRows steps
+// on progress; false when the record was cancelled (or, computing nothing, without AVX or with
+// other passes).
 bool TB_ProcessBand_AVX(const float* input, int inStride, float* output, int outStride, const TB_AlgData& alg,
     int height, int width, int tileRows, float* ring, ProgressData* progress);
 

@@ -68,38 +68,19 @@ void TB_ProcessTile_SSE(const float* input, float* output, float* accumulator, c
     int height, int width, int inStride, int outStride, bool transpose)
 {
     const int r = alg.radius;
-    const __m128 a = _mm_set1_ps(alg.narrowWeight), l = _mm_set1_ps(alg.wideWeight);
     const int row0 = tileRow * 64, row1 = std::min(height, row0 + 64);
     const int groups = (width + 3) / 4 * 4;
+    const Strided rows { input, size_t(inStride) };
     if (!transpose) {
-        for (int i = row0; i < row1; ++i) {
-            const RowTaps t(Strided { input, size_t(inStride) }, i, r, height);
-            float* out = output + size_t(i) * size_t(outStride);
-            for (int j = 0; j < groups; j += 4) {
-                const __m128 v = boxStep(t, j, _mm_load_ps(accumulator + j), a, l);
-                _mm_store_ps(accumulator + j, v);
-                _mm_store_ps(out + j, v);
-            }
-        }
+        for (int i = row0; i < row1; ++i)
+            passRowNarrow(
+                RowTaps(rows, i, r, height), accumulator, output + size_t(i) * size_t(outStride), 0, groups, alg);
         return;
     }
     for (int i = row0; i < row1; i += 4) {
-        const Strided rows { input, size_t(inStride) };
-        const RowTaps t0(rows, i, r, height), t1(rows, i + 1, r, height), t2(rows, i + 2, r, height),
-            t3(rows, i + 3, r, height);
-        for (int j = 0; j < groups; j += 4) {
-            __m128 v0 = boxStep(t0, j, _mm_load_ps(accumulator + j), a, l);
-            __m128 v1 = boxStep(t1, j, v0, a, l);
-            __m128 v2 = boxStep(t2, j, v1, a, l);
-            __m128 v3 = boxStep(t3, j, v2, a, l);
-            _mm_store_ps(accumulator + j, v3);
-            _MM_TRANSPOSE4_PS(v0, v1, v2, v3);
-            float* out = output + size_t(j) * size_t(outStride) + size_t(i);
-            _mm_store_ps(out, v0);
-            _mm_store_ps(out + outStride, v1);
-            _mm_store_ps(out + 2 * outStride, v2);
-            _mm_store_ps(out + 3 * outStride, v3);
-        }
+        const RowTaps t[4] = { RowTaps(rows, i, r, height), RowTaps(rows, i + 1, r, height),
+            RowTaps(rows, i + 2, r, height), RowTaps(rows, i + 3, r, height) };
+        passFourRowsTransposedNarrow(t, accumulator, output + size_t(i), size_t(outStride), 0, groups, alg);
     }
 }
 

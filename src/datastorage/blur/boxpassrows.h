@@ -55,6 +55,38 @@ inline __m128 boxStep(const RowTaps& t, int j, __m128 acc, __m128 a, __m128 l)
     return _mm_add_ps(inner, wide);
 }
 
+// Columns from..groups - 1 of one output row (multiples of 4), four at a time, loading aligned.
+inline void passRowNarrow(const RowTaps& t, float* accumulator, float* out, int from, int groups, const TB_AlgData& alg)
+{
+    const __m128 a = _mm_set1_ps(alg.narrowWeight), l = _mm_set1_ps(alg.wideWeight);
+    for (int j = from; j < groups; j += 4) {
+        const __m128 v = boxStep(t, j, _mm_load_ps(accumulator + j), a, l);
+        _mm_store_ps(accumulator + j, v);
+        _mm_store_ps(out + j, v);
+    }
+}
+
+// Columns from..groups - 1 of output rows i..i+3 (taps t[0..3]) written transposed: column j of
+// row i + q to out[j x outStride + q], out 16-byte aligned and outStride a multiple of 4.
+inline void passFourRowsTransposedNarrow(
+    const RowTaps* t, float* accumulator, float* out, size_t outStride, int from, int groups, const TB_AlgData& alg)
+{
+    const __m128 a = _mm_set1_ps(alg.narrowWeight), l = _mm_set1_ps(alg.wideWeight);
+    for (int j = from; j < groups; j += 4) {
+        __m128 v0 = boxStep(t[0], j, _mm_load_ps(accumulator + j), a, l);
+        __m128 v1 = boxStep(t[1], j, v0, a, l);
+        __m128 v2 = boxStep(t[2], j, v1, a, l);
+        __m128 v3 = boxStep(t[3], j, v2, a, l);
+        _mm_store_ps(accumulator + j, v3);
+        _MM_TRANSPOSE4_PS(v0, v1, v2, v3);
+        float* o = out + size_t(j) * outStride;
+        _mm_store_ps(o, v0);
+        _mm_store_ps(o + outStride, v1);
+        _mm_store_ps(o + 2 * outStride, v2);
+        _mm_store_ps(o + 3 * outStride, v3);
+    }
+}
+
 // boxStep() on eight columns, loading unaligned.
 __attribute__((target("avx"))) inline __m256 boxStepWide(const RowTaps& t, int j, __m256 acc, __m256 a, __m256 l)
 {
@@ -95,12 +127,7 @@ __attribute__((target("avx"))) inline void passRowWide(
         _mm256_storeu_ps(accumulator + j, v);
         _mm256_storeu_ps(out + j, v);
     }
-    const __m128 a = _mm_set1_ps(alg.narrowWeight), l = _mm_set1_ps(alg.wideWeight);
-    for (int j = wide; j < groups; j += 4) {
-        const __m128 v = boxStep(t, j, _mm_load_ps(accumulator + j), a, l);
-        _mm_store_ps(accumulator + j, v);
-        _mm_store_ps(out + j, v);
-    }
+    passRowNarrow(t, accumulator, out, wide, groups, alg);
 }
 
 // Output rows i..i+3 (taps t[0..3]) written transposed: column j of row i + q to
@@ -118,20 +145,7 @@ __attribute__((target("avx"))) inline void passFourRowsTransposedWide(
         _mm256_storeu_ps(accumulator + j, v3);
         storeTransposed(out + size_t(j) * outStride, outStride, v0, v1, v2, v3);
     }
-    const __m128 a = _mm_set1_ps(alg.narrowWeight), l = _mm_set1_ps(alg.wideWeight);
-    for (int j = wide; j < groups; j += 4) {
-        __m128 v0 = boxStep(t[0], j, _mm_load_ps(accumulator + j), a, l);
-        __m128 v1 = boxStep(t[1], j, v0, a, l);
-        __m128 v2 = boxStep(t[2], j, v1, a, l);
-        __m128 v3 = boxStep(t[3], j, v2, a, l);
-        _mm_store_ps(accumulator + j, v3);
-        _MM_TRANSPOSE4_PS(v0, v1, v2, v3);
-        float* o = out + size_t(j) * outStride;
-        _mm_store_ps(o, v0);
-        _mm_store_ps(o + outStride, v1);
-        _mm_store_ps(o + 2 * outStride, v2);
-        _mm_store_ps(o + 3 * outStride, v3);
-    }
+    passFourRowsTransposedNarrow(t, accumulator, out, outStride, wide, groups, alg);
 }
 
 #endif
