@@ -800,17 +800,23 @@ TEST_F(BatchThreadTest, LinksPlantedAfterThePlanAreNeverWrittenThrough)
         return out;
     };
     const QStringList outsideBefore = snapshot(outside);
-    // Each entry becomes the link at once, whether or not the run has written something there.
+    // Each entry becomes the link at once, whether or not the run has written something there. The
+    // run may make a folder between the look and the rename (a preempted planter on a busy machine
+    // meets that often), so a folder in the way is moved aside as often as it comes.
+    constexpr int PlantAttempts = 64;
     const auto plant = [&] {
         for (const auto& p : plants) {
-            const QString entry = target + QLatin1Char('/') + QLatin1String(p.entry);
-            const QByteArray staged = QFile::encodeName(entry + QStringLiteral(".link"));
-            if (QFileInfo(entry).isDir() && !QFileInfo(entry).isSymLink())
-                ::rename(QFile::encodeName(entry).constData(), QFile::encodeName(entry + ".moved").constData());
+            const QByteArray entry = QFile::encodeName(target + QLatin1Char('/') + QLatin1String(p.entry));
+            const QByteArray staged = entry + ".link";
             ::unlink(staged.constData());
-            if (::symlink(p.to, staged.constData()) != 0
-                || ::rename(staged.constData(), QFile::encodeName(entry).constData()) != 0)
-                ADD_FAILURE() << "cannot plant " << p.entry;
+            bool planted = ::symlink(p.to, staged.constData()) == 0;
+            for (int a = 0; planted && ::rename(staged.constData(), entry.constData()) != 0; ++a) {
+                const bool folderInTheWay = errno == EISDIR || errno == ENOTEMPTY || errno == EEXIST;
+                planted = folderInTheWay && a < PlantAttempts
+                    && ::rename(entry.constData(), (entry + ".moved" + QByteArray::number(a)).constData()) == 0;
+            }
+            if (!planted)
+                ADD_FAILURE() << "cannot plant " << p.entry << ": " << std::strerror(errno);
         }
     };
 
