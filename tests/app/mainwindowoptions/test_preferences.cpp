@@ -15,6 +15,7 @@
 #include "platform/applicationsettings.h"
 #include "platform/appvars.h"
 #include "platform/settingsstore.h"
+#include "support/childrun.h"
 #include "support/criticalcapture.h"
 #include "support/loopgapmeter.h"
 
@@ -552,23 +553,16 @@ TEST_F(Preferences, ThePreviewSizeIsOneSettingOnThePanelAndInPreferences)
             store->waitForWrites();
         else
             appStore().sync();
-        QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QLatin1String(Nuvra::Test::KeepHomeVariable), QStringLiteral("1"));
         if (c.screenshots)
             environment.insert(QLatin1String(ScreenshotVariable), QLatin1String(c.screenshots));
-        child.setProcessEnvironment(environment);
-        child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
-            { QStringLiteral("--gtest_filter=PreviewSizeAfterRestart.DISABLED_Report"),
-                QStringLiteral("--gtest_also_run_disabled_tests") });
-        const bool finished = child.waitForFinished(int(Nuvra::Test::LoopGapMeter::limitMs(120000)));
-        if (!finished) {
-            child.kill();
-            child.waitForFinished();
-        }
-        ASSERT_TRUE(finished) << "the second start hangs";
-        const QString out = QString::fromUtf8(child.readAllStandardOutput());
-        EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << child.readAllStandardError().toStdString();
+        const Nuvra::Test::ChildRun child
+            = Nuvra::Test::runOwnCase(QStringLiteral("PreviewSizeAfterRestart.DISABLED_Report"), environment,
+                int(Nuvra::Test::LoopGapMeter::limitMs(120000)));
+        ASSERT_TRUE(child.finished) << "the second start hangs";
+        const QString out = QString::fromUtf8(child.out);
+        EXPECT_EQ(child.exitCode, 0) << out.toStdString() << child.err.toStdString();
         const qsizetype at = out.indexOf(QLatin1String(ReportPrefix));
         ASSERT_GE(at, 0) << out.toStdString();
         const qsizetype from = at + qsizetype(std::strlen(ReportPrefix));
