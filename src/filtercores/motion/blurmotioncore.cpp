@@ -6,6 +6,7 @@
 #include "datastorage/blur/scratchblock.h"
 #include "datastorage/plane/planeops.h"
 #include "datastorage/processing/parallelrows.h"
+#include "datastorage/processing/paralleltransfer.h"
 #include "datastorage/tiles/datachannel.h"
 
 #include <QtCore/QtGlobal>
@@ -388,17 +389,21 @@ void motionPass(const PixelPlane& src, PixelPlane& dst, const RectT<int>& rect, 
         const ScratchArray<T> out(outSize * size_t(count), ScratchBlock::Reusable);
         ClampedGroup<T> picture { {}, count, reach.left, reach.top, reach.width(), reach.height() };
         ClampedGroup<float> blurredGrid { {}, count, 0, 0, W, g.gridHeight };
+        const DataChannel* ins[MotionGroupChannels];
+        void* parts[MotionGroupChannels];
         for (int k = 0; k < count; ++k) {
-            if (canceled(progress))
-                return;
-            const DataChannel* in = src.channelReadOnly(codes[size_t(first + k)]);
-            if (!in)
+            ins[k] = src.channelReadOnly(codes[size_t(first + k)]);
+            if (!ins[k])
                 return;
             T* part = source.data() + reachSize * size_t(k);
-            getData(*in, reach, part, unsigned(reach.width() * sizeof(T)));
+            parts[k] = part;
             picture.data[k] = part;
             blurredGrid.data[k] = grid.data() + gridSize * size_t(k);
         }
+        if (canceled(progress))
+            return;
+        getDataParallel(std::span(ins, size_t(count)), reach, std::span(parts, size_t(count)),
+            unsigned(reach.width() * sizeof(T)), threads);
         // Each block of grid lines is sampled and then box-averaged while it is still in the cache.
         parallelRows(g.gridHeight, MotionChunkLines, threads, [&](int begin, int end) {
             float* rows[MotionGroupChannels];
@@ -445,9 +450,16 @@ void motionPass(const PixelPlane& src, PixelPlane& dst, const RectT<int>& rect, 
         });
         if (canceled(progress))
             return;
+        DataChannel* targets[MotionGroupChannels];
+        const void* results[MotionGroupChannels];
+        int written = 0;
         for (int k = 0; k < count; ++k)
-            if (DataChannel* target = dst.channelReadWrite(codes[size_t(first + k)]))
-                setData(*target, r, out.data() + outSize * size_t(k), unsigned(r.width() * sizeof(T)));
+            if (DataChannel* target = dst.channelReadWrite(codes[size_t(first + k)])) {
+                targets[written] = target;
+                results[written++] = out.data() + outSize * size_t(k);
+            }
+        setDataParallel(std::span(targets, size_t(written)), r, std::span(results, size_t(written)),
+            unsigned(r.width() * sizeof(T)), threads);
     }
 }
 
