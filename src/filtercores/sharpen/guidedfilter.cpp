@@ -1,12 +1,10 @@
 #include "filtercores/sharpen/guidedfilter.h"
 
+#include "filtercores/sharpen/boxmean.h"
+
 #include "datastorage/processing/parallelrows.h"
 
 #include <QtCore/QMutexLocker>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include <algorithm>
 #include <functional>
@@ -29,241 +27,6 @@ void LentikoProgressStep::unit() const
     }
 }
 
-namespace {
-
-// N output rows from the column sums of their vertical windows. The left r + 1 columns, the
-// middle and the right r columns are separate loops, so each divisor is the exact inside count
-// without a test per pixel; a plane narrower than the window has no middle. The running sums of
-// the N rows are independent chains computed side by side (each row's operations and their order
-// are those of a row on its own), which keeps the adder busy instead of waiting on one chain.
-template <int N>
-void boxRows(const float* const* cols, float* const* out, int w, int r, const int* rowsInside, const bool* fullRows,
-    double fullScale)
-{
-    float s[N];
-    for (int q = 0; q < N; ++q) {
-        s[q] = 0.0f;
-        for (int x = 0; x < r && x < w; ++x)
-            s[q] += cols[q][x];
-    }
-    const int leftEnd = std::min(r + 1, w);
-    for (int x = 0; x < leftEnd; ++x) {
-        const int colsInside = std::min(w - 1, x + r) + 1;
-        for (int q = 0; q < N; ++q) {
-            if (x + r < w)
-                s[q] += cols[q][x + r];
-            out[q][x] = s[q] / float(rowsInside[q] * colsInside);
-        }
-    }
-    const int rightBegin = std::max(r + 1, w - r);
-    bool allFull = true;
-    for (int q = 0; q < N; ++q)
-        allFull = allFull && fullRows[q];
-    if (allFull) {
-        // Where the whole window is inside: the sum times 1 / (2r + 1)^2 in double, rounded to float.
-        for (int x = r + 1; x < rightBegin; ++x)
-            for (int q = 0; q < N; ++q) {
-                s[q] += cols[q][x + r];
-                s[q] -= cols[q][x - r - 1];
-                out[q][x] = float(double(s[q]) * fullScale);
-            }
-    } else {
-        for (int x = r + 1; x < rightBegin; ++x)
-            for (int q = 0; q < N; ++q) {
-                s[q] += cols[q][x + r];
-                s[q] -= cols[q][x - r - 1];
-                out[q][x] = fullRows[q] ? float(double(s[q]) * fullScale) : s[q] / float(rowsInside[q] * (2 * r + 1));
-            }
-    }
-    for (int x = rightBegin; x < w; ++x) {
-        const int colsInside = w - (x - r);
-        for (int q = 0; q < N; ++q) {
-            s[q] -= cols[q][x - r - 1];
-            out[q][x] = s[q] / float(rowsInside[q] * colsInside);
-        }
-    }
-}
-
-// Rows computed side by side.
-constexpr int BoxRowGroup = 4;
-
-#if defined(__SSE2__)
-// boxRows<4> with the four rows' running sums in the lanes of one vector: the column sums come
-// interleaved (column x of row q at 4x + q) and the means leave the same way. Each lane does the
-// scalar row's operations in its order (float adds and subtractions, the full windows' product in
-// double rounded to float, the edges' divisions), so the means are those of boxRows<4>.
-void boxRowsInLanes(
-    const float* cols, float* out, int w, int r, const int* rowsInside, const bool* fullRows, double fullScale)
-{
-    auto at = [cols](int x) { return _mm_loadu_ps(cols + 4 * size_t(x)); };
-    auto put = [out](int x, __m128 v) { _mm_storeu_ps(out + 4 * size_t(x), v); };
-    auto divisors = [rowsInside](int colsInside) {
-        return _mm_setr_ps(float(rowsInside[0] * colsInside), float(rowsInside[1] * colsInside),
-            float(rowsInside[2] * colsInside), float(rowsInside[3] * colsInside));
-    };
-    const __m128d scale = _mm_set1_pd(fullScale);
-    auto scaled = [scale](__m128 v) {
-        const __m128 low = _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtps_pd(v), scale));
-        const __m128 high = _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), scale));
-        return _mm_movelh_ps(low, high);
-    };
-    __m128 s = _mm_setzero_ps();
-    for (int x = 0; x < r && x < w; ++x)
-        s = _mm_add_ps(s, at(x));
-    const int leftEnd = std::min(r + 1, w);
-    for (int x = 0; x < leftEnd; ++x) {
-        const int colsInside = std::min(w - 1, x + r) + 1;
-        if (x + r < w)
-            s = _mm_add_ps(s, at(x + r));
-        put(x, _mm_div_ps(s, divisors(colsInside)));
-    }
-    const int rightBegin = std::max(r + 1, w - r);
-    const bool allFull = fullRows[0] && fullRows[1] && fullRows[2] && fullRows[3];
-    if (allFull) {
-        for (int x = r + 1; x < rightBegin; ++x) {
-            s = _mm_add_ps(s, at(x + r));
-            s = _mm_sub_ps(s, at(x - r - 1));
-            put(x, scaled(s));
-        }
-    } else {
-        const __m128 full = _mm_castsi128_ps(
-            _mm_setr_epi32(fullRows[0] ? -1 : 0, fullRows[1] ? -1 : 0, fullRows[2] ? -1 : 0, fullRows[3] ? -1 : 0));
-        const __m128 partial = divisors(2 * r + 1);
-        for (int x = r + 1; x < rightBegin; ++x) {
-            s = _mm_add_ps(s, at(x + r));
-            s = _mm_sub_ps(s, at(x - r - 1));
-            put(x, _mm_or_ps(_mm_and_ps(full, scaled(s)), _mm_andnot_ps(full, _mm_div_ps(s, partial))));
-        }
-    }
-    for (int x = rightBegin; x < w; ++x) {
-        const int colsInside = w - (x - r);
-        s = _mm_sub_ps(s, at(x - r - 1));
-        put(x, _mm_div_ps(s, divisors(colsInside)));
-    }
-}
-#endif
-
-// The column sums moved down one row, the entering row added and then the leaving one taken away
-// (each optional), in one pass that also copies the sums out.
-void advanceColumns(
-    float* __restrict running, const float* added, const float* dropped, size_t w, float* __restrict out)
-{
-    if (added && dropped) {
-        for (size_t x = 0; x < w; ++x) {
-            float v = running[x] + added[x];
-            v -= dropped[x];
-            running[x] = v;
-            out[x] = v;
-        }
-    } else if (added) {
-        for (size_t x = 0; x < w; ++x) {
-            const float v = running[x] + added[x];
-            running[x] = v;
-            out[x] = v;
-        }
-    } else if (dropped) {
-        for (size_t x = 0; x < w; ++x) {
-            const float v = running[x] - dropped[x];
-            running[x] = v;
-            out[x] = v;
-        }
-    } else {
-        std::copy(running, running + w, out);
-    }
-}
-
-#if defined(__SSE2__)
-// Four rows into the lanes' layout: column x of row q at 4x + q.
-void interleave4(const float* const* rows, size_t w, float* lanes)
-{
-    size_t x = 0;
-    for (; x + 4 <= w; x += 4) {
-        __m128 a = _mm_loadu_ps(rows[0] + x), b = _mm_loadu_ps(rows[1] + x);
-        __m128 c = _mm_loadu_ps(rows[2] + x), d = _mm_loadu_ps(rows[3] + x);
-        _MM_TRANSPOSE4_PS(a, b, c, d);
-        _mm_storeu_ps(lanes + 4 * x, a);
-        _mm_storeu_ps(lanes + 4 * x + 4, b);
-        _mm_storeu_ps(lanes + 4 * x + 8, c);
-        _mm_storeu_ps(lanes + 4 * x + 12, d);
-    }
-    for (; x < w; ++x)
-        for (size_t q = 0; q < 4; ++q)
-            lanes[4 * x + q] = rows[q][x];
-}
-
-// The lanes' layout back into four rows.
-void deinterleave4(const float* lanes, size_t w, float* const* rows)
-{
-    size_t x = 0;
-    for (; x + 4 <= w; x += 4) {
-        __m128 a = _mm_loadu_ps(lanes + 4 * x), b = _mm_loadu_ps(lanes + 4 * x + 4);
-        __m128 c = _mm_loadu_ps(lanes + 4 * x + 8), d = _mm_loadu_ps(lanes + 4 * x + 12);
-        _MM_TRANSPOSE4_PS(a, b, c, d);
-        _mm_storeu_ps(rows[0] + x, a);
-        _mm_storeu_ps(rows[1] + x, b);
-        _mm_storeu_ps(rows[2] + x, c);
-        _mm_storeu_ps(rows[3] + x, d);
-    }
-    for (; x < w; ++x)
-        for (size_t q = 0; q < 4; ++q)
-            rows[q][x] = lanes[4 * x + q];
-}
-#endif
-
-} // namespace
-
-void BoxMean(int radius, int width, int height, const float* input, float* output)
-{
-    if (width <= 0 || height <= 0)
-        return;
-    // Every window of a radius at least the larger side covers the whole plane: any larger
-    // radius gives the same means, and the counts below stay far from overflow.
-    const int r = std::clamp(radius, 0, std::max(width, height));
-    const size_t w = size_t(width);
-    // The group's column sums row by row, the running sums, and the interleaved sums and means.
-    std::unique_ptr<float[]> cols(new float[w * (3 * BoxRowGroup + 1)]());
-    float* const running = cols.get() + w * BoxRowGroup;
-    [[maybe_unused]] float* const lanes = running + w;
-    [[maybe_unused]] float* const means = lanes + w * BoxRowGroup;
-    for (int y = 0; y < r && y < height; ++y) {
-        const float* row = input + size_t(y) * w;
-        for (size_t x = 0; x < w; ++x)
-            running[x] += row[x];
-    }
-    const double side = 2.0 * r + 1.0;
-    const double fullScale = 1.0 / (side * side);
-    for (int y0 = 0; y0 < height; y0 += BoxRowGroup) {
-        const int n = std::min(BoxRowGroup, height - y0);
-        const float* rowCols[BoxRowGroup];
-        float* rowOut[BoxRowGroup];
-        int rowsInside[BoxRowGroup];
-        bool fullRows[BoxRowGroup];
-        for (int q = 0; q < n; ++q) {
-            const int y = y0 + q;
-            const float* added = y + r < height ? input + size_t(y + r) * w : nullptr;
-            const float* dropped = y - r - 1 >= 0 ? input + size_t(y - r - 1) * w : nullptr;
-            float* copy = cols.get() + w * size_t(q);
-            advanceColumns(running, added, dropped, w, copy);
-            rowCols[q] = copy;
-            rowOut[q] = output + size_t(y) * w;
-            rowsInside[q] = std::min(height - 1, y + r) - std::max(0, y - r) + 1;
-            fullRows[q] = y - r >= 0 && y + r < height;
-        }
-        if (n == BoxRowGroup) {
-#if defined(__SSE2__)
-            interleave4(rowCols, w, lanes);
-            boxRowsInLanes(lanes, means, width, r, rowsInside, fullRows, fullScale);
-            deinterleave4(means, w, rowOut);
-#else
-            boxRows<BoxRowGroup>(rowCols, rowOut, width, r, rowsInside, fullRows, fullScale);
-#endif
-        } else {
-            for (int q = 0; q < n; ++q)
-                boxRows<1>(rowCols + q, rowOut + q, width, r, rowsInside + q, fullRows + q, fullScale);
-        }
-    }
-}
-
 float* LentikoScratch::block(int k, size_t count)
 {
     if (m_sizes[k] < count) {
@@ -283,69 +46,194 @@ void GuidedFilter(const SizeT<int>& size, const float* input, const float* guide
 
 namespace {
 
-// The planes of one channel's pass: its samples, their product with the guide, their means, and
-// the coefficients a and b with their means.
-struct ChannelPlanes
-{
-    float* work1; // the channel, then a
-    float* meanP;
-    float* work2; // channel x guide, then b
-    float* corrIp;
-    float* meanA;
-    float* meanB;
-};
-
-// Blocks of the scratch memory: the guide's mean and variance, then six a channel. Channel 0 uses
-// the blocks a filter on one thread always used; the others are taken only when channels run side
-// by side.
+// Blocks of the scratch memory: the guide's mean and variance as whole planes, the stream of the
+// guide's square, and the streams of the three channels (all three go side by side on one thread).
 constexpr int MeanIBlock = 4;
 constexpr int VarIBlock = 6;
-ChannelPlanes channelPlanes(LentikoScratch& scratch, int c, size_t n)
+constexpr int SquaresBlock = 7;
+constexpr int ChannelBlock = 8;
+
+// Steps of the guide's square and of one channel.
+constexpr int SquareSteps = 2;
+constexpr int ChannelSteps = 7;
+
+// Reports the units of `steps` that are due once `rowsDone` of `rows` rows are done; false once
+// cancelled.
+class RowSteps
 {
-    if (c == 0)
-        return { scratch.block(5, n), scratch.block(7, n), scratch.block(8, n), scratch.block(9, n),
-            scratch.block(10, n), scratch.block(11, n) };
-    const int first = 12 + 6 * (c - 1);
-    return { scratch.block(first, n), scratch.block(first + 1, n), scratch.block(first + 2, n),
-        scratch.block(first + 3, n), scratch.block(first + 4, n), scratch.block(first + 5, n) };
+public:
+    RowSteps(int steps, int rows, const std::function<bool()>& done)
+        : m_steps(steps)
+        , m_rows(rows)
+        , m_done(done)
+    {
+    }
+    bool reach(int rowsDone)
+    {
+        const int due = int((long long)m_steps * rowsDone / m_rows);
+        for (; m_reported < due; ++m_reported)
+            if (!m_done())
+                return false;
+        return true;
+    }
+
+private:
+    int m_steps;
+    int m_rows;
+    const std::function<bool()>& m_done;
+    int m_reported = 0;
+};
+
+// A channel's two streams (its samples with their product with the guide, then the coefficients a
+// and b) and the mean rows each hands on.
+size_t channelFloats(int radius, int w, int h)
+{
+    return 2 * BoxStream::floatsFor(2, radius, w, h) + 4 * BoxRowGroup * size_t(w);
 }
 
-// One channel of the filter, 7 steps; false once cancelled.
-bool filterChannel(int c, int w, int h, int radius, const float* input, const float* guide, const float* meanI,
-    const float* varI, const ChannelPlanes& planes, float* output, const std::function<bool()>& done)
+// The mean of the guide's square into `varI`, then, when `meanI` is given, the variance with `eps`
+// row by row (else the caller does it once the mean is there); 2 steps, false once cancelled.
+bool guideSquare(int w, int h, int radius, const float* guide, const float* meanI, float* varI, float eps,
+    float* memory, const std::function<bool()>& done)
 {
-    const size_t n = size_t(w) * size_t(h);
-    for (size_t i = 0; i < n; ++i) {
-        const float p = input[i * 3 + size_t(c)];
-        planes.work1[i] = p;
-        planes.work2[i] = p * guide[i];
+    BoxStream stream(1, radius, w, h, memory);
+    const BoxStream::MakeRow square = [guide, w](int y, float* const* into) {
+        const float* g = guide + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x)
+            into[0][x] = g[x] * g[x];
+    };
+    RowSteps steps(SquareSteps, h, done);
+    for (int y0 = 0; y0 < h; y0 += BoxRowGroup) {
+        const int n = std::min(BoxRowGroup, h - y0);
+        float* rows[BoxRowGroup];
+        for (int q = 0; q < n; ++q)
+            rows[q] = varI + size_t(y0 + q) * size_t(w);
+        stream.next(n, square, rows);
+        if (meanI)
+            for (int q = 0; q < n; ++q) {
+                const float* m = meanI + size_t(y0 + q) * size_t(w);
+                for (int x = 0; x < w; ++x)
+                    rows[q][x] = std::max(rows[q][x] - m[x] * m[x], 0.0f) + eps;
+            }
+        if (!steps.reach(y0 + n))
+            return false;
     }
-    if (!done())
-        return false;
-    BoxMean(radius, w, h, planes.work1, planes.meanP);
-    if (!done())
-        return false;
-    BoxMean(radius, w, h, planes.work2, planes.corrIp);
-    if (!done())
-        return false;
-    for (size_t i = 0; i < n; ++i) {
-        const float a = (planes.corrIp[i] - meanI[i] * planes.meanP[i]) / varI[i];
-        planes.work1[i] = a;
-        planes.work2[i] = planes.meanP[i] - a * meanI[i];
+    return true;
+}
+
+// One channel of the filter, a group of output rows at a time. The means of the channel and of
+// its product with the guide give a and b row by row, whose means give the output rows: no plane
+// of the chain is stored whole.
+class ChannelChain
+{
+public:
+    ChannelChain(int c, int w, int h, int radius, const float* input, const float* guide, const float* meanI,
+        const float* varI, float* memory, float* output)
+        : m_c(size_t(c))
+        , m_width(size_t(w))
+        , m_height(h)
+        , m_input(input)
+        , m_guide(guide)
+        , m_meanI(meanI)
+        , m_varI(varI)
+        , m_output(output)
+        , m_first(2, radius, w, h, memory)
+        , m_second(2, radius, w, h, memory + BoxStream::floatsFor(2, radius, w, h))
+    {
+        float* const rows = memory + 2 * BoxStream::floatsFor(2, radius, w, h);
+        for (int k = 0; k < 2 * BoxRowGroup; ++k) {
+            m_firstOut[k] = rows + size_t(k) * m_width;
+            m_secondOut[k] = rows + size_t(2 * BoxRowGroup + k) * m_width;
+        }
     }
-    if (!done())
-        return false;
-    BoxMean(radius, w, h, planes.work1, planes.meanA);
-    if (!done())
-        return false;
-    BoxMean(radius, w, h, planes.work2, planes.meanB);
-    if (!done())
-        return false;
-    for (size_t i = 0; i < n; ++i) {
-        const float v = planes.meanA[i] * guide[i] + planes.meanB[i];
-        output[i * 3 + size_t(c)] = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+    ChannelChain(const ChannelChain&) = delete;
+    ChannelChain& operator=(const ChannelChain&) = delete;
+
+    // Writes the channel's next group of output rows and answers the rows done.
+    int advance()
+    {
+        const int y0 = m_second.nextRow();
+        const int n = std::min(BoxRowGroup, m_height - y0);
+        m_second.next(n, m_coefficients, m_secondOut);
+        for (int q = 0; q < n; ++q) {
+            const float* meanA = m_secondOut[q];
+            const float* meanB = m_secondOut[BoxRowGroup + q];
+            const float* g = m_guide + size_t(y0 + q) * m_width;
+            float* out = m_output + size_t(y0 + q) * m_width * 3 + m_c;
+            for (size_t x = 0; x < m_width; ++x) {
+                const float v = meanA[x] * g[x] + meanB[x];
+                out[3 * x] = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+            }
+        }
+        return y0 + n;
     }
-    return done();
+
+private:
+    void sample(int y, float* const* into) const
+    {
+        const float* in = m_input + size_t(y) * m_width * 3 + m_c;
+        const float* g = m_guide + size_t(y) * m_width;
+        for (size_t x = 0; x < m_width; ++x) {
+            const float p = in[3 * x];
+            into[0][x] = p;
+            into[1][x] = p * g[x];
+        }
+    }
+
+    // Rows come in order; the first stream's last group holds them.
+    void coefficients(int y, float* const* into)
+    {
+        if (y >= m_base + m_count) {
+            m_base += m_count;
+            m_count = std::min(BoxRowGroup, m_height - m_base);
+            m_first.next(m_count, m_sample, m_firstOut);
+        }
+        const float* meanP = m_firstOut[y - m_base];
+        const float* corrIp = m_firstOut[BoxRowGroup + y - m_base];
+        const float* mI = m_meanI + size_t(y) * m_width;
+        const float* vI = m_varI + size_t(y) * m_width;
+        for (size_t x = 0; x < m_width; ++x) {
+            const float a = (corrIp[x] - mI[x] * meanP[x]) / vI[x];
+            into[0][x] = a;
+            into[1][x] = meanP[x] - a * mI[x];
+        }
+    }
+
+    size_t m_c;
+    size_t m_width;
+    int m_height;
+    const float* m_input;
+    const float* m_guide;
+    const float* m_meanI;
+    const float* m_varI;
+    float* m_output;
+    BoxStream m_first;
+    BoxStream m_second;
+    float* m_firstOut[2 * BoxRowGroup];
+    float* m_secondOut[2 * BoxRowGroup];
+    int m_base = 0;
+    int m_count = 0;
+    const BoxStream::MakeRow m_sample = [this](int y, float* const* into) { sample(y, into); };
+    const BoxStream::MakeRow m_coefficients = [this](int y, float* const* into) { coefficients(y, into); };
+};
+
+// Channels first to first + count - 1 of the filter, 7 steps each; false once cancelled. Several
+// channels go down the rows side by side, so that each input and output row is still in the cache
+// when the next channel reads or writes it.
+bool filterChannels(int first, int count, int w, int h, int radius, const float* input, const float* guide,
+    const float* meanI, const float* varI, float* const* memory, float* output, const std::function<bool()>& done)
+{
+    std::optional<ChannelChain> chains[3];
+    for (int k = 0; k < count; ++k)
+        chains[k].emplace(first + k, w, h, radius, input, guide, meanI, varI, memory[k], output);
+    RowSteps steps(ChannelSteps * count, h, done);
+    for (int rows = 0; rows < h;) {
+        for (int k = 0; k < count; ++k)
+            rows = chains[k]->advance();
+        if (!steps.reach(rows))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -364,13 +252,14 @@ void GuidedFilterWith(const SizeT<int>& size, const float* input, const float* g
     const int w = size.width, h = size.height;
     const size_t n = size_t(w) * size_t(h);
     const int workers = std::clamp(threads, 1, 3);
-    // Every element of the planes is written before it is read. All are taken here, so that the
+    // Every element of the memory is written before it is read. All is taken here, so that the
     // workers allocate nothing.
     float* const meanI = scratch.block(MeanIBlock, n);
     float* const varI = scratch.block(VarIBlock, n);
-    ChannelPlanes planes[3];
-    for (int c = 0; c < workers; ++c)
-        planes[c] = channelPlanes(scratch, c, n);
+    float* const squares = scratch.block(SquaresBlock, BoxStream::floatsFor(1, radius, w, h));
+    float* channelMemory[3];
+    for (int c = 0; c < 3; ++c)
+        channelMemory[c] = scratch.block(ChannelBlock + c, channelFloats(radius, w, h));
     // Each step ends with the cancel test and one unit.
     const std::function<bool()> done = [&step]() {
         if (step.canceled())
@@ -379,41 +268,34 @@ void GuidedFilterWith(const SizeT<int>& size, const float* input, const float* g
         return true;
     };
 
-    // The guide's mean, and its variance from the mean of its square: independent passes.
-    auto guidePass = [&](int part) {
+    // The guide's mean, and its variance from the mean of its square: independent passes. On one
+    // thread the mean is there first, and the variance is finished row by row.
+    auto guidePass = [&](int part, bool finish) {
         if (part == 0) {
             BoxMean(radius, w, h, guide, meanI);
             return done();
         }
-        float* const squares = planes[0].work1;
-        for (size_t i = 0; i < n; ++i)
-            squares[i] = guide[i] * guide[i];
-        if (!done())
-            return false;
-        BoxMean(radius, w, h, squares, varI);
-        return done();
+        return guideSquare(w, h, radius, guide, finish ? meanI : nullptr, varI, eps, squares, done);
     };
     if (workers > 1) {
-        parallelRows(2, 1, 2, [&](int first, int) { guidePass(first); });
+        parallelRows(2, 1, 2, [&](int first, int) { guidePass(first, false); });
         if (step.canceled())
             return;
-    } else if (!guidePass(0) || !guidePass(1)) {
+        for (size_t i = 0; i < n; ++i)
+            varI[i] = std::max(varI[i] - meanI[i] * meanI[i], 0.0f) + eps;
+    } else if (!guidePass(0, false) || !guidePass(1, true)) {
         return;
     }
-    for (size_t i = 0; i < n; ++i)
-        varI[i] = std::max(varI[i] - meanI[i] * meanI[i], 0.0f) + eps;
     if (!done())
         return;
     // The channels do the same operations in the same order whichever thread runs them.
     if (workers > 1) {
         parallelFor(3, 1, workers, [&](int worker, int first, int) {
-            filterChannel(first, w, h, radius, input, guide, meanI, varI, planes[worker], output, done);
+            filterChannels(first, 1, w, h, radius, input, guide, meanI, varI, channelMemory + worker, output, done);
         });
         return;
     }
-    for (int c = 0; c < 3; ++c)
-        if (!filterChannel(c, w, h, radius, input, guide, meanI, varI, planes[0], output, done))
-            return;
+    filterChannels(0, 3, w, h, radius, input, guide, meanI, varI, channelMemory, output, done);
 }
 
 } // namespace Nuvra::Document::Filters

@@ -2,6 +2,7 @@
 
 #include "base/geometry.h"
 #include "base/progressdata.h"
+#include "filtercores/sharpen/boxmean.h"
 
 #include <QtCore/QMutex>
 
@@ -9,12 +10,6 @@
 #include <memory>
 
 namespace Nuvra::Document::Filters {
-
-// Mean of a packed one-channel float plane over (2r + 1)^2 windows clipped to the plane: each
-// output is the sum of the inside pixels divided by their count. Running sums make the cost
-// independent of r. Any size is accepted (a plane narrower than the window simply has no
-// pixel whose window lies wholly inside); r below 0 counts as 0. Input and output must not overlap.
-void BoxMean(int radius, int width, int height, const float* input, float* output);
 
 // Steps of one guided filter: 4 for the guide, 7 for each of the three channels.
 inline constexpr int GuidedFilterSteps = 25;
@@ -40,10 +35,12 @@ private:
     size_t m_sizes[Blocks] = {};
 };
 
-// GuidedFilter with its eight planes in blocks 4 to 11 of the scratch memory. With `threads` above
-// 1 the guide's two means and then the three channels run side by side on up to that many threads
-// (at most 3), each channel after the first in six blocks of its own from block 12: each plane
-// gets the operations of the one-thread call in the same order, so the output is the same.
+// GuidedFilter with its work memory in the scratch memory: the guide's mean and variance as whole
+// planes in blocks 4 and 6, the rest as rows of box-mean streams from block 7 (each channel's chain
+// of means runs through rows that stay in the cache). With `threads` above 1 the guide's two means
+// and then the three channels run side by side on up to that many threads (at most 3), each
+// channel after the first in a block of its own: each plane gets the operations of the one-thread
+// call in the same order, so the output is the same.
 void GuidedFilterWith(const DataStorage::SizeT<int>& size, const float* input, const float* guide, int radius,
     float* output, DataStorage::ProgressData* progress, float eps, QMutex* progressMutex, LentikoScratch& scratch,
     int threads = 1);

@@ -464,6 +464,122 @@ TEST(LentikoBoxMean, MatchesDirectClippedMeans)
     }
 }
 
+std::vector<float> noisePlane(size_t count, unsigned seed)
+{
+    std::vector<float> v(count);
+    for (float& x : v) {
+        seed = seed * 1664525u + 1013904223u;
+        x = float(seed >> 8) / float(1 << 24);
+    }
+    return v;
+}
+
+// Shapes where the ring of rows wraps often, holds the whole plane, or is wider than it.
+struct StreamShape
+{
+    const char* name;
+    int w, h, r;
+};
+const StreamShape StreamShapes[] = {
+    { "tall, the ring wraps many times", 23, 61, 2 },
+    { "rows not a multiple of the group", 17, 14, 1 },
+    { "radius zero", 9, 11, 0 },
+    { "radius beyond both sides", 6, 5, 40 },
+    { "lower than one group", 12, 3, 3 },
+    { "one row", 30, 1, 4 },
+    { "one column", 1, 26, 5 },
+    { "negative radius", 8, 9, -2 },
+};
+
+// Two planes through one stream, rows asked for in groups of varying size, against BoxMean of each
+// plane: bit for bit, and every input row made once, in order.
+TEST(LentikoBoxStream, GivesBoxMeanOfEachPlane)
+{
+    for (const StreamShape& c : StreamShapes) {
+        SCOPED_TRACE(c.name);
+        const size_t w = size_t(c.w), n = w * size_t(c.h);
+        const std::vector<float> planes[2] = { noisePlane(n, 5), noisePlane(n, 9) };
+        std::vector<float> want[2] = { std::vector<float>(n), std::vector<float>(n) };
+        for (int k = 0; k < 2; ++k)
+            BoxMean(c.r, c.w, c.h, planes[k].data(), want[k].data());
+
+        std::vector<float> memory(BoxStream::floatsFor(2, c.r, c.w, c.h), std::nanf(""));
+        BoxStream stream(2, c.r, c.w, c.h, memory.data());
+        int made = 0;
+        bool inOrder = true;
+        const BoxStream::MakeRow make = [&](int y, float* const* into) {
+            inOrder = inOrder && y == made++;
+            for (int k = 0; k < 2; ++k)
+                std::copy_n(planes[k].data() + size_t(y) * w, w, into[k]);
+        };
+        std::vector<float> got[2] = { std::vector<float>(n, -1.0f), std::vector<float>(n, -1.0f) };
+        for (int ask = 1; stream.nextRow() < c.h; ask = ask % BoxRowGroup + 1) {
+            const int y0 = stream.nextRow();
+            const int rows = std::min(ask, c.h - y0);
+            float* out[2 * BoxRowGroup] = {};
+            for (int k = 0; k < 2; ++k)
+                for (int q = 0; q < rows; ++q)
+                    out[k * BoxRowGroup + q] = got[k].data() + size_t(y0 + q) * w;
+            stream.next(rows, make, out);
+            ASSERT_EQ(stream.nextRow(), y0 + rows);
+        }
+        EXPECT_TRUE(inOrder);
+        EXPECT_EQ(made, c.h);
+        EXPECT_EQ(got[0], want[0]);
+        EXPECT_EQ(got[1], want[1]);
+    }
+}
+
+// The filter's chain of row streams against the same chain of whole-plane means written out
+// here: the channels, their products with the guide, a and b, all bit for bit.
+TEST(LentikoGuidedFilter, RowStreamsGiveTheWholePlaneChain)
+{
+    for (const StreamShape& c : StreamShapes) {
+        SCOPED_TRACE(c.name);
+        const size_t n = size_t(c.w) * size_t(c.h);
+        const float eps = 0.004f;
+        const std::vector<float> input = noisePlane(n * 3, 17);
+        std::vector<float> guide(n);
+        for (size_t i = 0; i < n; ++i)
+            guide[i] = 0.299f * input[3 * i] + 0.587f * input[3 * i + 1] + 0.114f * input[3 * i + 2];
+
+        std::vector<float> meanI(n), varI(n), squares(n);
+        BoxMean(c.r, c.w, c.h, guide.data(), meanI.data());
+        for (size_t i = 0; i < n; ++i)
+            squares[i] = guide[i] * guide[i];
+        BoxMean(c.r, c.w, c.h, squares.data(), varI.data());
+        for (size_t i = 0; i < n; ++i)
+            varI[i] = std::max(varI[i] - meanI[i] * meanI[i], 0.0f) + eps;
+        std::vector<float> want(n * 3);
+        std::vector<float> p(n), ip(n), meanP(n), corrIp(n), meanA(n), meanB(n);
+        for (size_t ch = 0; ch < 3; ++ch) {
+            for (size_t i = 0; i < n; ++i) {
+                p[i] = input[i * 3 + ch];
+                ip[i] = p[i] * guide[i];
+            }
+            BoxMean(c.r, c.w, c.h, p.data(), meanP.data());
+            BoxMean(c.r, c.w, c.h, ip.data(), corrIp.data());
+            for (size_t i = 0; i < n; ++i) {
+                const float a = (corrIp[i] - meanI[i] * meanP[i]) / varI[i];
+                p[i] = a;
+                ip[i] = meanP[i] - a * meanI[i];
+            }
+            BoxMean(c.r, c.w, c.h, p.data(), meanA.data());
+            BoxMean(c.r, c.w, c.h, ip.data(), meanB.data());
+            for (size_t i = 0; i < n; ++i)
+                want[i * 3 + ch] = std::clamp(meanA[i] * guide[i] + meanB[i], 0.0f, 1.0f);
+        }
+
+        for (const int threads : { 1, 3 }) {
+            std::vector<float> got(n * 3, -1.0f);
+            LentikoScratch scratch;
+            GuidedFilterWith(SizeT<int>(c.w, c.h), input.data(), guide.data(), c.r, got.data(), nullptr, eps, nullptr,
+                scratch, threads);
+            EXPECT_EQ(got, want) << threads << " threads";
+        }
+    }
+}
+
 // The guided filter's channels side by side give the one-thread planes bit for bit, and count the
 // same steps; a cancelled record stops both before any step.
 TEST(LentikoGuidedFilter, ThreadsGiveTheOneThreadOutput)
