@@ -303,6 +303,12 @@ int ringRowsFor(int r, int height)
     return int(std::min<long long>(2LL * r + BoxRowGroup + 1, height));
 }
 
+// The planes a stream carries: the memory it asks for and the memory it uses agree on this count.
+int planeCount(int planes)
+{
+    return std::clamp(planes, 1, BoxStreamPlanesMax);
+}
+
 } // namespace
 
 size_t BoxStream::floatsFor(int planes, int radius, int width, int height)
@@ -311,11 +317,11 @@ size_t BoxStream::floatsFor(int planes, int radius, int width, int height)
         return 0;
     const size_t w = size_t(width);
     const size_t ring = size_t(ringRowsFor(clampedRadius(radius, width, height), height));
-    return size_t(planes) * (ring + 1 + 3 * BoxRowGroup) * w;
+    return size_t(planeCount(planes)) * (ring + 1 + 3 * BoxRowGroup) * w;
 }
 
 BoxStream::BoxStream(int planes, int radius, int width, int height, float* memory)
-    : m_planes(std::clamp(planes, 1, BoxStreamPlanesMax))
+    : m_planes(planeCount(planes))
     , m_r(clampedRadius(radius, width, height))
     , m_width(std::max(width, 0))
     , m_height(std::max(height, 0))

@@ -27,7 +27,8 @@ public:
     // Writes input row y of each plane k to into[k] (width floats). Called once a row, in order.
     using MakeRow = std::function<void(int y, float* const* into)>;
 
-    // Floats of the memory that a stream of this shape works in.
+    // Floats of the memory that a stream of this shape works in (planes outside 1 to
+    // BoxStreamPlanesMax count as the nearer end, as in the constructor).
     static size_t floatsFor(int planes, int radius, int width, int height);
     // `memory` holds floatsFor() floats and outlives the stream; its contents may be anything.
     BoxStream(int planes, int radius, int width, int height, float* memory);
