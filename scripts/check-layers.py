@@ -2,9 +2,9 @@
 """Checks that the libraries under src/ form layers, and that the README's layout table says so.
 
 Reads the table that CMake writes while configuring (one library a line: name, folder, the
-subfolders that belong to other libraries, what it links: libraries of src/ and other targets; and
-what it links through those other targets, helper and INTERFACE targets among them, each as
-"target>linked") and fails when
+subfolders that belong to other libraries, what it links: libraries of src/ and other targets;
+what it links through those other targets, helper, INTERFACE and imported targets among them (an
+imported target's library file too), each as "target>linked"; and its link options) and fails when
 - the libraries' link graph has a cycle;
 - a file includes a header of a library that its own library does not link, directly or
   through the libraries it links: an include from a higher layer. Every include form counts, found
@@ -13,12 +13,15 @@ what it links through those other targets, helper and INTERFACE targets among th
 - a file of the document model, the formats or the effects' engines includes from the interface
   layers, whatever the table says (they stay usable without widgets, views and windows);
 - a file of the model half includes a header of Qt Widgets or of a Qt module built on it, in any
-  spelling (<QtWidgets/QWidget>, <QWidget>, <qwidget.h>); the bare class headers are those of the
-  Qt installation (NUVRA_QT_HEADERS names its header folder, else the usual places are searched);
+  spelling (<QtWidgets/QWidget>, <QWidget>, <qwidget.h>, <qt6/QtWidgets/QWidget>,
+  "../QtWidgets/QWidget": any folder of the path named as such a module); the bare class headers
+  are those of the Qt installation (NUVRA_QT_HEADERS names its header folder, else the usual places
+  are searched);
 - a library of the model half (platform, base, cmm, datastorage, document, formats, filtercores,
   and the libraries inside their folders) links Qt Widgets, directly, through the libraries it
-  links, or through a helper or INTERFACE target: as a target, as the library file by name or path
-  (Qt6Widgets, libQt6Widgets.so.6, -lQt6Widgets), and inside a generator expression
+  links, or through a helper, INTERFACE or imported target: as a target, as the library file by name
+  or path (Qt6Widgets, libQt6Widgets.so.6, -lQt6Widgets), in a link option, as the file an imported
+  target stands for, and inside a generator expression
   ($<BUILD_INTERFACE:Qt6::Widgets>, $<LINK_ONLY:...>, $<$<CONFIG:Debug>:...>), whatever the
   expression's condition;
 - the links column of the README's layout table differs from the link lines of the table;
@@ -46,7 +49,7 @@ WIDGETS_LINK = re.compile(r'^Qt6?::(\w*Widgets|PrintSupport)(Private)?$')
 WIDGETS_FILE = re.compile(r'(^|/|-l)(lib)?Qt6?(\w*Widgets|PrintSupport)\b')
 # The header folders of those modules, and what an include of them looks like.
 WIDGETS_MODULE = re.compile(r'^Qt(\w*Widgets|PrintSupport)$')
-WIDGETS_HEADER = re.compile(r'^Qt(\w*Widgets|PrintSupport)/')
+
 QT_HEADER_ROOTS = ('/usr/include/*/qt6', '/usr/include/qt6', '/usr/lib/qt6/include', '/usr/local/include/qt6')
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -129,7 +132,7 @@ def read_table(path):
             line = line.rstrip('\n')
             if not line:
                 continue
-            name, folder, excluded, links, through = (line.split('\t') + ['', '', '', ''])[:5]
+            name, folder, excluded, links, through, options = (line.split('\t') + ['', '', '', '', ''])[:6]
             folder = folder.strip('/')
             libraries[name] = {
                 'folder': folder,
@@ -137,6 +140,7 @@ def read_table(path):
                 'links': unwrapped(split_links(links)),
                 'through': [(helper, item) for helper, linked in
                             (d.split('>', 1) for d in split_links(through) if '>' in d) for item in unwrap(linked)],
+                'options': unwrapped(split_links(options)),
             }
     for library in libraries.values():
         library['depends'] = [d for d in library['links'] if d in libraries]
@@ -253,6 +257,14 @@ def widget_headers():
     return names
 
 
+def names_widgets(target, bare_widgets):
+    """Whether an include that is no file of src/ names a header of the widget modules: a bare class
+    header of theirs, or any path through one of their folders, however it gets there
+    (<QtCore/../QtWidgets/QWidget>, <qt6/QtWidgets/QWidget>)."""
+    folders = [part for part in re.split(r'[/\\]+', target)[:-1]]
+    return target in bare_widgets or any(WIDGETS_MODULE.match(folder) for folder in folders)
+
+
 def check_includes(libraries, source, problems):
     reach = {name: closure(libraries, name) | {name} for name in libraries}
     model = set(model_half(libraries))
@@ -276,7 +288,7 @@ def check_includes(libraries, source, problems):
             for number, spelled, form, target in includes(path):
                 found = resolve(source, here, form, target)
                 if not found:
-                    if model_file and (WIDGETS_HEADER.match(target) or target in bare_widgets):
+                    if model_file and names_widgets(target, bare_widgets):
                         problems.append(f'{relative}:{number}: includes {spelled}, a header of Qt Widgets: the model '
                                         'half includes no widget header')
                     continue
@@ -308,6 +320,8 @@ def check_widgets(libraries, problems):
             found += [(linked, helper if via == name else f'{helper} of {via}')
                       for helper, linked in libraries[via]['through']
                       if WIDGETS_LINK.match(linked) or WIDGETS_FILE.search(linked)]
+            found += [(option, 'a link option' if via == name else f'a link option of {via}')
+                      for option in libraries[via]['options'] if WIDGETS_FILE.search(option)]
             for target, through in found:
                 through = '' if through == name else f' through {through}'
                 problems.append(f'{name} (src/{libraries[name]["folder"]}/) is of the model half but links '

@@ -224,6 +224,17 @@ VIOLATIONS = [
       'header',
       'filtercores/blur.cpp:4: includes <qpushbutton.h>, a header of Qt Widgets: the model half includes no '
       'widget header']),
+    ("Qt's widget header through a path that climbs or starts above the module folders",
+     lambda t: append(t.source, 'document/layer.h', '#include <../QtWidgets/QWidget>\n#include "../QtWidgets/QWidget"\n'
+                      '#include <QtCore/../QtWidgets/QWidget>\n#include <qt6/QtWidgets/QWidget>\n'),
+     ['document/layer.h:3: includes <../QtWidgets/QWidget>, a header of Qt Widgets: the model half includes no '
+      'widget header',
+      'document/layer.h:4: includes "../QtWidgets/QWidget", a header of Qt Widgets: the model half includes no '
+      'widget header',
+      'document/layer.h:5: includes <QtCore/../QtWidgets/QWidget>, a header of Qt Widgets: the model half includes '
+      'no widget header',
+      'document/layer.h:6: includes <qt6/QtWidgets/QWidget>, a header of Qt Widgets: the model half includes no '
+      'widget header']),
     ('formats links Qt Widgets', widgets_in_formats,
      ['nuvra_formats (src/formats/) is of the model half but links Qt Widgets (Qt6::Widgets)']),
     ('a library of the model half links a widget module, and those above it through it',
@@ -316,9 +327,7 @@ HOLDING = [
 PROJECT = '''cmake_minimum_required(VERSION 3.25)
 project(plant CXX)
 include({module})
-foreach(target Qt6::Core Qt6::Gui Qt6::Widgets ZLIB::ZLIB)
-    add_library(${{target}} INTERFACE IMPORTED)
-endforeach()
+{qt}
 add_library(engine_helpers INTERFACE)
 target_link_libraries(engine_helpers INTERFACE Qt6::Core)
 file(WRITE ${{CMAKE_BINARY_DIR}}/empty.cpp "")
@@ -327,20 +336,31 @@ file(WRITE ${{CMAKE_BINARY_DIR}}/empty.cpp "")
 '''
 
 
-def project_libraries():
+# Qt's modules as stand-ins, or the installation's own (its resources and static libraries make
+# link items of their own).
+QT_STAND_INS = '''foreach(target Qt6::Core Qt6::Gui Qt6::Widgets ZLIB::ZLIB)
+    add_library(${target} INTERFACE IMPORTED)
+endforeach()'''
+QT_INSTALLED = '''find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
+add_library(ZLIB::ZLIB INTERFACE IMPORTED)'''
+
+
+def project_libraries(static=()):
     lines = []
     for name, folder, excluded, links, *through in LIBRARIES:
-        lines.append(f'add_library({name} SHARED ${{CMAKE_BINARY_DIR}}/empty.cpp)')
+        kind = 'STATIC' if name in static else 'SHARED'
+        lines.append(f'add_library({name} {kind} ${{CMAKE_BINARY_DIR}}/empty.cpp)')
         lines.append(f'target_link_libraries({name} PRIVATE {links.replace(",", " ")})')
         lines.append(f'set_property(GLOBAL APPEND PROPERTY NUVRA_LAYERS "{name}\\t{folder}\\t{excluded}")')
     return '\n'.join(lines)
 
 
-def configure(tree, plant):
+def configure(tree, plant, qt=QT_STAND_INS, static=()):
     """Configures the small tree's project with the plant's CMake lines; the table replaces the tree's."""
     project = os.path.join(tree.root, 'project')
     module = os.path.join(_ROOT, 'cmake', 'layerstable.cmake')
-    write(project, 'CMakeLists.txt', PROJECT.format(module=module, libraries=project_libraries(), plant=plant))
+    write(project, 'CMakeLists.txt',
+          PROJECT.format(module=module, qt=qt, libraries=project_libraries(static), plant=plant))
     cmake = os.environ.get('NUVRA_CMAKE', 'cmake')
     result = subprocess.run([cmake, '-S', project, '-B', os.path.join(project, 'build')], capture_output=True,
                             text=True, timeout=300)
@@ -368,7 +388,24 @@ BUILD_PLANTS = [
     ('for its users only',
      'target_link_libraries(nuvra_formats INTERFACE Qt6::Widgets)', 'Qt Widgets',
      ['nuvra_formats (src/formats/) is of the model half but links Qt Widgets (Qt6::Widgets)']),
+    ('as a link option',
+     'target_link_options(nuvra_formats PRIVATE -lQt6Widgets)', None,
+     ['nuvra_formats (src/formats/) is of the model half but links Qt Widgets (-lQt6Widgets) through a link '
+      'option']),
+    ('as the file an imported target stands for',
+     'add_library(widget_file SHARED IMPORTED)\n'
+     'set_target_properties(widget_file PROPERTIES IMPORTED_LOCATION /usr/lib/x86_64-linux-gnu/libQt6Widgets.so.6)\n'
+     'target_link_libraries(nuvra_formats PRIVATE widget_file)', '`widget_file`',
+     ['nuvra_formats (src/formats/) is of the model half but links Qt Widgets '
+      '(/usr/lib/x86_64-linux-gnu/libQt6Widgets.so.6) through widget_file']),
 ]
+
+# Static libraries with Qt's compiled resources, as the default configuration builds them: Qt links
+# each one's resource objects to its users, which is no link of the library.
+STATIC_RESOURCES = '''file(WRITE ${CMAKE_BINARY_DIR}/profile.icc "icc")
+qt_add_resources(nuvra_cmm "cmm_profiles" PREFIX "/" BASE ${CMAKE_BINARY_DIR} FILES ${CMAKE_BINARY_DIR}/profile.icc)
+qt_add_resources(nuvra_datastorage "cursors" PREFIX "/" BASE ${CMAKE_BINARY_DIR}
+                 FILES ${CMAKE_BINARY_DIR}/profile.icc)'''
 
 
 class CheckLayers(unittest.TestCase):
@@ -404,6 +441,22 @@ class CheckLayers(unittest.TestCase):
                 status, problems, output = tree.check()
                 self.assertEqual(status, 1, output)
                 self.assertEqual(problems, expected, output)
+
+    def test_resources_of_static_libraries_are_no_links(self):
+        with tempfile.TemporaryDirectory() as folder:
+            tree = Tree(folder)
+            configure(tree, STATIC_RESOURCES, qt=QT_INSTALLED, static=('nuvra_cmm', 'nuvra_datastorage'))
+            status, problems, output = tree.check()
+            self.assertEqual((status, problems), (0, []), output)
+        # What the resources' objects link is still seen.
+        with tempfile.TemporaryDirectory() as folder:
+            tree = Tree(folder)
+            configure(tree, STATIC_RESOURCES + '\ntarget_link_libraries(nuvra_cmm_resources_1 INTERFACE Qt6::Widgets)',
+                      qt=QT_INSTALLED, static=('nuvra_cmm', 'nuvra_datastorage'))
+            status, problems, output = tree.check()
+            self.assertEqual(status, 1, output)
+            self.assertIn('nuvra_cmm (src/cmm/) is of the model half but links Qt Widgets (Qt6::Widgets) through '
+                          'nuvra_cmm_resources_1', problems, output)
 
     def test_the_real_tree_passes(self):
         table = os.environ.get('NUVRA_LAYERS_TABLE', os.path.join(_ROOT, 'build', 'test', 'layers.txt'))
