@@ -30,6 +30,28 @@ int openPart(int at, const QByteArray& name)
     return fd;
 }
 
+// The folder descriptors stay unseen by ThreadSanitizer all their life: it does not see them made
+// (openat), so a look at one would be compared with whatever earlier descriptor had that number,
+// on a thread whose close of it the sanitizer could not see. Outside the sanitizer these are the
+// plain calls.
+int describeDescriptor(int fd, struct stat* info)
+{
+#if defined(NUVRA_TSAN_ENABLED)
+    return int(::syscall(SYS_fstat, fd, info));
+#else
+    return ::fstat(fd, info);
+#endif
+}
+
+int duplicateDescriptor(int fd)
+{
+#if defined(NUVRA_TSAN_ENABLED)
+    return int(::syscall(SYS_fcntl, fd, F_DUPFD_CLOEXEC, 0));
+#else
+    return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+#endif
+}
+
 bool isLinkAt(int at, const QByteArray& name)
 {
     struct stat info
@@ -99,7 +121,7 @@ OpenFolder OpenFolder::below(const QString& relative, bool create, Refusal* refu
     };
     if (m_fd < 0)
         return refuse(QString(), EBADF);
-    int at = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+    int at = duplicateDescriptor(m_fd);
     if (at < 0)
         return refuse(QString(), errno);
     QString path = m_path;
@@ -140,7 +162,7 @@ bool OpenFolder::isReachedBy(const QString& path) const
     struct stat named
     {
     };
-    return m_fd >= 0 && ::fstat(m_fd, &held) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0
+    return m_fd >= 0 && describeDescriptor(m_fd, &held) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0
         && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
@@ -150,7 +172,7 @@ QString OpenFolder::currentPath() const
     {
     };
     // A removed folder has no name left; the system would still show its last one.
-    if (m_fd < 0 || ::fstat(m_fd, &held) != 0 || held.st_nlink == 0)
+    if (m_fd < 0 || describeDescriptor(m_fd, &held) != 0 || held.st_nlink == 0)
         return QString();
     char buffer[PATH_MAX];
     const QByteArray link = "/proc/self/fd/" + QByteArray::number(m_fd);

@@ -39,8 +39,9 @@ public:
     OpenFolder below(const QString& relative, bool create, Refusal* refusal = nullptr) const;
 
     // Closes a descriptor made by openat, as every descriptor of these folders is. The thread
-    // sanitizer does not see openat make one, so it is not shown the close either: else the
-    // number, handed out again, would look to it like a race with the thread that had it before.
+    // sanitizer does not see openat make one, so it is shown neither the close nor a look at it
+    // (the descriptor's status, its copy): else the number, handed out again, would look to it like
+    // a race with the thread that had it before.
     static void CloseDescriptor(int fd);
 
     // Whether `path` leads to this folder now: a folder renamed, removed or put in another's place
