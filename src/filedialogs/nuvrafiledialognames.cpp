@@ -337,14 +337,11 @@ void NuvraFileDialog::accept()
         }
     }
     if (ui->fileNameEdit->text() == QLatin1String("..")) {
+        // The field keeps "..", selected: another Return climbs once more, a typed name replaces it.
         _q_navigateToParent();
-        if (m_fileMode == QFileDialog::AnyFile) {
-            resetNameAfterEntering();
-        } else {
-            completer->popup()->hide();
-            const QSignalBlocker blocker(ui->fileNameEdit);
-            ui->fileNameEdit->selectAll();
-        }
+        completer->popup()->hide();
+        const QSignalBlocker blocker(ui->fileNameEdit);
+        ui->fileNameEdit->selectAll();
         return;
     }
     const auto finish = [this](const QStringList& chosen) {

@@ -246,7 +246,8 @@ TEST_F(Wrappers, SavedNameAgreesWithTheFormat)
 
 // A typed name that the save dialog enters as a folder: afterwards the field shows the proposed
 // name again and no completions hang over the window, so that the following Save writes the
-// proposed name into that folder; a typed file's name is saved as typed, after the question.
+// proposed name into that folder; a typed file's name is saved as typed, after the question. ".."
+// stays in the field, selected, so that the next Return climbs once more.
 TEST_F(Wrappers, EnteringATypedFolderProposesTheNameAgain)
 {
     const QString start = path + "/start";
@@ -261,14 +262,16 @@ TEST_F(Wrappers, EnteringATypedFolderProposesTheNameAgain)
         QString entered; // empty: the dialog closes at the first Return
         QString field; // after the first Return
         bool completions; // shown while typing
-        QString saved;
+        QString saved; // empty: the second Return leaves the dialog open
         const char* screenshot = nullptr;
         const char* chosenFormat = nullptr; // chosen in the type box before typing
+        QString enteredAgain = QString(); // where the second Return leads when it saves nothing
     } cases[] = {
         { "an existing sub-folder", "results", start + "/results", "photo.png", true, start + "/results/photo.png",
             "/save_entered_subfolder.png" },
         { "a sub-folder path", "a/b", start + "/a/b", "photo.png", false, start + "/a/b/photo.png" },
-        { "the parent folder", "..", path, "photo.png", false, path + "/photo.png" },
+        { "the parent folder, twice", "..", path, "..", false, QString(), nullptr, nullptr,
+            QFileInfo(path).absolutePath() },
         { "a file's name", "old.png", QString(), "old.png", true, start + "/old.png" },
         { "a sub-folder after choosing JPEG", "results", start + "/results", "photo.jpg", true,
             start + "/results/photo.jpg", nullptr, "jpg" },
@@ -286,6 +289,7 @@ TEST_F(Wrappers, EnteringATypedFolderProposesTheNameAgain)
         bool popupAfterReturn = true;
         QStringList questions;
         QString fieldAtSave;
+        QString enteredAgain;
         QObject::connect(window, &NuvraFileDialog::fileSelected, window, [&] { fieldAtSave = edit->text(); });
         QTimer::singleShot(0, [&] {
             const auto shown
@@ -343,12 +347,18 @@ TEST_F(Wrappers, EnteringATypedFolderProposesTheNameAgain)
             }
             QTest::keyClick(edit, Qt::Key_Return);
             // A field left naming the folder just entered would keep the dialog open.
-            if (window->isVisible())
+            if (window->isVisible()) {
+                enteredAgain = window->directory().path();
                 window->reject();
+            }
         });
-        ASSERT_TRUE(save.exec());
-        ASSERT_TRUE(save.saveOptions());
-        EXPECT_EQ(save.saveOptions()->targetPath, c.saved);
+        const bool saved = save.exec();
+        EXPECT_EQ(enteredAgain, c.enteredAgain);
+        ASSERT_EQ(saved, !c.saved.isEmpty());
+        if (saved) {
+            ASSERT_TRUE(save.saveOptions());
+            EXPECT_EQ(save.saveOptions()->targetPath, c.saved);
+        }
         EXPECT_EQ(completions, c.completions);
         EXPECT_EQ(entered, c.entered);
         if (!c.entered.isEmpty()) {
