@@ -266,6 +266,7 @@ TEST_F(ProgressDialogTest, NoToTheCancelQuestionLetsTheRunGoOn)
     EXPECT_TRUE(dialog->form().btnCancel->isEnabled());
     thread.release = true;
     ASSERT_TRUE(processUntil([&] { return !dialog->isVisible(); }));
+    NUVRA_TSAN_ACQUIRE(&thread); // the run's results, handed over by its end
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(thread.errorText, QString());
     EXPECT_TRUE(QFileInfo::exists(m_dir.filePath(QStringLiteral("a.png"))));
@@ -282,6 +283,7 @@ TEST_F(ProgressDialogTest, YesCancelsAndTheDialogWaitsForTheEnd)
     EXPECT_EQ(dialog->form().labelText2->text(), QString());
     EXPECT_EQ(dialog->form().labelText3->text(), QString());
     ASSERT_TRUE(processUntil([&] { return !dialog->isVisible(); }));
+    NUVRA_TSAN_ACQUIRE(&thread); // the run's results, handed over by its end
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_EQ(thread.errorText, QString());
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("a.png"))));
