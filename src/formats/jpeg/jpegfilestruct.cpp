@@ -5,7 +5,9 @@
 #include "datastorage/plane/planeops.h"
 #include "datastorage/tiles/datachannel.h"
 #include "formats/fileformaterror.h"
+#include "formats/jpeg/jpegbandstorer.h"
 #include "formats/jpeg/jpegmarkerparsers.h"
+#include "formats/jpeg/jpegstrips.h"
 #include "formats/progresshelper.h"
 #include "formats/raw/camerasensor.h"
 
@@ -18,15 +20,11 @@
 #include <jpeglib.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <limits>
-#include <mutex>
 #include <optional>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 namespace Nuvra::Document::FileFormat {
@@ -213,129 +211,71 @@ void JpegFileStruct::ReadScaledImage(
         throw FileFormatError::translated(TooLargeText);
     d->scale_num = 1;
     d->scale_denom = scale;
-    StartDecompress();
-
     ProgressHelper helper(progress);
-    helper.setEstimate(static_cast<int>(d->output_height));
+    if (!(scale == 1 && decodeInStrips(plane, alpha, helper))) {
+        StartDecompress();
+        helper.setEstimate(static_cast<int>(d->output_height));
+        makePlane(plane, alpha);
+        storeRows(plane, helper);
+        fillAlpha(plane, alpha);
+        FinishDecompress();
+        if (sourceRanDry())
+            throw FileFormatError::translated(PrematureEndText);
+    }
+    CameraSensor::Rotate(plane, static_cast<unsigned short>(orientation));
+}
+
+void JpegFileStruct::makePlane(PixelPlane& plane, bool alpha) const
+{
+    const jpeg_decompress_struct* d = m_decompress.get();
     const ColorSpace space = planeSpaceOf(d->out_color_space);
     if (space == CsNone)
         throw FileFormatError::translated(UnsupportedColorSpaceText);
-    {
-        PixelPlane fresh(ChannelSet::standardChannels(space, alpha), TypeU8,
-            SizeT<int>(static_cast<int>(d->output_width), static_cast<int>(d->output_height)));
-        plane.swap(fresh);
-    }
-    storeRows(plane, helper);
-    if (alpha) {
-        const unsigned char opaque = 255;
-        plane.channelReadWrite(ChAlpha)->fillRect(RectT<int>(plane.size()), &opaque);
-    }
-    FinishDecompress();
-    if (sourceRanDry())
-        throw FileFormatError::translated(PrematureEndText);
-    CameraSensor::Rotate(plane, static_cast<unsigned short>(orientation));
+    PixelPlane fresh(ChannelSet::standardChannels(space, alpha), TypeU8,
+        SizeT<int>(static_cast<int>(d->output_width), static_cast<int>(d->output_height)));
+    plane.swap(fresh);
+}
+
+void JpegFileStruct::fillAlpha(PixelPlane& plane, bool alpha)
+{
+    if (!alpha)
+        return;
+    const unsigned char opaque = 255;
+    plane.channelReadWrite(ChAlpha)->fillRect(RectT<int>(plane.size()), &opaque);
+}
+
+// A large sequential stream in a file is decoded in strips on several threads; anything the strips'
+// decoders do not take through to the end is decoded the usual way, from the start.
+bool JpegFileStruct::decodeInStrips(PixelPlane& plane, bool alpha, const ProgressHelper& helper)
+{
+    jpeg_decompress_struct* d = m_decompress.get();
+    if (setjmp(m_jump))
+        throwLibraryError();
+    jpeg_calc_output_dimensions(d);
+    const int strips = JpegStrips::StripCount(*d);
+    const ColorSpace space = planeSpaceOf(d->out_color_space);
+    QByteArray data;
+    if (strips < 2 || space == CsNone || !m_source->readWhole(data, JpegStrips::MaxStreamBytes))
+        return false;
+    helper.setEstimate(static_cast<int>(d->output_height));
+    makePlane(plane, alpha);
+    const PixelFormat format(ChannelSet::standardChannels(space, false), TypeU8);
+    if (!JpegStrips::Decode(*d, data, plane, format, strips, space == CsCMYK && d->saw_Adobe_marker, helper))
+        return false;
+    fillAlpha(plane, alpha);
+    if (setjmp(m_jump))
+        throwLibraryError();
+    jpeg_abort_decompress(d);
+    return true;
 }
 
 namespace {
 
-// Bands of this many or more are stored on a thread of their own.
+// Bands of this many or more are stored on threads of their own.
 constexpr unsigned PipelinedBands = 4;
-
-// Stores decoded bands into the plane on its own thread, so that the copy into the tiles and the
-// first touches of their memory run beside the decode of the next band. One band is stored while
-// the next is decoded; the bands are stored in order, each before the decoder hands over another.
-class BandStorer
-{
-public:
-    BandStorer(PixelPlane& plane, const PixelFormat& format, unsigned width, unsigned rowBytes)
-        : m_plane(plane)
-        , m_format(format)
-        , m_width(int(width))
-        , m_rowBytes(rowBytes)
-        , m_thread([this] { run(); })
-    {
-    }
-    ~BandStorer()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_changed.notify_all();
-        m_thread.join();
-    }
-    BandStorer(const BandStorer&) = delete;
-    BandStorer& operator=(const BandStorer&) = delete;
-
-    // Takes the band's rows for storing and gives back a buffer of the same size for the next band;
-    // first waits for the band before, and rethrows what its store threw.
-    void hand(std::vector<JSAMPLE>& band, int top, unsigned rows)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        waitIdle(lock);
-        m_pending.swap(band);
-        if (band.size() != m_pending.size())
-            band.resize(m_pending.size());
-        m_top = top;
-        m_rows = rows;
-        m_busy = true;
-        lock.unlock();
-        m_changed.notify_all();
-    }
-    // Waits until every band handed over is stored; rethrows what a store threw.
-    void finish()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        waitIdle(lock);
-    }
-
-private:
-    void waitIdle(std::unique_lock<std::mutex>& lock)
-    {
-        m_changed.wait(lock, [this] { return !m_busy; });
-        if (m_failure) {
-            std::exception_ptr failure = m_failure;
-            m_failure = nullptr;
-            std::rethrow_exception(failure);
-        }
-    }
-    void run()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;) {
-            m_changed.wait(lock, [this] { return m_busy || m_stop; });
-            if (!m_busy)
-                return;
-            lock.unlock();
-            std::exception_ptr failure;
-            try {
-                setData(m_plane, RectT<int>(0, m_top, m_width, m_top + int(m_rows)), m_pending.data(), m_rowBytes,
-                    m_format);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            lock.lock();
-            m_failure = failure;
-            m_busy = false;
-            m_changed.notify_all();
-        }
-    }
-
-    PixelPlane& m_plane;
-    const PixelFormat m_format;
-    const int m_width;
-    const unsigned m_rowBytes;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<JSAMPLE> m_pending;
-    int m_top = 0;
-    unsigned m_rows = 0;
-    bool m_busy = false;
-    bool m_stop = false;
-    std::exception_ptr m_failure;
-    // Last, so that it starts after every member it reads is made.
-    std::thread m_thread;
-};
+// Threads that store a band side by side: one alone falls behind the decoder while it touches
+// fresh tile memory.
+constexpr int StoringThreads = 3;
 
 } // namespace
 
@@ -356,11 +296,11 @@ void JpegFileStruct::storeRows(PixelPlane& plane, const ProgressHelper& helper)
             rows[i] = band.data() + std::size_t(i) * rowBytes;
     };
     pointRows();
-    std::optional<BandStorer> storer;
+    std::optional<JpegBandStorer> storer;
     if (d->output_height / bandRows >= PipelinedBands) {
         // Without a thread of its own every band is stored here.
         try {
-            storer.emplace(plane, format, d->output_width, rowBytes);
+            storer.emplace(plane, format, d->output_width, rowBytes, StoringThreads);
         } catch (const std::system_error&) {
             storer.reset();
         }

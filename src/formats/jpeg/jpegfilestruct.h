@@ -6,7 +6,8 @@
 // Every libjpeg error becomes a FileFormatError holding libjpeg's English message: each call into
 // libjpeg is made from a wrapper that arms the jump buffer first, so the error exit jumps back over
 // libjpeg's own frames only and the wrapper throws. Decoding stores bands of rows straight into a
-// PixelPlane at 1/1, 1/2, 1/4 or 1/8 of the stored size, turned by the EXIF orientation.
+// PixelPlane at 1/1, 1/2, 1/4 or 1/8 of the stored size, turned by the EXIF orientation; a large
+// sequential stream in a file is decoded at full size in strips on several threads (jpegstrips.h).
 //
 // The data is untrusted: the decoded size is checked against MaxDecodedPixels before the plane is
 // allocated, and data that ends before the image does fails the decode with PrematureEndText
@@ -165,6 +166,12 @@ private:
     // Throws the FileFormatError of the error that jumped back.
     [[noreturn]] void throwLibraryError() const;
     void storeRows(DataStorage::PixelPlane& plane, const ProgressHelper& helper);
+    // A new plane of the output size and colour space, with an Alpha channel when asked.
+    void makePlane(DataStorage::PixelPlane& plane, bool alpha) const;
+    static void fillAlpha(DataStorage::PixelPlane& plane, bool alpha);
+    // A full-size decode in strips on several threads (jpegstrips.h); false, and the decode not
+    // started, when the stream or its source does not allow it or a strip's decoder failed.
+    bool decodeInStrips(DataStorage::PixelPlane& plane, bool alpha, const ProgressHelper& helper);
 
     std::unique_ptr<jpeg_decompress_struct, DecompressDeleter> m_decompress;
     std::unique_ptr<jpeg_compress_struct, CompressDeleter> m_compress;

@@ -9,11 +9,13 @@
 
 namespace Nuvra::Document::FileFormat {
 
-MyJpegSourceMgr::MyJpegSourceMgr()
+MyJpegSourceMgr::MyJpegSourceMgr(int bufferSize)
+    : m_bufferSize(bufferSize)
+    , m_buffer(new unsigned char[std::size_t(bufferSize)])
 {
     link.owner = this;
     jpeg_source_mgr& m = link.manager;
-    m.next_input_byte = m_buffer;
+    m.next_input_byte = m_buffer.get();
     m.bytes_in_buffer = 0;
     m.init_source = &MyJpegSourceMgr::initSource;
     m.fill_input_buffer = &MyJpegSourceMgr::fillInputBuffer;
@@ -45,19 +47,20 @@ void MyJpegSourceMgr::refill(j_decompress_ptr cinfo)
         m_searchTooLong = true;
         ERREXIT(cinfo, JERR_NO_SOI);
     }
-    m.next_input_byte = m_buffer;
-    const long long count = read(m_buffer, BufferSize);
+    unsigned char* const buffer = m_buffer.get();
+    m.next_input_byte = buffer;
+    const long long count = read(buffer, m_bufferSize);
     if (count < 1) {
         // A premature end: libjpeg finishes the stream as at any early EOI; the reader reports it.
-        m_buffer[0] = 0xFF;
-        m_buffer[1] = JPEG_EOI;
+        buffer[0] = 0xFF;
+        buffer[1] = JPEG_EOI;
         m.bytes_in_buffer = 2;
         m_ranDry = true;
         return;
     }
     m.bytes_in_buffer = static_cast<size_t>(count);
     long long last = count;
-    while (last > 0 && m_buffer[last - 1] == 0xFF)
+    while (last > 0 && buffer[last - 1] == 0xFF)
         --last;
     m_fillRun = last == 0 ? m_fillRun + static_cast<unsigned long long>(count)
                           : static_cast<unsigned long long>(count - last);
@@ -93,6 +96,11 @@ void MyJpegSourceMgr::termSource(j_decompress_ptr cinfo)
     self.seek(self.pos() - static_cast<long long>(self.link.manager.bytes_in_buffer));
 }
 
+bool MyJpegSourceMgr::readWhole(QByteArray&, long long)
+{
+    return false;
+}
+
 bool FileJpegSourceMgr::seek(long long position)
 {
     return position >= 0 && m_device->seek(position);
@@ -114,6 +122,23 @@ bool FileJpegSourceMgr::getChar(unsigned char& c)
     if (!m_device->getChar(&value))
         return false;
     c = static_cast<unsigned char>(value);
+    return true;
+}
+
+bool FileJpegSourceMgr::readWhole(QByteArray& out, long long limit)
+{
+    if (m_device->isSequential())
+        return false;
+    const long long size = m_device->size();
+    const long long here = m_device->pos();
+    if (size < 1 || size > limit || !m_device->seek(0))
+        return false;
+    QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
+    const long long got = m_device->read(bytes.data(), size);
+    // The decode the usual way goes on from where the position was.
+    if (!m_device->seek(here) || got != size)
+        return false;
+    out = std::move(bytes);
     return true;
 }
 

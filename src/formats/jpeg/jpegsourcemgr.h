@@ -25,6 +25,7 @@
 #include <cstdio> // jpeglib.h needs FILE and size_t first
 #include <jpeglib.h>
 
+#include <memory>
 #include <vector>
 
 class QIODevice;
@@ -46,11 +47,15 @@ struct JpegCollectedMarkers
 class MyJpegSourceMgr
 {
 public:
-    static constexpr int BufferSize = 4096;
+    // Bytes asked of a file at a time: large enough that reading costs little beside decoding
+    // and that the device hands them over without copying them through its own buffer.
+    static constexpr int FileBufferSize = 64 << 10;
+    // Bytes asked at a time of JPEG data inside another file, often small tiles of it.
+    static constexpr int EmbeddedBufferSize = 4096;
     // Farthest a marker search goes: real streams skip a few padding bytes, if any.
     static constexpr unsigned long long MaxMarkerSearchBytes = 4ull << 20;
 
-    MyJpegSourceMgr();
+    explicit MyJpegSourceMgr(int bufferSize);
     MyJpegSourceMgr(const MyJpegSourceMgr&) = delete;
     MyJpegSourceMgr& operator=(const MyJpegSourceMgr&) = delete;
     virtual ~MyJpegSourceMgr();
@@ -61,6 +66,9 @@ public:
     // Up to n bytes; less than 1 at the end or on failure.
     virtual long long read(unsigned char* buffer, long long n) = 0;
     virtual bool getChar(unsigned char& c) = 0;
+    // Every byte of the data, when it can be had at once and is at most `limit` long, leaving the
+    // position as it was; false otherwise.
+    virtual bool readWhole(QByteArray& out, long long limit);
 
     // Whether the data ended while libjpeg still asked for bytes, or a scan met a marker before
     // its last block (libjpeg then decodes the rest of the image as empty blocks), since the last
@@ -90,7 +98,8 @@ private:
 
     void refill(j_decompress_ptr cinfo);
 
-    unsigned char m_buffer[BufferSize];
+    const int m_bufferSize;
+    std::unique_ptr<unsigned char[]> m_buffer;
     bool m_ranDry = false;
     bool m_scanCut = false;
     bool m_searchTooLong = false;
@@ -102,7 +111,8 @@ class FileJpegSourceMgr final : public MyJpegSourceMgr
 {
 public:
     explicit FileJpegSourceMgr(QIODevice* device)
-        : m_device(device)
+        : MyJpegSourceMgr(FileBufferSize)
+        , m_device(device)
     {
     }
 
@@ -110,6 +120,7 @@ public:
     long long pos() override;
     long long read(unsigned char* buffer, long long n) override;
     bool getChar(unsigned char& c) override;
+    bool readWhole(QByteArray& out, long long limit) override;
 
 private:
     QIODevice* m_device; // not owned
@@ -119,7 +130,8 @@ class ExternalJpegSourceMgr final : public MyJpegSourceMgr
 {
 public:
     ExternalJpegSourceMgr(BaseReadWrite* file, unsigned offset)
-        : m_file(file)
+        : MyJpegSourceMgr(EmbeddedBufferSize)
+        , m_file(file)
         , m_offset(offset)
     {
     }

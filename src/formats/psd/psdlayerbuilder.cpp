@@ -11,6 +11,7 @@
 #include "document/layers/layergroup.h"
 #include "document/layers/rasterlayer.h"
 #include "document/layers/textlayer.h"
+#include "formats/fileformatbase.h"
 #include "formats/fileformaterror.h"
 #include "formats/psd/psdtypetool.h"
 

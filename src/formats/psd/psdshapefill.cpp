@@ -1,6 +1,7 @@
 #include "formats/psd/psdshapefill.h"
 
 #include "datastorage/plane/pixelformat.h"
+#include "formats/fileformatbase.h"
 #include "formats/psd/psdlayerstruct.h"
 
 #include <algorithm>

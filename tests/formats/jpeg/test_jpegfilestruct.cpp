@@ -271,6 +271,151 @@ TEST(JpegStream, RowsDecodedBeforeACancelAreKept)
     }
 }
 
+// A stream of the library's own writer from rows of a photo-like pattern (gradients, texture and
+// grain), the compressor set up by `settings` after the defaults and the quality.
+QByteArray encodeLarge(
+    int width, int height, ColorSpace space, const std::function<void(jpeg_compress_struct&)>& settings)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    JpegFileStruct jpeg(&buffer);
+    jpeg_compress_struct* c = jpeg.compress();
+    const int n = space == CsGray ? 1 : space == CsCMYK ? 4 : 3;
+    c->image_width = static_cast<JDIMENSION>(width);
+    c->image_height = static_cast<JDIMENSION>(height);
+    c->in_color_space = space == CsGray ? JCS_GRAYSCALE : space == CsCMYK ? JCS_CMYK : JCS_RGB;
+    c->input_components = n;
+    jpeg.SetDefaults();
+    jpeg.SetQuality(88);
+    c->write_Adobe_marker = TRUE;
+    if (settings)
+        settings(*c);
+    jpeg.StartCompress(1);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * n);
+    JSAMPROW rows[1] = { row.data() };
+    unsigned seed = 7;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            for (int k = 0; k < n; ++k) {
+                seed = seed * 1103515245u + 12345u;
+                const int grain = int(seed >> 28) - 8;
+                const int base = k == 0 ? x * 255 / width : k == 1 ? y * 255 / height : ((x + y) / 40 % 2) * 120 + 60;
+                row[std::size_t(x) * n + k] = static_cast<JSAMPLE>(std::clamp(base + grain, 0, 255));
+            }
+        jpeg.WriteScanlines(rows, 1);
+    }
+    jpeg.FinishCompress();
+    return buffer.data();
+}
+
+// The library's samples of a stream, decoded one row at a time, interleaved as it gives them.
+std::vector<unsigned char> libraryRows(QByteArray stream)
+{
+    QBuffer buffer(&stream);
+    buffer.open(QIODevice::ReadOnly);
+    JpegFileStruct jpeg(&buffer, false);
+    EXPECT_EQ(jpeg.ReadHeader(true, false), JPEG_HEADER_OK);
+    EXPECT_TRUE(jpeg.StartDecompress());
+    const jpeg_decompress_struct* d = jpeg.decompress();
+    const std::size_t rowBytes = std::size_t(d->output_width) * unsigned(d->output_components);
+    std::vector<unsigned char> samples(rowBytes * d->output_height);
+    for (unsigned y = 0; y < d->output_height; ++y) {
+        JSAMPROW row[1] = { samples.data() + rowBytes * y };
+        EXPECT_EQ(jpeg.ReadScanlines(row, 1), 1u);
+    }
+    return samples;
+}
+
+// A large sequential stream is decoded in strips on several threads: the samples are the
+// library's, whatever the sampling of the chroma, the restart markers or the size, and a stream
+// the strips do not take (progressive) or cannot finish (cut short) is decoded as it always was.
+TEST(JpegStream, LargeStreamsDecodeAsTheLibraryRowByRow)
+{
+    const auto sampled = [](int h, int v) {
+        return [h, v](jpeg_compress_struct& c) {
+            c.comp_info[0].h_samp_factor = h;
+            c.comp_info[0].v_samp_factor = v;
+        };
+    };
+    struct Case
+    {
+        const char* name;
+        int width;
+        int height;
+        ColorSpace space;
+        std::function<void(jpeg_compress_struct&)> settings;
+    };
+    const Case cases[] = {
+        { "RGB without chroma subsampling", 1100, 1000, CsRGB, {} },
+        { "RGB 4:2:0", 1100, 1000, CsRGB, sampled(2, 2) },
+        { "RGB 4:2:2", 1100, 1000, CsRGB, sampled(2, 1) },
+        { "RGB 4:4:0", 1100, 1000, CsRGB, sampled(1, 2) },
+        { "RGB 4:2:0, sides no multiple of a block", 1029, 1043, CsRGB, sampled(2, 2) },
+        { "RGB 4:2:0, a restart marker every row", 1100, 1000, CsRGB,
+            [](jpeg_compress_struct& c) {
+                c.comp_info[0].h_samp_factor = 2;
+                c.comp_info[0].v_samp_factor = 2;
+                c.restart_in_rows = 1;
+            } },
+        { "grey", 1100, 1000, CsGray, {} },
+        { "CMYK with the Adobe marker", 1024, 1024, CsCMYK, {} },
+        { "tall and narrow", 300, 3600, CsRGB, sampled(2, 2) },
+        { "progressive", 1100, 1000, CsRGB, [](jpeg_compress_struct& c) { jpeg_simple_progression(&c); } },
+    };
+    for (const Case& c : cases) {
+        const QByteArray stream = encodeLarge(c.width, c.height, c.space, c.settings);
+        std::vector<unsigned char> expected = libraryRows(stream);
+        if (c.space == CsCMYK)
+            for (unsigned char& v : expected)
+                v = static_cast<unsigned char>(255 - v);
+        SizeT<int> size;
+        EXPECT_EQ(decodeAll(stream, 1, 1, &size) == expected, true) << c.name;
+        EXPECT_EQ(size, SizeT<int>(c.width, c.height)) << c.name;
+    }
+
+    const QByteArray good = encodeLarge(1100, 1000, CsRGB, sampled(2, 2));
+    for (const qsizetype kept : { good.size() / 4, good.size() - 100, good.size() - 2 }) {
+        SCOPED_TRACE(kept);
+        EXPECT_EQ(errorOf([&] { decodeAll(good.left(kept)); }), JpegFileStruct::PrematureEndText);
+    }
+}
+
+// A cancel during a decode in strips ends it with the cancel, all its threads done; the rows
+// counted before it are stored.
+TEST(JpegStream, CancelledDecodeInStrips)
+{
+    const QByteArray stream = encodeLarge(1100, 1000, CsRGB, {});
+    const std::vector<unsigned char> expected = libraryRows(stream);
+    const std::size_t rowBytes = 1100 * 3;
+    const PixelFormat format(ChannelSet::standardChannels(CsRGB, false), TypeU8);
+    for (const int counted : { 1, 500, 999 }) {
+        SCOPED_TRACE(counted);
+        QByteArray copy = stream;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        JpegFileStruct jpeg(&buffer, false);
+        ASSERT_EQ(jpeg.ReadHeader(true, false), JPEG_HEADER_OK);
+        Nuvra::Test::CancelAtStep cancel(counted);
+        PixelPlane plane;
+        EXPECT_EQ(errorOf([&] { jpeg.ReadScaledImage(plane, 1, false, 1, &cancel); }), CanceledText);
+        ASSERT_EQ(plane.size(), SizeT<int>(1100, 1000));
+        std::vector<unsigned char> kept(rowBytes * std::size_t(counted));
+        getData(plane, RectT<int>(0, 0, 1100, counted), kept.data(), static_cast<unsigned>(rowBytes), format);
+        EXPECT_TRUE(std::equal(kept.begin(), kept.end(), expected.begin()));
+    }
+    // Cancelled before it starts: the strips stop at their first tile row.
+    QByteArray copy = stream;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    JpegFileStruct jpeg(&buffer, false);
+    ASSERT_EQ(jpeg.ReadHeader(true, false), JPEG_HEADER_OK);
+    Nuvra::Test::CancelAtStep cancelled(0);
+    cancelled.setCanceled();
+    PixelPlane plane;
+    EXPECT_EQ(errorOf([&] { jpeg.ReadScaledImage(plane, 1, false, 1, &cancelled); }), CanceledText);
+    EXPECT_EQ(cancelled.steps(), 0);
+}
+
 TEST(JpegStream, ReadsAgainFromTheStart)
 {
     QByteArray stream = encode(40, 30, CsGray);
