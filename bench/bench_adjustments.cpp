@@ -7,8 +7,9 @@
 // Posterize's clean-up passes have no vips counterpart, so its row runs without them and a second
 // row gives the default two passes alone.
 //
-// Counters: ns_per_pixel (ours, wall, best of the runs), vips_ns_per_pixel and
-// vips_over_ours (above 1 ours is faster).
+// Each of our runs is followed by one of the peer's, so that a busy spell of a shared machine falls
+// on both alike. Counters: ns_per_pixel (ours, wall, best of the runs), vips_ns_per_pixel (the
+// same of the peer's runs) and vips_over_ours (above 1 ours is faster).
 
 #ifdef NUVRA_BENCH_VIPS
 // GLib's headers use Qt's keyword "signals" as a name.
@@ -122,34 +123,65 @@ template <class T> std::vector<T> interleavedPhoto(int bits)
     return out;
 }
 
-template <class T> double vipsBestMs(Kind kind, const Adjustment& a, int bits, int runs)
+// The peer's images made once per case; run() times one maplut (or invert) written to memory.
+template <class T> class VipsPeer
 {
-    if (!Bench::startVips(1))
-        return 0;
-    static const std::vector<T> pixels = interleavedPhoto<T>(bits);
-    const VipsBandFormat format = bits == 8 ? VIPS_FORMAT_UCHAR : VIPS_FORMAT_USHORT;
-    VipsImage* image = vips_image_new_from_memory(
-        pixels.data(), pixels.size() * sizeof(T), Bench::PhotoWidth, Bench::PhotoHeight, 4, format);
-    const std::vector<T> table = tableOf<T>(a, bits);
-    VipsImage* lut
-        = vips_image_new_from_memory(table.data(), table.size() * sizeof(T), int(table.size()), 1, 1, format);
-    double best = 0;
-    for (int i = 0; i < runs; ++i) {
+public:
+    VipsPeer(Kind kind, const Adjustment& a, int bits)
+        : m_kind(kind)
+        , m_pixels(interleavedPhoto<T>(bits))
+        , m_table(tableOf<T>(a, bits))
+    {
+        if (!Bench::startVips(1))
+            return;
+        const VipsBandFormat format = bits == 8 ? VIPS_FORMAT_UCHAR : VIPS_FORMAT_USHORT;
+        m_image = vips_image_new_from_memory(
+            m_pixels.data(), m_pixels.size() * sizeof(T), Bench::PhotoWidth, Bench::PhotoHeight, 4, format);
+        m_lut
+            = vips_image_new_from_memory(m_table.data(), m_table.size() * sizeof(T), int(m_table.size()), 1, 1, format);
+    }
+    ~VipsPeer()
+    {
+        if (m_lut)
+            g_object_unref(m_lut);
+        if (m_image)
+            g_object_unref(m_image);
+    }
+    VipsPeer(const VipsPeer&) = delete;
+    VipsPeer& operator=(const VipsPeer&) = delete;
+
+    // Milliseconds of one run; 0 when vips is missing or failed.
+    double run() const
+    {
+        if (!m_image || !m_lut)
+            return 0;
         VipsImage* out = nullptr;
         const Clock::time_point t0 = Clock::now();
-        const int failed = kind == KInvert ? vips_invert(image, &out, nullptr) : vips_maplut(image, &out, lut, nullptr);
+        const int failed
+            = m_kind == KInvert ? vips_invert(m_image, &out, nullptr) : vips_maplut(m_image, &out, m_lut, nullptr);
         if (failed)
-            break;
+            return 0;
         std::size_t size = 0;
         void* mem = vips_image_write_to_memory(out, &size);
         const double ms = msSince(t0);
-        best = best == 0 ? ms : std::min(best, ms);
         g_free(mem);
         g_object_unref(out);
+        return mem ? ms : 0;
     }
-    g_object_unref(lut);
-    g_object_unref(image);
-    return best;
+
+private:
+    Kind m_kind;
+    std::vector<T> m_pixels;
+    std::vector<T> m_table;
+    VipsImage* m_image = nullptr;
+    VipsImage* m_lut = nullptr;
+};
+
+// The peer's run beside each of ours, so that a busy spell of the machine falls on both alike.
+template <class T> std::function<double()> vipsRunner(Kind kind, const Adjustment& a, int bits)
+{
+    const auto peer = std::make_shared<VipsPeer<T>>(kind, a, bits);
+    return [peer] { return peer->run(); };
 }
 #endif
 
@@ -162,7 +194,13 @@ void BM_Adjustment(benchmark::State& state)
     const PixelPlane& source = photo(bits);
     Scriptable::tBufferMgr<PixelPlane> buffers;
     const ChannelsDirty dirty(RGBA, tRegion<int>(source.rect()));
+    std::function<double()> peerRun = [] { return 0.0; };
+#ifdef NUVRA_BENCH_VIPS
+    if (kind != KPosterizePasses)
+        peerRun = bits == 8 ? vipsRunner<std::uint8_t>(kind, *a, bits) : vipsRunner<std::uint16_t>(kind, *a, bits);
+#endif
     double best = 0;
+    double peer = 0;
     for (auto _ : state) {
         PixelPlane plane(source);
         const Clock::time_point t0 = Clock::now();
@@ -170,13 +208,10 @@ void BM_Adjustment(benchmark::State& state)
         const double ms = msSince(t0);
         best = best == 0 ? ms : std::min(best, ms);
         benchmark::DoNotOptimize(plane);
+        const double theirs = peerRun();
+        peer = peer == 0 ? theirs : (theirs > 0 ? std::min(peer, theirs) : peer);
     }
     state.counters["ns_per_pixel"] = best * 1e6 / Pixels;
-    double peer = 0;
-#ifdef NUVRA_BENCH_VIPS
-    if (kind != KPosterizePasses)
-        peer = bits == 8 ? vipsBestMs<std::uint8_t>(kind, *a, bits, 5) : vipsBestMs<std::uint16_t>(kind, *a, bits, 5);
-#endif
     const std::string note = Bench::reportPeer(
         state, "vips", peer > 0, "vips_ns_per_pixel", peer * 1e6 / Pixels, "vips_over_ours", best * 1e6 / Pixels);
     static const char* const names[]
@@ -187,6 +222,6 @@ void BM_Adjustment(benchmark::State& state)
 BENCHMARK(BM_Adjustment)
     ->ArgsProduct({ { KLevels, KPosterize, KPosterizePasses, KThreshold, KBrightnessContrast, KInvert }, { 8, 16 } })
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(5);
 
 } // namespace
