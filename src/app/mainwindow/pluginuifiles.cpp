@@ -180,11 +180,18 @@ void PluginUI::installDocument()
     const QString name = QFileInfo(m_loadThread->path).fileName();
     const auto& first = m_loadThread->snapshots.snapshots.front().document;
     m_loadedMetaData = first ? first->GetMetaData() : Document::shared_ptr<Document::MetaData>();
+    // The previous picture without its mode is never shown: the window paints once the new one is
+    // in, instead of painting and uploading the old one first while the new one waits.
+    const bool hold = updatesEnabled();
+    if (hold)
+        setUpdatesEnabled(false);
     if (m_workSpace->Filter()) {
         m_workSpace->SetFilter(SmartPtr<Document::WorkSpaceFilter>());
         processPendingEvents();
     }
     m_workSpace->SetDocuments(m_loadThread->snapshots, name, true);
+    if (hold)
+        setUpdatesEnabled(true);
     m_sourcePlane = m_loadThread->plane;
     setCropSource();
     // The strokes belong to the image: a new one starts a new stroke history.
