@@ -12,6 +12,7 @@
 #include <QtWidgets/QMessageBox>
 
 #include <functional>
+#include <vector>
 
 namespace test_lentikofilter {
 
@@ -238,6 +239,43 @@ TEST_F(LentikoFilter, RunningOutOfMemoryEndsTheJobAndSaysSo)
 
     ASSERT_TRUE(runWhole()) << "the filter stays usable";
     EXPECT_TRUE(filter->hasFullResult());
+}
+
+// Jobs asked for back to back, each later one replacing the one before it, before or while it
+// runs: whichever of them ran, the busy modes they pushed are all gone, and the last one's area
+// holds what the core gives with the panel's options.
+TEST_F(LentikoFilter, JobsReplacedBackToBackLeaveNoBusyModeBehind)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> kinds;
+    };
+    const Case cases[] = {
+        { "an area replacing an area", { Lentiko::JobVisibleArea, Lentiko::JobVisibleArea } },
+        { "an area replacing the whole image", { Lentiko::JobWholeImage, Lentiko::JobVisibleArea } },
+        { "the whole image replacing an area", { Lentiko::JobVisibleArea, Lentiko::JobWholeImage } },
+        { "three areas", { Lentiko::JobVisibleArea, Lentiko::JobVisibleArea, Lentiko::JobVisibleArea } },
+    };
+    const SizeT<int> size(300, 200);
+    const RectT<int> area(10, 10, 210, 150);
+    load(size);
+    attach();
+    const PixelPlane expected = reference(s_lentikoOpt());
+    for (const Case& c : cases) {
+        ASSERT_TRUE(settle()) << c.name;
+        const int busyBefore = int(ws->BusyDepth());
+        for (int kind : c.kinds) {
+            if (kind == Lentiko::JobWholeImage)
+                filter->OnCalcResult();
+            else
+                filter->QueueJob(kind, area);
+        }
+        ASSERT_TRUE(settle()) << c.name;
+        EXPECT_EQ(int(ws->BusyDepth()), busyBefore) << c.name;
+        expectSame(filter->resultPlane(), expected, c.kinds.back() == Lentiko::JobWholeImage ? RectT<int>(size) : area,
+            c.name);
+    }
 }
 
 TEST_F(LentikoFilter, ParametersOfTheMainWindow)
