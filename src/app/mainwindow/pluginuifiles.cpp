@@ -24,6 +24,7 @@
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
 #include <QtGui/QScreen>
@@ -182,16 +183,20 @@ void PluginUI::installDocument()
     m_loadedMetaData = first ? first->GetMetaData() : Document::shared_ptr<Document::MetaData>();
     // The previous picture without its mode is never shown: the window paints once the new one is
     // in, instead of painting and uploading the old one first while the new one waits.
-    const bool hold = updatesEnabled();
-    if (hold)
-        setUpdatesEnabled(false);
-    if (m_workSpace->Filter()) {
-        m_workSpace->SetFilter(SmartPtr<Document::WorkSpaceFilter>());
-        processPendingEvents();
+    {
+        const bool hold = updatesEnabled();
+        if (hold)
+            setUpdatesEnabled(false);
+        const auto release = qScopeGuard([this, hold] {
+            if (hold)
+                setUpdatesEnabled(true);
+        });
+        if (m_workSpace->Filter()) {
+            m_workSpace->SetFilter(SmartPtr<Document::WorkSpaceFilter>());
+            processPendingEvents();
+        }
+        m_workSpace->SetDocuments(m_loadThread->snapshots, name, true);
     }
-    m_workSpace->SetDocuments(m_loadThread->snapshots, name, true);
-    if (hold)
-        setUpdatesEnabled(true);
     m_sourcePlane = m_loadThread->plane;
     setCropSource();
     // The strokes belong to the image: a new one starts a new stroke history.
