@@ -6,6 +6,7 @@
 #include "app/batch/batchprogressui.h"
 #include "app/batch/batchui.h"
 #include "app/batch/lentikobatchthread.h"
+#include "app/mainwindow/batchfailurebox.h"
 #include "filtercores/modes/presetsproxy.h"
 #include "filters/focus/bluriris.h"
 #include "filters/focus/tiltshift.h"
@@ -17,14 +18,10 @@
 
 #include <QtCore/QEventLoop>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QMessageBox>
 
 namespace Nuvra {
 
 namespace {
-
-// Longer lists of failed files go to the box's details.
-constexpr qsizetype ShownFailures = 10;
 
 // The focus mode's record as the batch text: its lens values and the markup where it lies now.
 template <class Focus, auto Markup> QString focusParamText(const SmartPtr<Document::WorkSpaceFilter>& filter)
@@ -106,12 +103,9 @@ void PluginUI::showBatch()
     NUVRA_TSAN_ACQUIRE(thread.get()); // the run's results, handed over by its end
 
     if (!thread->errorText.isEmpty()) {
-        QMessageBox box(QMessageBox::Information, QCoreApplication::translate("PluginUIClass", "Warning"),
-            thread->errorText, QMessageBox::Ok, this);
-        if (thread->failedFiles.size() > ShownFailures) {
-            box.setText(thread->report(ShownFailures));
-            box.setDetailedText(thread->failedFiles.join(QLatin1Char('\n')));
-        }
+        const bool cut = thread->failedFiles.size() > BatchFailureBox::ShownFailures;
+        BatchFailureBox box(
+            this, cut ? thread->report(BatchFailureBox::ShownFailures) : thread->errorText, thread->failedFiles);
         box.exec();
     }
     progress.reset();

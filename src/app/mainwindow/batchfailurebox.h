@@ -1,0 +1,29 @@
+#pragma once
+
+// The box that ends a batch run with an error text. Paths of any length (a Linux file name alone
+// may take 255 bytes) would make a word-wrapped message as wide as the screen and cut the name at
+// its edge; so each failed file's line in the message is elided in the middle to a part of the
+// screen's width, and the whole list, each name whole and wrapped, is in the box's details, where
+// it can be selected and copied. The box is kept inside the screen it opens on.
+
+#include <QtCore/QStringList>
+#include <QtWidgets/QMessageBox>
+
+namespace Nuvra {
+
+class BatchFailureBox final : public QMessageBox
+{
+    Q_OBJECT
+public:
+    // The message lists at most this many failed files; the details hold them all.
+    static constexpr qsizetype ShownFailures = 10;
+    // A failed file's line in the message takes at most this part of the screen's width (a
+    // message box wraps its text at about half the screen).
+    static constexpr double FailureLineShare = 0.4;
+
+    // `text` is the run's error text; `failures` its failed files' lines ("path: reason"), of
+    // which those that `text` holds are elided in it.
+    BatchFailureBox(QWidget* parent, const QString& text, const QStringList& failures);
+};
+
+} // namespace Nuvra
