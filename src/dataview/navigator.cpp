@@ -575,7 +575,9 @@ void Navigator::UpdateComboWidth()
             + margins.left() + margins.right(),
         edit->sizeHint().height());
     const int needed = m_combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, m_combo).width();
-    m_combo->setFixedWidth(std::max(ComboWidth, needed));
+    // Measured at the running scale: the interface scaling must not multiply it once more.
+    GUI::StyleLink::setIgnoreScaling(m_combo, true, false);
+    m_combo->setFixedWidth(std::max(GUI::StyleLink::scaled(ComboWidth), needed));
 }
 
 void Navigator::Retranslate()

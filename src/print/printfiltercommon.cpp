@@ -3,12 +3,55 @@
 #include "dataview/imagewindow.h"
 #include "dataview/navigator.h"
 #include "gpu/fastviewport.h"
+#include "gui/base/stylelink.h"
 #include "workspace/workspace.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QTimer>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QWidget>
 
 namespace Nuvra {
+
+namespace {
+
+// Holds the panel at its natural height, measured again whenever its layout asks for another size:
+// a language, a font or a change of the interface scale. The height is measured at the running
+// scale, so the interface scaling leaves the panel's own sizes alone (it would take the height of
+// one scale for a design value and multiply it, or keep it at another scale).
+class NaturalHeight final : public QObject
+{
+public:
+    explicit NaturalHeight(QWidget* panel)
+        : QObject(panel)
+    {
+        GUI::StyleLink::setIgnoreScaling(panel, true, false);
+        panel->installEventFilter(this);
+        fit(panel);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+            fit(static_cast<QWidget*>(watched));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static void fit(QWidget* panel)
+    {
+        const QLayout* layout = panel->layout();
+        if (!layout)
+            return;
+        const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(panel->width())
+                                                       : layout->totalSizeHint().height();
+        if (panel->minimumHeight() != height || panel->maximumHeight() != height)
+            panel->setFixedHeight(height);
+    }
+};
+
+} // namespace
 
 PrintFilterCommon::~PrintFilterCommon()
 {
@@ -67,8 +110,7 @@ void PrintFilterCommon::OnNavigatorSized_Slot(Detail::ISize size)
 PrintFilterCommon* MakePrintFilter(QObject* mainWindow, std::shared_ptr<PrinterBackend> printers)
 {
     auto* filter = new PrintFilterCommon(mainWindow, std::move(printers));
-    QWidget* panel = filter->MakePropertyUI(true, true);
-    panel->setFixedHeight(panel->sizeHint().height());
+    new NaturalHeight(filter->MakePropertyUI(true, true));
     return filter;
 }
 

@@ -77,6 +77,32 @@ bool computingFullResult(const Document::WorkSpaceFilter* filter)
     return state == Document::Filters::SimpleFilter::Result || state == Document::Filters::SimpleFilter::ResultAndExit;
 }
 
+void dropMeasuredSizes(QLayout* layout)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QLayout* nested = item->layout())
+            dropMeasuredSizes(nested);
+        else
+            item->invalidate();
+    }
+    layout->invalidate();
+}
+
+// A panel that is not shown keeps what its layouts measured last (before a change of the
+// interface scale, say) until it is laid out again: this drops those measures, so that its size
+// hint is measured afresh. Not laid out here: on a panel that is nobody's child that would set its
+// minimum size, which the interface scaling would then take for a design value.
+void dropMeasuredSizes(QWidget* panel)
+{
+    for (QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        dropMeasuredSizes(child);
+    if (QLayout* layout = panel->layout())
+        dropMeasuredSizes(layout);
+    // The layout around it keeps its size hints until it says they changed.
+    panel->updateGeometry();
+}
+
 void processPendingEvents()
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -215,9 +241,12 @@ void PluginUI::resizeParamPanel()
 {
     // The column is as wide as the widest panel it shows needs for its texts in this language: the
     // mode panels, the crop panel, the print panel while it is there. A panel's own minimum width
-    // would hide what its texts need from the layouts around it, so each is asked directly.
-    const auto needs
-        = [](const QWidget* panel) { return std::max(panel->minimumSizeHint().width(), panel->minimumWidth()); };
+    // would hide what its texts need from the layouts around it, so each is asked directly, its
+    // layouts' last measures dropped first.
+    const auto needs = [](QWidget* panel) {
+        dropMeasuredSizes(panel);
+        return std::max(panel->minimumSizeHint().width(), panel->minimumWidth());
+    };
     const auto margins = [](const QWidget* page) {
         const QLayout* layout = page->layout();
         return layout ? layout->contentsMargins().left() + layout->contentsMargins().right() : 0;

@@ -1,5 +1,7 @@
 #include "gui/base/builtinicons.h"
 
+#include "gui/base/stylelink.h"
+
 #include <QtGui/QGuiApplication>
 #include <QtGui/QIconEngine>
 #include <QtGui/QPainter>
@@ -92,6 +94,11 @@ void menuLines(QPainter& p, qreal s)
         p.drawLine(QPointF(s * 0.22, s * y), QPointF(s * 0.78, s * y));
 }
 
+int scaledSide(int side)
+{
+    return std::max(1, StyleLink::scaled(side));
+}
+
 QPixmap render(const Drawer& draw, const QSize& size, const QColor& ink)
 {
     const int side = std::min(size.width(), size.height());
@@ -136,17 +143,18 @@ public:
         const QSize shown = drawn.size() / painter->device()->devicePixelRatioF();
         painter->drawPixmap(QRect(rect.center() - QPoint(shown.width() / 2, shown.height() / 2), shown), drawn);
     }
-    // As an icon of pixmaps in IconSides: never larger than the largest, smaller when asked.
+    // As an icon of pixmaps in IconSides at the interface scale (as the style's images are): never
+    // larger than the largest, smaller when asked.
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
     {
-        const int side = std::min({ size.width(), size.height(), std::end(IconSides)[-1] });
+        const int side = std::min({ size.width(), size.height(), scaledSide(std::end(IconSides)[-1]) });
         return QSize(side, side);
     }
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
     {
         QList<QSize> sizes;
         for (int side : IconSides)
-            sizes << QSize(side, side);
+            sizes << QSize(scaledSide(side), scaledSide(side));
         return sizes;
     }
     QIconEngine* clone() const override { return new DrawnIconEngine(m_off, m_on); }

@@ -1,9 +1,10 @@
 #pragma once
 
 // The widgets' own icons, drawn in code, for the style resource names that no style image covers.
-// Each icon draws at the size asked for (IconSides are the sizes it names as its own) in the button
-// text colour of the palette in use when it is drawn, so that it stays visible in every style:
-// the Disabled mode takes the disabled colour, and toggles draw their On state apart.
+// Each icon draws at the size asked for (IconSides, times the interface scale, are the sizes it
+// names as its own) in the button text colour of the palette in use when it is drawn, so that it
+// stays visible in every style: the Disabled mode takes the disabled colour, and toggles draw their
+// On state apart.
 
 #include <QtCore/QString>
 #include <QtGui/QIcon>

@@ -1,5 +1,9 @@
 #include "gui/common/combowidth.h"
 
+#include "gui/base/stylelink.h"
+
+#include <QtCore/QEvent>
+
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionComboBox>
@@ -8,7 +12,11 @@
 
 namespace Nuvra::GUI {
 
-void keepComboItemsWhole(QComboBox* box)
+namespace {
+
+constexpr const char* WatcherName = "nuvraComboItemsWhole";
+
+void fitToItems(QComboBox* box)
 {
     const QFontMetrics metrics = box->fontMetrics();
     int widest = 0;
@@ -26,6 +34,39 @@ void keepComboItemsWhole(QComboBox* box)
     option.iconSize = box->iconSize();
     const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
     box->setMinimumWidth(widest + Probe - field.width());
+}
+
+// Measures the box again when its font or style changes (a change of the interface scale).
+class ItemsWhole final : public QObject
+{
+public:
+    explicit ItemsWhole(QComboBox* box)
+        : QObject(box)
+    {
+        setObjectName(QLatin1String(WatcherName));
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::FontChange || type == QEvent::StyleChange)
+            fitToItems(static_cast<QComboBox*>(watched));
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void keepComboItemsWhole(QComboBox* box)
+{
+    if (!box->findChild<QObject*>(QLatin1String(WatcherName), Qt::FindDirectChildrenOnly)) {
+        // The width is measured at the running scale: the interface scaling must not multiply it.
+        StyleLink::setIgnoreScaling(box, true, false);
+        new ItemsWhole(box);
+    }
+    fitToItems(box);
 }
 
 } // namespace Nuvra::GUI

@@ -1,5 +1,7 @@
 #include "gui/params/spinboxwidth.h"
 
+#include "gui/base/stylelink.h"
+
 #include <QtCore/QEvent>
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QApplication>
@@ -29,6 +31,9 @@ SpinBoxWidth::SpinBoxWidth(QSpinBox* box)
     : QObject(box)
     , m_box(box)
 {
+    // The width is measured in the running font, at the running scale already: the interface
+    // scaling must not take it for a design value and multiply it again.
+    StyleLink::setIgnoreScaling(box, true, false);
     box->installEventFilter(this);
 }
 
