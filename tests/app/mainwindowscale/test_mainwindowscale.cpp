@@ -288,10 +288,15 @@ protected:
         ASSERT_TRUE(Nuvra::Test::settleFramed(window));
     }
 
-    static void openPrint(PluginUI& window)
+    // Presses Print and waits for the print panel; the longest gap of the loop until it is there
+    // goes to `gap`.
+    static void openPrint(PluginUI& window, qint64* gap = nullptr)
     {
+        LoopGapMeter meter;
         window.form().btnPrint->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return window.inPrintMode(); }, OpenTimeoutMs));
+        if (gap)
+            *gap = meter.longestMs();
         QTest::qWait(100);
     }
     static void closePrint(PluginUI& window)
@@ -401,9 +406,8 @@ TEST_P(MainWindowScale, ThePanelAndTheButtonsFollowTheScale)
     EXPECT_TRUE(window->screen()->grabWindow(0).save(picture + QStringLiteral(".png")));
 
     // The print panel, opened now: after a change, again.
-    LoopGapMeter printMeter;
-    ASSERT_NO_FATAL_FAILURE(openPrint(*window));
-    const qint64 printGap = printMeter.longestMs();
+    qint64 printGap = 0;
+    ASSERT_NO_FATAL_FAILURE(openPrint(*window, &printGap));
     QWidget* panel = window->printFilter()->Panel();
     EXPECT_EQ(f.frameRight->width(), std::max(least, panelsNeed(*window) + chrome)) << "with the print panel";
     QStringList faults = overlaps(panel);
