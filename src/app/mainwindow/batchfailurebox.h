@@ -17,9 +17,9 @@ class BatchFailureBox final : public QMessageBox
 public:
     // The message lists at most this many failed files; the details hold them all.
     static constexpr qsizetype ShownFailures = 10;
-    // A failed file's line in the message takes at most this part of the screen's width (a
-    // message box wraps its text at about half the screen).
-    static constexpr double FailureLineShare = 0.4;
+    // A failed file's line in the message takes at most this part of the screen's width: a
+    // message box wraps its text a little narrower than half the screen, or 500 px.
+    static constexpr double FailureLineShare = 0.3;
 
     // `text` is the run's error text; `failures` its failed files' lines ("path: reason"), of
     // which those that `text` holds are elided in it.
