@@ -20,15 +20,20 @@ BatchFailureBox::BatchFailureBox(QWidget* parent, const QString& text, const QSt
     const auto* label = findChild<const QLabel*>(QStringLiteral("qt_msgbox_label"));
     const QFontMetrics metrics(label ? label->font() : font());
     const QSet<QString> failed(failures.cbegin(), failures.cend());
-    const int room = std::max(1, int(GUI::roomOnScreen(parent ? parent : this).width() * FailureLineShare));
+    const int room = std::max(1, int(GUI::roomOnScreen(parent ? parent : this).width() * LongestWordShare));
     QStringList lines = text.split(QLatin1Char('\n'));
     bool elided = false;
     for (QString& line : lines) {
         if (!failed.contains(line))
             continue;
-        const QString shown = metrics.elidedText(line, Qt::ElideMiddle, room);
-        elided = elided || shown != line;
-        line = shown;
+        QStringList words = line.split(QLatin1Char(' '));
+        for (QString& word : words) {
+            if (metrics.horizontalAdvance(word) <= room)
+                continue;
+            word = metrics.elidedText(word, Qt::ElideMiddle, room);
+            elided = true;
+        }
+        line = words.join(QLatin1Char(' '));
     }
     // Plain text: a path may hold what rich text would read as markup.
     setTextFormat(Qt::PlainText);

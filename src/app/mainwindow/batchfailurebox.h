@@ -2,9 +2,10 @@
 
 // The box that ends a batch run with an error text. Paths of any length (a Linux file name alone
 // may take 255 bytes) would make a word-wrapped message as wide as the screen and cut the name at
-// its edge; so each failed file's line in the message is elided in the middle to a part of the
-// screen's width, and the whole list, each name whole and wrapped, is in the box's details, where
-// it can be selected and copied. The box is kept inside the screen it opens on.
+// its edge; so a word of a failed file's line in the message that is wider than a part of the
+// screen's width is elided in its middle, and the whole list, each name whole and wrapped, is in
+// the box's details, where it can be selected and copied. The box is kept inside the screen it
+// opens on.
 
 #include <QtCore/QStringList>
 #include <QtWidgets/QMessageBox>
@@ -17,9 +18,10 @@ class BatchFailureBox final : public QMessageBox
 public:
     // The message lists at most this many failed files; the details hold them all.
     static constexpr qsizetype ShownFailures = 10;
-    // A failed file's line in the message takes at most this part of the screen's width: a
-    // message box wraps its text a little narrower than half the screen, or 500 px.
-    static constexpr double FailureLineShare = 0.3;
+    // No word of a failed file's line (a path, where the message cannot wrap) is wider than this
+    // part of the screen's width: a message box wraps its text a little narrower than half the
+    // screen, or 500 px.
+    static constexpr double LongestWordShare = 0.3;
 
     // `text` is the run's error text; `failures` its failed files' lines ("path: reason"), of
     // which those that `text` holds are elided in it.
