@@ -4,26 +4,25 @@
 #include "style/stylemanager.h"
 
 #include <QtCore/QTimer>
-#include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
-#include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 
 namespace Nuvra {
-
-namespace {
-
-// The frame allowed for until the window manager has framed the window: the borders and title bar
-// that the common window managers draw are about this large.
-constexpr QMargins FrameAllowance(4, 30, 4, 4);
-
-} // namespace
 
 ScreenPlacement::ScreenPlacement(QWidget* window)
     : QObject(window)
     , m_window(window)
 {
     m_window->installEventFilter(this);
+    GUI::whenFramed(
+        window, this,
+        [this] {
+            m_framed = true;
+            Style::StyleManager::refitScale();
+            fit();
+            emit firstExposed();
+        },
+        false);
     Style::StyleManager::setScaleFit(this, [this](double scale) { return fitsAt(scale); });
     Style::StyleManager::refitScale();
 }
@@ -35,18 +34,17 @@ QRect ScreenPlacement::fitted(const QRect& client, const QMargins& frame, const 
 
 QMargins ScreenPlacement::frame() const
 {
-    const QWindow* handle = m_window->windowHandle();
-    return m_framed && handle ? handle->frameMargins() : QMargins();
+    return GUI::knownFrame(m_window);
 }
 
 QMargins ScreenPlacement::expectedFrame() const
 {
-    return m_framed ? frame() : FrameAllowance;
+    return GUI::expectedFrame(m_window);
 }
 
 bool ScreenPlacement::fitsAt(double scale) const
 {
-    const QScreen* screen = screenFor(m_window->geometry());
+    const QScreen* screen = GUI::screenFor(m_window, m_window->geometry());
     if (!screen)
         return true;
     // Truncated, as the style scales it.
@@ -54,13 +52,6 @@ bool ScreenPlacement::fitsAt(double scale) const
     const QSize least(int(design.width() * scale), int(design.height() * scale));
     const QSize room = screen->availableGeometry().size().shrunkBy(expectedFrame());
     return least.width() <= room.width() && least.height() <= room.height();
-}
-
-QScreen* ScreenPlacement::screenFor(const QRect& client) const
-{
-    if (QScreen* holding = QGuiApplication::screenAt(client.center()))
-        return holding;
-    return m_window->screen();
 }
 
 void ScreenPlacement::fit()
@@ -73,7 +64,7 @@ void ScreenPlacement::place(const QRect& client)
     // The window manager keeps a maximised or full-screen window on its screen itself.
     if (m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
-    const QScreen* screen = screenFor(client);
+    const QScreen* screen = GUI::screenFor(m_window, client);
     if (!screen)
         return;
     const QRect target = fitted(client, frame(), screen->availableGeometry(), m_window->minimumSize());
@@ -85,24 +76,13 @@ void ScreenPlacement::place(const QRect& client)
 
 bool ScreenPlacement::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == m_window && e->type() == QEvent::Show && !m_framed) {
-        if (QWindow* handle = m_window->windowHandle())
-            handle->installEventFilter(this);
-    } else if (watched == m_window && e->type() == QEvent::StyleChange && m_framed && !m_fitPending) {
+    if (watched == m_window && e->type() == QEvent::StyleChange && m_framed && !m_fitPending) {
         // Sent before the style rescales the windows: the new minimum is in place a turn later.
         m_fitPending = true;
         QTimer::singleShot(0, this, [this] {
             m_fitPending = false;
             fit();
         });
-    } else if (watched == m_window->windowHandle() && e->type() == QEvent::Expose && !m_framed
-        && m_window->windowHandle()->isExposed()) {
-        // The window manager frames a window before it maps it: its margins are known now.
-        m_window->windowHandle()->removeEventFilter(this);
-        m_framed = true;
-        Style::StyleManager::refitScale();
-        fit();
-        emit firstExposed();
     }
     return QObject::eventFilter(watched, e);
 }

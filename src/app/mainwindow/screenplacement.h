@@ -22,7 +22,6 @@
 #include <QtCore/QRect>
 #include <QtCore/QSize>
 
-class QScreen;
 class QWidget;
 
 namespace Nuvra {
@@ -53,7 +52,7 @@ public:
     bool framed() const noexcept { return m_framed; }
     // The frame's margins; none before the window is framed.
     QMargins frame() const;
-    // The frame's margins, or those allowed for before the window is framed.
+    // The frame's margins, or those GUI::expectedFrame allows for before the window is framed.
     QMargins expectedFrame() const;
 
 signals:
@@ -64,9 +63,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    // The screen that holds the middle of `client`, else the window's own.
-    QScreen* screenFor(const QRect& client) const;
-
     QWidget* m_window;
     bool m_framed = false;
     bool m_fitPending = false;

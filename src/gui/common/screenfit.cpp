@@ -10,6 +10,8 @@
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace Nuvra::GUI {
 
@@ -27,20 +29,65 @@ int shiftIntoSpan(int low, int high, int from, int to)
     return shift;
 }
 
-QMargins framedMargins(const QWidget* window)
+// The frame allowed for until the window manager has framed a window: the borders and title bar
+// that the common window managers draw are about this large.
+constexpr QMargins FrameAllowance(4, 30, 4, 4);
+
+// The frame of the top-level `window` once it is known. A window manager frames a window before it
+// maps it, so it is known from the window's exposure on, none included (no window manager), and
+// stays known while the window is shown, also minimised.
+std::optional<QMargins> framedMargins(const QWidget* window)
 {
     const QWindow* handle = window ? window->windowHandle() : nullptr;
-    return handle && window->isVisible() ? handle->frameMargins() : QMargins();
+    if (!handle || !window->isVisible())
+        return std::nullopt;
+    const QMargins margins = handle->frameMargins();
+    if (handle->isExposed() || !margins.isNull())
+        return margins;
+    return std::nullopt;
 }
 
-const QScreen* screenOf(const QWidget* window)
+// Watches a window's shows and calls back at the exposure after one.
+class FramedWatch : public QObject
 {
-    if (const QScreen* holding = QGuiApplication::screenAt(window->geometry().center()))
-        return holding;
-    if (const QWidget* parent = window->parentWidget())
-        return parent->window()->screen();
-    return window->screen();
-}
+public:
+    FramedWatch(QWidget* window, QObject* owner, std::function<void()> framed, bool everyShow)
+        : QObject(owner)
+        , m_window(window)
+        , m_framed(std::move(framed))
+        , m_everyShow(everyShow)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (m_window && watched == m_window && e->type() == QEvent::Show) {
+            // Sent before the window is mapped: its exposure is still to come.
+            if (QWindow* handle = m_window->windowHandle()) {
+                m_handle = handle;
+                handle->installEventFilter(this);
+            }
+        } else if (watched == m_handle && e->type() == QEvent::Expose && m_handle->isExposed()) {
+            m_handle->removeEventFilter(this);
+            m_handle = nullptr;
+            if (!m_everyShow) {
+                if (m_window)
+                    m_window->removeEventFilter(this);
+                deleteLater();
+            }
+            m_framed();
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QWindow> m_handle;
+    std::function<void()> m_framed;
+    bool m_everyShow;
+};
 
 constexpr const char* WatcherName = "nuvra-screen-fit";
 
@@ -54,6 +101,8 @@ public:
     {
         setObjectName(QLatin1String(WatcherName));
         dialog->installEventFilter(this);
+        whenFramed(
+            dialog, this, [this] { fit(false); }, true);
     }
 
     // `sizeOnly` leaves the place to the dialog's own show, which centres a dialog that was not
@@ -63,7 +112,7 @@ public:
         QWidget* dialog = m_dialog;
         if (dialog->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
             return;
-        const QScreen* screen = screenOf(dialog);
+        const QScreen* screen = screenFor(dialog, dialog->geometry());
         if (!screen)
             return;
         // Never below what its layout needs, which an explicit minimum of the form may undercut.
@@ -85,10 +134,6 @@ protected:
             case QEvent::Show:
                 // Sent before the window is mapped: the size set now is the one it first shows.
                 fit(true, !dialog->testAttribute(Qt::WA_Moved));
-                if (QWindow* handle = dialog->windowHandle()) {
-                    m_handle = handle;
-                    handle->installEventFilter(this);
-                }
                 break;
             case QEvent::Resize:
                 if (dialog->isVisible() && !m_fitPending) {
@@ -103,18 +148,12 @@ protected:
             default:
                 break;
             }
-        } else if (watched == m_handle && e->type() == QEvent::Expose && m_handle->isExposed()) {
-            // The window manager frames a window before it maps it: its margins are known now.
-            m_handle->removeEventFilter(this);
-            m_handle = nullptr;
-            fit(false);
         }
         return QObject::eventFilter(watched, e);
     }
 
 private:
     QWidget* m_dialog;
-    QPointer<QWindow> m_handle;
     bool m_fitPending = false;
 };
 
@@ -135,27 +174,46 @@ QRect fittedToScreen(
     return out;
 }
 
+const QScreen* screenFor(const QWidget* window, const QRect& client)
+{
+    if (const QScreen* holding = QGuiApplication::screenAt(client.center()))
+        return holding;
+    if (const QWidget* parent = window->parentWidget())
+        return parent->window()->screen();
+    return window->screen();
+}
+
+QMargins knownFrame(const QWidget* widget)
+{
+    return framedMargins(widget ? widget->window() : nullptr).value_or(QMargins());
+}
+
 QMargins expectedFrame(const QWidget* widget)
 {
     const QWidget* window = widget ? widget->window() : nullptr;
     if (!window)
         return {};
-    const QMargins own = framedMargins(window);
-    if (!own.isNull())
-        return own;
+    if (const std::optional<QMargins> own = framedMargins(window))
+        return *own;
     const QWidget* parent = window->parentWidget();
-    return parent ? framedMargins(parent->window()) : QMargins();
+    return framedMargins(parent ? parent->window() : nullptr).value_or(FrameAllowance);
 }
 
 QSize roomOnScreen(const QWidget* widget)
 {
     const QWidget* window = widget ? widget->window() : nullptr;
-    const QScreen* screen = window ? screenOf(window) : nullptr;
+    const QScreen* screen = window ? screenFor(window, window->geometry()) : nullptr;
     if (!screen)
         return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     const QMargins frame = expectedFrame(window);
     const QRect available = screen->availableGeometry();
     return { available.width() - frame.left() - frame.right(), available.height() - frame.top() - frame.bottom() };
+}
+
+void whenFramed(QWidget* window, QObject* owner, std::function<void()> framed, bool everyShow)
+{
+    if (window && owner)
+        new FramedWatch(window, owner, std::move(framed), everyShow);
 }
 
 void keepOnScreen(QWidget* dialog)
