@@ -28,6 +28,7 @@ class Decoration : public QObject, public DrawItemGPU
 public:
     using ePriority = int;
     static constexpr LineStyle SolidLine = 0x1FFFF;
+    static constexpr LineStyle DashedLine = 0x100FF; // eight pixels on, eight off
     static constexpr int DirtyAlign = 8;
 
     enum eFlags : unsigned {

@@ -65,20 +65,39 @@ IrisOutlinePoint irisOutlineAlong(float du, float dv, float exponent) noexcept
     return { x, float(slope) * x };
 }
 
+template <class T>
+tAffineTransform<T> irisToImage(const Tool::IrisMarkupParams& p, const Nuvra::Detail::RectT<double>& image)
+{
+    constexpr double RadiansPerDegree = 0.017453292519943295;
+    const double w = image.right - image.left;
+    const double h = image.bottom - image.top;
+    const T rx = T(w * p.RadiusX), ry = T(h * p.RadiusY);
+    const T theta = T(p.Angle) * T(RadiansPerDegree);
+    const T c = std::cos(theta), s = std::sin(theta);
+    // Row vectors: (x, y) = (u, v) * [[rx cos, rx sin], [-ry sin, ry cos]] + centre.
+    tAffineTransform<T> t;
+    t.m11 = rx * c;
+    t.m12 = rx * s;
+    t.m21 = -ry * s;
+    t.m22 = ry * c;
+    t.dx = T(image.left + w * p.CenterX);
+    t.dy = T(image.top + h * p.CenterY);
+    return t;
+}
+
+template tAffineTransform<float> irisToImage<float>(const Tool::IrisMarkupParams&, const Nuvra::Detail::RectT<double>&);
+template tAffineTransform<double> irisToImage<double>(
+    const Tool::IrisMarkupParams&, const Nuvra::Detail::RectT<double>&);
+
 IrisHelper::IrisHelper(const Tool::IrisMarkupParams& record, const Nuvra::Detail::RectT<double>& image)
 {
     const Tool::IrisMarkupParams p = usable(record);
     const double w = image.right - image.left;
     const double h = image.bottom - image.top;
-    const float rx = float(w * p.RadiusX);
-    const float ry = float(h * p.RadiusY);
-    m_cx = float(image.left + w * p.CenterX);
-    m_cy = float(image.top + h * p.CenterY);
-
-    // Forward, row vector: (x, y) = (u, v) * [[rx cos, rx sin], [-ry sin, ry cos]] + c.
-    const float theta = float(p.Angle) * 0.017453292f;
-    const float c = std::cos(theta), s = std::sin(theta);
-    const float a00 = rx * c, a01 = rx * s, a10 = -ry * s, a11 = ry * c;
+    const tAffineTransform<float> forward = irisToImage<float>(p, image);
+    m_cx = forward.dx;
+    m_cy = forward.dy;
+    const float a00 = forward.m11, a01 = forward.m12, a10 = forward.m21, a11 = forward.m22;
     const float det = a00 * a11 - a01 * a10;
     if (det != 0 && std::isfinite(1.0f / det)) {
         m_inv[0][0] = a11 / det;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/geometry.h"
+#include "datastorage/transform/affinetransform.h"
 #include "filtercores/focus/focuscurve.h"
 #include "filtercores/focus/irismarkupparams.h"
 #include "filtercores/lensblur/markupvalhelper.h"
@@ -19,6 +20,13 @@ float irisExponent(float shape) noexcept;
 // vertical axis (|du| below IrisHelper::AxisTolerance) the direction itself. The weights and the
 // tool's outlines both come from it.
 IrisOutlinePoint irisOutlineAlong(float du, float dv, float exponent) noexcept;
+
+// Where the iris lies on an image: iris coordinates (u, v) to image coordinates, for the image
+// rectangle `image`. The iris's x axis is its RadiusX semi-axis turned by Angle (clockwise on
+// screen), its y axis the RadiusY one, its origin the centre. T is float for the weights and double
+// for the tool that draws the outlines; both compute the same steps.
+template <class T>
+tAffineTransform<T> irisToImage(const Tool::IrisMarkupParams& params, const Nuvra::Detail::RectT<double>& image);
 
 // The blur weight of Iris Blur: 0 inside a superelliptic sharp outline, 1 outside the outline
 // scaled by 1 + Transition, the transition curve between. Built once per run from the markup

@@ -3,6 +3,7 @@
 #include "datastorage/qimage/qimagebridge.h"
 #include "dataview/imagewindow.h"
 #include "filtercores/focus/irishelper.h"
+#include "gpu/drawitem.h"
 #include "gpu/fastviewport.h"
 
 #include <QtGui/QImage>
@@ -21,10 +22,6 @@ namespace {
 constexpr float TwoPi = 6.2831855f;
 constexpr float AngleStep = 0.049087387f; // 2 pi / 128
 constexpr double DegreesPerRadian = 57.29577951308232;
-constexpr double RadiansPerDegree = 0.017453292519943295;
-constexpr DataView::DrawEffect OutlineEffect = 9; // contrast
-constexpr DataView::DrawEffect HandleEffect = 2; // overlay
-constexpr GPU::LineStyle DashedLine = 0x100FF;
 enum eOutlineId : int { SharpId = 1, HalfId = 2, FullId = 3 };
 // A convex outline crosses each side of the image at most twice, so at most four of its pieces
 // lie inside; each piece is a polyline of its own, piece i of outline k under the id k + 10 i.
@@ -142,11 +139,11 @@ IrisMarkupTool::IrisMarkupTool()
 {
     DataStorage::QImage2DataStorage(m_handlePicture, QImage(QStringLiteral(":/png/circle.png")), false, true);
 
-    m_outline.BeginConstruct(OutlineEffect, 1.0f, true, OverlayPriority);
+    m_outline.BeginConstruct(DataView::EffectContrast, 1.0f, true, OverlayPriority);
     m_outline.SetLineColor(Qt::white);
     for (int piece = 0; piece < OutlinePieces; ++piece)
         m_outline.DrawPolyline(m_unit.data(), m_unit.size(), piece == 0, SharpId + PieceIdStep * piece);
-    m_outline.SetLineStyle(DashedLine);
+    m_outline.SetLineStyle(GPU::Decoration::DashedLine);
     for (const int outline : { HalfId, FullId })
         for (int piece = 0; piece < OutlinePieces; ++piece)
             m_outline.DrawPolyline(m_half.data(), m_half.size(), piece == 0, outline + PieceIdStep * piece);
@@ -155,11 +152,11 @@ IrisMarkupTool::IrisMarkupTool()
     const DataStorage::PixelPlane& picture = m_handlePicture;
     for (int k = 0; k < 4; ++k) {
         GPU::Decoration& circle = m_handles[size_t(k)];
-        circle.BeginConstruct(HandleEffect, 1.0f, true, OverlayPriority);
+        circle.BeginConstruct(DataView::EffectOverlay, 1.0f, true, OverlayPriority);
         circle.DrawImage(picture, picture.rect(), DPoint(picture.width() / 2.0, picture.height() / 2.0), true, 1);
         circle.EndConstruct();
         GPU::Decoration& square = m_handles[size_t(k + 4)];
-        square.BeginConstruct(HandleEffect, 1.0f, true, OverlayPriority);
+        square.BeginConstruct(DataView::EffectOverlay, 1.0f, true, OverlayPriority);
         square.SetLineColor(Qt::white);
         square.DrawArea(-4, -4, 3, 3, true, true, 1);
         square.SetLineColor(Qt::black);
@@ -255,14 +252,7 @@ void IrisMarkupTool::Redraw()
 
 tAffineTransform<double> IrisMarkupTool::irisToImage(double w, double h) const
 {
-    const double angle = m_params.Angle * RadiansPerDegree;
-    tAffineTransform<double> rotation;
-    rotation.m11 = std::cos(angle);
-    rotation.m12 = std::sin(angle);
-    rotation.m21 = -std::sin(angle);
-    rotation.m22 = std::cos(angle);
-    return tAffineTransform<double>::scaling(m_params.RadiusX * w, m_params.RadiusY * h) * rotation
-        * tAffineTransform<double>::translation(m_params.CenterX * w, m_params.CenterY * h);
+    return Filters::irisToImage<double>(m_params, Nuvra::Detail::RectT<double>(0, 0, w, h));
 }
 
 void IrisMarkupTool::updateTransform()

@@ -2,6 +2,7 @@
 
 #include "datastorage/qimage/qimagebridge.h"
 #include "dataview/imagewindow.h"
+#include "gpu/drawitem.h"
 #include "gpu/fastviewport.h"
 
 #include <QtGui/QImage>
@@ -16,9 +17,6 @@ using DataView::IPoint;
 
 namespace {
 
-constexpr DataView::DrawEffect LinesEffect = 9; // contrast
-constexpr DataView::DrawEffect HandleEffect = 2; // overlay
-constexpr GPU::LineStyle DashedLine = 0x100FF;
 enum eLineSet : int { SharpLines = 1, BlurLines = 2 };
 constexpr float TwoPi = 6.2831855f;
 constexpr double QuarterPi = 0.7853981633974483;
@@ -75,15 +73,15 @@ TiltShiftMarkupTool::TiltShiftMarkupTool()
     , m_rotateCursor(m_rotatePixmap)
 {
     DataStorage::QImage2DataStorage(m_handlePicture, QImage(QStringLiteral(":/png/circle.png")), false, true);
-    m_lines.BeginConstruct(LinesEffect, 1.0f, true, OverlayPriority);
+    m_lines.BeginConstruct(DataView::EffectContrast, 1.0f, true, OverlayPriority);
     m_lines.SetLineColor(Qt::white);
     m_lines.DrawLines(m_segments.data(), 4, true, SharpLines);
-    m_lines.SetLineStyle(DashedLine);
+    m_lines.SetLineStyle(GPU::Decoration::DashedLine);
     m_lines.DrawLines(m_segments.data() + 4, 8, true, BlurLines);
     m_lines.EndConstruct();
     const DataStorage::PixelPlane& picture = m_handlePicture;
     for (GPU::Decoration& handle : m_handles) {
-        handle.BeginConstruct(HandleEffect, 1.0f, true, OverlayPriority);
+        handle.BeginConstruct(DataView::EffectOverlay, 1.0f, true, OverlayPriority);
         handle.DrawImage(picture, picture.rect(), DPoint(picture.width() / 2.0, picture.height() / 2.0), true, 1);
         handle.EndConstruct();
     }

@@ -29,16 +29,22 @@ double curve(double t, double midpoint)
     return (1 + b) * t / (b * t + 1);
 }
 
-// Written from the geometry, not from the helper: rotate into the iris frame, measure the
-// superellipse's radius along the ray as (|cos|^n + |sin|^n)^(-1/n).
-double irisReference(const IrisMarkupParams& p, const RectT<double>& image, double x, double y)
+// Written from the geometry, not from the helper: the image point (x, y) rotated into the iris
+// frame and divided by the radii.
+Detail::PointT<double> irisFrame(const IrisMarkupParams& p, const RectT<double>& image, double x, double y)
 {
     const double w = image.right - image.left, h = image.bottom - image.top;
     const double cx = image.left + w * p.CenterX, cy = image.top + h * p.CenterY;
     const double th = p.Angle * Pi / 180;
     const double dx = x - cx, dy = y - cy;
-    const double u = (dx * std::cos(th) + dy * std::sin(th)) / (w * p.RadiusX);
-    const double v = (-dx * std::sin(th) + dy * std::cos(th)) / (h * p.RadiusY);
+    return { (dx * std::cos(th) + dy * std::sin(th)) / (w * p.RadiusX),
+        (-dx * std::sin(th) + dy * std::cos(th)) / (h * p.RadiusY) };
+}
+
+// In the iris frame, the superellipse's radius along the ray as (|cos|^n + |sin|^n)^(-1/n).
+double irisReference(const IrisMarkupParams& p, const RectT<double>& image, double x, double y)
+{
+    const auto [u, v] = irisFrame(p, image, x, y);
     const double len = std::hypot(u, v);
     if (len == 0)
         return 0;
@@ -139,6 +145,28 @@ TEST(IrisHelper, WeightsFollowTheGeometry)
         EXPECT_GT(inside, 0) << c.name;
         EXPECT_GT(between, 0) << c.name;
         EXPECT_GT(outside, 0) << c.name;
+    }
+}
+
+// The one placement of the iris on the image, which the weights and the tool's outlines share, in
+// both precisions: iris points mapped onto the image come back from the geometry where they were.
+TEST(IrisHelper, PlacementMapsTheIrisFrameOntoTheImage)
+{
+    const Detail::PointT<double> points[] = { { 0, 0 }, { 1, 0 }, { 0, 1 }, { -0.7, 0.4 }, { 2, -3 } };
+    for (const IrisCase& c : kIrisCases) {
+        SCOPED_TRACE(c.name);
+        const tAffineTransform<double> exact = irisToImage<double>(c.params, c.image);
+        const tAffineTransform<float> single = irisToImage<float>(c.params, c.image);
+        for (const Detail::PointT<double>& at : points) {
+            const Detail::PointT<double> q = exact.map(at);
+            const Detail::PointT<float> r = single.map(float(at.x), float(at.y));
+            const Detail::PointT<double> back = irisFrame(c.params, c.image, q.x, q.y);
+            const Detail::PointT<double> backSingle = irisFrame(c.params, c.image, r.x, r.y);
+            EXPECT_NEAR(back.x, at.x, 1e-9);
+            EXPECT_NEAR(back.y, at.y, 1e-9);
+            EXPECT_NEAR(backSingle.x, at.x, 1e-5);
+            EXPECT_NEAR(backSingle.y, at.y, 1e-5);
+        }
     }
 }
 
