@@ -6,31 +6,16 @@
 #include "style/oldstyle.h"
 #include "style/skin.h"
 #include "style/skinstyles.h"
-#include "style/stylecombos.h"
 #include "style/stylehost.h"
 #include "style/styleicons.h"
 
 #include <QtCore/QSettings>
 #include <QtGui/QPixmapCache>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QComboBox>
 
 #include <cmath>
 
 namespace Nuvra::Style {
-
-namespace {
-
-QString englishStyleName(const QString& name)
-{
-    if (name == QLatin1String("NuvraStyle"))
-        return QCoreApplication::translate("StyleName", "Light");
-    if (name == QLatin1String("DarkStyle"))
-        return QCoreApplication::translate("StyleName", "Dark");
-    return name;
-}
-
-} // namespace
 
 QStringList StyleManager::styleNames()
 {
@@ -158,33 +143,6 @@ QString StyleManager::realName(const QString& name)
         return (style ? style->property("ResourcePath").toString() : QString()) + name;
     }
     return QStringLiteral(":/style/") + name;
-}
-
-void FillThemeCombo(QComboBox* combo)
-{
-    if (!combo)
-        return;
-    combo->clear();
-    combo->setIconSize(QSize(0, 0));
-    const QStyle* style = QApplication::style();
-    const QString current = Platform::ApplicationSettings::store()
-                                .value(QLatin1String(StyleSettingKey), style ? style->objectName() : QString())
-                                .toString();
-    for (const QString& name : StyleManager::styleNames()) {
-        const QByteArray source = name.toLocal8Bit();
-        QString text = QCoreApplication::translate("StyleName", source.constData());
-        // Without a translation loaded the built-in looks still read as their English names.
-        if (text == name)
-            text = englishStyleName(name);
-        combo->addItem(text, name);
-    }
-    int index = 0;
-    for (int i = 0; i < combo->count(); ++i)
-        if (combo->itemData(i).toString() == current) {
-            index = i;
-            break;
-        }
-    combo->setCurrentIndex(index);
 }
 
 } // namespace Nuvra::Style

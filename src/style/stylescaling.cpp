@@ -2,7 +2,6 @@
 // layouts' margins and spacings and the application font from their recorded design values.
 
 #include "style/nuvrastyle.h"
-#include "style/stylecombos.h"
 #include "style/stylehost.h"
 #include "style/stylemanager.h"
 
@@ -10,7 +9,6 @@
 #include <QtGui/QPixmapCache>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLayout>
@@ -361,33 +359,6 @@ void StyleManager::RescaleApplicationFont(QApplication* application)
     QFont font = QApplication::font();
     font.setPixelSize(std::max(1, scaled(base, StyleScale())));
     QApplication::setFont(font);
-}
-
-QString scaleText(double scale)
-{
-    return QString::number(int(scale * 100)) + QLatin1Char('%');
-}
-
-void FillUIScaleCombo(QComboBox* combo)
-{
-    if (!combo)
-        return;
-    combo->clear();
-    combo->setIconSize(QSize(0, 0));
-    combo->addItem(QCoreApplication::translate("QApplication", "Auto"), 0.0);
-    combo->insertSeparator(1);
-    for (double scale : StyleManager::OfferedScales)
-        combo->addItem(scaleText(scale), scale);
-    const double stored = StyleManager::storedScale();
-    int index = 0;
-    for (int i = 0; i < combo->count(); ++i) {
-        const QVariant data = combo->itemData(i);
-        if (data.isValid() && data.toDouble() == stored) {
-            index = i;
-            break;
-        }
-    }
-    combo->setCurrentIndex(index);
 }
 
 } // namespace Nuvra::Style
