@@ -8,7 +8,7 @@
 #include "datastorage/color/colorexchange.h"
 #include "datastorage/color/pixelformatbridge.h"
 #include "datastorage/plane/planeops.h"
-#include "datastorage/processing/parallelrows.h"
+#include "datastorage/processing/workerteam.h"
 #include "datastorage/pyramid/bandedreduce.h"
 #include "datastorage/pyramid/datapyramid.h"
 #include "datastorage/pyramid/pyramidtransfer.h"

@@ -1,15 +1,11 @@
 #include "datastorage/blur/boxpassengine.h"
 
-#include "datastorage/blur/bandteam.h"
-
-#include <QtCore/QThreadPool>
+#include "datastorage/processing/workerteam.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <exception>
 #include <limits>
-#include <mutex>
 #include <type_traits>
 
 namespace Nuvra::DataStorage::ns_cltBlur {
@@ -330,22 +326,28 @@ DataChannel* BandScratch::tile(int type)
 
 namespace {
 
-// Threads for the bands of one pass: the pool's budget (so that callers can limit it), at most
-// one per band, and one when the pass is too small to pay for the threads.
+// Threads for the bands of one pass: the pool's budget (so that callers can limit it), fewer when
+// the pass is too small to pay for them, and never more than bands, which the pool sees to.
 int bandThreads(int bands, int tilesPerBand)
 {
     constexpr int MinTilesPerThread = 48;
-    const int budget = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
-    const int bySize = std::max(1, bands * tilesPerBand / MinTilesPerThread);
-    return std::max(1, std::min({ budget, bands, bySize }));
+    return std::min(resolveThreads(0), std::max(1, bands * tilesPerBand / MinTilesPerThread));
+}
+
+// The bands' work memory, kept from pass to pass and blur to blur: a dozen buffers a thread that
+// repeated blurs would otherwise allocate every time.
+KeptStates<BandScratch>& bandScratch()
+{
+    static KeptStates<BandScratch> kept;
+    return kept;
 }
 
 } // namespace
 
 template <class A, class B, class Src, class Dst>
 void TB_VPass(const Src* src, Dst* dst, const DataChannel* premulWeight, const DataChannel* divider,
-    const TB_AlgData& alg, BandScratch& scratch, const RectT<int>& srcRectIn, const RectT<int>& dstRect,
-    const RectT<int>& bounds, const PointT<int>& offset, ProgressData* progress, bool clamp)
+    const TB_AlgData& alg, const RectT<int>& srcRectIn, const RectT<int>& dstRect, const RectT<int>& bounds,
+    const PointT<int>& offset, ProgressData* progress, bool clamp)
 {
     ProgressDataIsolation isolation(progress);
     const RectT<int> srcRect = srcRectIn & bounds & src->rect();
@@ -409,48 +411,30 @@ void TB_VPass(const Src* src, Dst* dst, const DataChannel* premulWeight, const D
     };
 
     // Bands are independent and write disjoint output tiles, so they may run on several threads
-    // with identical results; each thread takes the next band until none is left.
+    // with identical results; each thread takes the next band until none is left. A thread that
+    // fails (out of memory) stops the others, and the pool rethrows once all are done.
     const size_t size = size_t(Side) * size_t((std::max(bounds.width(), bounds.height()) + 3) / 4 * 4);
     const RectT<int> boundTiles = tileRectOf(bounds);
     const size_t rows = size_t(std::max(boundTiles.width(), boundTiles.height()));
-    scratch.fit<A, B>(size, rows);
     const size_t ringFloats = banded ? TB_BandRingFloats(alg) : 0;
-    std::atomic<int> next { tiles.left };
     std::atomic<bool> stopped { false };
-    auto worker = [&](BandScratch& own) {
-        for (int tx = next++; tx < tiles.right && !stopped.load(std::memory_order_relaxed); tx = next++)
-            if (!band(tx, own))
-                stopped = true;
-    };
-    // A thread that fails (out of memory) stops the others; the caller rethrows once all are done.
-    std::exception_ptr failure;
-    std::mutex failureLock;
-    auto part = [&](BandScratch& own) {
-        try {
+    parallelFor(
+        tiles.width(), 1, bandThreads(tiles.width(), count), bandScratch(), [&](BandScratch& own, int first, int end) {
             own.fit<A, B>(size, rows);
-            if (banded && own.ring.size() < ringFloats)
+            if (own.ring.size() < ringFloats)
                 own.ring.resize(ringFloats);
-            worker(own);
-        } catch (...) {
-            stopped = true;
-            std::lock_guard<std::mutex> lock(failureLock);
-            if (!failure)
-                failure = std::current_exception();
-        }
-    };
-    BandTeam::instance().run(
-        bandThreads(tiles.width(), count), scratch,
-        [](void* context, BandScratch& own) { (*static_cast<decltype(part)*>(context))(own); }, &part);
-    if (failure)
-        std::rethrow_exception(failure);
+            for (int tx = tiles.left + first; tx < tiles.left + end && !stopped.load(std::memory_order_relaxed); ++tx)
+                if (!band(tx, own))
+                    stopped = true;
+        });
 }
 
 #define NUVRA_BOX_PASSES(T)                                                                                            \
     template void TB_VPass<T, float, DataChannel, BandPlane>(const DataChannel*, BandPlane*, const DataChannel*,       \
-        const DataChannel*, const TB_AlgData&, BandScratch&, const RectT<int>&, const RectT<int>&, const RectT<int>&,  \
+        const DataChannel*, const TB_AlgData&, const RectT<int>&, const RectT<int>&, const RectT<int>&,                \
         const PointT<int>&, ProgressData*, bool);                                                                      \
     template void TB_VPass<float, T, BandPlane, DataChannel>(const BandPlane*, DataChannel*, const DataChannel*,       \
-        const DataChannel*, const TB_AlgData&, BandScratch&, const RectT<int>&, const RectT<int>&, const RectT<int>&,  \
+        const DataChannel*, const TB_AlgData&, const RectT<int>&, const RectT<int>&, const RectT<int>&,                \
         const PointT<int>&, ProgressData*, bool);
 NUVRA_BOX_PASSES(unsigned char)
 NUVRA_BOX_PASSES(unsigned short)

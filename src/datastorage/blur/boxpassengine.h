@@ -181,10 +181,10 @@ void ExpandMonotone(std::vector<char>& out, const std::vector<char>& in, int cou
 // range (never wrapped); clamp also limits float targets to 0..1. A cancelled record stops after
 // the current tile; the band being computed is then not written.
 // Src and Dst: DataChannel or BandPlane (the intermediate), one of each.
-// The calling thread works with `scratch`, helpers with their own.
+// The bands run on the worker pool, each thread with work memory kept from one pass to the next.
 template <class A, class B, class Src, class Dst>
 void TB_VPass(const Src* src, Dst* dst, const DataChannel* premulWeight, const DataChannel* divider,
-    const TB_AlgData& alg, BandScratch& scratch, const RectT<int>& srcRect, const RectT<int>& dstRect,
-    const RectT<int>& bounds, const PointT<int>& offset, ProgressData* progress, bool clamp);
+    const TB_AlgData& alg, const RectT<int>& srcRect, const RectT<int>& dstRect, const RectT<int>& bounds,
+    const PointT<int>& offset, ProgressData* progress, bool clamp);
 
 } // namespace Nuvra::DataStorage::ns_cltBlur

@@ -1,6 +1,5 @@
 #include "datastorage/blur/gaussblur.h"
 
-#include "datastorage/blur/bandteam.h"
 #include "datastorage/plane/planeops.h"
 
 #include <algorithm>
@@ -80,18 +79,18 @@ struct BlurGeometry
 template <class T>
 void blurChannel(const DataChannel* source, DataChannel* target, const DataChannel* weight, const DataChannel* divider,
     const TB_AlgData2D& alg, const BlurGeometry& geo, const RectT<int>& bounds, BandPlane& intermediate,
-    BandScratch& scratch, ProgressData* progress, bool clamp)
+    ProgressData* progress, bool clamp)
 {
     ProgressDataIsolation isolation(progress);
     if (progress && progress->isCanceled())
         return;
     ProgressData::setShare(progress, 0.5);
-    TB_VPass<T, float>(source, &intermediate, weight, nullptr, alg.vertical, scratch, geo.g, intermediate.rect(),
-        bounds, geo.o, progress, false);
+    TB_VPass<T, float>(source, &intermediate, weight, nullptr, alg.vertical, geo.g, intermediate.rect(), bounds, geo.o,
+        progress, false);
     if (progress && progress->isCanceled())
         return;
     ProgressData::setShare(progress, 0.5);
-    TB_VPass<float, T>(&intermediate, target, nullptr, divider, alg.horizontal, scratch, intermediate.rect(), geo.n,
+    TB_VPass<float, T>(&intermediate, target, nullptr, divider, alg.horizontal, intermediate.rect(), geo.n,
         intermediate.rect(), PointT<int>(-geo.o.y, -geo.o.x), progress, clamp);
 }
 
@@ -136,8 +135,7 @@ void Bluring_CLT(const DataChannel* source, DataChannel* target, const PointT<fl
     if (geo.n.isEmpty())
         return;
     BandPlane intermediate = intermediateOf(geo);
-    ScratchLoan scratch;
-    blurChannel<T>(source, target, nullptr, nullptr, alg, geo, b, intermediate, *scratch, progress, clamp);
+    blurChannel<T>(source, target, nullptr, nullptr, alg, geo, b, intermediate, progress, clamp);
 }
 
 namespace {
@@ -214,7 +212,6 @@ void Bluring_CLT(const PixelPlane* source, PixelPlane* target, const PointT<floa
         blurredAlpha.copy(*source->channelReadOnly(ChAlpha), geo.g, geo.g.topLeft());
         Bluring_CLT<float>(&blurredAlpha, &blurredAlpha, sigma, geo.n, b, progress, clamp);
     }
-    ScratchLoan scratch;
     for (Channel c : working) {
         ProgressData::setShare(progress, share);
         if (progress && progress->isCanceled())
@@ -224,8 +221,8 @@ void Bluring_CLT(const PixelPlane* source, PixelPlane* target, const PointT<floa
         DataChannel* dst = target->channelReadWrite(c);
         const DataChannel* src = source == target ? dst : source->channelReadOnly(c);
         const DataChannel* weight = weighting ? source->channelReadOnly(ChAlpha) : nullptr;
-        blurChannel<T>(src, dst, weight, weighting ? &blurredAlpha : nullptr, alg, geo, b, intermediate, *scratch,
-            progress, clamp);
+        blurChannel<T>(
+            src, dst, weight, weighting ? &blurredAlpha : nullptr, alg, geo, b, intermediate, progress, clamp);
     }
     if (progress && progress->isCanceled())
         return;

@@ -1,6 +1,6 @@
 #include "datastorage/processing/paralleltransfer.h"
 
-#include "datastorage/processing/parallelrows.h"
+#include "datastorage/processing/workerteam.h"
 #include "datastorage/tiles/datachannel.h"
 #include "datastorage/tiles/tiledescriptor.h"
 

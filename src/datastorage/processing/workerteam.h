@@ -1,55 +1,141 @@
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
+// The worker pool: one team of helper threads (WorkerTeam, in workerteam.cpp) that every parallel
+// engine shares through parallelFor(). The helpers are started once and wait between calls, as
+// starting and joining threads on every call cost small jobs more than their work. Work memory
+// that a worker reuses from one chunk to the next is its per-worker state: made per call
+// (parallelFor<State>) or, where making it costs more than a chunk's work, kept from one call to
+// the next (KeptStates).
+
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace Nuvra::DataStorage {
 
-// The helper threads of parallelFor(). They are started once and wait between calls, because
-// starting and joining threads on every call cost small jobs more than their own work.
-class WorkerTeam
+// Splits the independent items 0..count-1 of a computation into chunks of `chunk` items and runs
+// body(worker, first, end) for each on up to `threads` threads, the calling thread among them;
+// returns when all are done. `worker` numbers the thread that makes the call, from 0 (the calling
+// thread) to parallelWorkers() - 1, so that what a caller keeps per number (work memory reused
+// from one chunk to the next) is used by one thread only. Every item is computed by exactly one
+// call with the same arithmetic whatever the thread count, so results do not depend on it.
+// threads <= 0 takes the budget of Qt's global pool. A call that finds the team busy (another
+// thread's call, or the one it is nested in) starts threads of its own rather than wait. A thread
+// that cannot be started leaves its chunks to the others. An exception in one chunk (out of
+// memory) stops the others after their current chunk and the first one is rethrown here. body
+// must be safe to run concurrently on disjoint items.
+void parallelFor(int count, int chunk, int threads, const std::function<void(int worker, int first, int end)>& body);
+
+// parallelFor() with one default-made State per worker: body(state, first, end), the state that of
+// the thread making the call. The states live until every chunk is done.
+template <class State, class Body> void parallelFor(int count, int chunk, int threads, Body&& body);
+
+// States kept from one parallelFor() call to the next, for states costly to make (work memory
+// grown to the largest job): a call borrows one for each of its workers and gives them back when
+// it ends, so calls that meet (nested, or from other threads) never share one. Safe from any
+// thread; the kept states are freed with the store.
+template <class State> class KeptStates
 {
 public:
-    // One worker's share of a call, run until no work is left to take; worker 0 is the caller.
-    // Must not throw.
-    using Job = void (*)(void* context, int worker);
+    KeptStates() = default;
+    KeptStates(const KeptStates&) = delete;
+    KeptStates& operator=(const KeptStates&) = delete;
 
-    // parallelFor()'s team.
-    static WorkerTeam& instance();
-    // A team of its own, for work that must not find parallelFor()'s busy (one that a body of it
-    // may start).
-    WorkerTeam() = default;
+    // The states of one call: those given back last first, new ones for the rest.
+    class Loan
+    {
+    public:
+        Loan(KeptStates& from, std::size_t count);
+        ~Loan() { m_from.giveBack(m_states); }
+        Loan(const Loan&) = delete;
+        Loan& operator=(const Loan&) = delete;
+        State& operator[](std::size_t worker) noexcept { return *m_states[worker]; }
 
-    // Runs job as worker 0 on the caller and as workers 1..threads - 1 on helpers, and returns
-    // when all that took part are done. Helpers that cannot be started leave fewer workers, down
-    // to the caller alone. Returns false without running job when the team is busy with another
-    // call (of another thread, or one this call is nested in), so the caller is never held up.
-    bool run(int threads, Job job, void* context);
-
-    ~WorkerTeam();
-
-    WorkerTeam(const WorkerTeam&) = delete;
-    WorkerTeam& operator=(const WorkerTeam&) = delete;
+    private:
+        KeptStates& m_from;
+        std::vector<std::unique_ptr<State>> m_states;
+    };
 
 private:
-    int hire(int wanted);
-    void serve(int index, unsigned seen);
+    void giveBack(std::vector<std::unique_ptr<State>>& states) noexcept;
 
-    std::atomic<bool> m_busy { false }; // one call at a time has the helpers
-    std::mutex m_lock; // guards everything below
-    std::condition_variable m_wake;
-    std::condition_variable m_done;
-    std::vector<std::thread> m_helpers;
-    unsigned m_round = 0;
-    int m_wanted = 0; // helpers 0..m_wanted - 1 may take part in this round
-    bool m_open = false; // while the caller works, a helper that wakes joins in
-    int m_active = 0; // helpers working on this round
-    Job m_job = nullptr;
-    void* m_context = nullptr;
-    bool m_quit = false;
+    std::mutex m_lock;
+    std::vector<std::unique_ptr<State>> m_idle;
 };
+
+// parallelFor() with the states of `kept`: body(state, first, end) as above.
+template <class State, class Body>
+void parallelFor(int count, int chunk, int threads, KeptStates<State>& kept, Body&& body);
+
+// parallelFor() without the worker's number, for lines that need no state of their own.
+inline void parallelRows(int count, int chunk, int threads, const std::function<void(int first, int end)>& body)
+{
+    parallelFor(count, chunk, threads, [&body](int, int first, int end) { body(first, end); });
+}
+
+// The thread count parallelFor() uses for `threads`.
+int resolveThreads(int threads);
+// The workers parallelFor() runs for these arguments: 0 when count <= 0, else 1 to `threads`.
+int parallelWorkers(int count, int chunk, int threads);
+
+template <class State, class Body> void parallelFor(int count, int chunk, int threads, Body&& body)
+{
+    // Resolved once and handed on as the exact count, so the pool's budget changing meanwhile
+    // cannot give a worker number without a state.
+    const int workers = parallelWorkers(count, chunk, threads);
+    std::vector<State> states(static_cast<std::size_t>(workers));
+    parallelFor(count, chunk, workers, [&states, &body](int worker, int first, int end) {
+        body(states[static_cast<std::size_t>(worker)], first, end);
+    });
+}
+
+template <class State, class Body>
+void parallelFor(int count, int chunk, int threads, KeptStates<State>& kept, Body&& body)
+{
+    // As above: the count resolved once, a state for every worker number.
+    const int workers = parallelWorkers(count, chunk, threads);
+    typename KeptStates<State>::Loan states(kept, static_cast<std::size_t>(workers));
+    parallelFor(count, chunk, workers, [&states, &body](int worker, int first, int end) {
+        body(states[static_cast<std::size_t>(worker)], first, end);
+    });
+}
+
+template <class State>
+KeptStates<State>::Loan::Loan(KeptStates& from, std::size_t count)
+    : m_from(from)
+{
+    m_states.reserve(count);
+    {
+        std::lock_guard<std::mutex> lock(from.m_lock);
+        while (m_states.size() < count && !from.m_idle.empty()) {
+            m_states.push_back(std::move(from.m_idle.back()));
+            from.m_idle.pop_back();
+        }
+    }
+    try {
+        while (m_states.size() < count)
+            m_states.push_back(std::make_unique<State>());
+    } catch (...) {
+        // The borrowed ones go back; a constructor that throws leaves no loan to end.
+        from.giveBack(m_states);
+        throw;
+    }
+}
+
+template <class State> void KeptStates<State>::giveBack(std::vector<std::unique_ptr<State>>& states) noexcept
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    try {
+        m_idle.reserve(m_idle.size() + states.size());
+    } catch (...) {
+        // No room to keep them: they are freed with the loan.
+        return;
+    }
+    for (std::unique_ptr<State>& state : states)
+        m_idle.push_back(std::move(state));
+    states.clear();
+}
 
 } // namespace Nuvra::DataStorage

@@ -1,7 +1,7 @@
 #include "datastorage/pyramid/bandedreduce.h"
 
 #include "datastorage/plane/pixelplane.h"
-#include "datastorage/processing/parallelrows.h"
+#include "datastorage/processing/workerteam.h"
 #include "datastorage/pyramid/datapyramid.h"
 #include "platform/tsanannotate.h"
 

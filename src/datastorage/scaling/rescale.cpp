@@ -1,6 +1,6 @@
 #include "datastorage/scaling/rescale.h"
 
-#include "datastorage/processing/parallelrows.h"
+#include "datastorage/processing/workerteam.h"
 #include "datastorage/scaling/resample.h"
 
 #include <algorithm>

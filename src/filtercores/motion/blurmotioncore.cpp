@@ -5,8 +5,8 @@
 
 #include "datastorage/blur/scratchblock.h"
 #include "datastorage/plane/planeops.h"
-#include "datastorage/processing/parallelrows.h"
 #include "datastorage/processing/paralleltransfer.h"
+#include "datastorage/processing/workerteam.h"
 #include "datastorage/tiles/datachannel.h"
 
 #include <QtCore/QtGlobal>

@@ -4,7 +4,7 @@
 
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/plane/planeops.h"
-#include "datastorage/processing/parallelrows.h"
+#include "datastorage/processing/workerteam.h"
 #include "datastorage/tiles/datachannel.h"
 #include "filtercores/motion/radialkernel.h"
 

@@ -18,7 +18,7 @@
 // written) and the cancel flag is read before each count.
 
 #include "datastorage/plane/pixelplane.h"
-#include "datastorage/processing/parallelrows.h"
+#include "datastorage/processing/workerteam.h"
 #include "datastorage/tiles/channelcursors.h"
 #include "datastorage/tiles/convertmemory.h"
 #include "filtercores/motion/radialquadreader.h"

@@ -2,7 +2,7 @@
 
 #include "filtercores/sharpen/boxmean.h"
 
-#include "datastorage/processing/parallelrows.h"
+#include "datastorage/processing/workerteam.h"
 
 #include <QtCore/QMutexLocker>
 

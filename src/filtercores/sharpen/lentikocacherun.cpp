@@ -1,6 +1,6 @@
 #include "filtercores/sharpen/lentikocacherun.h"
 
-#include "datastorage/processing/parallelrows.h"
+#include "datastorage/processing/workerteam.h"
 #include "filtercores/sharpen/lentikocore.h"
 #include "filtercores/sharpen/lentikomixing.h"
 

@@ -2,7 +2,7 @@
 
 #include "datastorage/color/cmmtransfer.h"
 #include "datastorage/plane/planeops.h"
-#include "datastorage/processing/parallelrows.h"
+#include "datastorage/processing/workerteam.h"
 #include "datastorage/tiles/convertmemory.h"
 #include "filtercores/sharpen/guidedfilter.h"
 #include "filtercores/sharpen/lentikomixing.h"

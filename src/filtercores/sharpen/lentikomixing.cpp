@@ -1,8 +1,8 @@
 #include "filtercores/sharpen/lentikomixing.h"
 
 #include "datastorage/plane/planeops.h"
-#include "datastorage/processing/parallelrows.h"
 #include "datastorage/processing/tilewalk.h"
+#include "datastorage/processing/workerteam.h"
 #include "datastorage/tiles/channelcursors.h"
 
 #include <QtCore/QMutex>

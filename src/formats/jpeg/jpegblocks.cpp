@@ -3,7 +3,7 @@
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/plane/planeops.h"
-#include "datastorage/processing/parallelrows.h"
+#include "datastorage/processing/workerteam.h"
 #include "datastorage/tiles/datachannel.h"
 #include "datastorage/tiles/tiledescriptor.h"
 #include "formats/fileformaterror.h"

@@ -15,7 +15,7 @@
 
 #include "base/progressdata.h"
 #include "datastorage/plane/pixelplane.h"
-#include "datastorage/processing/parallelrows.h"
+#include "datastorage/processing/workerteam.h"
 #include "datastorage/tiles/datachannel.h"
 #include "datastorage/tiles/tiledescriptor.h"
 #include "formats/progresshelper.h"

@@ -2,7 +2,7 @@
 
 #include "base/progressdata.h"
 #include "datastorage/processing/baseprocessing.h"
-#include "datastorage/processing/parallelrows.h"
+#include "datastorage/processing/workerteam.h"
 #include "datastorage/tiles/datachannel.h"
 #include "datastorage/tiles/tiledescriptor.h"
 

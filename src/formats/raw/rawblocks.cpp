@@ -1,6 +1,6 @@
 #include "formats/raw/rawblocks.h"
 
-#include "datastorage/processing/parallelrows.h"
+#include "datastorage/processing/workerteam.h"
 
 #include <algorithm>
 #include <atomic>

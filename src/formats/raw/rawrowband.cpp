@@ -1,7 +1,7 @@
 #include "formats/raw/rawrowband.h"
 
 #include "datastorage/plane/pixelplane.h"
-#include "datastorage/processing/parallelrows.h"
+#include "datastorage/processing/workerteam.h"
 #include "datastorage/tiles/datachannel.h"
 
 #include <QtCore/QtGlobal>

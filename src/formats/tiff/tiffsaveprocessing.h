@@ -20,7 +20,7 @@
 
 #include "base/progressdata.h"
 #include "datastorage/plane/planeops.h"
-#include "datastorage/processing/parallelrows.h"
+#include "datastorage/processing/workerteam.h"
 #include "formats/codecs/tiffcodec.h"
 #include "formats/fileformaterror.h"
 #include "formats/progresshelper.h"

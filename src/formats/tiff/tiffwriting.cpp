@@ -5,7 +5,7 @@
 
 #include "cmm/xform/managercmm.h"
 #include "datastorage/plane/channelset.h"
-#include "datastorage/processing/parallelrows.h"
+#include "datastorage/processing/workerteam.h"
 #include "datastorage/qimage/qimagebridge.h"
 #include "document/metadata.h"
 #include "document/metadatasection.h"

@@ -1,4 +1,4 @@
-#include "datastorage/processing/parallelrows.h"
+#include "datastorage/processing/workerteam.h"
 
 #include "support/buildscale.h"
 
@@ -200,6 +200,88 @@ TEST(ParallelFor, EachWorkerKeepsItsOwnState)
         });
         EXPECT_FALSE(shared.load());
         EXPECT_EQ(total.load(), s.count);
+    }
+}
+
+// Kept states: a state is lent to one worker at a time, also to calls that meet (nested, or from
+// two threads), and later calls, also after a call that threw, take the ones given back instead of
+// making new ones.
+TEST(ParallelFor, KeptStatesAreLentToOneWorkerAtATimeAndReused)
+{
+    static std::atomic<int> made { 0 };
+    struct State
+    {
+        State() { ++made; }
+        std::atomic<bool> inUse { false };
+        long long sum = 0;
+    };
+    struct Record
+    {
+        KeptStates<State> kept;
+        std::atomic<bool> shared { false };
+
+        void call(int count, int chunk, int threads, const std::function<void(int first)>& inside = {})
+        {
+            parallelFor(count, chunk, threads, kept, [&](State& state, int first, int end) {
+                if (state.inUse.exchange(true))
+                    shared = true;
+                for (int i = first; i < end; ++i)
+                    state.sum += i;
+                if (inside)
+                    inside(first);
+                state.inUse = false;
+            });
+        }
+    };
+    struct Meeting
+    {
+        const char* name;
+        std::function<void(Record&)> run;
+        int most; // the states the calls need at once at the most: never more are made
+    };
+    const Meeting meetings[] = {
+        { "one call after another",
+            [](Record& r) {
+                for (int n = 0; n < 20; ++n)
+                    r.call(200, 3, 4);
+            },
+            4 },
+        { "a call nested in every chunk of another",
+            [](Record& r) { r.call(8, 1, 4, [&r](int) { r.call(300, 7, 4); }); }, 4 + 4 * 4 },
+        { "two threads calling at once",
+            [](Record& r) {
+                std::thread other([&r] {
+                    for (int n = 0; n < 200; ++n)
+                        r.call(200, 3, 4);
+                });
+                for (int n = 0; n < 200; ++n)
+                    r.call(200, 3, 4);
+                other.join();
+            },
+            2 * 4 },
+        { "a call that throws",
+            [](Record& r) {
+                EXPECT_THROW(r.call(100, 1, 4,
+                                 [](int first) {
+                                     if (first == 50)
+                                         throw std::runtime_error("out of memory");
+                                 }),
+                    std::runtime_error);
+            },
+            4 },
+    };
+    for (const Meeting& m : meetings) {
+        SCOPED_TRACE(m.name);
+        made = 0;
+        Record record;
+        withinHangBound([&] { m.run(record); });
+        EXPECT_FALSE(record.shared.load());
+        const int before = made.load();
+        EXPECT_GE(before, 1);
+        EXPECT_LE(before, m.most);
+        // Every state made is kept: a call with as many workers makes none.
+        withinHangBound([&] { record.call(before * 10, 10, before); });
+        EXPECT_EQ(made.load(), before);
     }
 }
 
