@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <type_traits>
 
 namespace Nuvra::DataStorage::ns_cltBlur {
@@ -335,10 +336,10 @@ int bandThreads(int bands, int tilesPerBand)
 }
 
 // The bands' work memory, kept from pass to pass and blur to blur: a dozen buffers a thread that
-// repeated blurs would otherwise allocate every time.
+// repeated blurs would otherwise allocate every time. One pass's worth on all cores is kept.
 KeptStates<BandScratch>& bandScratch()
 {
-    static KeptStates<BandScratch> kept;
+    static KeptStates<BandScratch> kept(std::max(1u, std::thread::hardware_concurrency()));
     return kept;
 }
 

@@ -7,6 +7,7 @@
 // (parallelFor<State>) or, where making it costs more than a chunk's work, kept from one call to
 // the next (KeptStates).
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -34,12 +35,16 @@ template <class State, class Body> void parallelFor(int count, int chunk, int th
 
 // States kept from one parallelFor() call to the next, for states costly to make (work memory
 // grown to the largest job): a call borrows one for each of its workers and gives them back when
-// it ends, so calls that meet (nested, or from other threads) never share one. Safe from any
-// thread; the kept states are freed with the store.
+// it ends, so calls that meet (nested, or from other threads) never share one. At most `most` are
+// kept, so that calls that met do not leave all their memory behind; the others are freed as they
+// come back. Safe from any thread; the kept states are freed with the store.
 template <class State> class KeptStates
 {
 public:
-    KeptStates() = default;
+    explicit KeptStates(std::size_t most = std::size_t(-1))
+        : m_most(most)
+    {
+    }
     KeptStates(const KeptStates&) = delete;
     KeptStates& operator=(const KeptStates&) = delete;
 
@@ -61,6 +66,7 @@ public:
 private:
     void giveBack(std::vector<std::unique_ptr<State>>& states) noexcept;
 
+    const std::size_t m_most;
     std::mutex m_lock;
     std::vector<std::unique_ptr<State>> m_idle;
 };
@@ -126,16 +132,17 @@ KeptStates<State>::Loan::Loan(KeptStates& from, std::size_t count)
 
 template <class State> void KeptStates<State>::giveBack(std::vector<std::unique_ptr<State>>& states) noexcept
 {
+    // Those not kept are freed with the loan, outside the lock.
     std::lock_guard<std::mutex> lock(m_lock);
+    const std::size_t keep = std::min(states.size(), m_most - std::min(m_most, m_idle.size()));
     try {
-        m_idle.reserve(m_idle.size() + states.size());
+        m_idle.reserve(m_idle.size() + keep);
     } catch (...) {
-        // No room to keep them: they are freed with the loan.
         return;
     }
-    for (std::unique_ptr<State>& state : states)
-        m_idle.push_back(std::move(state));
-    states.clear();
+    for (std::size_t i = 0; i < keep; ++i)
+        m_idle.push_back(std::move(states[states.size() - 1 - i]));
+    states.resize(states.size() - keep);
 }
 
 } // namespace Nuvra::DataStorage

@@ -285,6 +285,23 @@ TEST(ParallelFor, KeptStatesAreLentToOneWorkerAtATimeAndReused)
     }
 }
 
+TEST(ParallelFor, KeptStatesKeepNoMoreThanTheirBound)
+{
+    static std::atomic<int> made { 0 };
+    struct State
+    {
+        State() { ++made; }
+    };
+    made = 0;
+    KeptStates<State> kept(2);
+    const auto call = [&kept] { parallelFor(40, 10, 4, kept, [](State&, int, int) {}); };
+    call();
+    EXPECT_EQ(made.load(), 4);
+    // Two came back into the store, two were freed: the next call makes two again.
+    call();
+    EXPECT_EQ(made.load(), 6);
+}
+
 TEST(ParallelFor, NothingToDo)
 {
     int calls = 0;
