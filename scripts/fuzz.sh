@@ -14,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Harnesses whose input is a whole file.
-whole_file=" bmp dng dngpreview hdr jpeg nef nuvraformat orf pef png profile psdheader psdlayers psdmerged raf rw2 settingsxml levelspresets curvespresets skin srw tags tiff "
+whole_file=" bmp dng dngpreview hdr initext jpeg nef nuvraformat orf pef png profile psdheader psdlayers psdmerged raf rw2 settingsxml levelspresets curvespresets skin srw tags tiff "
 harnesses=$(sed -n 's/^nuvra_add_fuzzer(\([a-z0-9]*\)_fuzzer.*/\1/p; s/^add_executable(\([a-z0-9]*\)_fuzzer .*/\1/p' fuzz/CMakeLists.txt | sort -u)
 
 if [ "${1:-}" = --list ]; then

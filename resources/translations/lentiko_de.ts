@@ -3772,4 +3772,26 @@ Fortfahren?</translation>
         <translation>Helligkeit</translation>
     </message>
 </context>
+<context>
+    <name>SettingsStore</name>
+    <message>
+        <source>The settings file %1 is no regular file and was not read. The program runs with the default settings and leaves the file as it is; changes made now are not kept.</source>
+        <translation>Die Einstellungsdatei %1 ist keine reguläre Datei und wurde nicht gelesen. Das Programm läuft mit den Standardeinstellungen und lässt die Datei unverändert; jetzt vorgenommene Änderungen werden nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 is larger than %2 MB, far larger than any the program writes, and was not read. The program runs with the default settings and leaves the file as it is; changes made now are not kept.</source>
+        <translation>Die Einstellungsdatei %1 ist größer als %2 MB, weit größer als jede, die das Programm schreibt, und wurde nicht gelesen. Das Programm läuft mit den Standardeinstellungen und lässt die Datei unverändert; jetzt vorgenommene Änderungen werden nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 could not be read (%2). The program runs with the default settings and leaves the file as it is; changes made now are not kept.</source>
+        <translation>Die Einstellungsdatei %1 konnte nicht gelesen werden (%2). Das Programm läuft mit den Standardeinstellungen und lässt die Datei unverändert; jetzt vorgenommene Änderungen werden nicht gespeichert.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsNotice</name>
+    <message>
+        <source>Settings Not Read</source>
+        <translation>Einstellungen nicht gelesen</translation>
+    </message>
+</context>
 </TS>

@@ -3772,4 +3772,26 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <translation>Luminosidad</translation>
     </message>
 </context>
+<context>
+    <name>SettingsStore</name>
+    <message>
+        <source>The settings file %1 is no regular file and was not read. The program runs with the default settings and leaves the file as it is; changes made now are not kept.</source>
+        <translation>El archivo de ajustes %1 no es un archivo normal y no se ha leído. El programa usa los ajustes predeterminados y deja el archivo como está; los cambios que haga ahora no se guardarán.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 is larger than %2 MB, far larger than any the program writes, and was not read. The program runs with the default settings and leaves the file as it is; changes made now are not kept.</source>
+        <translation>El archivo de ajustes %1 supera los %2 MB, mucho más que cualquiera que escriba el programa, y no se ha leído. El programa usa los ajustes predeterminados y deja el archivo como está; los cambios que haga ahora no se guardarán.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 could not be read (%2). The program runs with the default settings and leaves the file as it is; changes made now are not kept.</source>
+        <translation>No se pudo leer el archivo de ajustes %1 (%2). El programa usa los ajustes predeterminados y deja el archivo como está; los cambios que haga ahora no se guardarán.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsNotice</name>
+    <message>
+        <source>Settings Not Read</source>
+        <translation>Ajustes no leídos</translation>
+    </message>
+</context>
 </TS>

@@ -3772,4 +3772,26 @@ Continuer ?</translation>
         <translation>Luminosité</translation>
     </message>
 </context>
+<context>
+    <name>SettingsStore</name>
+    <message>
+        <source>The settings file %1 is no regular file and was not read. The program runs with the default settings and leaves the file as it is; changes made now are not kept.</source>
+        <translation>Le fichier de réglages %1 n'est pas un fichier ordinaire et n'a pas été lu. Le programme utilise les réglages par défaut et laisse le fichier tel quel ; les modifications faites maintenant ne seront pas conservées.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 is larger than %2 MB, far larger than any the program writes, and was not read. The program runs with the default settings and leaves the file as it is; changes made now are not kept.</source>
+        <translation>Le fichier de réglages %1 dépasse %2 Mo, bien plus que tout fichier écrit par le programme, et n'a pas été lu. Le programme utilise les réglages par défaut et laisse le fichier tel quel ; les modifications faites maintenant ne seront pas conservées.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 could not be read (%2). The program runs with the default settings and leaves the file as it is; changes made now are not kept.</source>
+        <translation>Le fichier de réglages %1 n'a pas pu être lu (%2). Le programme utilise les réglages par défaut et laisse le fichier tel quel ; les modifications faites maintenant ne seront pas conservées.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsNotice</name>
+    <message>
+        <source>Settings Not Read</source>
+        <translation>Réglages non lus</translation>
+    </message>
+</context>
 </TS>

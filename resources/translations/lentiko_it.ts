@@ -3772,4 +3772,26 @@ Continuare?</translation>
         <translation>Luminosità</translation>
     </message>
 </context>
+<context>
+    <name>SettingsStore</name>
+    <message>
+        <source>The settings file %1 is no regular file and was not read. The program runs with the default settings and leaves the file as it is; changes made now are not kept.</source>
+        <translation>Il file delle impostazioni %1 non è un file normale e non è stato letto. Il programma usa le impostazioni predefinite e lascia il file com'è; le modifiche fatte ora non verranno conservate.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 is larger than %2 MB, far larger than any the program writes, and was not read. The program runs with the default settings and leaves the file as it is; changes made now are not kept.</source>
+        <translation>Il file delle impostazioni %1 supera %2 MB, molto più di qualsiasi file scritto dal programma, e non è stato letto. Il programma usa le impostazioni predefinite e lascia il file com'è; le modifiche fatte ora non verranno conservate.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 could not be read (%2). The program runs with the default settings and leaves the file as it is; changes made now are not kept.</source>
+        <translation>Impossibile leggere il file delle impostazioni %1 (%2). Il programma usa le impostazioni predefinite e lascia il file com'è; le modifiche fatte ora non verranno conservate.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsNotice</name>
+    <message>
+        <source>Settings Not Read</source>
+        <translation>Impostazioni non lette</translation>
+    </message>
+</context>
 </TS>

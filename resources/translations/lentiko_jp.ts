@@ -3771,4 +3771,26 @@ Please verify the correct file name was given.</source>
         <translation>明度</translation>
     </message>
 </context>
+<context>
+    <name>SettingsStore</name>
+    <message>
+        <source>The settings file %1 is no regular file and was not read. The program runs with the default settings and leaves the file as it is; changes made now are not kept.</source>
+        <translation>設定ファイル %1 は通常のファイルではないため、読み込まれませんでした。プログラムは既定の設定で動作し、ファイルはそのまま残します。今行った変更は保存されません。</translation>
+    </message>
+    <message>
+        <source>The settings file %1 is larger than %2 MB, far larger than any the program writes, and was not read. The program runs with the default settings and leaves the file as it is; changes made now are not kept.</source>
+        <translation>設定ファイル %1 は %2 MB を超えており、プログラムが書き込むどのファイルよりもはるかに大きいため、読み込まれませんでした。プログラムは既定の設定で動作し、ファイルはそのまま残します。今行った変更は保存されません。</translation>
+    </message>
+    <message>
+        <source>The settings file %1 could not be read (%2). The program runs with the default settings and leaves the file as it is; changes made now are not kept.</source>
+        <translation>設定ファイル %1 を読み込めませんでした (%2)。プログラムは既定の設定で動作し、ファイルはそのまま残します。今行った変更は保存されません。</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsNotice</name>
+    <message>
+        <source>Settings Not Read</source>
+        <translation>設定が読み込まれていません</translation>
+    </message>
+</context>
 </TS>

@@ -3772,4 +3772,26 @@ Continuar?</translation>
         <translation>Luminosidade</translation>
     </message>
 </context>
+<context>
+    <name>SettingsStore</name>
+    <message>
+        <source>The settings file %1 is no regular file and was not read. The program runs with the default settings and leaves the file as it is; changes made now are not kept.</source>
+        <translation>O arquivo de configurações %1 não é um arquivo comum e não foi lido. O programa usa as configurações padrão e deixa o arquivo como está; as alterações feitas agora não serão mantidas.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 is larger than %2 MB, far larger than any the program writes, and was not read. The program runs with the default settings and leaves the file as it is; changes made now are not kept.</source>
+        <translation>O arquivo de configurações %1 tem mais de %2 MB, muito mais do que qualquer um que o programa grava, e não foi lido. O programa usa as configurações padrão e deixa o arquivo como está; as alterações feitas agora não serão mantidas.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 could not be read (%2). The program runs with the default settings and leaves the file as it is; changes made now are not kept.</source>
+        <translation>Não foi possível ler o arquivo de configurações %1 (%2). O programa usa as configurações padrão e deixa o arquivo como está; as alterações feitas agora não serão mantidas.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsNotice</name>
+    <message>
+        <source>Settings Not Read</source>
+        <translation>Configurações não lidas</translation>
+    </message>
+</context>
 </TS>

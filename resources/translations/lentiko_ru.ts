@@ -3773,4 +3773,26 @@ Please verify the correct file name was given.</source>
         <translation>Яркость</translation>
     </message>
 </context>
+<context>
+    <name>SettingsStore</name>
+    <message>
+        <source>The settings file %1 is no regular file and was not read. The program runs with the default settings and leaves the file as it is; changes made now are not kept.</source>
+        <translation>Файл настроек %1 не является обычным файлом и не был прочитан. Программа работает с настройками по умолчанию и оставляет файл без изменений; сделанные сейчас изменения не сохранятся.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 is larger than %2 MB, far larger than any the program writes, and was not read. The program runs with the default settings and leaves the file as it is; changes made now are not kept.</source>
+        <translation>Файл настроек %1 больше %2 МБ — гораздо больше любого, который записывает программа, — и не был прочитан. Программа работает с настройками по умолчанию и оставляет файл без изменений; сделанные сейчас изменения не сохранятся.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 could not be read (%2). The program runs with the default settings and leaves the file as it is; changes made now are not kept.</source>
+        <translation>Не удалось прочитать файл настроек %1 (%2). Программа работает с настройками по умолчанию и оставляет файл без изменений; сделанные сейчас изменения не сохранятся.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsNotice</name>
+    <message>
+        <source>Settings Not Read</source>
+        <translation>Настройки не прочитаны</translation>
+    </message>
+</context>
 </TS>

@@ -70,19 +70,14 @@ bool IsPlausibleProfileFile(const QString& path)
 
 DisplayProfile SettingDisplayProfileSource::mainDisplayProfile()
 {
-    // A store on a settings file that is a named pipe would wait for a writer in its open; the
-    // application's store has said so already.
     QString path;
     if (m_iniFile.isEmpty() && IsApplicationThread() && QCoreApplication::instance()) {
         // The application's store holds its changes before its writer has put them in the file.
         path = ApplicationSettings::store().value(QLatin1String(DisplayProfileSettingKey)).toString();
     } else {
-        if (m_iniFile.isEmpty() && !ApplicationSettingsFilesAreRegular())
-            return {};
-        const std::unique_ptr<QSettings> settings = m_iniFile.isEmpty()
-            ? std::make_unique<QSettings>()
-            : std::make_unique<QSettings>(m_iniFile, QSettings::IniFormat);
-        path = settings->value(QLatin1String(DisplayProfileSettingKey)).toString();
+        // Read through the checked open, as the store reads: no Qt store on the file itself.
+        const QStringList files = m_iniFile.isEmpty() ? ApplicationSettingsFiles() : QStringList { m_iniFile };
+        path = ReadSettingsFiles(files).value(QLatin1String(DisplayProfileSettingKey)).toString();
     }
     if (path.isEmpty())
         return {};

@@ -1,5 +1,8 @@
 #include "platform/settingsstore.h"
 
+#include "platform/applicationthread.h"
+#include "platform/initext.h"
+#include "platform/lockfile.h"
 #include "platform/regularfile.h"
 
 #include <QtCore/QCoreApplication>
@@ -8,22 +11,28 @@
 #include <QtCore/QEvent>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QLockFile>
+#include <QtCore/QHash>
+#include <QtCore/QPointer>
 #include <QtCore/QRandomGenerator>
-#include <QtCore/QSet>
-#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryFile>
+#include <QtCore/QTimer>
 
-#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <mutex>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Nuvra::Platform {
 
 namespace {
+
+// Links followed from a settings file's name before it counts as a loop, as the system counts.
+constexpr int MaxLinkSteps = 40;
+// How soon the store looks again for changes made while a group was left open.
+constexpr int LookAgainMs = 100;
+constexpr qint64 BytesPerMegabyte = qint64(1) << 20;
 
 // Values of types without an equality of their own compare by their stored form.
 bool sameValue(const QVariant& a, const QVariant& b)
@@ -59,19 +68,6 @@ const char* kindName(FileRefusal::Kind kind)
     }
 }
 
-// What a settings file at path is when it is there and no regular file; empty for a regular file
-// or none. A link is looked through, as the store's open would.
-const char* notARegularSettingsFile(const QString& path)
-{
-    struct stat info
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return nullptr;
-    const FileRefusal::Kind kind = KindOfMode(info.st_mode);
-    return kind == FileRefusal::None ? nullptr : kindName(kind);
-}
-
 // The folders of Qt's user and system stores, as a store of a name that has no files names them.
 QString storeFolder(QSettings::Scope scope)
 {
@@ -85,35 +81,180 @@ QString storeFolder(QSettings::Scope scope)
     return file.left(file.size() - tail.size());
 }
 
-// The folder of a stand-in store, owned by the store.
-class SessionFolder : public QObject
+// The name that path leads to through the links at its last part (path itself when it is no link,
+// or none is there); empty for a loop of links.
+QString resolveLinks(const QString& path)
 {
-public:
-    QTemporaryDir dir;
-};
-
-// The settings of the INI file at path, as far as they can be read, into values (over what is
-// there); false when it is no INI file.
-bool readIni(const QString& path, QMap<QString, QVariant>& values)
-{
-    const QSettings in(path, QSettings::IniFormat);
-    // Listing every key parses every section: only then has each format error been found.
-    for (const QString& key : in.allKeys())
-        values.insert(key, in.value(key));
-    return in.status() != QSettings::FormatError;
+    QString name = path;
+    for (int step = 0; step < MaxLinkSteps; ++step) {
+        const QFileInfo info(name);
+        if (!info.isSymLink())
+            return name;
+        const QString next = info.symLinkTarget();
+        if (next.isEmpty())
+            return QString();
+        name = QDir::cleanPath(next);
+    }
+    return QString();
 }
 
-// A private folder for the session's copy of the settings: the user's runtime folder is private to
-// the user and goes with the session.
-std::unique_ptr<QTemporaryDir> makeSessionFolder()
+// A name for the memory that holds a store's values: no resource has it, and its folder cannot
+// be made, so Qt's store neither reads nor writes anything there.
+QString memoryName()
 {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!runtime.isEmpty()) {
-        auto folder = std::make_unique<QTemporaryDir>(runtime + QLatin1String("/settings-XXXXXX"));
-        if (folder->isValid())
-            return folder;
+    static std::atomic<quint64> stores { 0 };
+    return QStringLiteral(":/nuvra-settings-memory/%1.conf").arg(stores.fetch_add(1));
+}
+
+// Each settings file and cause is said once a process: the log's line and the user's notice.
+struct Said
+{
+    std::mutex lock;
+    QSet<QString> lines;
+    QSet<QString> noticed; // files
+    QStringList notices; // not yet taken
+};
+
+Said& said()
+{
+    static Said board;
+    return board;
+}
+
+void sayOnce(const QString& line)
+{
+    Said& board = said();
+    {
+        const std::lock_guard guard(board.lock);
+        if (board.lines.contains(line))
+            return;
+        board.lines.insert(line);
     }
-    return std::make_unique<QTemporaryDir>();
+    qCritical("%s", qUtf8Printable(line));
+}
+
+void noticeOnce(const QString& file, const QString& text)
+{
+    Said& board = said();
+    const std::lock_guard guard(board.lock);
+    if (board.noticed.contains(file))
+        return;
+    board.noticed.insert(file);
+    board.notices << text;
+}
+
+// Says why the store's own file at path is not read; its store starts with the defaults and
+// keeps its changes for the session only.
+void sayOwnFileNotRead(const QString& path, const FileRefusal& refusal)
+{
+    const QString consequence = QStringLiteral("the program starts with the default settings, and changes to them "
+                                               "are not kept");
+    QString line;
+    QString notice;
+    if (refusal.isNotRegular()) {
+        line = QStringLiteral("The settings file %1 is %2 and is not opened: %3")
+                   .arg(path, QLatin1String(kindName(refusal.kind)), consequence);
+        notice = QCoreApplication::translate("SettingsStore",
+            "The settings file %1 is no regular file and was not read. The program runs with the default settings "
+            "and leaves the file as it is; changes made now are not kept.")
+                     .arg(path);
+    } else if (refusal.kind == FileRefusal::TooLarge) {
+        const qint64 megabytes = SettingsStore::MaxFileBytes / BytesPerMegabyte;
+        line = QStringLiteral("The settings file %1 is larger than %2 MB, far larger than any settings file the "
+                              "program writes, and is not read: %3")
+                   .arg(path)
+                   .arg(megabytes)
+                   .arg(consequence);
+        notice = QCoreApplication::translate("SettingsStore",
+            "The settings file %1 is larger than %2 MB, far larger than any the program writes, and was not read. "
+            "The program runs with the default settings and leaves the file as it is; changes made now are not "
+            "kept.")
+                     .arg(path)
+                     .arg(megabytes);
+    } else {
+        line = QStringLiteral("The settings file %1 cannot be read (%2) and is not read: %3")
+                   .arg(path, refusal.text, consequence);
+        notice = QCoreApplication::translate("SettingsStore",
+            "The settings file %1 could not be read (%2). The program runs with the default settings and leaves the "
+            "file as it is; changes made now are not kept.")
+                     .arg(path, refusal.text);
+    }
+    sayOnce(line);
+    noticeOnce(path, notice);
+}
+
+// Says why a file that the store falls back on is not read; the store goes on without it. An
+// unreadable one holds nothing, as for Qt's stores.
+void sayFallbackNotRead(const QString& path, const FileRefusal& refusal)
+{
+    if (refusal.isNotRegular())
+        sayOnce(QStringLiteral("The settings file %1 is %2 and is not read")
+                    .arg(path, QLatin1String(kindName(refusal.kind))));
+    else if (refusal.kind == FileRefusal::TooLarge)
+        sayOnce(QStringLiteral("The settings file %1 is larger than %2 MB and is not read")
+                    .arg(path)
+                    .arg(SettingsStore::MaxFileBytes / BytesPerMegabyte));
+}
+
+bool isMissing(const FileRefusal& refusal)
+{
+    return refusal.kind == FileRefusal::OpenFailed && refusal.error == ENOENT;
+}
+
+// The settings of files, the first over the later ones. The first file is read at `own` (its
+// name, or the file its link leads to); false when it is there and cannot be read, which `told`
+// says when set.
+bool readFiles(const QStringList& files, const QString& own, QMap<QString, QVariant>& values, bool told)
+{
+    for (qsizetype i = files.size() - 1; i >= 0; --i) {
+        QByteArray bytes;
+        FileRefusal refusal;
+        if (i == 0 && own.isEmpty()) {
+            refusal = { FileRefusal::OpenFailed, ELOOP, QStringLiteral("a loop of links") };
+        } else if (ReadRegularFile(i == 0 ? own : files[i], SettingsStore::MaxFileBytes, bytes, &refusal)) {
+            // A file that is no INI file is read as far as it goes; the writer says so.
+            ReadIniText(bytes, values);
+            continue;
+        }
+        if (isMissing(refusal))
+            continue;
+        if (i > 0) {
+            if (told)
+                sayFallbackNotRead(files[i], refusal);
+            continue;
+        }
+        if (told)
+            sayOwnFileNotRead(files[0], refusal);
+        values.clear();
+        return false;
+    }
+    return true;
+}
+
+// Writes bytes into a new file beside target, synced, and renames it over target with the mode
+// given; empty on success, else what failed.
+QString replaceFile(const QString& target, const QByteArray& bytes, mode_t mode)
+{
+    QTemporaryFile copy(target + QLatin1String(".XXXXXX"));
+    if (!copy.open())
+        return QStringLiteral("no temporary file can be made beside it");
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 written = copy.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return QStringLiteral("its copy cannot be written (%1)").arg(copy.errorString());
+        done += written;
+    }
+    if (!copy.flush())
+        return QStringLiteral("its copy cannot be written (%1)").arg(copy.errorString());
+    // A copy renamed before it reached the disk can leave an empty file after a crash. A file
+    // system that cannot sync counts as synced.
+    if (::fdatasync(copy.handle()) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP)
+        return QStringLiteral("its copy cannot be written (%1)").arg(qt_error_string(errno));
+    ::fchmod(copy.handle(), mode & 07777);
+    if (std::rename(QFile::encodeName(copy.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        return QStringLiteral("its copy cannot replace it");
+    copy.setAutoRemove(false);
+    return QString();
 }
 
 } // namespace
@@ -140,121 +281,75 @@ QStringList ApplicationSettingsFiles()
     return SettingsFiles(organisation, QCoreApplication::applicationName());
 }
 
-std::unique_ptr<QSettings> OpenUserSettings(const QString& organisation, const QString& application)
+QMap<QString, QVariant> ReadSettingsFiles(const QStringList& files)
 {
-    for (const QString& file : SettingsFiles(organisation, application)) {
-        const char* kind = notARegularSettingsFile(file);
-        if (!kind)
-            continue;
-        {
-            static std::mutex lock;
-            static QSet<QString> said;
-            const std::lock_guard<std::mutex> guard(lock);
-            if (!said.contains(file)) {
-                said.insert(file);
-                qCritical("The settings file %s is %s and is not opened: its settings keep their defaults, and "
-                          "changes to them are not kept",
-                    qUtf8Printable(file), kind);
-            }
-        }
-        // The stand-in's folder goes with it, after its last write.
-        auto* folder = new SessionFolder;
-        auto store
-            = std::make_unique<QSettings>(folder->dir.filePath(QStringLiteral("session.conf")), QSettings::IniFormat);
-        folder->setParent(store.get());
-        return store;
-    }
-    return std::make_unique<QSettings>(QSettings::UserScope, organisation, application);
+    QMap<QString, QVariant> values;
+    if (!files.isEmpty())
+        readFiles(files, resolveLinks(files[0]), values, false);
+    return values;
 }
 
-bool ApplicationSettingsFilesAreRegular()
+void SettingsStore::Changes::merge(Changes later)
 {
-    const QStringList files = ApplicationSettingsFiles();
-    return std::none_of(
-        files.begin(), files.end(), [](const QString& file) { return notARegularSettingsFile(file) != nullptr; });
+    for (const QString& key : later.removed) {
+        set.remove(key);
+        removed.insert(key);
+    }
+    for (auto it = later.set.cbegin(); it != later.set.cend(); ++it) {
+        removed.remove(it.key());
+        set.insert(it.key(), *it);
+    }
 }
 
 SettingsStore* SettingsStore::open(QObject* parent)
 {
-    const QStringList files = ApplicationSettingsFiles();
-    auto session = makeSessionFolder();
+    return openFiles(ApplicationSettingsFiles(), parent);
+}
+
+SettingsStore* SettingsStore::open(const QString& organisation, const QString& application, QObject* parent)
+{
+    return openFiles(SettingsFiles(organisation, application), parent);
+}
+
+SettingsStore* SettingsStore::openFiles(const QStringList& files, QObject* parent)
+{
+    const QString path = files.value(0);
+    // A link there now is the user's arrangement: the file it leads to is the store's.
+    const QString target = resolveLinks(path);
     QMap<QString, QVariant> values;
-    QString target = files.value(0);
-    // The least specific file first: each later one's settings take the place of the same keys.
-    for (qsizetype i = files.size() - 1; i >= 0; --i) {
-        QFile file;
-        FileRefusal refusal;
-        if (!OpenRegularFile(file, files[i], &refusal)) {
-            if (!refusal.isNotRegular())
-                continue; // none there, or unreadable: it holds nothing, as for Qt's stores
-            if (i > 0) {
-                qCritical(
-                    "The settings file %s is %s and is not read", qUtf8Printable(files[i]), kindName(refusal.kind));
-                continue;
-            }
-            qCritical("The settings file %s is %s and is not opened: the program starts with the default settings, "
-                      "and changes to them are not kept",
-                qUtf8Printable(files[i]), kindName(refusal.kind));
-            values.clear();
-            target.clear();
-            break;
-        }
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError || bytes.isEmpty())
-            continue;
-        // Qt reads INI text from files only.
-        QTemporaryFile copy;
-        if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush())
-            qCritical("The settings file %s is not read: no copy of it can be made", qUtf8Printable(files[i]));
-        else
-            readIni(copy.fileName(), values);
-    }
-    auto* store = new SettingsStore(std::move(session), target, parent);
+    const bool readable = readFiles(files, target, values, true);
+    auto* store = new SettingsStore(path, readable ? target : QString(), parent);
+    store->m_handedOver = values;
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         store->setValue(it.key(), *it);
-    store->start();
     return store;
 }
 
-SettingsStore::SettingsStore(std::unique_ptr<QTemporaryDir> session, const QString& target, QObject* parent)
-    : QSettings(session->filePath(QStringLiteral("session.conf")), QSettings::IniFormat, parent)
-    , m_session(std::move(session))
+SettingsStore::SettingsStore(const QString& path, const QString& target, QObject* parent)
+    : QSettings(memoryName(), QSettings::IniFormat, parent)
+    , m_path(path)
     , m_target(target)
 {
 }
 
-void SettingsStore::start()
-{
-    m_handedOver = ownValues();
-    m_look.setInterval(LookIntervalMs);
-    QObject::connect(&m_look, &QTimer::timeout, this, [this] { noticeChanges(); });
-    m_writer = std::thread([this] { writeLoop(); });
-}
-
 SettingsStore::~SettingsStore()
 {
-    m_look.stop();
     waitForWrites();
-    {
-        const std::lock_guard lock(m_lock);
-        m_stop = true;
-    }
-    m_wake.notify_all();
-    m_writer.join();
-    // Qt's store writes its copy once more when it goes, after the private folder has gone, which
-    // its write would make again: it writes here, emptied first, so that the write costs nothing.
-    clear();
-    if (m_session->isValid())
-        sync();
+}
+
+QStringList SettingsStore::takeNotices()
+{
+    Said& board = said();
+    const std::lock_guard guard(board.lock);
+    return std::exchange(board.notices, QStringList());
 }
 
 bool SettingsStore::event(QEvent* event)
 {
     if (event->type() == QEvent::UpdateRequest) {
-        // Qt's request to write the whole file here and now.
+        // Qt's request to write the file, once after the changes of a turn of the event loop. Its
+        // own write finds nowhere to go; it only readies the next request.
         noticeChanges();
-        m_look.start();
-        return true;
     }
     return QSettings::event(event);
 }
@@ -262,27 +357,32 @@ bool SettingsStore::event(QEvent* event)
 void SettingsStore::waitForWrites()
 {
     noticeChanges();
-    std::unique_lock lock(m_lock);
-    m_idle.wait(lock, [this] { return m_queue.empty() && !m_writing; });
+    {
+        // Changes a held lock kept back get one more try.
+        const std::lock_guard guard(m_lock);
+        if (!m_pending.isEmpty() && !m_posted) {
+            m_posted = true;
+            m_worker.post([this] { writePending(); });
+        }
+    }
+    m_worker.waitForIdle();
 }
 
-// The keys of the store's own file, with the changes not yet written (no system-wide values).
 QMap<QString, QVariant> SettingsStore::ownValues()
 {
-    const bool fallbacks = fallbacksEnabled();
-    setFallbacksEnabled(false);
     QMap<QString, QVariant> values;
     for (const QString& key : allKeys())
         values.insert(key, value(key));
-    setFallbacksEnabled(fallbacks);
     return values;
 }
 
 void SettingsStore::noticeChanges()
 {
-    // A group left open across the event loop would make the keys relative: look next time.
-    if (!group().isEmpty())
+    // A group left open across the event loop would make the keys relative: look again soon.
+    if (!group().isEmpty()) {
+        QTimer::singleShot(LookAgainMs, this, [this] { noticeChanges(); });
         return;
+    }
     const QMap<QString, QVariant> now = ownValues();
     Changes changes;
     for (auto it = now.cbegin(); it != now.cend(); ++it) {
@@ -292,129 +392,128 @@ void SettingsStore::noticeChanges()
     }
     for (auto it = m_handedOver.cbegin(); it != m_handedOver.cend(); ++it)
         if (!now.contains(it.key()))
-            changes.removed << it.key();
-    if (changes.set.isEmpty() && changes.removed.isEmpty())
+            changes.removed.insert(it.key());
+    if (changes.isEmpty())
         return;
     m_handedOver = now;
     if (m_target.isEmpty())
-        return; // a stand-in's changes are not kept
-    changes.path = m_target;
-    {
-        const std::lock_guard lock(m_lock);
-        m_queue.push_back(std::move(changes));
+        return; // a file that was not read is not written
+    const std::lock_guard guard(m_lock);
+    m_pending.merge(std::move(changes));
+    if (!m_posted) {
+        m_posted = true;
+        m_worker.post([this] { writePending(); });
     }
-    m_wake.notify_one();
 }
 
-void SettingsStore::writeLoop()
+void SettingsStore::writePending()
 {
-    for (;;) {
-        Changes changes;
-        {
-            std::unique_lock lock(m_lock);
-            m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
-            if (m_queue.empty())
-                return;
-            // Everything queued goes into one write, the later change of a key winning.
-            changes = std::move(m_queue.front());
-            m_queue.pop_front();
-            for (; !m_queue.empty(); m_queue.pop_front()) {
-                const Changes& later = m_queue.front();
-                for (const QString& key : later.removed) {
-                    changes.set.remove(key);
-                    changes.removed << key;
-                }
-                for (auto it = later.set.cbegin(); it != later.set.cend(); ++it) {
-                    changes.removed.removeAll(it.key());
-                    changes.set.insert(it.key(), *it);
-                }
-            }
-            m_writing = true;
-        }
-        write(changes);
-        {
-            const std::lock_guard lock(m_lock);
-            m_writing = false;
-        }
-        m_idle.notify_all();
+    Changes changes;
+    {
+        const std::lock_guard guard(m_lock);
+        changes = std::exchange(m_pending, Changes());
+        m_posted = false;
     }
+    if (write(changes))
+        return;
+    // Kept for the next write, under what was noticed meanwhile.
+    const std::lock_guard guard(m_lock);
+    changes.merge(std::exchange(m_pending, Changes()));
+    m_pending = std::move(changes);
 }
 
 // Under the lock file of Qt's stores: the file as it is now, with the changes applied, through a
-// copy in the same folder that replaces it at once. On any failure the file stays as it was.
-void SettingsStore::write(const Changes& changes)
+// synced copy beside it that replaces it at once. On any failure the file stays as it was. False
+// when the changes are worth another try (the lock was held).
+bool SettingsStore::write(const Changes& changes)
 {
-    const QFileInfo info(changes.path);
-    // Each cause is said once until a write succeeds again: the writer runs every second.
+    // Each cause is said once until a write succeeds again.
     const auto tell = [&](const QString& text) {
         if (m_told.contains(text))
             return;
         m_told.insert(text);
         qCritical("%s", qUtf8Printable(text));
     };
-    const auto fail = [&](const char* what) {
-        tell(QStringLiteral("The settings file %1 was not written: %2").arg(changes.path, QString::fromLatin1(what)));
+    const auto fail = [&](const QString& what) {
+        tell(QStringLiteral("The settings file %1 was not written: %2").arg(m_path, what));
+        return true;
     };
-    if (!QDir().mkpath(info.absolutePath()))
-        return fail("its folder cannot be made");
-    QLockFile lock(changes.path + QLatin1String(".lock"));
-    if (!lock.lock())
-        return fail("its lock file cannot be taken");
-    // A pipe or a link put in the file's place meanwhile is neither waited for, nor followed, nor
+    // A link put in the file's place meanwhile, or one that leads elsewhere now, is not followed.
+    if (resolveLinks(m_path) != m_target) {
+        if (QFileInfo(m_path).isSymLink())
+            return fail(QStringLiteral("it is a link, which is not followed; it is left as it was"));
+        return fail(QStringLiteral("it is no longer the link it was at the start; it is left as it was"));
+    }
+    if (!QDir().mkpath(QFileInfo(m_target).absolutePath()))
+        return fail(QStringLiteral("its folder cannot be made"));
+    LockFile lock(m_target + QLatin1String(".lock"));
+    switch (lock.take(LockWaitMs)) {
+    case LockFile::Taken:
+        break;
+    case LockFile::NotRegular:
+        return fail(QStringLiteral("its lock file %1.lock is no regular file; it is left as it was").arg(m_target));
+    case LockFile::Held:
+        fail(QStringLiteral("its lock file %1.lock is held by another program").arg(m_target));
+        return false;
+    case LockFile::Failed:
+        return fail(QStringLiteral("its lock file cannot be taken (%1)").arg(lock.errorText()));
+    }
+    // A pipe or a link put at the target meanwhile is neither waited for, nor followed, nor
     // replaced.
     QFile current;
     FileRefusal refusal;
-    const bool exists = OpenRegularFile(current, changes.path, &refusal, FileLinks::Refuse);
+    const bool exists = OpenRegularFile(current, m_target, &refusal, FileLinks::Refuse);
     if (!exists && refusal.kind == FileRefusal::OpenFailed && refusal.error == ELOOP)
-        return fail("it is a link, which is not followed; it is left as it was");
+        return fail(QStringLiteral("it is a link, which is not followed; it is left as it was"));
     if (!exists && refusal.isNotRegular())
-        return fail("it is no regular file; it is left as it was");
-    if (!exists && !(refusal.kind == FileRefusal::OpenFailed && refusal.error == ENOENT))
-        return fail("it cannot be read");
-    QTemporaryFile copy(info.absoluteFilePath() + QLatin1String(".XXXXXX"));
-    if (!copy.open())
-        return fail("no temporary file can be made beside it");
+        return fail(QStringLiteral("it is no regular file; it is left as it was"));
+    if (!exists && !isMissing(refusal))
+        return fail(QStringLiteral("it cannot be read"));
+    QMap<QString, QVariant> values;
+    bool ini = true;
+    mode_t mode = 0644;
     if (exists) {
-        const QByteArray bytes = current.readAll();
-        if (current.error() != QFileDevice::NoError)
-            return fail("it cannot be read");
-        if (copy.write(bytes) != bytes.size() || !copy.flush())
-            return fail("its copy cannot be written");
+        if (current.size() > MaxFileBytes)
+            return fail(QStringLiteral("it has grown larger than %1 MB; it is left as it was")
+                            .arg(MaxFileBytes / BytesPerMegabyte));
+        const QByteArray bytes = current.read(MaxFileBytes + 1);
+        if (current.error() != QFileDevice::NoError || bytes.size() > MaxFileBytes)
+            return fail(QStringLiteral("it cannot be read"));
+        ini = ReadIniText(bytes, values);
+        // The mode of the file that was read, not of whatever stands at its name now.
+        struct stat info
+        {
+        };
+        if (::fstat(current.handle(), &info) == 0)
+            mode = info.st_mode;
     }
-    copy.close();
-    // A file that is no INI file makes the status of every store on it a format error, which would
-    // hide a failed write: its settings are read apart and written into an empty copy.
-    QMap<QString, QVariant> readable;
-    const bool noIni = exists && !readIni(copy.fileName(), readable);
-    if (!noIni)
-        readable.clear();
-    if (noIni && !QFile::resize(copy.fileName(), 0))
-        return fail("its copy cannot be written");
-    {
-        QSettings out(copy.fileName(), QSettings::IniFormat);
-        for (auto it = readable.cbegin(); it != readable.cend(); ++it)
-            out.setValue(it.key(), *it);
-        for (const QString& key : changes.removed)
-            out.remove(key);
-        for (auto it = changes.set.cbegin(); it != changes.set.cend(); ++it)
-            out.setValue(it.key(), *it);
-        out.sync();
-        if (out.status() != QSettings::NoError)
-            return fail("its copy cannot be written");
-    }
-    if (noIni)
+    for (const QString& key : changes.removed)
+        values.remove(key);
+    for (auto it = changes.set.cbegin(); it != changes.set.cend(); ++it)
+        values.insert(it.key(), *it);
+    if (const QString failed = replaceFile(m_target, WriteIniText(values), mode); !failed.isEmpty())
+        return fail(failed);
+    if (!ini)
         tell(QStringLiteral("The settings file %1 is no INI file: it is written anew with the settings that could be "
                             "read from it")
-                 .arg(changes.path));
-    // The mode of the file that was read, not of whatever stands at its name now.
-    struct stat mode
-    {
-    };
-    if (exists && ::fstat(current.handle(), &mode) == 0)
-        ::chmod(QFile::encodeName(copy.fileName()).constData(), mode.st_mode & 07777);
-    if (std::rename(QFile::encodeName(copy.fileName()).constData(), QFile::encodeName(changes.path).constData()) != 0)
-        return fail("its copy cannot replace it");
+                 .arg(m_path));
     m_told.clear();
+    return true;
+}
+
+SettingsStore& UserSettings(const QString& organisation, const QString& application)
+{
+    RequireApplicationThread("A settings store");
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        qFatal("A settings store needs the application object");
+    // By the store's own file: tests point the user folder elsewhere between stores.
+    static QHash<QString, QPointer<SettingsStore>> stores;
+    const QString file = SettingsFiles(organisation, application).value(0);
+    QPointer<SettingsStore>& store = stores[file];
+    if (!store)
+        store = SettingsStore::open(organisation, application, app);
+    return *store;
 }
 
 } // namespace Nuvra::Platform

@@ -1,48 +1,40 @@
 #pragma once
 
-// A QSettings store whose changes reach its file on a thread of its own, and only through that
-// thread's checked write.
+// The store of every settings file of the program: the application's own, the maker-wide one and
+// the services' stores. Each is a QSettings whose values live in memory only; the files themselves
+// are read once, when the store is made, and written only by the store's checked writer.
 //
-// Qt's store writes its whole file one event-loop turn after a change, on the thread that owns it,
-// through a lock file and a temporary file that it flushes to the disk (two fdatasync calls): on a
-// busy disk that holds the window for most of a second, in the middle of a load or a save. It also
-// opens whatever stands at the file's name when it writes (a named pipe holds that open for ever)
-// and writes through a link to the link's target. So Qt's store here works on a copy of the
-// settings in a private folder of the session: the files themselves are read once, at the start,
-// through an open that takes regular files only, and the copy holds their settings (the
-// application's own file over the organisation's and the system's). The owning thread only notices
-// the changes and copies the values that changed; the writer thread applies them to a copy of the
-// file, under the lock file that Qt's stores take, and renames the copy over the file, so that what
-// another program changed meanwhile in other keys is kept. QSettings::sync() and the store's end
-// write nothing but the session's copy; another QSettings on the same file sees a change once the
-// writer has written it, so readers on the owning thread read the store itself.
+// Qt's store opens whatever stands at a file's name whenever it reads or writes (a named pipe
+// holds that open for ever), writes through a link to the link's target, waits without end for its
+// lock file and writes its whole file on the thread that owns it. So no Qt store is ever made on a
+// settings file here. The files are read through an open that takes regular files only and parsed
+// in memory by Qt's own INI reader (initext.h), the application's file over the maker's and the
+// system's, so they read exactly as before. The owning thread notices the keys that changed once
+// after each turn of its event loop that changed any (Qt asks the store to write then) and hands
+// them to a worker thread (serialworker.h); the worker applies them to the file as it is on the
+// disk then, under the lock file of Qt's stores (waited for a bounded time, lockfile.h), so that
+// what another program changed meanwhile in other keys is kept, and renames a synced copy over
+// the file. An idle store costs nothing, whatever the size of its file.
 //
-// Reads and writes of the store stay on its thread and see every change at once, as with Qt's
-// store. Qt asks for a write once only until the store writes itself, so after the first change the
-// store looks for changes every second. When it is destroyed it hands over the last changes and
-// waits for the writer.
-//
-// Only regular files are opened: a named pipe in a settings file's place would hold the start for
-// ever in its open. When the store's own file is no regular file, the store starts with the
-// defaults and keeps its changes for the session only; a file it falls back on that is no regular
-// file is not read. Either is said once. A file that is no INI file is read as far as it goes, said
-// once, and written anew with what could be read. The writer follows no link and waits on no pipe
-// that takes the file's place while the program runs: it leaves such a node as it was and says so
-// once. fileName() names the session's copy, filePath() the file.
+// A settings file that is a link when the store is made is the user's arrangement: the file it
+// leads to is read and written (resolved once, then). A link or any other node that takes the
+// place of the file, or a link that leads elsewhere, while the program runs is neither followed
+// nor waited for: the writer leaves it as it was and says so once. A file the store could not read
+// (no regular file, unreadable, far larger than any settings file the program writes) is never
+// written: the store starts with the defaults, keeps its changes for the session only, and says so
+// once in the log and once to the user (takeNotices). A file that is no INI file is read as far as
+// it goes, said once, and written anew with what could be read.
 
 #include <QtCore/QMap>
 #include <QtCore/QSet>
 #include <QtCore/QSettings>
 #include <QtCore/QStringList>
-#include <QtCore/QTemporaryDir>
-#include <QtCore/QTimer>
 #include <QtCore/QVariant>
 
-#include <condition_variable>
-#include <deque>
+#include "platform/serialworker.h"
+
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace Nuvra::Platform {
 
@@ -51,29 +43,35 @@ namespace Nuvra::Platform {
 QStringList SettingsFiles(const QString& organisation, const QString& application);
 // The same for the application's organisation and name.
 QStringList ApplicationSettingsFiles();
-// A store of organisation and application in user scope. When a file it would read is no regular
-// file, a store of this session's own stands in for it (defaults, changes not kept), and that is
-// said once a file: opening a named pipe would wait for ever.
-std::unique_ptr<QSettings> OpenUserSettings(const QString& organisation, const QString& application = QString());
-// Whether each of those files is a regular file or missing, so that a store made on them reads
-// without waiting (a named pipe would hold the open for ever).
-bool ApplicationSettingsFilesAreRegular();
+// The settings of files as a store on them reads them (each through the checked open, the first
+// over the later ones), for readers off the owning thread. Any thread.
+QMap<QString, QVariant> ReadSettingsFiles(const QStringList& files);
 
 class SettingsStore : public QSettings
 {
 public:
-    // The store named by the application's organisation and name, in user scope, or the store
-    // that stands in for it when one of its files is no regular file.
+    // The store named by the application's organisation and name, in user scope.
     static SettingsStore* open(QObject* parent = nullptr);
+    // The store of organisation and application (empty: the organisation's own) in user scope.
+    static SettingsStore* open(const QString& organisation, const QString& application, QObject* parent);
+    // Hands over the last changes and waits for the writer (bounded by its lock's wait).
     ~SettingsStore() override;
 
     // Hands over the changes not yet noticed and waits until the writer has put everything in the
     // file. Owning thread only.
     void waitForWrites();
-    // The file the store's changes are written to; empty for a store whose changes are not kept.
+    // The file the store's changes are written to (a link's target when the file was a link at
+    // the start); empty for a store whose changes are not kept.
     QString filePath() const { return m_target; }
 
-    static constexpr int LookIntervalMs = 1000;
+    // What the user is to be told about the settings files that could not be read, each file once
+    // per process, and not yet taken. Any thread.
+    static QStringList takeNotices();
+
+    // Far more than any settings file the program writes; a larger one is not read.
+    static constexpr qint64 MaxFileBytes = qint64(32) << 20;
+    // How long a write waits for a lock file that another process holds.
+    static constexpr int LockWaitMs = 3000;
 
 protected:
     bool event(QEvent* event) override;
@@ -81,34 +79,37 @@ protected:
 private:
     struct Changes
     {
-        QString path;
         QMap<QString, QVariant> set;
-        QStringList removed;
+        QSet<QString> removed;
+        bool isEmpty() const { return set.isEmpty() && removed.isEmpty(); }
+        // Adds later changes, which win.
+        void merge(Changes later);
     };
 
-    // A store on the session's copy in `session`, whose changes go to `target` (none when empty).
-    SettingsStore(std::unique_ptr<QTemporaryDir> session, const QString& target, QObject* parent);
-    void start();
+    SettingsStore(const QString& path, const QString& target, QObject* parent);
+    static SettingsStore* openFiles(const QStringList& files, QObject* parent);
 
     QMap<QString, QVariant> ownValues();
     void noticeChanges();
-    void writeLoop();
-    void write(const Changes& changes);
+    void writePending();
+    bool write(const Changes& changes);
 
-    // The private folder of the session's copy.
-    std::unique_ptr<QTemporaryDir> m_session;
-    QString m_target;
-    QTimer m_look;
+    QString m_path; // the store's own file, as named
+    QString m_target; // where its changes go: m_path, or the link's target at the start
     QMap<QString, QVariant> m_handedOver; // the file's keys as the writer will leave them
 
     std::mutex m_lock;
-    std::condition_variable m_wake;
-    std::condition_variable m_idle;
-    std::deque<Changes> m_queue; // under m_lock
-    bool m_writing = false; // under m_lock
-    bool m_stop = false; // under m_lock
-    QSet<QString> m_told; // the writer's own: what it said, each said once
-    std::thread m_writer;
+    Changes m_pending; // under m_lock: noticed, not yet written
+    bool m_posted = false; // under m_lock: a write of m_pending is queued
+    QSet<QString> m_told; // the writer's own: what it said, each said once until a write succeeds
+    // Last, so that its final write runs before the rest of the store goes.
+    SerialWorker m_worker;
 };
+
+// The store of organisation and application (empty: the organisation's own) in user scope: made
+// on first use as a child of the application object and kept until it goes, so that each file is
+// read once and only the store's writer writes it. Fatal without an application object or on
+// another thread.
+SettingsStore& UserSettings(const QString& organisation, const QString& application = QString());
 
 } // namespace Nuvra::Platform

@@ -43,8 +43,7 @@ Platform::SecretStore::Group storeGroup(const QSettings& settings, const QString
 PublishDialog::PublishDialog(QWidget* parent)
     : QDialog(parent, GUI::DialogWindowFlags)
     , imageBuffer(new QBuffer(&imageData))
-    , settingsStore(Platform::OpenUserSettings(AppVars::companyName(), QStringLiteral("Publish")))
-    , settings(*settingsStore)
+    , settings(Platform::UserSettings(AppVars::companyName(), QStringLiteral("Publish")))
 {
     ui = new Ui_publishui;
     ui->setupUi(this);

@@ -147,8 +147,7 @@ protected:
     QNetworkReply* currentReply = nullptr;
     PermaNetworkCookieJar* cookieJar = nullptr;
     Document::shared_ptr<Document::MetaData> metaData;
-    // The service's store; a stand-in when its file is no regular file.
-    std::unique_ptr<QSettings> settingsStore;
+    // The services' store, kept by the application for the whole run.
     QSettings& settings;
     QStringList serviceHosts;
     QString saveError;

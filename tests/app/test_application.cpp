@@ -2,6 +2,7 @@
 #include "app/shellwindow.h"
 #include "appapplication.h"
 #include "platform/locations.h"
+#include "platform/settingsstore.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -60,7 +61,10 @@ TEST(Application, IdentityAndIcon)
     EXPECT_EQ(app->applicationIcon().availableSizes().size(), 8);
     EXPECT_TRUE(NuvraApplication::multiResIcon(":/nothing/").isNull());
     EXPECT_EQ(app->arguments(), QStringList { "test_app" });
-    EXPECT_TRUE(app->settings().fileName().startsWith(Nuvra::Test::appTestHome().path()));
+    // The file that the store reads and writes; the store itself holds its values in memory.
+    const auto* store = dynamic_cast<const Nuvra::Platform::SettingsStore*>(&app->settings());
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(store->filePath().startsWith(Nuvra::Test::appTestHome().path())) << store->filePath().toStdString();
 }
 
 TEST(Application, DataFolderIsMadeUnderTheTemporaryHome)

@@ -19,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <future>
 #include <random>
 #include <thread>
 
@@ -212,7 +211,7 @@ TEST(ApplicationSettings, DISABLED_StartInChild)
 // Settings files that are no regular file, or no INI file, under a HOME of the test's own: the
 // start must not wait (a named pipe without a writer would hold an open for ever), the store
 // starts with what it can read, and the log says so in one line that names the cause.
-// The maker-wide store and the services' store are opened where a dialog opens: a named pipe in
+// The maker-wide store and the services' store are used where a dialog opens: a named pipe in
 // place of one of their files would hold that dialog's open for ever.
 TEST(UserSettings, AFileThatIsNoRegularFileIsNotOpenedAndSaidOnce)
 {
@@ -223,12 +222,16 @@ TEST(UserSettings, AFileThatIsNoRegularFileIsNotOpenedAndSaidOnce)
         const char* entry; // below the configuration folder
         bool pipe;
         const char* read; // the value read for Probe/Key
+        const char* line; // the one line of the log for a pipe
     } cases[] = {
-        { "the maker's file is a named pipe", "", "Maker.conf", true, "(none)" },
-        { "a service store's file is a named pipe", "Publish", "Maker/Publish.conf", true, "(none)" },
-        { "a service store's fallback is a named pipe", "Publish", "Maker.conf", true, "(none)" },
-        { "the maker's file is a regular file", "", "Maker.conf", false, "kept" },
-        { "a service store's file is a regular file", "Publish", "Maker/Publish.conf", false, "kept" },
+        { "the maker's file is a named pipe", "", "Maker.conf", true, "(none)", "is a named pipe and is not opened" },
+        { "a service store's file is a named pipe", "Publish", "Maker/Publish.conf", true, "(none)",
+            "is a named pipe and is not opened" },
+        // The store's own file is still read and written.
+        { "a service store's fallback is a named pipe", "Publish", "Maker.conf", true, "(none)",
+            "Maker.conf is a named pipe and is not read" },
+        { "the maker's file is a regular file", "", "Maker.conf", false, "kept", nullptr },
+        { "a service store's file is a regular file", "Publish", "Maker/Publish.conf", false, "kept", nullptr },
     };
     QTemporaryDir config;
     ASSERT_TRUE(config.isValid());
@@ -251,32 +254,25 @@ TEST(UserSettings, AFileThatIsNoRegularFileIsNotOpenedAndSaidOnce)
 
         Nuvra::Test::CriticalCapture critical;
         QStringList read;
+        // Every user of the store gets the one made first: its files are read once, and a pipe in
+        // their place is neither opened nor waited for.
+        Nuvra::Platform::SettingsStore* first = nullptr;
         for (int i = 0; i < 2; ++i) {
-            // Run apart, so that a store that waits on the pipe fails the case instead of the program.
-            std::promise<QString> value;
-            std::future<QString> future = value.get_future();
-            std::thread opener([&] {
-                const std::unique_ptr<QSettings> store
-                    = Nuvra::Platform::OpenUserSettings(QStringLiteral("Maker"), QLatin1String(c.application));
-                store->setValue("Changed", 1);
-                value.set_value(store->value("Probe/Key", "(none)").toString());
-            });
-            const bool ended = future.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
-            if (!ended) {
-                // Lets the waiting open go on, so that the thread can be joined.
-                const int writer = ::open(QFile::encodeName(entry).constData(), O_WRONLY | O_NONBLOCK);
-                if (writer >= 0)
-                    ::close(writer);
-            }
-            opener.join();
-            ASSERT_TRUE(ended) << "the store waited on the file";
-            read << future.get();
+            Nuvra::Platform::SettingsStore& store
+                = Nuvra::Platform::UserSettings(QStringLiteral("Maker"), QLatin1String(c.application));
+            if (!first)
+                first = &store;
+            EXPECT_EQ(&store, first);
+            store.setValue("Changed", 1);
+            read << store.value("Probe/Key", "(none)").toString();
         }
+        first->waitForWrites();
+        delete first;
         EXPECT_EQ(read, QStringList({ c.read, c.read }));
         EXPECT_EQ(Nuvra::Test::nodeOf(entry), planted);
         EXPECT_EQ(critical.count(), c.pipe ? 1 : 0) << critical.messages().join('\n').toStdString();
         if (c.pipe) {
-            EXPECT_TRUE(critical.contains("is a named pipe and is not opened"));
+            EXPECT_TRUE(critical.contains(QLatin1String(c.line))) << critical.messages().join('\n').toStdString();
         }
     }
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, before);

@@ -34,10 +34,10 @@ QSettings& appStore()
     return Platform::ApplicationSettings::store();
 }
 
-// The maker-wide store, made for one read or write.
-std::unique_ptr<QSettings> makerStore()
+// The maker-wide store.
+QSettings& makerStore()
 {
-    return Platform::OpenUserSettings(AppVars::companyName());
+    return Platform::UserSettings(AppVars::companyName());
 }
 
 void reportBadValue(const char* key, const QVariant& value)
@@ -163,7 +163,7 @@ OptionsUI::OptionsUI(QWidget* parent)
     f.sboxRecent->setSingleStep(RecentCountStep);
     f.sboxRecent->setValue(
         std::clamp(readInt(store, RecentCountKey, DefaultRecentCount), MinRecentCount, MaxRecentCount));
-    f.chkSystemDlg->setChecked(readBool(*makerStore(), SystemFileDialogKey, false));
+    f.chkSystemDlg->setChecked(readBool(makerStore(), SystemFileDialogKey, false));
     f.chkLockTopPanel->setChecked(readBool(store, LockPanelKey, true));
     const QString hints = readString(store, ShowHintsKey, QStringLiteral("right"));
     (hints == QLatin1String("right")         ? f.btnHintRight
@@ -233,7 +233,7 @@ void OptionsUI::on_btnOk_clicked()
     store.setValue(QLatin1String(PreviewSizeKey), f.previewSize->intValue());
     store.setValue(QLatin1String(PenAlphaKey), f.sliderOpacity->value() * 0.01);
     store.setValue(QLatin1String(RecentCountKey), f.sboxRecent->value());
-    makerStore()->setValue(QLatin1String(SystemFileDialogKey), f.chkSystemDlg->isChecked());
+    makerStore().setValue(QLatin1String(SystemFileDialogKey), f.chkSystemDlg->isChecked());
     store.setValue(QLatin1String(LockPanelKey), f.chkLockTopPanel->isChecked());
     store.setValue(QLatin1String(ShowHintsKey), hintsText(f));
     accept();

@@ -6,6 +6,7 @@
 #include "app/mainwindow/fileloadthread.h"
 #include "app/mainwindow/filesavethread.h"
 #include "app/mainwindow/screenplacement.h"
+#include "app/mainwindow/settingsnotice.h"
 #include "app/mainwindow/systemfiledialogs.h"
 #include "app/nuvraapplication.h"
 #include "dataview/imagewindow.h"
@@ -360,6 +361,7 @@ void PluginUI::showEvent(QShowEvent* e)
     m_firstShowDone = true;
     addRecentFile(QString());
     QTimer::singleShot(0, this, &PluginUI::initSetFilter0);
+    QTimer::singleShot(0, this, [this] { ShowSettingsNotices(this); });
 }
 
 void PluginUI::initSetFilter0()

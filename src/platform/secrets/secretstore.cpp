@@ -106,56 +106,27 @@ SecretStore::SecretStore(QObject* parent)
     : QObject(parent)
     , m_memory(std::make_unique<Memory>())
 {
-    // One worker keeps the calls in the order they were made.
-    m_thread = std::thread([this] { workLoop(); });
 }
 
-SecretStore::~SecretStore()
-{
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_stop = true;
-    }
-    m_wake.notify_all();
-    m_thread.join();
-}
-
-void SecretStore::workLoop()
-{
-    std::unique_lock<std::mutex> guard(m_lock);
-    for (;;) {
-        m_wake.wait(guard, [this] { return m_stop || !m_queue.empty(); });
-        if (m_queue.empty())
-            return;
-        auto [ticket, work] = std::move(m_queue.front());
-        m_queue.pop_front();
-        m_busy = true;
-        guard.unlock();
-        Result result = work();
-        guard.lock();
-        m_busy = false;
-        m_finished.emplace_back(ticket, std::move(result));
-        QMetaObject::invokeMethod(this, "deliverFinished", Qt::QueuedConnection);
-        if (m_queue.empty())
-            m_idle.notify_all();
-    }
-}
+SecretStore::~SecretStore() = default;
 
 void SecretStore::waitForIdle()
 {
-    std::unique_lock<std::mutex> guard(m_lock);
-    m_idle.wait(guard, [this] { return m_queue.empty() && !m_busy; });
+    m_worker.waitForIdle();
 }
 
 void SecretStore::run(std::function<Result()> work, QObject* context, Callback done)
 {
     const quint64 ticket = m_nextTicket++;
     m_pending.insert(ticket, Pending { context, context != nullptr, std::move(done) });
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_queue.emplace_back(ticket, std::move(work));
-    }
-    m_wake.notify_one();
+    m_worker.post([this, ticket, work = std::move(work)] {
+        Result result = work();
+        {
+            const std::lock_guard<std::mutex> guard(m_lock);
+            m_finished.emplace_back(ticket, std::move(result));
+        }
+        QMetaObject::invokeMethod(this, "deliverFinished", Qt::QueuedConnection);
+    });
 }
 
 void SecretStore::deliverFinished()

@@ -16,12 +16,13 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
-#include <condition_variable>
+
+#include "platform/serialworker.h"
+
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace Nuvra::Platform {
 
@@ -68,21 +69,13 @@ private:
 
     struct Memory;
     void run(std::function<Result()> work, QObject* context, Callback done);
-    void workLoop();
     // Hands the finished results to their callbacks (store's thread). Called by name, so that
     // the queued call is made inside Qt.
     Q_INVOKABLE void deliverFinished();
 
-    // The worker's queue and its results, under one lock, so that every hand-over between the
-    // threads is ordered by it.
+    // The worker's results, handed to the store's thread under this lock.
     std::mutex m_lock;
-    std::condition_variable m_wake;
-    std::condition_variable m_idle;
-    std::deque<std::pair<quint64, std::function<Result()>>> m_queue;
     std::deque<std::pair<quint64, Result>> m_finished;
-    bool m_busy = false;
-    bool m_stop = false;
-    std::thread m_thread;
     // The GUI-thread side of the calls in flight.
     struct Pending
     {
@@ -93,6 +86,9 @@ private:
     QHash<quint64, Pending> m_pending;
     quint64 m_nextTicket = 1;
     std::unique_ptr<Memory> m_memory; // touched by the worker only
+    // Last, so that it ends before what its calls use goes. One worker keeps the calls in the
+    // order they were made.
+    SerialWorker m_worker;
 };
 
 } // namespace Nuvra::Platform

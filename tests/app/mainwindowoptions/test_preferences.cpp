@@ -18,6 +18,7 @@
 #include "support/childrun.h"
 #include "support/criticalcapture.h"
 #include "support/loopgapmeter.h"
+#include "support/specialfiles.h"
 
 #include "support/testpaths.h"
 #include "ui_lentiko.h"
@@ -53,9 +54,10 @@ QSettings& appStore()
     return Platform::ApplicationSettings::store();
 }
 
-std::unique_ptr<QSettings> makerStore()
+// The program's maker-wide store: its writer puts its changes in the file on a thread of its own.
+Platform::SettingsStore& makerStore()
 {
-    return std::make_unique<QSettings>(QSettings::UserScope, AppVars::companyName());
+    return Platform::UserSettings(AppVars::companyName());
 }
 
 std::map<QString, QVariant> storedValues()
@@ -64,7 +66,7 @@ std::map<QString, QVariant> storedValues()
     for (const char* key : AppKeys)
         values[QString::fromLatin1(key)] = appStore().value(QLatin1String(key));
     values[QStringLiteral("maker/SystemFileDialog")]
-        = makerStore()->value(QLatin1String(OptionsUI::SystemFileDialogKey));
+        = makerStore().value(QLatin1String(OptionsUI::SystemFileDialogKey));
     return values;
 }
 
@@ -96,7 +98,7 @@ protected:
     {
         for (const char* key : AppKeys)
             appStore().remove(QLatin1String(key));
-        makerStore()->remove(QLatin1String(OptionsUI::SystemFileDialogKey));
+        makerStore().remove(QLatin1String(OptionsUI::SystemFileDialogKey));
     }
     // A new window on the stores as they are, as at the program's next start.
     bool startAnew(QSize size = QSize())
@@ -258,7 +260,7 @@ TEST_F(Preferences, DefaultThenCancelStoresNothingDefaultThenOkStoresTheDefaults
     };
     for (const auto& [key, value] : set)
         appStore().setValue(key, value);
-    makerStore()->setValue(QLatin1String(OptionsUI::SystemFileDialogKey), true);
+    makerStore().setValue(QLatin1String(OptionsUI::SystemFileDialogKey), true);
     const std::map<QString, QVariant> before = storedValues();
 
     for (const bool ok : { false, true }) {
@@ -384,7 +386,7 @@ TEST_F(Preferences, LockHintsPreviewSizeOpacityAndFileDialogsApplyAtOnce)
         EXPECT_EQ(lentiko->form()->previewSize->intValue(), c.previewSize);
         EXPECT_DOUBLE_EQ(window->dataUtils().m_StrokeOpacity, c.opacity * 0.01);
         EXPECT_EQ(systemFileDialogsChosen(), c.systemDialogs);
-        EXPECT_EQ(makerStore()->value(QLatin1String(OptionsUI::SystemFileDialogKey)).toBool(), c.systemDialogs);
+        EXPECT_EQ(makerStore().value(QLatin1String(OptionsUI::SystemFileDialogKey)).toBool(), c.systemDialogs);
     }
 }
 
@@ -589,6 +591,61 @@ TEST_F(Preferences, ScreenshotsInEnglishAndRussian)
         EXPECT_EQ(dialog.size().width() >= 420, true);
         screenshot(&dialog, (std::string("preferences_") + language).c_str());
         dialog.reject();
+    }
+}
+
+// A node put at the maker-wide file while Preferences is open: OK keeps the choice for the run and
+// leaves the node and what a link leads to as they were, and the file dialogs that ask for the
+// choice read it from the store, never from the file's name (a named pipe there would hold them).
+TEST_F(Preferences, OkOverANodePutAtTheMakersFileLeavesItAsItWas)
+{
+    enum Node { LinkToAFileOutside, NamedPipe };
+    const struct
+    {
+        const char* name;
+        Node node;
+        const char* line;
+    } cases[] = {
+        { "a link to a file outside the settings folder", LinkToAFileOutside,
+            "was not written: it is a link, which is not followed; it is left as it was" },
+        { "a named pipe", NamedPipe, "was not written: it is no regular file; it is left as it was" },
+    };
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString victim = elsewhere.filePath("victim.txt");
+    const QByteArray victimText = "The user's own text.\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Platform::SettingsStore& store = makerStore();
+        const QString file = store.filePath();
+        ASSERT_FALSE(file.isEmpty());
+        store.setValue(QLatin1String(OptionsUI::SystemFileDialogKey), false);
+        store.waitForWrites();
+        ASSERT_TRUE(QFileInfo(file).isFile());
+        {
+            QFile text(victim);
+            ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+            ASSERT_EQ(text.write(victimText), victimText.size());
+        }
+        Nuvra::Test::CriticalCapture critical;
+        ASSERT_TRUE(runPreferences([&](OptionsUI& dialog) {
+            ASSERT_TRUE(QFile::remove(file));
+            if (c.node == LinkToAFileOutside)
+                ASSERT_TRUE(QFile::link(victim, file));
+            else
+                ASSERT_TRUE(Nuvra::Test::makeFifo(file));
+            dialog.form().chkSystemDlg->setChecked(true);
+            dialog.form().btnOk->click();
+        }));
+        EXPECT_TRUE(systemFileDialogsChosen()) << "the choice holds for the run";
+        store.waitForWrites();
+        QFile text(victim);
+        ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+        EXPECT_EQ(text.readAll(), victimText) << "the link's target is unchanged";
+        EXPECT_EQ(QFileInfo(file).isSymLink(), c.node == LinkToAFileOutside) << "the node is left as it was";
+        EXPECT_TRUE(critical.contains(QLatin1String(c.line))) << critical.messages().join('\n').toStdString();
+        Nuvra::Test::releaseFifos({ file });
+        ASSERT_TRUE(QFile::remove(file));
     }
 }
 

@@ -1,0 +1,334 @@
+#include "platform/initext.h"
+
+#include <QtCore/QDataStream>
+#include <QtCore/QDateTime>
+#include <QtCore/QIODevice>
+#include <QtCore/QList>
+#include <QtCore/QPoint>
+#include <QtCore/QRect>
+#include <QtCore/QResource>
+#include <QtCore/QSettings>
+#include <QtCore/QSize>
+#include <QtCore/QStringEncoder>
+#include <QtCore/QStringList>
+#include <QtCore/QtEndian>
+
+#include <atomic>
+
+namespace Nuvra::Platform {
+
+namespace {
+
+// The resource format's version without modification times.
+constexpr quint32 ResourceVersion = 1;
+constexpr quint16 ResourceFolderFlag = 0x02;
+constexpr quint16 ResourceLanguageC = 1;
+constexpr int ResourceHeaderBytes = 20;
+const QString ResourceFileName = QStringLiteral("settings.ini");
+
+void appendBig32(QByteArray& out, quint32 value)
+{
+    char bytes[4];
+    qToBigEndian(value, bytes);
+    out.append(bytes, 4);
+}
+
+void appendBig16(QByteArray& out, quint16 value)
+{
+    char bytes[2];
+    qToBigEndian(value, bytes);
+    out.append(bytes, 2);
+}
+
+// The hash by which the resource tree finds a name.
+quint32 resourceNameHash(QStringView name)
+{
+    quint32 hash = 0;
+    for (const QChar c : name) {
+        hash = (hash << 4) + c.unicode();
+        hash ^= (hash & 0xf0000000) >> 23;
+        hash &= 0x0fffffff;
+    }
+    return hash;
+}
+
+// A resource tree of one folder holding one file with text: Qt's reader reads it from memory.
+QByteArray resourceOf(const QByteArray& text)
+{
+    QByteArray tree;
+    // The root folder: one child, node 1.
+    appendBig32(tree, 0);
+    appendBig16(tree, ResourceFolderFlag);
+    appendBig32(tree, 1);
+    appendBig32(tree, 1);
+    // The file: any territory, the C language, its data at offset 0.
+    appendBig32(tree, 0);
+    appendBig16(tree, 0);
+    appendBig16(tree, 0);
+    appendBig16(tree, ResourceLanguageC);
+    appendBig32(tree, 0);
+    QByteArray names;
+    appendBig16(names, quint16(ResourceFileName.size()));
+    appendBig32(names, resourceNameHash(ResourceFileName));
+    for (const QChar c : ResourceFileName)
+        appendBig16(names, c.unicode());
+    QByteArray out("qres");
+    appendBig32(out, ResourceVersion);
+    const quint32 treeAt = ResourceHeaderBytes;
+    const quint32 namesAt = treeAt + quint32(tree.size());
+    const quint32 dataAt = namesAt + quint32(names.size());
+    appendBig32(out, treeAt);
+    appendBig32(out, dataAt);
+    appendBig32(out, namesAt);
+    out += tree;
+    out += names;
+    appendBig32(out, quint32(text.size()));
+    out += text;
+    return out;
+}
+
+constexpr char HexDigits[] = "0123456789ABCDEF";
+
+void escapeKey(const QString& key, QByteArray& out)
+{
+    for (const QChar qc : key) {
+        const char16_t c = qc.unicode();
+        if (c == u'/') {
+            out += '\\';
+        } else if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'
+            || c == u'-' || c == u'.') {
+            out += char(c);
+        } else if (c <= 0xFF) {
+            out += '%';
+            out += HexDigits[c / 16];
+            out += HexDigits[c % 16];
+        } else {
+            out += "%U";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += HexDigits[(c >> shift) & 0xF];
+        }
+    }
+}
+
+bool isHexDigit(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// One value's text: quoted where it holds a separator or starts or ends with a space; text that
+// holds raw bytes (@ByteArray, @Variant, @DateTime) keeps each byte apart instead of UTF-8.
+void escapeString(const QString& text, QByteArray& out)
+{
+    const bool utf8 = !(text.startsWith(QLatin1String("@ByteArray(")) || text.startsWith(QLatin1String("@Variant("))
+        || text.startsWith(QLatin1String("@DateTime(")));
+    const qsizetype start = out.size();
+    bool quote = false;
+    bool hexBefore = false; // a \x escape that a following hex digit would extend
+    QStringEncoder encoder(QStringConverter::Utf8);
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c == u';' || c == u',' || c == u'=')
+            quote = true;
+        if (hexBefore && isHexDigit(c)) {
+            out += "\\x" + QByteArray::number(uint(c), 16);
+            continue;
+        }
+        hexBefore = false;
+        switch (c) {
+        case u'\0':
+            out += "\\0";
+            hexBefore = true;
+            break;
+        case u'\a':
+            out += "\\a";
+            break;
+        case u'\b':
+            out += "\\b";
+            break;
+        case u'\f':
+            out += "\\f";
+            break;
+        case u'\n':
+            out += "\\n";
+            break;
+        case u'\r':
+            out += "\\r";
+            break;
+        case u'\t':
+            out += "\\t";
+            break;
+        case u'\v':
+            out += "\\v";
+            break;
+        case u'"':
+        case u'\\':
+            out += '\\';
+            out += char(c);
+            break;
+        default:
+            if (c <= 0x1F || (c >= 0x7F && !utf8)) {
+                out += "\\x" + QByteArray::number(uint(c), 16);
+                hexBefore = true;
+            } else if (utf8) {
+                out += encoder.encode(QStringView(&qc, 1));
+            } else {
+                out += char(c);
+            }
+        }
+    }
+    if (quote || (start < out.size() && (out.at(start) == ' ' || out.back() == ' '))) {
+        out.insert(start, '"');
+        out += '"';
+    }
+}
+
+QString streamed(const QVariant& value, const char* prefix, QDataStream::Version version)
+{
+    QByteArray bytes;
+    {
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream.setVersion(version);
+        stream << value;
+    }
+    return QLatin1String(prefix) + QLatin1String(bytes.constData(), bytes.size()) + QLatin1Char(')');
+}
+
+QString valueText(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::UnknownType:
+        return QStringLiteral("@Invalid()");
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return QLatin1String("@ByteArray(") + QLatin1String(bytes.constData(), bytes.size()) + QLatin1Char(')');
+    }
+    case QMetaType::QKeySequence:
+    case QMetaType::QString:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+    case QMetaType::Float:
+    case QMetaType::Double: {
+        QString text = value.toString();
+        if (text.contains(QChar::Null))
+            return QLatin1String("@String(") + text + QLatin1Char(')');
+        if (text.startsWith(QLatin1Char('@')))
+            text.prepend(QLatin1Char('@'));
+        return text;
+    }
+    case QMetaType::QRect: {
+        const QRect r = value.toRect();
+        return QString::asprintf("@Rect(%d %d %d %d)", r.x(), r.y(), r.width(), r.height());
+    }
+    case QMetaType::QSize: {
+        const QSize s = value.toSize();
+        return QString::asprintf("@Size(%d %d)", s.width(), s.height());
+    }
+    case QMetaType::QPoint: {
+        const QPoint p = value.toPoint();
+        return QString::asprintf("@Point(%d %d)", p.x(), p.y());
+    }
+    case QMetaType::QDateTime:
+        return streamed(value, "@DateTime(", QDataStream::Qt_5_6);
+    default:
+        return streamed(value, "@Variant(", QDataStream::Qt_4_0);
+    }
+}
+
+void appendValue(const QVariant& value, QByteArray& out)
+{
+    const int type = value.metaType().id();
+    if (type != QMetaType::QStringList && !(type == QMetaType::QVariantList && value.toList().size() != 1)) {
+        escapeString(valueText(value), out);
+        return;
+    }
+    const QVariantList items = value.toList();
+    if (items.isEmpty()) {
+        // What an empty list reads back as.
+        out += "@Invalid()";
+        return;
+    }
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i != 0)
+            out += ", ";
+        escapeString(valueText(items[i]), out);
+    }
+}
+
+} // namespace
+
+bool ReadIniText(const QByteArray& text, QMap<QString, QVariant>& values)
+{
+    if (text.isEmpty())
+        return true;
+    // Each read gets a root of its own: Qt keeps what it read of a name for a later store on it.
+    static std::atomic<quint64> reads { 0 };
+    const QString root = QStringLiteral("/nuvra-settings-read/%1").arg(reads.fetch_add(1));
+    const QByteArray resource = resourceOf(text);
+    const auto* data = reinterpret_cast<const uchar*>(resource.constData());
+    if (!QResource::registerResource(data, root))
+        qFatal("In-memory settings text could not be lent to Qt's reader");
+    bool wellFormed = true;
+    {
+        const QSettings in(QLatin1Char(':') + root + QLatin1Char('/') + ResourceFileName, QSettings::IniFormat);
+        // Listing every key parses every section: only then has each format error been found.
+        for (const QString& key : in.allKeys()) {
+            // Qt's reader can list a key that its stores never hold (an empty part, as from a line
+            // "[a/b]" and a key of spaces): it takes the form a store's setValue would give it.
+            const QString normal = key.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
+            if (!normal.isEmpty())
+                values.insert(normal, in.value(key));
+        }
+        wellFormed = in.status() != QSettings::FormatError;
+    }
+    QResource::unregisterResource(data, root);
+    return wellFormed;
+}
+
+QByteArray WriteIniText(const QMap<QString, QVariant>& values)
+{
+    // Section name -> keys inside it, both in the order of their names; the keys without a group
+    // come first, under [General].
+    QMap<QString, QMap<QString, QVariant>> sections;
+    QMap<QString, QVariant> general;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
+        if (slash < 0)
+            general.insert(it.key(), *it);
+        else
+            sections[it.key().left(slash)].insert(it.key().mid(slash + 1), *it);
+    }
+    QByteArray out;
+    bool first = true;
+    const auto writeSection = [&](const QByteArray& header, const QMap<QString, QVariant>& keys) {
+        if (!first)
+            out += '\n';
+        first = false;
+        out += header;
+        out += '\n';
+        for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+            escapeKey(it.key(), out);
+            out += '=';
+            appendValue(*it, out);
+            out += '\n';
+        }
+    };
+    if (!general.isEmpty())
+        writeSection("[General]", general);
+    for (auto it = sections.cbegin(); it != sections.cend(); ++it) {
+        QByteArray name;
+        escapeKey(it.key(), name);
+        if (name.isEmpty())
+            name = "[]";
+        else if (name.compare("general", Qt::CaseInsensitive) == 0)
+            name = "[%General]";
+        else
+            name = '[' + name + ']';
+        writeSection(name, *it);
+    }
+    return out;
+}
+
+} // namespace Nuvra::Platform

@@ -1,0 +1,26 @@
+#pragma once
+
+// Settings in the INI text of Qt's INI store, read from and written to memory, so that a settings
+// file is opened only by the checked open and written only by the checked writer.
+//
+// The text is read by Qt's own INI reader (the bytes are lent to it as an in-memory resource, no
+// file is opened), so a file reads exactly as Qt's store reads it: the same sections, escapes,
+// lists and typed values. The text written is the one Qt's store writes for the same values: the
+// keys without a group in [General] first, then each group's section in the order of its name,
+// the keys of a section in the order of their names, with Qt's escapes.
+
+#include <QtCore/QByteArray>
+#include <QtCore/QMap>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+namespace Nuvra::Platform {
+
+// The settings of INI text, as far as they can be read, into values (over what is there); false
+// when the text is no INI text (a line that is no setting, an unclosed section). Any thread.
+bool ReadIniText(const QByteArray& text, QMap<QString, QVariant>& values);
+
+// The INI text of values (keys as QSettings keeps them: parts joined by '/').
+QByteArray WriteIniText(const QMap<QString, QVariant>& values);
+
+} // namespace Nuvra::Platform

@@ -1,0 +1,151 @@
+#include "platform/lockfile.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QList>
+#include <QtCore/QSysInfo>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <thread>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Nuvra::Platform {
+
+namespace {
+
+// More than a lock file ever holds.
+constexpr qsizetype MaxLockBytes = 4096;
+
+QByteArray lockText()
+{
+    return QByteArray::number(qint64(::getpid())) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n'
+        + QSysInfo::machineHostName().toUtf8() + '\n';
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+} // namespace
+
+LockFile::LockFile(QString path)
+    : m_path(std::move(path))
+{
+}
+
+LockFile::~LockFile()
+{
+    if (m_fd < 0)
+        return;
+    // Only the file this lock made goes: one that took its place is someone else's.
+    struct stat own
+    {
+    }, named {};
+    const QByteArray name = QFile::encodeName(m_path);
+    if (::fstat(m_fd, &own) == 0 && ::lstat(name.constData(), &named) == 0 && own.st_dev == named.st_dev
+        && own.st_ino == named.st_ino)
+        ::unlink(name.constData());
+    ::close(m_fd);
+}
+
+LockFile::Outcome LockFile::take(int waitMs)
+{
+    const QByteArray name = QFile::encodeName(m_path);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        // Exclusive creation opens no node that is there, a link included.
+        const int fd
+            = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            m_fd = fd;
+            // Qt's lock files also hold a lock on the descriptor while they live.
+            ::flock(fd, LOCK_EX | LOCK_NB);
+            if (!writeAll(fd, lockText())) {
+                m_error = QString::fromLocal8Bit(std::strerror(errno));
+                return Failed;
+            }
+            return Taken;
+        }
+        if (errno != EEXIST) {
+            m_error = QString::fromLocal8Bit(std::strerror(errno));
+            return Failed;
+        }
+        switch (look()) {
+        case NoRegularFile:
+            return NotRegular;
+        case Stale:
+            ::unlink(name.constData());
+            continue;
+        case Gone:
+            continue;
+        case Live:
+            break;
+        }
+        if (waited.elapsed() >= waitMs)
+            return Held;
+        std::this_thread::sleep_for(std::chrono::milliseconds(RetryMs));
+    }
+}
+
+// What stands at the lock's name, opened without blocking and without following a link.
+LockFile::Found LockFile::look() const
+{
+    const QByteArray name = QFile::encodeName(m_path);
+    struct stat named
+    {
+    };
+    if (::lstat(name.constData(), &named) != 0)
+        return errno == ENOENT ? Gone : NoRegularFile;
+    if (!S_ISREG(named.st_mode))
+        return NoRegularFile;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? Gone : (errno == ELOOP ? NoRegularFile : Live);
+    struct stat opened
+    {
+    };
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_ino != named.st_ino) {
+        ::close(fd);
+        return S_ISREG(opened.st_mode) ? Gone : NoRegularFile;
+    }
+    QByteArray text(MaxLockBytes, '\0');
+    const ssize_t got = ::read(fd, text.data(), size_t(text.size()));
+    text.truncate(got > 0 ? got : 0);
+    // A holder that ended took its descriptor's lock with it.
+    const bool unlocked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (unlocked)
+        ::flock(fd, LOCK_UN);
+    ::close(fd);
+    const QList<QByteArray> lines = text.split('\n');
+    bool isNumber = false;
+    const qint64 pid = lines.value(0).toLongLong(&isNumber);
+    const bool sameHost = lines.value(2) == QSysInfo::machineHostName().toUtf8();
+    if (isNumber && pid > 0 && sameHost && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+        return Stale;
+    const qint64 ageMs = (qint64(std::time(nullptr)) - qint64(named.st_mtime)) * 1000;
+    if (unlocked && ageMs > StaleMs)
+        return Stale;
+    return Live;
+}
+
+} // namespace Nuvra::Platform
