@@ -1,7 +1,7 @@
 // The settings store at the start and at rest, on files of three sizes: an ordinary one (a few
-// hundred keys), one of about 30 MB of keys (just under what the store reads), and a sparse file of
+// hundred keys), one of keys 1 MB short of what the store reads, and a sparse file of
 // 2 GB (far larger than any the program writes: refused unread). Rows: the time to make the store
-// (`start_ms`), the growth of the process's peak memory while it is made (`peak_growth_mb`), the
+// (`start_ms`), the heap the store holds while it lives (`memory_mb`), the
 // processor time of a second of idle event loop with the store alive (`idle_cpu_ms`), and the
 // owning thread's time to notice one change (`change_ms`, the whole store compared once).
 // No peer: these are the program's own limits.
@@ -19,13 +19,14 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <malloc.h>
 #include <memory>
 
 namespace {
 
 enum FileKind { Ordinary, NearTheLimit, SparseHuge };
 constexpr int OrdinaryKeys = 400;
-constexpr qint64 NearTheLimitBytes = qint64(30) << 20;
+constexpr qint64 NearTheLimitBytes = Nuvra::Platform::SettingsStore::MaxFileBytes - (qint64(1) << 20);
 constexpr qint64 SparseBytes = qint64(2) << 30;
 constexpr int IdleMs = 1000;
 
@@ -79,23 +80,11 @@ double cpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-// The peak resident size since the last reset, in MB.
-double peakMb()
+// The heap in use by the process, in MB: what the store holds while it lives, whatever an earlier
+// pass freed for reuse.
+double heapMb()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
-void resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
+    return double(mallinfo2().uordblks) / double(1 << 20);
 }
 
 void BM_SettingsStore(benchmark::State& state)
@@ -105,13 +94,12 @@ void BM_SettingsStore(benchmark::State& state)
     const auto home = homeWith(kind);
     double startMs = 0, growthMb = 0, idleMs = 0, changeMs = 0;
     for (auto _ : state) {
-        resetPeak();
-        const double before = peakMb();
+        const double before = heapMb();
         QElapsedTimer clock;
         clock.start();
         std::unique_ptr<Nuvra::Platform::SettingsStore> store(Nuvra::Platform::SettingsStore::open());
         startMs = double(clock.nsecsElapsed()) / 1e6;
-        growthMb = peakMb() - before;
+        growthMb = heapMb() - before;
         // The store's own first look, then a second of rest.
         QCoreApplication::processEvents();
         QEventLoop rest;
@@ -128,10 +116,12 @@ void BM_SettingsStore(benchmark::State& state)
         store->remove(QStringLiteral("Probe/Changed"));
     }
     state.counters["start_ms"] = startMs;
-    state.counters["peak_growth_mb"] = growthMb;
+    state.counters["memory_mb"] = growthMb;
     state.counters["idle_cpu_ms"] = idleMs;
     state.counters["change_ms"] = changeMs;
-    state.SetLabel(kind == Ordinary ? "ordinary" : kind == NearTheLimit ? "30 MB of keys" : "2 GB sparse");
+    state.SetLabel(kind == Ordinary ? "ordinary"
+            : kind == NearTheLimit  ? "keys 1 MB short of the limit"
+                                    : "2 GB sparse");
 }
 BENCHMARK(BM_SettingsStore)
     ->Arg(Ordinary)

@@ -69,7 +69,7 @@ public:
     static QStringList takeNotices();
 
     // Far more than any settings file the program writes; a larger one is not read.
-    static constexpr qint64 MaxFileBytes = qint64(32) << 20;
+    static constexpr qint64 MaxFileBytes = qint64(16) << 20;
     // How long a write waits for a lock file that another process holds.
     static constexpr int LockWaitMs = 3000;
 
