@@ -33,9 +33,12 @@ QString translated(const char* text)
     return QCoreApplication::translate("Nuvra::Publish", text);
 }
 
-Platform::SecretStore::Group storeGroup(const QSettings& settings, const QString& group)
+// The services' store: its settings file and the credential store's entries bear these names.
+const QString PublishApplication = QStringLiteral("Publish");
+
+Platform::SecretStore::Group storeGroup(const QSettings&, const QString& group)
 {
-    return { settings.organizationName(), settings.applicationName(), group };
+    return { AppVars::companyName(), PublishApplication, group };
 }
 
 } // namespace
@@ -43,7 +46,7 @@ Platform::SecretStore::Group storeGroup(const QSettings& settings, const QString
 PublishDialog::PublishDialog(QWidget* parent)
     : QDialog(parent, GUI::DialogWindowFlags)
     , imageBuffer(new QBuffer(&imageData))
-    , settings(Platform::UserSettings(AppVars::companyName(), QStringLiteral("Publish")))
+    , settings(Platform::UserSettings(AppVars::companyName(), PublishApplication))
 {
     ui = new Ui_publishui;
     ui->setupUi(this);

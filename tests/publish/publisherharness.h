@@ -15,8 +15,10 @@
 #include "platform/secrets/secretstore.h"
 #include "support/testpaths.h"
 
+#include "platform/settingsstore.h"
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
+
 #include <QtCore/QSettings>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
@@ -27,15 +29,16 @@
 
 namespace test_publish_support {
 
-inline QSettings publishSettings()
+// The program's store of the services (its file is read once, when the store is made).
+inline QSettings& publishSettings()
 {
-    return QSettings(QSettings::UserScope, QStringLiteral("NUVRA"), QStringLiteral("Publish"));
+    return Nuvra::Platform::UserSettings(QStringLiteral("NUVRA"), QStringLiteral("Publish"));
 }
 
 // The service's endpoints and keys; every earlier value of the service is dropped first.
 inline void configureService(const QString& service, const QMap<QString, QString>& values)
 {
-    QSettings settings(QSettings::UserScope, QStringLiteral("NUVRA"), QStringLiteral("Publish"));
+    QSettings& settings = publishSettings();
     settings.remove(service);
     settings.remove(QStringLiteral("Services/") + service);
     for (auto it = values.begin(); it != values.end(); ++it)

@@ -7,6 +7,7 @@
 #include "../mockservice.h"
 
 #include "platform/secrets/secretstore.h"
+#include "platform/settingsstore.h"
 #include "publish/publishdialog.h"
 #include "support/guiapplication.h"
 #include "support/privatebus.h"
@@ -43,7 +44,7 @@ inline void forgetService(const QString& group)
 {
     Nuvra::Platform::SecretStore::instance().remove(
         { QStringLiteral("NUVRA"), QStringLiteral("Publish"), group }, QString(), nullptr, nullptr);
-    QSettings settings(QSettings::UserScope, QStringLiteral("NUVRA"), QStringLiteral("Publish"));
+    QSettings& settings = Nuvra::Platform::UserSettings(QStringLiteral("NUVRA"), QStringLiteral("Publish"));
     settings.remove(group);
     settings.sync();
     settle();
