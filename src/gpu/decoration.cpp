@@ -19,6 +19,19 @@ int floorTo(int v, int step)
     return v >= 0 ? v / step * step : -((-v + step - 1) / step) * step;
 }
 
+// What a line between the points may touch (its width, the half-pixel bias and the rounding of the
+// rasteriser), widened to the decorations' grid.
+RectT<int> lineArea(const PointT<float>& a, const PointT<float>& b, double width, int align)
+{
+    const int margin = int(std::ceil(std::max(width, 1.0) / 2)) + 1;
+    const int left = int(std::floor(std::min(a.x, b.x))) - margin;
+    const int top = int(std::floor(std::min(a.y, b.y))) - margin;
+    const int right = int(std::ceil(std::max(a.x, b.x))) + margin + 1;
+    const int bottom = int(std::ceil(std::max(a.y, b.y))) + margin + 1;
+    return RectT<int>(floorTo(left, align), floorTo(top, align), floorTo(right + align - 1, align),
+        floorTo(bottom + align - 1, align));
+}
+
 RectT<double> mappedBounds(const RectT<double>& b, const tAffineTransform<double>& t)
 {
     const PointT<double> c[4]
@@ -57,7 +70,7 @@ void Decoration::BeginConstruct(DrawEffect effect, float opacity, bool visible, 
     m_lineWidth = 1.0;
     m_transform = tAffineTransform<double>();
     m_localBounds = RectT<double>();
-    m_flags = (m_flags & FlagConnected) | FlagConstructing | FlagBoundsStale | FlagShapesStale
+    m_flags = (m_flags & FlagConnected) | FlagConstructing | FlagBoundsStale | FlagShapesStale | FlagChanged
         | (visible ? FlagVisible : 0u);
 }
 
@@ -207,6 +220,7 @@ void Decoration::UpdatePie(
 void Decoration::EndUpdate()
 {
     m_flags &= ~unsigned(FlagBatch);
+    m_flags |= FlagChanged;
     if (m_flags & FlagVisible)
         CalcDrawable();
     if (m_flags & FlagBoundsStale)
@@ -225,7 +239,7 @@ void Decoration::SetVisible(bool visible)
     } else {
         m_flags &= ~unsigned(FlagVisible | FlagDrawable);
     }
-    m_flags |= FlagBoundsStale;
+    m_flags |= FlagBoundsStale | FlagChanged;
     if ((m_flags & FlagConnected) && !(m_flags & FlagBatch))
         Q_EMIT Repaint(true);
 }
@@ -254,6 +268,7 @@ void Decoration::SetClipperItem(GPU::ClipperItem* clipper)
 
 void Decoration::ClipperItemUpdated()
 {
+    m_flags |= FlagChanged;
     if ((m_flags & FlagConnected) && !(m_flags & (FlagConstructing | FlagBatch)))
         Q_EMIT Repaint(true);
 }
@@ -348,13 +363,27 @@ bool Decoration::AddDirtyBackgroundGPU(
             fresh = RectT<int>(floorTo(c.left, DirtyAlign), floorTo(c.top, DirtyAlign),
                 floorTo(int(std::ceil(s.right)) + DirtyAlign, DirtyAlign),
                 floorTo(int(std::ceil(s.bottom)) + DirtyAlign, DirtyAlign));
+            for (const auto& shape : m_shapes)
+                if (shape->drawEffect() == EffectSelectionOutline)
+                    ++animatedCount;
+        }
+        const std::uint64_t tick = view ? view->AnimationTicks() : m_lastTick;
+        const bool moved = tick != m_lastTick;
+        m_lastTick = tick;
+        // Drawn as it is and where it was: only the marching outlines change with a tick, and the
+        // rest is drawn again only where other items repaint. A clipped decoration keeps to its
+        // whole area, which its clipper is tested against.
+        if (!(m_flags & (FlagChanged | FlagShapesStale)) && !m_clipper && !fresh.isEmpty() && fresh == m_lastRect) {
+            if (moved)
+                AddAnimatedAreas(region, viewRect);
+            return true;
+        }
+        m_flags &= ~unsigned(FlagChanged);
+        if (!fresh.isEmpty()) {
             if (m_lastRect.isEmpty())
                 m_lastRect = fresh;
             else
                 m_lastRect |= fresh;
-            for (const auto& shape : m_shapes)
-                if (shape->drawEffect() == EffectSelectionOutline)
-                    ++animatedCount;
         }
         RectT<int> last = m_lastRect;
         if (!last.isEmpty()) {
@@ -366,6 +395,7 @@ bool Decoration::AddDirtyBackgroundGPU(
         m_lastRect = fresh;
         return result;
     }
+    m_flags &= ~unsigned(FlagChanged);
     if (m_lastRect.isEmpty())
         return false;
     RectT<int> last = m_lastRect & viewRect;
@@ -374,6 +404,30 @@ bool Decoration::AddDirtyBackgroundGPU(
     region.Include(last);
     m_lastRect = RectT<int>();
     return true;
+}
+
+void Decoration::AddAnimatedAreas(tRegion<int>& region, const RectT<int>& viewRect) const
+{
+    for (const auto& shape : m_shapes) {
+        if (shape->drawEffect() != EffectSelectionOutline || !shape->visible())
+            continue;
+        const PointT<float>* points = nullptr;
+        std::size_t count = 0;
+        bool strip = false;
+        const bool lines = shape->LinePoints(points, count, strip) && count >= 2;
+        const std::size_t segments = lines ? (strip ? count - 1 : count / 2) : 0;
+        if (segments == 0 || segments > MaxAnimatedSegments) {
+            // No lines of its own to follow: the whole of what the decoration covers.
+            if (const RectT<int> all = m_lastRect & viewRect; !all.isEmpty())
+                region.Include(all);
+            return;
+        }
+        const std::size_t step = strip ? 1 : 2;
+        for (std::size_t i = 0; i + 1 < count; i += step)
+            if (const RectT<int> r = lineArea(points[i], points[i + 1], shape->lineWidth(), DirtyAlign) & viewRect;
+                !r.isEmpty())
+                region.Include(r);
+    }
 }
 
 bool Decoration::CanPaintGPU(const tRegion<int>& region) const
@@ -403,6 +457,7 @@ void Decoration::CleanupGPU(FastViewport* view)
     for (const auto& s : m_shapes)
         s->CleanupGPU(view);
     m_lastRect = RectT<int>();
+    m_flags |= FlagChanged;
 }
 
 } // namespace Nuvra::GPU

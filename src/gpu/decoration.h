@@ -3,7 +3,8 @@
 // An overlay a fast viewport draws over its images: a list of simple shapes in local coordinates,
 // mapped to view pixels by one affine transform. Built once between BeginConstruct and EndConstruct,
 // changed by shape id inside BeginUpdate ... EndUpdate. Its dirty areas are widened to multiples of
-// 8 pixels, and the old and new covered areas are repainted in one pass. It may be limited to the
+// 8 pixels, and the old and new covered areas are repainted in one pass; while nothing changes, an
+// animation tick repaints only the strips along its marching outlines. It may be limited to the
 // areas of a clipper. GUI thread only.
 
 #include "datastorage/transform/affinetransform.h"
@@ -11,6 +12,7 @@
 
 #include <QtCore/QObject>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -39,7 +41,11 @@ public:
         FlagDrawable = 0x10,
         FlagBoundsStale = 0x20,
         FlagShapesStale = 0x40,
+        // Something that shows changed since the last dirty pass.
+        FlagChanged = 0x80,
     };
+    // An animated shape with more segments than this repaints its whole bounds at a tick.
+    static constexpr std::size_t MaxAnimatedSegments = 64;
 
     explicit Decoration(QObject* parent = nullptr);
     ~Decoration() override;
@@ -120,12 +126,13 @@ private:
     friend class cDecoShape;
     template <class Shape> Shape* FindShape(int id, int kind);
     void add(cDecoShape* shape);
-    void markStale() noexcept { m_flags |= FlagBoundsStale | FlagShapesStale; }
+    void markStale() noexcept { m_flags |= FlagBoundsStale | FlagShapesStale | FlagChanged; }
+    void AddAnimatedAreas(tRegion<int>& region, const RectT<int>& viewRect) const;
     void CalcDrawable();
     void CalcLocalBounds();
     RectT<int> CoveredRect(const RectT<double>& screen) const;
 
-    unsigned m_flags = FlagVisible | FlagBoundsStale | FlagShapesStale;
+    unsigned m_flags = FlagVisible | FlagBoundsStale | FlagShapesStale | FlagChanged;
     ePriority m_priority = 0;
     RectT<double> m_localBounds;
     RectT<double> m_screenBounds;
@@ -138,6 +145,8 @@ private:
     double m_lineWidth = 1.0;
     bool m_magFilter = false;
     RectT<int> m_lastRect;
+    // The view's animation tick at the last dirty pass: the outlines move when it changes.
+    std::uint64_t m_lastTick = 0;
     GPU::ClipperItem* m_clipper = nullptr;
 };
 

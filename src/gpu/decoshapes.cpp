@@ -156,6 +156,16 @@ void cShapeLine::PaintGPU(FastViewport* view, const tRegion<int>&)
     paintLines(view, m_points, 2, true, float(m_width));
 }
 
+bool cShapeLine::LinePoints(const PointT<float>*& points, std::size_t& count, bool& strip) const
+{
+    if (!m_visible || degenerate())
+        return false;
+    points = m_points;
+    count = 2;
+    strip = true;
+    return true;
+}
+
 // Lines and polyline.
 
 cShapePoints::cShapePoints(
@@ -203,6 +213,16 @@ void cShapePoints::PaintGPU(FastViewport* view, const tRegion<int>&)
     if (!m_visible || m_screen.empty() || m_screen.size() != m_local.size())
         return;
     paintLines(view, m_screen.data(), m_screen.size(), !m_pairs, float(m_width));
+}
+
+bool cShapePoints::LinePoints(const PointT<float>*& points, std::size_t& count, bool& strip) const
+{
+    if (!m_visible || m_screen.empty() || m_screen.size() != m_local.size())
+        return false;
+    points = m_screen.data();
+    count = m_screen.size();
+    strip = !m_pairs;
+    return true;
 }
 
 // Area.
@@ -293,6 +313,16 @@ void cShapeArea::PaintGPU(FastViewport* view, const tRegion<int>&)
     } else {
         paintLines(view, m_points, 5, true, 1.0f);
     }
+}
+
+bool cShapeArea::LinePoints(const PointT<float>*& points, std::size_t& count, bool& strip) const
+{
+    if (!m_visible || empty() || (m_filled && (m_effect == EffectOverlay || m_effect == EffectOverlayAboveMasks)))
+        return false;
+    points = m_points;
+    count = 5;
+    strip = true;
+    return true;
 }
 
 // Pie.
@@ -393,6 +423,17 @@ void cShapePie::PaintGPU(FastViewport* view, const tRegion<int>&)
         return;
     }
     paintLines(view, m_arc, (unsigned long)m_count, true, 1.0f);
+}
+
+bool cShapePie::LinePoints(const PointT<float>*& points, std::size_t& count, bool& strip) const
+{
+    if (!m_visible || !(m_radius > 0) || !(m_start < m_end) || m_count == 0
+        || (m_filled && (m_effect == EffectOverlay || m_effect == EffectOverlayAboveMasks)))
+        return false;
+    points = m_arc;
+    count = std::size_t(m_count);
+    strip = true;
+    return true;
 }
 
 } // namespace Nuvra::GPU

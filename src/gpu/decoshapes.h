@@ -38,6 +38,9 @@ public:
     virtual void CleanupGPU(FastViewport*) { }
     // Image shapes prepare their textures here; true while uploads remain.
     virtual bool AddDirtyBackground(FastViewport*, tRegion<int>&, const RectT<int>&) { return false; }
+    // The view points the shape's lines run through as drawn (a strip, or pairs of points); false
+    // when it draws no lines or has not mapped them yet.
+    virtual bool LinePoints(const PointT<float>*&, std::size_t&, bool&) const { return false; }
 
     int id() const noexcept { return m_id; }
     bool visible() const noexcept { return m_visible; }
@@ -77,6 +80,7 @@ public:
     void HitTest(const PointT<double>& local, eHitTestType type, std::vector<int>& ids) const override;
     void UpdateScreenPoints() override;
     void PaintGPU(FastViewport* view, const tRegion<int>& region) override;
+    bool LinePoints(const PointT<float>*& points, std::size_t& count, bool& strip) const override;
     void Set(double x1, double y1, double x2, double y2);
 
 private:
@@ -95,6 +99,7 @@ public:
     void HitTest(const PointT<double>& local, eHitTestType type, std::vector<int>& ids) const override;
     void UpdateScreenPoints() override;
     void PaintGPU(FastViewport* view, const tRegion<int>& region) override;
+    bool LinePoints(const PointT<float>*& points, std::size_t& count, bool& strip) const override;
     void Set(const PointT<double>* points, std::size_t count);
 
 private:
@@ -132,6 +137,7 @@ public:
     void HitTest(const PointT<double>& local, eHitTestType type, std::vector<int>& ids) const override;
     void UpdateScreenPoints() override;
     void PaintGPU(FastViewport* view, const tRegion<int>& region) override;
+    bool LinePoints(const PointT<float>*& points, std::size_t& count, bool& strip) const override;
     void Set(double left, double top, double right, double bottom, bool filled);
     const PointT<float>* screenPoints() const noexcept { return m_points; }
 
@@ -157,6 +163,7 @@ public:
     void HitTest(const PointT<double>& local, eHitTestType type, std::vector<int>& ids) const override;
     void UpdateScreenPoints() override;
     void PaintGPU(FastViewport* view, const tRegion<int>& region) override;
+    bool LinePoints(const PointT<float>*& points, std::size_t& count, bool& strip) const override;
     void Set(const PointT<double>& centre, double radius, double aspect, double start, double end, bool filled);
     int pointCount() const noexcept { return m_count; }
 

@@ -146,6 +146,8 @@ public:
     int RepaintDelay() const noexcept { return m_interval; }
     std::uint64_t AnimationTicks() const noexcept { return m_ticks; }
     bool FullRepaintPending() const noexcept { return m_fullRepaint; }
+    // What the last frame drew, in view pixels; empty when it drew nothing.
+    const tRegion<int>& LastFrameRegion() const noexcept { return m_lastFrameRegion; }
     const QColor& BackgroundColor() const noexcept { return m_background; }
     // Schemes the passes read (default values of the skin).
     sPatternScheme& antsScheme() noexcept { return m_ants; }
@@ -265,9 +267,15 @@ private:
     void PrepareSchemes();
     void fillDrawItems(std::vector<sDrawItem>& list, DrawItemGPU* item, tRegion<int>& region, const RectT<int>& area);
     void paintDrawItems(std::vector<sDrawItem>& list, const tRegion<int>& region, GPU::ClipperItem*& active);
-    void ClearOutside(const RectT<int>& view, const RectT<int>& image);
+    // Clears the view outside the image, within clip; leaves the scissor on, at clip.
+    void ClearOutside(const RectT<int>& view, const RectT<int>& image, const RectT<int>& clip);
+    void ScissorTo(const RectT<int>& rect);
     void StartTimer(int period);
     void KillTimer();
+    // Draws the frame a tick asks for into the surface's kept picture at once, and asks the window
+    // to show it only when something was drawn: a frame with nothing to draw is never presented.
+    // False when the frame must go through Qt's paint instead.
+    bool PaintAhead();
     void SchemeChanged(int code);
     void InitTitle();
     void SetPatternScheme(sPatternScheme& target, const DataView::SpecialScheme& scheme, int code);
@@ -286,6 +294,9 @@ private:
     // What disconnected overlays covered in the last frame: the next frame repaints it, so that
     // an overlay going away (a tool put down when a job starts) redraws only where it was.
     tRegion<int> m_vacated;
+    tRegion<int> m_lastFrameRegion;
+    // A frame drawn ahead that Qt's paint has not shown yet.
+    bool m_paintedAhead = false;
     bool m_sleeping = false;
     QColor m_background { 136, 136, 136 };
     // Schemes.

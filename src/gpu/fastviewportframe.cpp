@@ -138,13 +138,39 @@ void FastViewport::timerEvent(QTimerEvent* e)
     m_ticks += std::uint64_t(ticks);
     m_ticked = true;
     if (IsValidGPU() && applicationActive()) {
-        Invalidate();
+        if (!PaintAhead())
+            Invalidate();
         return;
     }
     // An inactive application redraws nothing: the timer stops until it is activated again
     // (the GUI thread is never put to sleep for it).
     KillTimer();
     m_sleeping = true;
+}
+
+bool FastViewport::PaintAhead()
+{
+    // A full frame (after a show, a resize or a new context) goes through Qt's paint, which makes
+    // the surface's picture first.
+    const OGL::cContext* ctx = gpuContext();
+    if (m_fullRepaint || !ctx || ctx->initState() != 0 || !context() || testAttribute(Qt::WA_UpdatesDisabled)
+        || (displayMode().windowed && (displayMode().width != width() || displayMode().height != height())))
+        return false;
+    if (!MakeCurrentGPU())
+        return false;
+    QOpenGLFunctions_2_1* gl = gpuContext()->gl();
+    const qreal dpr = devicePixelRatioF();
+    gl->glViewport(0, 0, int(width() * dpr), int(height() * dpr));
+    OnPaintGPU();
+    const bool drawn = !m_lastFrameRegion.isEmpty();
+    // The window composes the picture from another context: what was drawn must reach it first.
+    gl->glFlush();
+    DoneCurrentGPU();
+    if (drawn) {
+        m_paintedAhead = true;
+        Invalidate();
+    }
+    return true;
 }
 
 void FastViewport::ApplicationStateChanged(Qt::ApplicationState state)
@@ -271,25 +297,41 @@ void FastViewport::paintDrawItems(std::vector<sDrawItem>& list, const tRegion<in
     }
 }
 
-void FastViewport::ClearOutside(const RectT<int>& V, const RectT<int>& I)
+void FastViewport::ScissorTo(const RectT<int>& r)
 {
     QOpenGLFunctions_2_1* gl = gpuContext()->gl();
-    const int h = height();
+    if (r.isEmpty()) {
+        gl->glScissor(0, 0, 0, 0);
+        return;
+    }
+    const qreal dpr = devicePixelRatioF();
+    gl->glScissor(int(r.left * dpr), int((height() - r.bottom) * dpr), int(r.width() * dpr), int(r.height() * dpr));
+}
+
+void FastViewport::ClearOutside(const RectT<int>& V, const RectT<int>& I, const RectT<int>& clip)
+{
+    QOpenGLFunctions_2_1* gl = gpuContext()->gl();
     const RectT<int> parts[4] = { { V.left, V.top, V.right, I.top }, { V.left, I.bottom, V.right, V.bottom },
         { V.left, I.top, I.left, I.bottom }, { I.right, I.top, V.right, I.bottom } };
     gl->glEnable(GL_SCISSOR_TEST);
-    const qreal dpr = devicePixelRatioF();
-    for (const RectT<int>& r : parts) {
+    for (const RectT<int>& part : parts) {
+        const RectT<int> r = part.isEmpty() ? part : part & clip;
         if (r.isEmpty())
             continue;
-        gl->glScissor(int(r.left * dpr), int((h - r.bottom) * dpr), int(r.width() * dpr), int(r.height() * dpr));
+        ScissorTo(r);
         gl->glClear(GL_COLOR_BUFFER_BIT);
     }
-    gl->glDisable(GL_SCISSOR_TEST);
+    ScissorTo(clip);
 }
 
 void FastViewport::OnPaintGPU()
 {
+    // Qt's paint that shows a frame drawn ahead: the picture is already there.
+    if (m_paintedAhead) {
+        m_paintedAhead = false;
+        if (!m_fullRepaint)
+            return;
+    }
     SyncAnimationTicks();
     PrepareSchemes();
     const RectT<int> V(0, 0, width(), height());
@@ -299,6 +341,7 @@ void FastViewport::OnPaintGPU()
         I &= V;
     m_paintItems.clear();
     m_paintOverlays.clear();
+    m_lastFrameRegion.clear();
     tRegion<int> vacated;
     std::swap(vacated, m_vacated);
     if (V.isEmpty()) {
@@ -337,24 +380,37 @@ void FastViewport::OnPaintGPU()
     }
     m_fullRepaint = false;
     QOpenGLFunctions_2_1* gl = gpuContext()->gl();
+    // Nothing of the frame lies outside the region's bounds: the scissor keeps every clear (the
+    // background's and the depth mask's) and every item's drawing to them, so that a small region
+    // costs its own pixels, not the view's, and the rest of the kept frame stays as it was.
+    const RectT<int> box = region.BoundsBox() & V;
+    const bool wholeView = box == V && (region & V).area() == V.width() * V.height();
+    if (!wholeView) {
+        gl->glEnable(GL_SCISSOR_TEST);
+        ScissorTo(box);
+    }
     if (clearBackground) {
         gl->glClearColor(m_background.red() / 255.0f, m_background.green() / 255.0f, m_background.blue() / 255.0f,
             m_background.alpha() / 255.0f);
         if (clearAll)
             gl->glClear(GL_COLOR_BUFFER_BIT);
         else
-            ClearOutside(V, I);
+            ClearOutside(V, I, box);
+        if (wholeView)
+            gl->glDisable(GL_SCISSOR_TEST);
     }
     gl->glMatrixMode(GL_MODELVIEW);
     gl->glLoadIdentity();
-    if (!BeginScene())
+    if (!BeginScene()) {
+        gl->glDisable(GL_SCISSOR_TEST);
         return;
+    }
+    m_lastFrameRegion = region;
     sPartialDrawMask imageMask;
     sPartialDrawMask overlayMask;
-    // A region that is the whole view clips nothing: the depth mask would only cost its clear and
-    // a depth test of every pixel.
-    const bool wholeView = (region & V).area() == V.width() * V.height();
-    if (!(clearAll && clearBackground) && !wholeView) {
+    // A region that is the whole view clips nothing, and one rectangle is clipped by the scissor
+    // alone: the depth mask would only cost its clear and a depth test of every pixel.
+    if (!wholeView && region.count() > 1) {
         imageMask.Init(region);
         overlayMask.Init(region);
         for (sDrawItem& entry : m_paintItems)
@@ -375,18 +431,21 @@ void FastViewport::OnPaintGPU()
                 { float(I.right), float(I.top - 1) }, { float(I.right), float(I.bottom) },
                 { float(I.left - 1), float(I.bottom) }, { float(I.left - 1), float(I.top - 1) } };
             Draw_LineOverlay(frame, 5, true, Qt::black, FrameLineStyle, 1.0f);
-            const qreal dpr = devicePixelRatioF();
             gl->glEnable(GL_SCISSOR_TEST);
-            gl->glScissor(
-                int(I.left * dpr), int((height() - I.bottom) * dpr), int(I.width() * dpr), int(I.height() * dpr));
+            ScissorTo(I & box);
         }
         paintDrawItems(m_paintItems, region, active);
-        if (smaller)
-            gl->glDisable(GL_SCISSOR_TEST);
+        if (smaller) {
+            if (wholeView)
+                gl->glDisable(GL_SCISSOR_TEST);
+            else
+                ScissorTo(box);
+        }
     }
     paintDrawItems(m_paintOverlays, region, active);
     if (active)
         Clipper_Stop();
+    gl->glDisable(GL_SCISSOR_TEST);
     EndScene();
     TestAndRunAnimations();
 }

@@ -11,6 +11,7 @@
 #include "gpu/shapeimage.h"
 #include "gpu/texturesource.h"
 #include "gpu/vectorselection.h"
+#include "gpu/virtualimage.h"
 
 #include "gpu/gpufixture.h"
 
@@ -19,6 +20,7 @@
 #include <QtTest/QSignalSpy>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <set>
 #include <tuple>
@@ -189,6 +191,53 @@ TEST(Decoration, HiddenDecorationErasesItsAreaOnce)
     region.clear();
     EXPECT_FALSE(d.AddDirtyBackgroundGPU(nullptr, region, RectT<int>(0, 0, 800, 600), false, animated));
     EXPECT_TRUE(region.isEmpty());
+}
+
+// Once drawn, a decoration that did not change adds nothing to a frame (it is painted again only
+// where other items repaint); any change brings its whole area back, where it was and where it is.
+TEST(Decoration, UnchangedDecorationAddsNothingUntilItChanges)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(Decoration&)> change;
+        RectT<int> dirty;
+    } cases[] = {
+        { "moved", [](Decoration& d) { d.SetTransform(tAffineTransform<double>::translation(16, 0)); },
+            RectT<int>(8, 8, 40, 24) },
+        { "reshaped",
+            [](Decoration& d) {
+                d.BeginUpdate();
+                d.UpdateArea(1, 10, 10, 30, 20, true);
+                d.EndUpdate();
+            },
+            RectT<int>(8, 8, 32, 24) },
+        { "recoloured",
+            [](Decoration& d) {
+                d.BeginUpdate();
+                d.UpdateLineColor(1, Qt::red);
+                d.EndUpdate();
+            },
+            RectT<int>(8, 8, 24, 24) },
+    };
+    const RectT<int> viewRect(0, 0, 800, 600);
+    for (const auto& c : cases) {
+        Decoration d;
+        d.BeginConstruct(EffectOverlay, 1.0f, true, 0);
+        d.DrawArea(10, 10, 20, 20, true, true, 1);
+        d.EndConstruct();
+        d.SetConnected(true);
+        tRegion<int> region;
+        int animated = 0;
+        ASSERT_TRUE(d.AddDirtyBackgroundGPU(nullptr, region, viewRect, false, animated)) << c.name;
+        EXPECT_EQ(region.BoundsBox(), RectT<int>(8, 8, 24, 24)) << c.name;
+        region.clear();
+        EXPECT_TRUE(d.AddDirtyBackgroundGPU(nullptr, region, viewRect, false, animated)) << c.name;
+        EXPECT_TRUE(region.isEmpty()) << c.name << ": an unchanged decoration was drawn again";
+        c.change(d);
+        EXPECT_TRUE(d.AddDirtyBackgroundGPU(nullptr, region, viewRect, false, animated)) << c.name;
+        EXPECT_EQ(region.BoundsBox(), c.dirty) << c.name;
+    }
 }
 
 TEST(ClipperItem, AreasBoundsAndSignals)
@@ -426,6 +475,98 @@ TEST(ViewportOverlays, ScreenshotWithDecorationsAndSelection)
 
     view->Disconnect(&marks);
     view->Disconnect(&selection);
+    view->Disconnect(photo.get());
+    view.reset();
+    GPU::TextureCacheRegistry().clear();
+}
+
+// A box outlined with marching ants over a photo: once all is drawn, an animation tick draws only
+// the strips along the outline, and the ants move there while the rest of the view keeps its pixels.
+TEST(ViewportOverlays, MarchingOutlineRepaintsOnlyItsStrips)
+{
+    Nuvra::Test::gpuApplication();
+    const ProfilePtr srgb = CMM::cProfile::Create_sRGB();
+    auto view = std::make_unique<FastViewport>();
+    view->setDisplayProfile(srgb);
+    view->resize(640, 480);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    view->activateWindow();
+    auto photo = photoLike(640, 480, srgb);
+    view->Connect(photo.get(), { 0, 0 }, EffectMainPlane, 1.0f);
+    view->Fit2Viewport(true);
+
+    Decoration box;
+    box.BeginConstruct(EffectOverlay, 1.0f, true, 0);
+    box.SetLineColor(Qt::white);
+    box.SetDrawEffect(EffectSelectionOutline);
+    box.DrawArea(0, 0, 399, 299, false, true, 1);
+    box.EndConstruct();
+    box.SetTransform(tAffineTransform<double>::translation(100, 80));
+    view->Connect(&box);
+    // Until the photo is uploaded; the bound only ends a stuck test on a loaded machine.
+    const auto* image = dynamic_cast<const VirtualImage*>(view->FindItem(photo.get()));
+    ASSERT_TRUE(image);
+    int frames = 0;
+    ASSERT_TRUE(Nuvra::Test::processUntil(
+        [&] {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            return ++frames > 15 && image->grid().toFill() == 0;
+        },
+        120000))
+        << "the photo was not uploaded; application state " << int(QGuiApplication::applicationState());
+    ASSERT_TRUE(view->IsTimerRunning()) << "the ants keep the view's timer running";
+
+    const QImage before = view->grabFramebuffer();
+    Nuvra::Test::saveScreenshot(before, "fastviewport_marching_box");
+    // The outline runs along x = 100 and 499, y = 80 and 379.
+    const auto onOutline = [](int x, int y) {
+        return ((x == 100 || x == 499) && y >= 80 && y <= 379) || ((y == 80 || y == 379) && x >= 100 && x <= 499);
+    };
+    const std::uint64_t firstTick = view->AnimationTicks();
+    tRegion<int> tickRegion;
+    QImage after;
+    // A tick whose ants land on other pixels than before comes within a few; the bound only ends a
+    // stuck test.
+    ASSERT_TRUE(Nuvra::Test::processUntil(
+        [&] {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (view->AnimationTicks() == firstTick || view->LastFrameRegion().isEmpty())
+                return false;
+            tickRegion = view->LastFrameRegion();
+            after = view->grabFramebuffer();
+            return after != before;
+        },
+        120000))
+        << "no tick moved the ants; ticks " << view->AnimationTicks() << ", application state "
+        << int(QGuiApplication::applicationState());
+
+    const int boxArea = 400 * 300;
+    EXPECT_LT(tickRegion.area(), boxArea / 4) << "a tick drew more than the outline's strips";
+    EXPECT_FALSE(tickRegion.intersects(RectT<int>(300, 230, 301, 231))) << "the box's middle was drawn again";
+    for (const PointT<int> p : { PointT<int>(100, 80), PointT<int>(499, 80), PointT<int>(499, 379),
+             PointT<int>(100, 379), PointT<int>(300, 80), PointT<int>(100, 230) })
+        EXPECT_TRUE(tickRegion.intersects(RectT<int>(p.x, p.y, p.x + 1, p.y + 1))) << p.x << ", " << p.y;
+    int moved = 0, elsewhere = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                ++(onOutline(x, y) ? moved : elsewhere);
+    EXPECT_GT(moved, 0) << "the ants did not march";
+    EXPECT_EQ(elsewhere, 0) << "pixels off the outline changed";
+
+    // Moved, the box is drawn whole again, where it was and where it is.
+    box.SetTransform(tAffineTransform<double>::translation(116, 80));
+    ASSERT_TRUE(Nuvra::Test::processUntil(
+        [&] {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            return view->LastFrameRegion().intersects(RectT<int>(300, 230, 301, 231));
+        },
+        120000))
+        << "the moved box was not drawn";
+    EXPECT_GE(view->LastFrameRegion().BoundsBox().right, 116 + 400);
+
+    view->Disconnect(&box);
     view->Disconnect(photo.get());
     view.reset();
     GPU::TextureCacheRegistry().clear();

@@ -12,6 +12,7 @@
 
 #include "gpu/gpufixture.h"
 
+#include <QtOpenGLWidgets/QOpenGLWidget>
 #include <QtTest/QSignalSpy>
 
 #include <cmath>
@@ -399,6 +400,47 @@ TEST_F(Viewport, TimerStopsWhenNothingIsPendingOrTheApplicationIsInactive)
     EXPECT_EQ(view->RepaintDelay(), 500);
     view->hide();
     EXPECT_FALSE(view->IsTimerRunning());
+}
+
+// A request for a frame with nothing changed draws nothing and presents no frame; a changed tile
+// is drawn, and only where it lies.
+TEST_F(Viewport, RequestWithNothingToDrawPresentsNoFrame)
+{
+    const Ramp ramp { 1200, 900 };
+    DataPyramid* pyramid = own(rampPyramid(ramp, srgb));
+    connect(pyramid, EffectMainPlane);
+    view->SetImagePivotScale({ 600, 450 }, { 1, 1 }, true);
+    ASSERT_TRUE(settle(pyramid));
+    const QOpenGLWidget* surface = view->findChild<QOpenGLWidget*>();
+    ASSERT_TRUE(surface);
+    QSignalSpy presented(surface, &QOpenGLWidget::frameSwapped);
+    // The frame that the last pass of settling asked for is shown first.
+    for (int pass = 0; pass < 5; ++pass)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    presented.clear();
+
+    view->Repaint(1);
+    ASSERT_TRUE(Nuvra::Test::processUntil([&] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return !view->IsTimerRunning();
+    }));
+    EXPECT_EQ(presented.count(), 0) << "a frame with nothing to draw was presented";
+
+    const unsigned char blue[4] = { 0, 0, 255, 255 };
+    std::vector<unsigned char> block(64 * 64 * 4);
+    for (std::size_t i = 0; i < block.size(); i += 4)
+        std::copy(blue, blue + 4, &block[i]);
+    setData(*pyramid, RectT<int>(576, 448, 640, 512), block.data(), 64 * 4, rgba8());
+    pyramid->NotifyChanges();
+    ASSERT_TRUE(Nuvra::Test::processUntil([&] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return presented.count() > 0 && !view->IsTimerRunning();
+    }));
+    const RectT<int> drawn = view->LastFrameRegion().BoundsBox();
+    const PointT<double> p = view->Image2Viewport(PointT<double>(608, 480));
+    EXPECT_TRUE(drawn.left <= int(p.x) && int(p.x) < drawn.right && drawn.top <= int(p.y) && int(p.y) < drawn.bottom);
+    EXPECT_LT(view->LastFrameRegion().area(), view->width() * view->height() / 2) << "the whole view was drawn";
+    EXPECT_EQ(QColor(view->grabFramebuffer().pixel(int(p.x), int(p.y))), QColor(0, 0, 255));
 }
 
 } // namespace test_fastviewport
