@@ -3,8 +3,8 @@
 # the machine at hand, and fails when a row's ratio falls more than 15 % below the figure recorded
 # there. A ratio is the peer's figure over ours (above 1 ours is faster), both from the same run of
 # the same program, so that the machine's speed cancels out; a row without a peer compares its
-# figure with the one recorded. Timings are no test: this is not run by CTest, but before a change
-# that touches these paths is handed in.
+# figure with the one recorded, and a row recorded as 0 holds only when it measures 0. Timings are
+# no test: this is not run by CTest, but before a change that touches these paths is handed in.
 #
 # The programs run in rounds, each program once a round, so that a busy spell of a shared machine
 # falls on every row alike rather than on all the runs of one. A row's figure is the median of its
@@ -119,6 +119,7 @@ run_program() {
     # The window benchmarks draw through OpenGL under an X server of their own.
     case $program in
     bench_fastviewport) cmd+=(env LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 2000x1200x24") ;;
+    bench_idlewindow) cmd+=(env LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 2560x1600x24") ;;
     bench_mainwindowopen | bench_modepreview) cmd+=(xvfb-run -a -s "-screen 0 2560x1600x24") ;;
     esac
     if [ ! -x "$build/bench/$program" ]; then
@@ -153,7 +154,7 @@ def load(program, cores, run):
         return {}
     return {case_of(b['name']): b for b in data.get('benchmarks', [])}
 
-def figure(results, ref):
+def figure(results, ref, zero_ok=False):
     case, counter = ref.rsplit(' ', 1)
     b = results.get(case)
     if b is None:
@@ -163,7 +164,7 @@ def figure(results, ref):
     if counter not in b:
         return None, f"{case} has no {counter} ({b.get('label', '')})".rstrip(' ()')
     value = float(b[counter])
-    if value <= 0:
+    if value < 0 or (value == 0 and not zero_ok):
         return None, f'{case}: {counter} is {value:g}'
     return value, ''
 
@@ -184,10 +185,13 @@ for line in open(f'{folder}/rows.tsv', encoding='utf-8'):
     ratios, loads, why = [], [], ''
     for run in range(1, count + 1):
         results = load(program, cores, run)
-        mine, why = figure(results, ours)
+        mine, why = figure(results, ours, zero_ok=want == 0)
         if mine is None:
             continue
-        if peer in ('', '—', '-'):
+        if want == 0:
+            # A row recorded as 0 holds a bound, not a ratio: its figure itself, which must be 0.
+            ratios.append(mine)
+        elif peer in ('', '—', '-'):
             # No peer: the figure against the one recorded, as a ratio where above 1 is better.
             ratios.append(mine / want if unit == 'fps' else want / mine)
         else:
@@ -198,7 +202,10 @@ for line in open(f'{folder}/rows.tsv', encoding='utf-8'):
         loads.append(read_number(f'{folder}/{program}.{cores}.{run}.load', float('nan')))
     row = dict(name=name, program=program, cores=cores, recorded=recorded, unit=unit, want=want, runs=count,
                ratios=ratios, loads=[l for l in loads if l == l], why=why)
-    if ratios:
+    if ratios and want == 0:
+        ratio = statistics.median(ratios)
+        row.update(ratio=ratio, ok=ratio == 0, spread=0.0, settled=len(ratios) >= min(least, 3))
+    elif ratios:
         # Everything as a fraction of the figure recorded: the floor, the figure, the margin between.
         floor = 1 - tolerance
         ratio = statistics.median(ratios)
@@ -233,7 +240,9 @@ for row in rows:
         failed.append(name)
         continue
     ratio = row['ratio']
-    if unit == 'x':
+    if want == 0:
+        measured, floor = f'{ratio:.4g} {unit}', f'0 {unit}'
+    elif unit == 'x':
         measured, floor = f'{ratio:.2f}x', f'{want * (1 - tolerance):.2f}x'
     else:
         value = want / ratio if unit != 'fps' else want * ratio
