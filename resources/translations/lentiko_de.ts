@@ -709,6 +709,50 @@
         <translation>Maskendichte und weiche Kante von %1 Ebenen bleiben nicht erhalten</translation>
     </message>
     <message>
+        <source>Color Lookup</source>
+        <translation>Farbton-Lookup</translation>
+    </message>
+    <message>
+        <source>vector mask of %1 layer is not kept</source>
+        <translation>Vektormaske von %1 Ebene bleibt nicht erhalten</translation>
+    </message>
+    <message>
+        <source>vector masks of %1 layers are not kept</source>
+        <translation>Vektormasken von %1 Ebenen bleiben nicht erhalten</translation>
+    </message>
+    <message>
+        <source>layer effects of %1 layer are not kept</source>
+        <translation>Ebeneneffekte von %1 Ebene bleiben nicht erhalten</translation>
+    </message>
+    <message>
+        <source>layer effects of %1 layers are not kept</source>
+        <translation>Ebeneneffekte von %1 Ebenen bleiben nicht erhalten</translation>
+    </message>
+    <message>
+        <source>knockout of %1 layer is not kept</source>
+        <translation>Aussparung von %1 Ebene bleibt nicht erhalten</translation>
+    </message>
+    <message>
+        <source>knockout of %1 layers is not kept</source>
+        <translation>Aussparung von %1 Ebenen bleibt nicht erhalten</translation>
+    </message>
+    <message>
+        <source>%1 fill layer without stored pixels is read as an empty layer</source>
+        <translation>%1 Füllebene ohne gespeicherte Pixel wird als leere Ebene gelesen</translation>
+    </message>
+    <message>
+        <source>%1 fill layers without stored pixels are read as empty layers</source>
+        <translation>%1 Füllebenen ohne gespeicherte Pixel werden als leere Ebenen gelesen</translation>
+    </message>
+    <message>
+        <source>samples of a 32-bit file outside 0..1 are clamped</source>
+        <translation>Werte einer 32-Bit-Datei außerhalb von 0..1 werden begrenzt</translation>
+    </message>
+    <message>
+        <source>duotone inks are not kept: the file is read as gray</source>
+        <translation>Duplex-Druckfarben bleiben nicht erhalten: die Datei wird als Graustufen gelesen</translation>
+    </message>
+    <message>
         <source>%1 adjustment layer other than Invert is not written</source>
         <translation>%1 Einstellungsebene außer Umkehren wird nicht geschrieben</translation>
     </message>

@@ -709,6 +709,50 @@
         <translation>mask density and feather of %1 layers are not kept</translation>
     </message>
     <message>
+        <source>Color Lookup</source>
+        <translation>Color Lookup</translation>
+    </message>
+    <message>
+        <source>vector mask of %1 layer is not kept</source>
+        <translation>vector mask of %1 layer is not kept</translation>
+    </message>
+    <message>
+        <source>vector masks of %1 layers are not kept</source>
+        <translation>vector masks of %1 layers are not kept</translation>
+    </message>
+    <message>
+        <source>layer effects of %1 layer are not kept</source>
+        <translation>layer effects of %1 layer are not kept</translation>
+    </message>
+    <message>
+        <source>layer effects of %1 layers are not kept</source>
+        <translation>layer effects of %1 layers are not kept</translation>
+    </message>
+    <message>
+        <source>knockout of %1 layer is not kept</source>
+        <translation>knockout of %1 layer is not kept</translation>
+    </message>
+    <message>
+        <source>knockout of %1 layers is not kept</source>
+        <translation>knockout of %1 layers is not kept</translation>
+    </message>
+    <message>
+        <source>%1 fill layer without stored pixels is read as an empty layer</source>
+        <translation>%1 fill layer without stored pixels is read as an empty layer</translation>
+    </message>
+    <message>
+        <source>%1 fill layers without stored pixels are read as empty layers</source>
+        <translation>%1 fill layers without stored pixels are read as empty layers</translation>
+    </message>
+    <message>
+        <source>samples of a 32-bit file outside 0..1 are clamped</source>
+        <translation>samples of a 32-bit file outside 0..1 are clamped</translation>
+    </message>
+    <message>
+        <source>duotone inks are not kept: the file is read as gray</source>
+        <translation>duotone inks are not kept: the file is read as gray</translation>
+    </message>
+    <message>
         <source>%1 adjustment layer other than Invert is not written</source>
         <translation>%1 adjustment layer other than Invert is not written</translation>
     </message>

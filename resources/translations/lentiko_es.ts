@@ -709,6 +709,50 @@
         <translation>no se conservan la densidad y el desvanecimiento de la máscara de %1 capas</translation>
     </message>
     <message>
+        <source>Color Lookup</source>
+        <translation>Consulta de colores</translation>
+    </message>
+    <message>
+        <source>vector mask of %1 layer is not kept</source>
+        <translation>no se conserva la máscara vectorial de %1 capa</translation>
+    </message>
+    <message>
+        <source>vector masks of %1 layers are not kept</source>
+        <translation>no se conservan las máscaras vectoriales de %1 capas</translation>
+    </message>
+    <message>
+        <source>layer effects of %1 layer are not kept</source>
+        <translation>no se conservan los efectos de capa de %1 capa</translation>
+    </message>
+    <message>
+        <source>layer effects of %1 layers are not kept</source>
+        <translation>no se conservan los efectos de capa de %1 capas</translation>
+    </message>
+    <message>
+        <source>knockout of %1 layer is not kept</source>
+        <translation>no se conserva la cobertura de %1 capa</translation>
+    </message>
+    <message>
+        <source>knockout of %1 layers is not kept</source>
+        <translation>no se conserva la cobertura de %1 capas</translation>
+    </message>
+    <message>
+        <source>%1 fill layer without stored pixels is read as an empty layer</source>
+        <translation>%1 capa de relleno sin píxeles guardados se lee como una capa vacía</translation>
+    </message>
+    <message>
+        <source>%1 fill layers without stored pixels are read as empty layers</source>
+        <translation>%1 capas de relleno sin píxeles guardados se leen como capas vacías</translation>
+    </message>
+    <message>
+        <source>samples of a 32-bit file outside 0..1 are clamped</source>
+        <translation>las muestras de un archivo de 32 bits fuera de 0..1 se recortan</translation>
+    </message>
+    <message>
+        <source>duotone inks are not kept: the file is read as gray</source>
+        <translation>no se conservan las tintas del duotono: el archivo se lee en escala de grises</translation>
+    </message>
+    <message>
         <source>%1 adjustment layer other than Invert is not written</source>
         <translation>%1 capa de ajuste distinta de Invertir no se escribe</translation>
     </message>

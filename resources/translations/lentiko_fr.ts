@@ -709,6 +709,50 @@
         <translation>la densité et le contour progressif du masque de %1 calques ne sont pas conservés</translation>
     </message>
     <message>
+        <source>Color Lookup</source>
+        <translation>Correspondance de la couleur</translation>
+    </message>
+    <message>
+        <source>vector mask of %1 layer is not kept</source>
+        <translation>le masque vectoriel de %1 calque n'est pas conservé</translation>
+    </message>
+    <message>
+        <source>vector masks of %1 layers are not kept</source>
+        <translation>les masques vectoriels de %1 calques ne sont pas conservés</translation>
+    </message>
+    <message>
+        <source>layer effects of %1 layer are not kept</source>
+        <translation>les effets de calque de %1 calque ne sont pas conservés</translation>
+    </message>
+    <message>
+        <source>layer effects of %1 layers are not kept</source>
+        <translation>les effets de calque de %1 calques ne sont pas conservés</translation>
+    </message>
+    <message>
+        <source>knockout of %1 layer is not kept</source>
+        <translation>la défonce de %1 calque n'est pas conservée</translation>
+    </message>
+    <message>
+        <source>knockout of %1 layers is not kept</source>
+        <translation>la défonce de %1 calques n'est pas conservée</translation>
+    </message>
+    <message>
+        <source>%1 fill layer without stored pixels is read as an empty layer</source>
+        <translation>%1 calque de remplissage sans pixels enregistrés est lu comme un calque vide</translation>
+    </message>
+    <message>
+        <source>%1 fill layers without stored pixels are read as empty layers</source>
+        <translation>%1 calques de remplissage sans pixels enregistrés sont lus comme des calques vides</translation>
+    </message>
+    <message>
+        <source>samples of a 32-bit file outside 0..1 are clamped</source>
+        <translation>les échantillons d'un fichier 32 bits hors de 0..1 sont écrêtés</translation>
+    </message>
+    <message>
+        <source>duotone inks are not kept: the file is read as gray</source>
+        <translation>les encres de la bichromie ne sont pas conservées : le fichier est lu en niveaux de gris</translation>
+    </message>
+    <message>
         <source>%1 adjustment layer other than Invert is not written</source>
         <translation>%1 calque de réglage autre qu’Inverser n’est pas écrit</translation>
     </message>

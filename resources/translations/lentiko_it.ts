@@ -709,6 +709,50 @@
         <translation>densità e sfumatura della maschera di %1 livelli non vengono conservate</translation>
     </message>
     <message>
+        <source>Color Lookup</source>
+        <translation>Consultazione colore</translation>
+    </message>
+    <message>
+        <source>vector mask of %1 layer is not kept</source>
+        <translation>la maschera vettoriale di %1 livello non viene conservata</translation>
+    </message>
+    <message>
+        <source>vector masks of %1 layers are not kept</source>
+        <translation>le maschere vettoriali di %1 livelli non vengono conservate</translation>
+    </message>
+    <message>
+        <source>layer effects of %1 layer are not kept</source>
+        <translation>gli effetti di livello di %1 livello non vengono conservati</translation>
+    </message>
+    <message>
+        <source>layer effects of %1 layers are not kept</source>
+        <translation>gli effetti di livello di %1 livelli non vengono conservati</translation>
+    </message>
+    <message>
+        <source>knockout of %1 layer is not kept</source>
+        <translation>la foratura di %1 livello non viene conservata</translation>
+    </message>
+    <message>
+        <source>knockout of %1 layers is not kept</source>
+        <translation>la foratura di %1 livelli non viene conservata</translation>
+    </message>
+    <message>
+        <source>%1 fill layer without stored pixels is read as an empty layer</source>
+        <translation>%1 livello di riempimento senza pixel memorizzati viene letto come livello vuoto</translation>
+    </message>
+    <message>
+        <source>%1 fill layers without stored pixels are read as empty layers</source>
+        <translation>%1 livelli di riempimento senza pixel memorizzati vengono letti come livelli vuoti</translation>
+    </message>
+    <message>
+        <source>samples of a 32-bit file outside 0..1 are clamped</source>
+        <translation>i campioni di un file a 32 bit fuori da 0..1 vengono limitati</translation>
+    </message>
+    <message>
+        <source>duotone inks are not kept: the file is read as gray</source>
+        <translation>gli inchiostri della bicromia non vengono conservati: il file viene letto in scala di grigi</translation>
+    </message>
+    <message>
         <source>%1 adjustment layer other than Invert is not written</source>
         <translation>%1 livello di regolazione diverso da Inverti non viene scritto</translation>
     </message>

@@ -709,6 +709,50 @@
         <translation>%1 個のレイヤーのマスクの濃度とぼかしは保持されません</translation>
     </message>
     <message>
+        <source>Color Lookup</source>
+        <translation>カラールックアップ</translation>
+    </message>
+    <message>
+        <source>vector mask of %1 layer is not kept</source>
+        <translation>%1 個のレイヤーのベクトルマスクは保持されません</translation>
+    </message>
+    <message>
+        <source>vector masks of %1 layers are not kept</source>
+        <translation>%1 個のレイヤーのベクトルマスクは保持されません</translation>
+    </message>
+    <message>
+        <source>layer effects of %1 layer are not kept</source>
+        <translation>%1 個のレイヤーのレイヤー効果は保持されません</translation>
+    </message>
+    <message>
+        <source>layer effects of %1 layers are not kept</source>
+        <translation>%1 個のレイヤーのレイヤー効果は保持されません</translation>
+    </message>
+    <message>
+        <source>knockout of %1 layer is not kept</source>
+        <translation>%1 個のレイヤーのノックアウトは保持されません</translation>
+    </message>
+    <message>
+        <source>knockout of %1 layers is not kept</source>
+        <translation>%1 個のレイヤーのノックアウトは保持されません</translation>
+    </message>
+    <message>
+        <source>%1 fill layer without stored pixels is read as an empty layer</source>
+        <translation>保存されたピクセルのない塗りつぶしレイヤー %1 個を空のレイヤーとして読み込みます</translation>
+    </message>
+    <message>
+        <source>%1 fill layers without stored pixels are read as empty layers</source>
+        <translation>保存されたピクセルのない塗りつぶしレイヤー %1 個を空のレイヤーとして読み込みます</translation>
+    </message>
+    <message>
+        <source>samples of a 32-bit file outside 0..1 are clamped</source>
+        <translation>32 ビットファイルの 0..1 の範囲外のサンプルは切り詰められます</translation>
+    </message>
+    <message>
+        <source>duotone inks are not kept: the file is read as gray</source>
+        <translation>ダブルトーンのインキは保持されません: ファイルはグレースケールとして読み込まれます</translation>
+    </message>
+    <message>
         <source>%1 adjustment layer other than Invert is not written</source>
         <translation>「階調の反転」以外の調整レイヤー %1 個は書き込まれません</translation>
     </message>

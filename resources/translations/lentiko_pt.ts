@@ -709,6 +709,50 @@
         <translation>a densidade e a suavização da máscara de %1 camadas não são mantidas</translation>
     </message>
     <message>
+        <source>Color Lookup</source>
+        <translation>Pesquisa de cores</translation>
+    </message>
+    <message>
+        <source>vector mask of %1 layer is not kept</source>
+        <translation>a máscara vetorial de %1 camada não é mantida</translation>
+    </message>
+    <message>
+        <source>vector masks of %1 layers are not kept</source>
+        <translation>as máscaras vetoriais de %1 camadas não são mantidas</translation>
+    </message>
+    <message>
+        <source>layer effects of %1 layer are not kept</source>
+        <translation>os efeitos de camada de %1 camada não são mantidos</translation>
+    </message>
+    <message>
+        <source>layer effects of %1 layers are not kept</source>
+        <translation>os efeitos de camada de %1 camadas não são mantidos</translation>
+    </message>
+    <message>
+        <source>knockout of %1 layer is not kept</source>
+        <translation>o vazamento de %1 camada não é mantido</translation>
+    </message>
+    <message>
+        <source>knockout of %1 layers is not kept</source>
+        <translation>o vazamento de %1 camadas não é mantido</translation>
+    </message>
+    <message>
+        <source>%1 fill layer without stored pixels is read as an empty layer</source>
+        <translation>%1 camada de preenchimento sem pixels guardados é lida como uma camada vazia</translation>
+    </message>
+    <message>
+        <source>%1 fill layers without stored pixels are read as empty layers</source>
+        <translation>%1 camadas de preenchimento sem pixels guardados são lidas como camadas vazias</translation>
+    </message>
+    <message>
+        <source>samples of a 32-bit file outside 0..1 are clamped</source>
+        <translation>as amostras de um arquivo de 32 bits fora de 0..1 são limitadas</translation>
+    </message>
+    <message>
+        <source>duotone inks are not kept: the file is read as gray</source>
+        <translation>as tintas do duotônico não são mantidas: o arquivo é lido em tons de cinza</translation>
+    </message>
+    <message>
         <source>%1 adjustment layer other than Invert is not written</source>
         <translation>%1 camada de ajuste diferente de Inverter não é gravada</translation>
     </message>

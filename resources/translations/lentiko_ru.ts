@@ -709,6 +709,50 @@
         <translation>Плотность и растушёвка масок слоёв не сохранены: %1</translation>
     </message>
     <message>
+        <source>Color Lookup</source>
+        <translation>Поиск цвета</translation>
+    </message>
+    <message>
+        <source>vector mask of %1 layer is not kept</source>
+        <translation>Векторная маска слоя не сохранена: %1</translation>
+    </message>
+    <message>
+        <source>vector masks of %1 layers are not kept</source>
+        <translation>Векторные маски слоёв не сохранены: %1</translation>
+    </message>
+    <message>
+        <source>layer effects of %1 layer are not kept</source>
+        <translation>Эффекты слоя не сохранены: %1</translation>
+    </message>
+    <message>
+        <source>layer effects of %1 layers are not kept</source>
+        <translation>Эффекты слоёв не сохранены: %1</translation>
+    </message>
+    <message>
+        <source>knockout of %1 layer is not kept</source>
+        <translation>Выбивка слоя не сохранена: %1</translation>
+    </message>
+    <message>
+        <source>knockout of %1 layers is not kept</source>
+        <translation>Выбивка слоёв не сохранена: %1</translation>
+    </message>
+    <message>
+        <source>%1 fill layer without stored pixels is read as an empty layer</source>
+        <translation>Слой заливки без сохранённых пикселей читается как пустой слой: %1</translation>
+    </message>
+    <message>
+        <source>%1 fill layers without stored pixels are read as empty layers</source>
+        <translation>Слои заливки без сохранённых пикселей читаются как пустые слои: %1</translation>
+    </message>
+    <message>
+        <source>samples of a 32-bit file outside 0..1 are clamped</source>
+        <translation>Значения 32-битного файла вне 0..1 ограничены</translation>
+    </message>
+    <message>
+        <source>duotone inks are not kept: the file is read as gray</source>
+        <translation>Краски дуплекса не сохранены: файл читается в градациях серого</translation>
+    </message>
+    <message>
         <source>%1 adjustment layer other than Invert is not written</source>
         <translation>Корректирующий слой, кроме «Инверсии», не записан: %1</translation>
     </message>

@@ -281,6 +281,7 @@ bool FileFormatPSD::LoadData(QIODevice* device, snapshots_t& snapshots, Progress
                 doc.UpdateThumbnail(eThumbnailLayer, id, thumbnail, QString());
             }
         } else {
+            file.CheckMergedImage();
             file.BuildLayers(doc, active);
             if (!thumbnail.isNull())
                 doc.UpdateThumbnail(eThumbnailLayer, 0, thumbnail, QString());

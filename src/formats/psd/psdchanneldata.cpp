@@ -30,27 +30,33 @@ namespace {
 constexpr const char* UnsupportedCompressionText = "Unsupported compression!";
 constexpr const char* DamagedFileText = "Damaged file!";
 
+// NaN as 0, and -0 as 0.
 float psdClampUnit(float v) noexcept
 {
-    if (std::isnan(v))
-        return v;
-    if (v <= 0.0F)
-        return 0.0F; // also turns -0 into 0
+    if (!(v > 0.0F))
+        return 0.0F;
     return v > 1.0F ? 1.0F : v;
 }
 
 // Sample rules: how a stored sample becomes an element and back. `invert` is the CMYK ink
-// complement, applied only where the caller says.
+// complement, applied only where the caller says; `clamped` is set when a loaded value lies
+// outside what an element holds.
 template <class T> struct PsdSamples
 {
-    static T load(T v, bool invert) noexcept { return invert ? T(~v) : v; }
+    static T load(T v, bool invert, bool&) noexcept { return invert ? T(~v) : v; }
     static T save(T v, bool invert) noexcept { return invert ? T(~v) : v; }
     static T opaque() noexcept { return std::numeric_limits<T>::max(); }
 };
 
 template <> struct PsdSamples<float>
 {
-    static float load(float v, bool) noexcept { return psdClampUnit(v); }
+    static float load(float v, bool, bool& clamped) noexcept
+    {
+        // -0 is 0, not a clamped value.
+        if (!(v >= 0.0F && v <= 1.0F))
+            clamped = true;
+        return psdClampUnit(v);
+    }
     static float save(float v, bool) noexcept { return psdClampUnit(v); }
     static float opaque() noexcept { return 1.0F; }
 };
@@ -207,7 +213,7 @@ void PsdFileStruct::ReadChannel(DataChannel& channel, Channel code)
         for (unsigned y = 0; y < h; ++y) {
             decodePsdRow(*this, row.data(), w, packed.source());
             for (T& v : row)
-                v = PsdSamples<T>::load(v, invert);
+                v = PsdSamples<T>::load(v, invert, clampedSamples);
             setData(channel, RectT<int>(0, int(y), int(w), int(y) + 1), row.data(), unsigned(w * sizeof(T)));
             progress().Next();
         }
@@ -333,7 +339,7 @@ template <class T> static void readMerged(PsdFileStruct& file, MergedTarget* tar
                 if (!bits) {
                     decodePsdRow(file, row.data(), width, packed.source());
                     for (T& v : row)
-                        v = PsdSamples<T>::load(v, invert);
+                        v = PsdSamples<T>::load(v, invert, file.clampedSamples);
                 }
                 storeRow(row, y, codes[k], targets, targetCount, sampled);
                 file.progress().Next();

@@ -122,9 +122,9 @@ public:
     BaseProgressEngine& progress() const noexcept { return *progressEngine; }
 
     // Pixel data. Samples are big-endian: 1-bit (set is black), 8-bit, 16-bit or float, clamped
-    // to 0..1 both ways with NaN kept; CMYK inks are stored complemented, alpha and masks are not.
-    // A compression code outside 0 to 3 throws "Unsupported compression!", data that end early
-    // "Read error!"; codec failures and cancellation reach the caller.
+    // to 0..1 both ways with NaN as 0 (a read notes it in clampedSamples); CMYK inks are stored complemented, alpha and
+    // masks are not. A compression code outside 0 to 3 throws "Unsupported compression!", data that end early "Read
+    // error!"; codec failures and cancellation reach the caller.
 
     // One layer channel block at the current position into a channel the caller made with the
     // block's size and `channelType`; `code` decides the inversion (Mask for masks and extras).
@@ -153,6 +153,10 @@ public:
     static constexpr unsigned MaxSidePSB = 300000;
     static constexpr unsigned long long MaxPixels = 1ull << 30;
     static constexpr unsigned MaxChannels = 56;
+    // The colour modes that are read as another: indexed (its palette's RGB) and duotone (gray).
+    static constexpr unsigned short IndexedMode = 2;
+    static constexpr unsigned short DuotoneMode = 8;
+    static constexpr size_t PaletteColours = 256;
     // Layer records. Every coordinate of a layer or mask rectangle lies within MaxLayerCoordinate
     // of the origin, so that a sum or difference of two of them and a side fits in 32 bits. No
     // layer's rectangle, and no mask with the document it is placed on, holds more pixels than an
@@ -172,8 +176,8 @@ public:
     // "Read error!" (a section or block beyond the file).
     void ReadFileHeader();
     void ReadColorModeData(unsigned long long offset);
-    // The resource blocks into the reading state and `root`; a block that does not start with
-    // '8BIM' ends the walk quietly. Every block is left at its own end, so a reader that reads
+    // The resource blocks into the reading state and `root`; bytes other than zero fill where a
+    // block should start throw "Damaged file!". Every block is left at its own end, so a reader that reads
     // less or a damaged block never shifts the walk.
     void ReadImageResources(unsigned long long offset, PContainerNode root);
     // Records where the merged image starts and, from a negative layer count, that the merged
@@ -183,6 +187,9 @@ public:
     // (`size` 512: the preview's longer side between `size` and twice it), or reduced by `factor`.
     void ReadImage(DataStorage::PixelPlane& plane, DataStorage::PixelPlane& preview, unsigned size);
     void ReadScaledImage(DataStorage::PixelPlane& plane, unsigned factor);
+    // The checks of a merged image read without reading it (its compression, and rows that fit
+    // the file): a layered read, which takes the layers instead, refuses what a flat read refuses.
+    void CheckMergedImage();
     // The factor of a preview of at most about `size` pixels on the longer side.
     static unsigned PreviewFactor(unsigned width, unsigned height, unsigned size) noexcept;
     bool LoadICCProfile(SmartPtr<CMM::cProfile>& profile) const;
@@ -253,7 +260,8 @@ public:
     // Every record's channel data into its entries; the sum of the channel lengths.
     unsigned long long ReadLayerData();
     // The global additional-information blocks within `size` bytes, 'Lr16' and 'Lr32' read as
-    // layer info; the bytes consumed.
+    // layer info when readLayerRecords; a block that passes `size` throws "Damaged file!"; the
+    // bytes consumed.
     unsigned long long ReadAdditionalLayerInfo(unsigned long long size);
     // The layer info with its length (8-bit documents, RLE channels; empty otherwise), and the
     // 'Lr16' or 'Lr32' block of deeper documents (ZIP with prediction); the bytes written.
@@ -294,8 +302,8 @@ public:
     bool GetShapesLayer(DocumentData& document, const PSDLayerStruct& record, ActiveLayers& active, unsigned parent);
     bool GetAdjustmentLayer(
         DocumentData& document, const PSDLayerStruct& record, ActiveLayers& active, unsigned parent);
-    // The mask of `channel` on the layer at the record's mask rectangle, inverted when the record
-    // asks to invert it when blending. The mask covers the document as well: one that would then
+    // The mask of `channel` on the layer at the record's mask rectangle, as stored: the obsolete
+    // flag "invert when blending" has no function. The mask covers the document as well: one that would then
     // hold more than MaxAllLayerPixels throws "Image is too large!".
     static void ReadMask(
         Layer& layer, const DocumentData& document, const ChannelStruct& channel, const PSDLayerStruct& record);
@@ -369,6 +377,14 @@ public:
     // Records lost where a list ended at a damaged record, of the records the lists declared.
     unsigned lostRecords = 0;
     unsigned declaredRecords = 0;
+    // Records whose vector mask, layer effects or knockout documents do not keep (only a shapes
+    // layer keeps paths), and fill records without pixels, which arrive empty.
+    unsigned vectorMaskRecords = 0;
+    unsigned effectRecords = 0;
+    unsigned knockoutRecords = 0;
+    unsigned emptyFillRecords = 0;
+    // Set once a 32-bit sample outside 0..1 (NaN included) is read and clamped.
+    bool clampedSamples = false;
 
 private:
     QByteArray readID();
@@ -408,6 +424,9 @@ private:
     bool readMaskParameters(unsigned long long& left);
     unsigned writeFigure(const std::vector<PointT<double>>& points, size_t segments,
         const Shape_Elements::Element& first, const Shape_Elements::Element& last, int operation);
+    // The colours of an indexed record's indices, into the plane's Red, Green and Blue; a file
+    // without a whole palette throws "Damaged file!".
+    void mapThroughPalette(const DataStorage::DataChannel& indices, DataStorage::PixelPlane& pixels) const;
     void addLayer(DocumentData& document, shared_ptr<Layer>& holder, const PSDLayerStruct& record, ActiveLayers& active,
         unsigned parent);
 

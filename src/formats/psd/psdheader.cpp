@@ -24,6 +24,15 @@ namespace {
 constexpr unsigned PsdSignature = 0x38425053; // "8BPS"
 constexpr unsigned PsdResourceSignature = 0x3842494D; // "8BIM"
 
+// Other writers' resource blocks, walked over as the format's own.
+bool isResourceSignature(unsigned signature) noexcept
+{
+    static constexpr unsigned others[]
+        = { 0x4D655361 /* MeSa */, 0x41674867 /* AgHg */, 0x50485554 /* PHUT */, 0x44435352 /* DCSR */ };
+    return signature == PsdResourceSignature
+        || std::find(std::begin(others), std::end(others), signature) != std::end(others);
+}
+
 // The colour space of each colour mode; 0 for the modes that are refused.
 constexpr ColorSpace PsdModeSpaces[] = { CsGray, CsGray, CsRGB, CsRGB, CsCMYK, 0, 0, 0, CsGray, CsLab };
 
@@ -127,10 +136,20 @@ void PsdFileStruct::ReadImageResources(unsigned long long offset, PContainerNode
     imageResourcesEnd = end;
     for (;;) {
         const unsigned long long at = static_cast<unsigned long long>(Position());
-        if (at >= end || end - at < 4 || ReadLong() != PsdResourceSignature)
+        if (at >= end)
             break;
+        const unsigned signature = end - at < 4 ? 0 : ReadLong();
+        if (!isResourceSignature(signature)) {
+            // The walk ends on bytes that are no block: the section's length is damaged, and
+            // what follows it (the layers, the merged image) would be read from the wrong place.
+            // Zero fill is no damage.
+            Seek(at);
+            if (holdsData(end))
+                throw FileFormatError::translated("Damaged file!");
+            break;
+        }
         needWithin(3, end);
-        const unsigned id = ReadWord();
+        const unsigned id = signature == PsdResourceSignature ? ReadWord() : (ReadWord(), 0U);
         const unsigned nameBytes = GetChar() | 1U;
         needWithin(nameBytes + 4ULL, end);
         Skip(nameBytes);
@@ -249,8 +268,10 @@ void PsdFileStruct::ReadLayerAndMaskInfo(unsigned long long offset)
             if (readLayerRecords && layers.empty() && holdsLayerBlock(at))
                 throw FileFormatError::translated("Damaged file!");
             Seek(at);
-            // 'Lr16' and 'Lr32' hold the records of deeper documents.
-            if (readLayerRecords && at < end)
+            // 'Lr16' and 'Lr32' hold the records of deeper documents. The blocks are walked by
+            // a flat read too: one that passes the section's end says that the section's length
+            // is damaged, and that the merged image does not start there.
+            if (at < end)
                 ReadAdditionalLayerInfo(end - at);
         }
         layerInfoEnd = 0;
@@ -295,6 +316,12 @@ void PsdFileStruct::readMergedStart(bool& alpha)
         break;
     }
     needWithin(least, size);
+}
+
+void PsdFileStruct::CheckMergedImage()
+{
+    bool alpha = false;
+    readMergedStart(alpha);
 }
 
 unsigned long long PsdFileStruct::packedBytes(unsigned long long rows, unsigned long long end)

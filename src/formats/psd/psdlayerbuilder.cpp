@@ -31,11 +31,14 @@ namespace {
 constexpr const char* DamagedText = "Damaged file!";
 constexpr unsigned char DefaultGrayRanges[8] = { 0, 0, 255, 255, 0, 0, 255, 255 };
 
-// Name, state and locks; every kind but groups also takes the record's offset.
+// Name, state and locks; every kind but groups also takes the record's offset. The bounds are
+// left to be computed, as a layer read from the native format has them: the same document then
+// writes the same bytes whichever format it was read from.
 void setCommon(Layer& layer, const PSDLayerStruct& record, unsigned extraState, bool offset)
 {
     layer.SetName(record.name);
-    layer.SetState(LayerState::fromInt(static_cast<int>(unsigned(record.state) | extraState)));
+    const unsigned bounds = eBoundsDirty | eMaskBoundsDirty;
+    layer.SetState(LayerState::fromInt(static_cast<int>(unsigned(record.state) | extraState | bounds)));
     layer.SetLayerLocks(LayerLocks::fromInt(record.locks));
     if (offset && record.offset)
         layer.SetOffset(PointT<int>(record.offset->x(), record.offset->y()));
@@ -85,6 +88,25 @@ ChannelSet maskAndChannels(
 }
 
 } // namespace
+
+void PsdFileStruct::mapThroughPalette(const DataChannel& indices, PixelPlane& pixels) const
+{
+    if (indices.channelType() != TypeU8 || pixels.commonType() != TypeU8 || paletteRed.size() != PaletteColours
+        || paletteGreen.size() != PaletteColours || paletteBlue.size() != PaletteColours)
+        throw FileFormatError::translated(DamagedText);
+    const SizeT<int> size = indices.size();
+    std::vector<unsigned char> index(size_t(size.width) * size_t(size.height));
+    getData(indices, indices.rect(), index.data(), unsigned(size.width));
+    std::vector<unsigned char> colour(index.size());
+    const std::pair<Channel, const std::vector<unsigned char>*> palette[]
+        = { { ChRed, &paletteRed }, { ChGreen, &paletteGreen }, { ChBlue, &paletteBlue } };
+    for (const auto& [code, entries] : palette) {
+        for (size_t i = 0; i < index.size(); ++i)
+            colour[i] = (*entries)[index[i]];
+        DataChannel* target = pixels.channelWriteOnly(code);
+        setData(*target, target->rect(), colour.data(), unsigned(size.width));
+    }
+}
 
 void PsdFileStruct::addLayer(DocumentData& document, shared_ptr<Layer>& holder, const PSDLayerStruct& record,
     ActiveLayers& active, unsigned parent)
@@ -161,9 +183,16 @@ void PsdFileStruct::GetRasterLayer(
     RasterLayer& layer = *holder.ExclusiveData();
     setCommon(layer, record, 0, true);
     const ChannelSet blend = maskAndChannels(layer, document, record, findChannel(record, ChMask));
+    const bool indexed = colorMode == IndexedMode;
     for (const ChannelStruct& entry : record.channels) {
         if (entry.channel == ChMask || !entry.data || !pixels.hasChannel(entry.channel) || entry.data->size() != size)
             continue;
+        // An indexed record's one colour channel holds indices; others there are not colours.
+        if (indexed && entry.channel != ChAlpha) {
+            if (entry.id == 0)
+                mapThroughPalette(*entry.data, pixels);
+            continue;
+        }
         DataChannel* target = pixels.channelWriteOnly(entry.channel);
         target->copy(*entry.data, entry.data->rect(), PointT<int>(0, 0));
     }
@@ -204,9 +233,8 @@ void PsdFileStruct::ReadMask(
         throw FileFormatError::translated("Image is too large!");
     const int width = int(spanX);
     const int height = int(spanY);
-    // Inverted when the file asks to invert it when blending: our masks have no such switch.
-    const bool invert = (record.maskFlags & 0x04) != 0;
-    const unsigned char background = invert ? static_cast<unsigned char>(255 - record.maskColor) : record.maskColor;
+    // The flag "invert when blending" (0x04) is obsolete and inverts nothing: the mask is as stored.
+    const unsigned char background = record.maskColor;
     SharedPtr<DataChannel> mask(new DataChannel(SizeT<int>(width, height), TypeU8));
     DataChannel& m = *mask.exclusiveData();
     m.fillRect(m.rect(), &background);
@@ -214,20 +242,8 @@ void PsdFileStruct::ReadMask(
     SharedPtr<DataChannel> data = channel.data;
     if (data && data->channelType() != TypeU8)
         data = SharedPtr<DataChannel>(new DataChannel(*data, TypeU8));
-    if (data && !data->size().isEmpty()) {
-        const SizeT<int> dataSize = data->size();
-        if (invert) {
-            std::vector<unsigned char> bytes(size_t(dataSize.width) * size_t(dataSize.height));
-            getData(*data, data->rect(), bytes.data(), unsigned(dataSize.width));
-            for (unsigned char& v : bytes)
-                v = static_cast<unsigned char>(255 - v);
-            DataChannel inverted(dataSize, TypeU8);
-            setData(inverted, inverted.rect(), bytes.data(), unsigned(dataSize.width));
-            m.copy(inverted, inverted.rect(), PointT<int>(std::max(rect.left, 0), std::max(rect.top, 0)));
-        } else {
-            m.copy(*data, data->rect(), PointT<int>(std::max(rect.left, 0), std::max(rect.top, 0)));
-        }
-    }
+    if (data && !data->size().isEmpty())
+        m.copy(*data, data->rect(), PointT<int>(std::max(rect.left, 0), std::max(rect.top, 0)));
     layer.SetMask(mask);
     layer.SetMaskOffset(offset);
 
@@ -295,7 +311,10 @@ bool PsdFileStruct::GetShapesLayer(
         return false;
     shared_ptr<ShapesLayer> holder(new ShapesLayer);
     ShapesLayer& layer = *holder.ExclusiveData();
-    setCommon(layer, record, 0, true);
+    setCommon(layer, record, 0, false);
+    // The paths are kept relative to their corner: the layer lies there.
+    const QPoint origin = record.pathsOrigin.value_or(QPoint(record.rect.left, record.rect.top));
+    layer.SetOffset(PointT<int>(origin.x(), origin.y()));
     const ChannelStruct* mask = findChannel(record, ChExtra);
     if (!mask && !(record.maskFlags & 0x08))
         mask = findChannel(record, ChMask);
@@ -367,7 +386,7 @@ void PsdFileStruct::ReadVectorMask(ShapesLayerData& holder, PSDLayerStruct& reco
     if (shapes.shapes.empty())
         return;
     shapes.ApplyTransform(tAffineTransform<double>::translation(-minimum.x, -minimum.y));
-    record.offset = QPoint(static_cast<int>(std::round(minimum.x)), static_cast<int>(std::round(minimum.y)));
+    record.pathsOrigin = QPoint(static_cast<int>(std::round(minimum.x)), static_cast<int>(std::round(minimum.y)));
 }
 
 SharedPtr<Shape_Elements> PsdFileStruct::CreateShape(ShapeKnots& path) const

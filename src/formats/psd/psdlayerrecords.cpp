@@ -73,9 +73,9 @@ void clampHalf(unsigned char* half) noexcept
 
 bool isAdjustmentKey(unsigned key) noexcept
 {
-    static constexpr unsigned keys[] = { FourCC("PtFl"), FourCC("blnc"), FourCC("blwh"), FourCC("brit"), FourCC("curv"),
-        FourCC("expA"), FourCC("grdm"), FourCC("hue "), FourCC("hue2"), FourCC("levl"), FourCC("mixr"), FourCC("nvrt"),
-        FourCC("phfl"), FourCC("post"), FourCC("selc"), FourCC("thrs"), FourCC("vibA") };
+    static constexpr unsigned keys[] = { FourCC("PtFl"), FourCC("blnc"), FourCC("blwh"), FourCC("brit"), FourCC("clrL"),
+        FourCC("curv"), FourCC("expA"), FourCC("grdm"), FourCC("hue "), FourCC("hue2"), FourCC("levl"), FourCC("mixr"),
+        FourCC("nvrt"), FourCC("phfl"), FourCC("post"), FourCC("selc"), FourCC("thrs"), FourCC("vibA") };
     return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
 }
 
@@ -376,8 +376,17 @@ void PsdFileStruct::readRecord(unsigned index, unsigned long long limit)
             holder.params.fillMode = 0;
         holder.params.penEnabled = record.strokeEnabled;
     }
-    if (!shape || holder.shapes->shapes.empty())
+    const bool paths = !holder.shapes->shapes.empty();
+    if (!shape || !paths)
         record.shapes = SharedPtr<ShapesLayerData>();
+    // Only a shapes layer keeps paths and draws a fill; any other layer is the record's pixels.
+    const bool shapesLayer = readShapeLayers && record.shapes;
+    if (record.sectionType != 3 && !shapesLayer) {
+        if (paths)
+            ++vectorMaskRecords;
+        if (record.fillKey != 0 && record.rect.isEmpty())
+            ++emptyFillRecords;
+    }
     keepFillOpacity(record);
     countLosses(record);
     layers.push_back(std::move(record));
@@ -412,6 +421,10 @@ void PsdFileStruct::countLosses(const PSDLayerStruct& record)
         ++emptyAdjustments[record.adjustmentKey];
     if (record.clipping != 0)
         ++clippedRecords;
+    if (record.effects)
+        ++effectRecords;
+    if (record.knockout)
+        ++knockoutRecords;
     if (!record.blendKnown)
         ++unknownBlendRecords;
     const auto changed = [](const BlendingRanges& ranges) { return !(ranges == BlendingRanges()); };
@@ -514,14 +527,25 @@ void PsdFileStruct::readRecordBlocks(PSDLayerStruct& record, unsigned long long 
                 record.restrictedChannels.insert(ReadLong());
             break;
         case FourCC("SoCo"):
+            record.fillKey = key;
             ReadSolidColor(record, length);
             break;
         case FourCC("GdFl"):
+            record.fillKey = key;
             ReadGradient(record, length);
             break;
         case FourCC("vmsk"):
         case FourCC("vsms"):
             ReadVectorMask(*record.shapes.exclusiveData(), record, length);
+            break;
+        case FourCC("lrFX"):
+        case FourCC("lfx2"):
+        case FourCC("lmfx"):
+            record.effects = true;
+            break;
+        case FourCC("knko"):
+            needs(1);
+            record.knockout = GetChar() != 0;
             break;
         case FourCC("vscg"):
             ReadVectorStrokeContentData(record, length);
@@ -591,13 +615,17 @@ unsigned long long PsdFileStruct::ReadAdditionalLayerInfo(unsigned long long siz
         damaged();
     unsigned long long consumed = 0;
     while (consumed < size) {
-        if (size - consumed < 12)
-            damaged();
+        // Too short for a block: zero fill, or what is left of a damaged one.
+        if (size - consumed < 12) {
+            if (holdsData(start + size))
+                damaged();
+            return size;
+        }
         const unsigned signature = ReadLong();
         if (signature != Signature8BIM && signature != Signature8B64) {
             // Where no records were read, what is not a block may hide them; fill alone does not.
             Skip(-4);
-            if (layers.empty() && holdsData(start + size))
+            if (readLayerRecords && layers.empty() && holdsData(start + size))
                 damaged();
             return consumed + 4;
         }
@@ -616,7 +644,7 @@ unsigned long long PsdFileStruct::ReadAdditionalLayerInfo(unsigned long long siz
             damaged();
         const unsigned long long padded = std::min(size - consumed, (length + 3) / 4 * 4);
         const unsigned long long blockStart = static_cast<unsigned long long>(Position());
-        if (key == FourCC("Lr16") || key == FourCC("Lr32")) {
+        if (readLayerRecords && (key == FourCC("Lr16") || key == FourCC("Lr32"))) {
             const unsigned long long outer = layerInfoEnd;
             layerInfoEnd = blockStart + length;
             ReadLayerStruct();

@@ -69,7 +69,9 @@ public:
     int locks = 0; // eLayerLocks flags, 1 for position protection
     int state = 0; // bit 0 visible, bit 1 when mask flag bit 0 is clear
     PsdRect rect;
-    std::optional<QPoint> offset; // (left, top) of rect as read; the vector-mask reader moves it
+    std::optional<QPoint> offset; // (left, top) of rect as read
+    // The corner of the vector mask's paths, where a shapes layer made of the record is placed.
+    std::optional<QPoint> pathsOrigin;
     int blendMode = 2; // LayerCombiner::eMode
     bool blendKnown = true; // false when the key read names no mode here, and Normal stands in
     float opacity = 1.0F;
@@ -86,6 +88,9 @@ public:
     unsigned nameSource = 0; // 'lnsr'
     unsigned sectionType = 0; // 'lsct': 0 other, 1 open folder, 2 closed folder, 3 divider
     unsigned adjustmentKey = 0;
+    unsigned fillKey = 0; // 'SoCo' or 'GdFl' of a fill layer
+    bool effects = false; // 'lrFX', 'lfx2' or 'lmfx'
+    bool knockout = false; // 'knko' set
     PContainerNode textData;
     // Written as the record's type-tool block when not empty.
     PContainerNode textDescriptor;

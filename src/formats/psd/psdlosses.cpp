@@ -28,6 +28,7 @@ constexpr AdjustmentKind adjustmentKinds[] = {
     { FourCC("hue "), QT_TRANSLATE_NOOP("FileFormat", "Hue/Saturation") },
     { FourCC("blnc"), QT_TRANSLATE_NOOP("FileFormat", "Color Balance") },
     { FourCC("blwh"), QT_TRANSLATE_NOOP("FileFormat", "Black & White") },
+    { FourCC("clrL"), QT_TRANSLATE_NOOP("FileFormat", "Color Lookup") },
     { FourCC("expA"), QT_TRANSLATE_NOOP("FileFormat", "Exposure") },
     { FourCC("vibA"), QT_TRANSLATE_NOOP("FileFormat", "Vibrance") },
     { FourCC("mixr"), QT_TRANSLATE_NOOP("FileFormat", "Channel Mixer") },
@@ -99,6 +100,24 @@ QStringList PsdReadLosses(const PsdFileStruct& file)
         QT_TRANSLATE_NOOP("FileFormat", "%1 clipped layers are written unclipped"));
     add(file.maskParameterRecords, QT_TRANSLATE_NOOP("FileFormat", "mask density and feather of %1 layer are not kept"),
         QT_TRANSLATE_NOOP("FileFormat", "mask density and feather of %1 layers are not kept"));
+    // Paths live only in shapes layers, and documents have neither effects read from PSD nor
+    // knockout; a fill without pixels has nothing to show but what the file's renderer draws.
+    add(file.vectorMaskRecords, QT_TRANSLATE_NOOP("FileFormat", "vector mask of %1 layer is not kept"),
+        QT_TRANSLATE_NOOP("FileFormat", "vector masks of %1 layers are not kept"));
+    add(file.effectRecords, QT_TRANSLATE_NOOP("FileFormat", "layer effects of %1 layer are not kept"),
+        QT_TRANSLATE_NOOP("FileFormat", "layer effects of %1 layers are not kept"));
+    add(file.knockoutRecords, QT_TRANSLATE_NOOP("FileFormat", "knockout of %1 layer is not kept"),
+        QT_TRANSLATE_NOOP("FileFormat", "knockout of %1 layers is not kept"));
+    add(file.emptyFillRecords,
+        QT_TRANSLATE_NOOP("FileFormat", "%1 fill layer without stored pixels is read as an empty layer"),
+        QT_TRANSLATE_NOOP("FileFormat", "%1 fill layers without stored pixels are read as empty layers"));
+    if (file.clampedSamples)
+        losses << QCoreApplication::translate(
+            TranslationContext, QT_TRANSLATE_NOOP("FileFormat", "samples of a 32-bit file outside 0..1 are clamped"));
+    // Duotone files are read as their gray channel.
+    if (file.colorMode == PsdFileStruct::DuotoneMode)
+        losses << QCoreApplication::translate(
+            TranslationContext, QT_TRANSLATE_NOOP("FileFormat", "duotone inks are not kept: the file is read as gray"));
     return losses;
 }
 

@@ -19,6 +19,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
 
 #include <limits>
 
@@ -30,6 +31,8 @@ namespace {
 
 constexpr int ThumbnailSide = 160;
 constexpr int ThumbnailQuality = 100;
+// The date that the standard profile carries in a file.
+const QDate StandardProfileDate(2020, 1, 1);
 
 unsigned short modeOfSpace(ColorSpace space) noexcept
 {
@@ -54,6 +57,18 @@ QByteArray profileBytes(const ProfilePtr& profile)
     if (!profile || !profile->Save(buffer))
         return QByteArray();
     return buffer.data();
+}
+
+// The standard profile of the space is made when the program starts and carries that moment: a
+// file gets it with a fixed date, so that one document always writes the same bytes. Any other
+// profile is written as it is.
+ProfilePtr datedProfile(const ProfilePtr& profile, ColorSpace space)
+{
+    if (!profile || profile != FileFormatBase::StandardProfile(space))
+        return profile;
+    ProfilePtr dated(new CMM::cProfile(*profile));
+    dated->creationDate = QDateTime(StandardProfileDate, QTime(12, 0), Qt::LocalTime);
+    return dated;
 }
 
 // The EXIF tree of the save: empty unless EXIF is kept.
@@ -229,7 +244,7 @@ bool FileFormatPSD::Save(const SaveOptionsPtr& saveOptions, ProgressData* progre
         ProfilePtr profile = used.testFlag(CapProfile) ? plane.profile() : ProfilePtr();
         if (!profile)
             profile = StandardProfile(space);
-        file.iccProfile = profileBytes(profile);
+        file.iccProfile = profileBytes(datedProfile(profile, space));
         file.MakeThumbnail(plane);
 
         const bool layers = used.testFlag(CapLayers) || alpha;

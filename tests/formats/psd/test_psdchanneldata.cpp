@@ -98,9 +98,7 @@ std::vector<std::vector<double>> expectedChannels(
             const quint32 bits = qFromBigEndian<quint32>(bytes + 4 * (k * w * h + y * w + x));
             float v = 0;
             std::memcpy(&v, &bits, 4);
-            if (std::isnan(v))
-                return v;
-            return v <= 0.0F ? 0.0 : v >= 1.0F ? 1.0 : double(v);
+            return !(v > 0.0F) ? 0.0 : v >= 1.0F ? 1.0 : double(v);
         }
         }
     };
@@ -299,8 +297,7 @@ TEST_F(PsdFixtures, WrittenMergedImageReadsBackInPsdTools)
                 const quint32 bits = qFromBigEndian<quint32>(want.constData() + i);
                 float v = 0;
                 std::memcpy(&v, &bits, 4);
-                if (!std::isnan(v))
-                    v = v <= 0.0F ? 0.0F : v >= 1.0F ? 1.0F : v;
+                v = !(v > 0.0F) ? 0.0F : v >= 1.0F ? 1.0F : v;
                 quint32 back = 0;
                 std::memcpy(&back, &v, 4);
                 qToBigEndian(back, want.data() + i);
@@ -506,7 +503,8 @@ TEST(PsdLayerChannels, InversionAndClamping)
         { CsCMYK, ChBlack, TypeU16, QByteArray("\x00\x00\x12\x34\xFF\xFF", 6), { 65535, 65535 - 0x1234, 0 } },
         { CsGray, ChGray, TypeU16, QByteArray("\x00\x00\x12\x34\xFF\xFF", 6), { 0, 0x1234, 65535 } },
         { CsCMYK, ChCyan, TypeFloat, floats({ -0.5F, 0.25F, 1.5F }), { 0, 0.25, 1 } },
-        { CsGray, ChGray, TypeFloat, floats({ float(nan), -0.0F, 0.5F }), { nan, 0, 0.5 } },
+        { CsGray, ChGray, TypeFloat, floats({ float(nan), -0.0F, 0.5F }), { 0, 0, 0.5 } },
+        { CsGray, ChGray, TypeFloat, floats({ 1.0F, -0.0F, 0.5F }), { 1, 0, 0.5 } },
     };
     for (const Case& c : cases) {
         Memory memory(QByteArray(2, '\0') + c.stored);
@@ -518,6 +516,9 @@ TEST(PsdLayerChannels, InversionAndClamping)
         for (size_t i = 0; i < c.expected.size(); ++i)
             EXPECT_TRUE(sameElement(got[i], c.expected[i]))
                 << "space " << c.space << " code " << c.code << " element " << i << ": " << got[i];
+        // Only stored floats outside 0..1 (NaN among them) are noted as clamped; -0 and 1 are not.
+        const bool outside = c.type == TypeFloat && c.stored != floats({ 1.0F, -0.0F, 0.5F });
+        EXPECT_EQ(memory.file->clampedSamples, outside) << "space " << c.space << " code " << c.code;
     }
 }
 

@@ -202,7 +202,8 @@ TEST_F(PsdLayers, TreeEqualsPsdToolsListing)
             const Layer* layer = ours[size_t(i)].second;
             EXPECT_EQ(line(mine).toStdString(), line(theirs).toStdString());
 
-            // Mask: placement, its pixels (inverted where asked), its colour outside, its switch.
+            // Mask: placement, its pixels and its colour outside as stored (the flag that asks to
+            // invert it when blending has no function), its switch.
             if (theirs.mask == "-") {
                 EXPECT_FALSE(layer->Mask()) << "a mask where psd-tools has none";
             } else if (!layer->Mask()) {
@@ -210,8 +211,8 @@ TEST_F(PsdLayers, TreeEqualsPsdToolsListing)
             } else {
                 const QStringList m = theirs.mask.split(',');
                 const int left = m[0].toInt(), top = m[1].toInt(), right = m[2].toInt(), bottom = m[3].toInt();
-                const bool disabled = m[4] == "1", inverted = m[6] == "1";
-                const int colour = inverted ? 255 - m[5].toInt() : m[5].toInt();
+                const bool disabled = m[4] == "1";
+                const int colour = m[5].toInt();
                 const DataChannel& mask = *layer->Mask();
                 const PointT<int> at = layer->MaskOffset();
                 EXPECT_EQ(at.x, std::min(left, 0));
@@ -225,9 +226,6 @@ TEST_F(PsdLayers, TreeEqualsPsdToolsListing)
                         = Nuvra::Test::readWholeFile(path(QStringLiteral("%1.mask%2").arg(name).arg(i)));
                     return std::vector<unsigned char>(raw.begin(), raw.end());
                 }();
-                if (inverted)
-                    for (unsigned char& v : expected)
-                        v = static_cast<unsigned char>(255 - v);
                 const std::vector<unsigned char> all = channelBytes(mask);
                 std::vector<unsigned char> inside;
                 int outside = -1;

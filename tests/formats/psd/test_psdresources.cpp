@@ -498,7 +498,13 @@ TEST(PsdResourceBlocks, ReadValues)
                 EXPECT_EQ(f.alphaIds, (std::set<unsigned> { 0, 6 }));
                 EXPECT_TRUE(f.mergedAlpha);
             } },
-        { "another signature ends the walk", fileWith(be32(24) + block(1046, be16(4)) + "MeSa" + QByteArray(6, '\0')),
+        { "another writer's block is walked over",
+            fileWith(section(QByteArray("MeSa") + be16(1046) + be16(0) + be32(2) + be16(7) + block(1047, be16(4)))),
+            [](const PsdFileStruct& f, const PContainerNode&) {
+                EXPECT_EQ(f.indexedColorCount, -1);
+                EXPECT_EQ(f.transparencyIndex, 4);
+            } },
+        { "zero fill after the last block", fileWith(be32(24) + block(1046, be16(4)) + QByteArray(10, '\0')),
             [](const PsdFileStruct& f, const PContainerNode&) {
                 EXPECT_EQ(f.indexedColorCount, 4);
                 EXPECT_EQ(f.layerAndMaskInfoEnd, 26U + 4 + 4 + 24 + 4);
@@ -539,6 +545,31 @@ TEST(PsdResourceBlocks, ReadValues)
             c.check(*walked.file, walked.root);
         } catch (const FileFormatError& e) {
             ADD_FAILURE() << e.message().toStdString();
+        }
+    }
+}
+
+// A section whose walk ends on bytes that are no block has a damaged length: what follows it
+// would be read from the wrong place.
+TEST(PsdResourceBlocks, BytesThatAreNoBlockAreDamage)
+{
+    const struct Case
+    {
+        const char* what;
+        QByteArray file;
+    } cases[] = {
+        { "another signature after a block", fileWith(be32(24) + block(1046, be16(4)) + "8BIX" + QByteArray(6, '\0')) },
+        // As a section length raised by 4 holds it: the head of the layer section.
+        { "a length field after the blocks", fileWith(be32(18) + block(1046, be16(4)) + be32(28)) },
+        { "two bytes after the blocks", fileWith(be32(16) + block(1046, be16(4)) + QByteArray("\0\1", 2)) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            const Walked walked(c.file);
+            ADD_FAILURE() << "read";
+        } catch (const FileFormatError& e) {
+            EXPECT_EQ(e.message().toStdString(), "Damaged file!");
         }
     }
 }

@@ -11,9 +11,11 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace Nuvra::Test::LayeredFixtures {
@@ -45,6 +47,80 @@ inline QByteArray nestedDescriptor(int depth)
     for (int i = 0; i < depth; ++i)
         inner = emptyName + classId + be32(1) + be32(0) + "Clr " + "Objc" + inner;
     return be32(16) + inner;
+}
+
+// Descriptor items, as the blocks of layer records hold them: a key (four characters stored with
+// a length of 0) and its type and value.
+inline QByteArray descriptorKey(const QByteArray& key)
+{
+    return (key.size() == 4 ? be32(0) : be32(unsigned(key.size()))) + key;
+}
+
+inline QByteArray descriptorDouble(double v)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return QByteArray("doub") + be64(bits);
+}
+
+inline QByteArray descriptorUnit(const char* unit, double v)
+{
+    return QByteArray("UntF") + unit + descriptorDouble(v).mid(4);
+}
+
+inline QByteArray descriptorBool(bool v)
+{
+    return QByteArray("bool") + QByteArray(1, char(v ? 1 : 0));
+}
+
+inline QByteArray descriptorEnum(const QByteArray& type, const QByteArray& value)
+{
+    return QByteArray("enum") + descriptorKey(type) + descriptorKey(value);
+}
+
+// A descriptor of class `classId` (an empty name) and its items, in order.
+inline QByteArray descriptor(const QByteArray& classId, const std::vector<std::pair<QByteArray, QByteArray>>& items)
+{
+    QByteArray out = be32(1) + QByteArray(2, '\0') + descriptorKey(classId) + be32(unsigned(items.size()));
+    for (const auto& [key, value] : items)
+        out += descriptorKey(key) + value;
+    return out;
+}
+
+inline QByteArray descriptorObject(
+    const QByteArray& classId, const std::vector<std::pair<QByteArray, QByteArray>>& items)
+{
+    return QByteArray("Objc") + descriptor(classId, items);
+}
+
+// The colour of a fill or an effect.
+inline QByteArray rgbColour(double red, double green, double blue)
+{
+    return descriptorObject("RGBC",
+        { { "Rd  ", descriptorDouble(red) }, { "Grn ", descriptorDouble(green) }, { "Bl  ", descriptorDouble(blue) } });
+}
+
+// A vector mask block ('vmsk') of one closed rectangle from left, top to right, bottom in pixels of
+// a `width` x `height` file, with the mask's flags (0x02 unlinked, 0x04 disabled).
+inline QByteArray vectorMaskBlock(int left, int top, int right, int bottom, int width, int height, unsigned flags = 0)
+{
+    const auto fixed = [](double v) { return be32(unsigned(static_cast<int>(std::lround(v * (1 << 24))))); };
+    const auto record = [](unsigned selector, const QByteArray& body) {
+        QByteArray r = be16(selector) + body;
+        r.append(QByteArray(26 - r.size(), '\0'));
+        return r;
+    };
+    QByteArray data = be32(3) + be32(flags);
+    data += record(6, {});
+    data += record(8, {});
+    data += record(0, be16(4));
+    const double xs[] = { double(left), double(right), double(right), double(left) };
+    const double ys[] = { double(top), double(top), double(bottom), double(bottom) };
+    for (int k = 0; k < 4; ++k) {
+        const QByteArray point = fixed(ys[k] / height) + fixed(xs[k] / width);
+        data += record(1, point + point + point);
+    }
+    return taggedBlock("vmsk", data);
 }
 
 // A layer mask: its rectangle in document pixels, default, flags, the parameters that follow the
@@ -88,6 +164,9 @@ struct PsdLayer
     std::function<unsigned char(int, int, int)> sample = [](int id, int x, int y) {
         return static_cast<unsigned char>(id < 0 ? 255 : (x * 40 + y * 17 + id * 70) % 256);
     };
+    // When set, the sample in place of `sample`, scaled to the depth's full value: 32-bit files
+    // store what no 8-bit sample is.
+    std::function<double(int, int, int)> value;
 };
 
 inline PsdLayer divider()
@@ -116,6 +195,10 @@ struct PsdFile
     unsigned depth = 8;
     unsigned mode = 3; // RGB
     unsigned mergedChannels = 3;
+    // The colour-mode data (an indexed file's palette, a duotone file's inks) and image resources
+    // beyond the alpha identifiers.
+    QByteArray colorModeData;
+    QByteArray resources;
     // The merged image's first channel beyond the colours is its transparency: a negative layer
     // count and, with `alphaResource`, the alpha identifier 0 (resource 1053) say so.
     bool mergedAlpha = false;
@@ -151,8 +234,11 @@ inline QByteArray psdBytes(const PsdFile& f)
     const bool psb = f.version == 2;
     const auto length = [psb](unsigned long long v) { return psb ? be64(v) : be32(unsigned(v)); };
     QByteArray out = QByteArray("8BPS") + be16(f.version) + QByteArray(6, '\0') + be16(f.mergedChannels)
-        + be32(f.height) + be32(f.width) + be16(f.depth) + be16(f.mode) + be32(0);
-    QByteArray resources;
+        + be32(f.height) + be32(f.width) + be16(f.depth) + be16(f.mode) + be32(unsigned(f.colorModeData.size()))
+        + f.colorModeData;
+    // Gray, indexed and duotone layers have one colour channel.
+    const int colours = f.mode == 1 || f.mode == 2 || f.mode == 8 ? 1 : 3;
+    QByteArray resources = f.resources;
     if (f.mergedAlpha && f.alphaResource)
         resources += WholeFile::resourceBlock(1053, be32(0));
     out += be32(unsigned(resources.size())) + resources;
@@ -170,7 +256,7 @@ inline QByteArray psdBytes(const PsdFile& f)
             std::vector<int> ids;
             if (layer.transparency)
                 ids.push_back(-1);
-            for (int c = 0; c < 3; ++c)
+            for (int c = 0; c < colours; ++c)
                 ids.push_back(c);
             if (layer.mask)
                 ids.push_back(-2);
@@ -186,7 +272,8 @@ inline QByteArray psdBytes(const PsdFile& f)
                 }
                 for (long long y = 0; id != -2 && small && y < h; ++y)
                     for (long long x = 0; x < w; ++x)
-                        channel += sampleBytes(f.depth, layer.sample(id, int(x), int(y)) / 255.0);
+                        channel += sampleBytes(f.depth,
+                            layer.value ? layer.value(id, int(x), int(y)) : layer.sample(id, int(x), int(y)) / 255.0);
                 info += be16(unsigned(id) & 0xFFFF) + length(unsigned(channel.size()));
                 data += channel;
             }

@@ -137,6 +137,23 @@ const Layer* firstLayer(const shared_ptr<DocumentData>& doc)
     return layer;
 }
 
+// A file of two layers at `depth` with a resolution resource, the 32-bit length at `at` (0 the
+// resource section's, 1 the layer section's) moved by `delta`, as a damaged file holds it.
+QByteArray damagedLength(unsigned depth, int at, int delta)
+{
+    PsdFile f = withLayers({ layer("Paint"), layer("Top", 2) });
+    f.depth = depth;
+    f.resources = Nuvra::Test::WholeFile::resourceBlock(1005,
+        Nuvra::Test::be32(72 << 16) + Nuvra::Test::be16(1) + Nuvra::Test::be16(1) + Nuvra::Test::be32(72 << 16)
+            + Nuvra::Test::be16(1) + Nuvra::Test::be16(1));
+    QByteArray bytes = psdBytes(f);
+    const qsizetype offset = at == 0 ? 30 : 34 + f.resources.size();
+    const auto value = [&](qsizetype i) { return unsigned(static_cast<unsigned char>(bytes[i])); };
+    const unsigned length = value(offset) << 24 | value(offset + 1) << 16 | value(offset + 2) << 8 | value(offset + 3);
+    bytes.replace(offset, 4, Nuvra::Test::be32(unsigned(int(length) + delta)));
+    return bytes;
+}
+
 TEST(ConvertLayered, LayersArriveWholeOrTheCommandSaysWhy)
 {
     struct Case
@@ -296,6 +313,22 @@ TEST(ConvertLayered, LayersArriveWholeOrTheCommandSaysWhy)
                 return bytes;
             },
             "maskall.psd", "out.nuvra", {}, "the layers cannot be read: Damaged file!" },
+        // A resource section that swallows the head of the layer section: what follows it is
+        // no merged image, and no layers are read.
+        { "a resource length raised by 12 over 8-bit layers", [] { return damagedLength(8, 0, 12); }, "res12.psd",
+            "out.psd", {}, "Damaged file!" },
+        { "a resource length raised by 12, to the native format", [] { return damagedLength(8, 0, 12); }, "res12.psd",
+            "out.nuvra", {}, "Damaged file!" },
+        { "a resource length raised by 12, to a flat file", [] { return damagedLength(8, 0, 12); }, "res12.psd",
+            "out.png", {}, "Damaged file!" },
+        { "a resource length raised by 4 over an 'Lr16' block", [] { return damagedLength(16, 0, 4); }, "res4.psd",
+            "out.psd", {}, "Damaged file!" },
+        { "a resource length raised by 4 over an 'Lr32' block", [] { return damagedLength(32, 0, 4); }, "res4.psd",
+            "out.nuvra", {}, "Damaged file!" },
+        { "an 'Lr16' layer section length lowered by 4, to a flat file", [] { return damagedLength(16, 1, -4); },
+            "short.psd", "out.png", {}, "Damaged file!" },
+        { "a layer section length raised by 4", [] { return damagedLength(8, 1, 4); }, "long.psd", "out.nuvra", {},
+            "Damaged file!" },
         { "a layer far off the canvas",
             [] {
                 PsdLayer far = layer("Far");
@@ -378,9 +411,10 @@ TEST(ConvertLayered, LayersArriveWholeOrTheCommandSaysWhy)
             // The command's line alone: the format's log line goes to the log.
             const QStringList said = run.errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             ASSERT_EQ(said.size(), 1) << run.errors.toStdString();
-            EXPECT_EQ(said[0],
-                QStringLiteral("lentiko-convert: ") + (c.targetNamed ? out : in) + QStringLiteral(": ")
-                    + QString::fromUtf8(c.reason));
+            EXPECT_EQ(said[0].toStdString(),
+                (QStringLiteral("lentiko-convert: ") + (c.targetNamed ? out : in) + QStringLiteral(": ")
+                    + QString::fromUtf8(c.reason))
+                    .toStdString());
             EXPECT_EQ(Nuvra::Test::readWholeFile(out), EarlierFile) << "the old output is kept";
             continue;
         }

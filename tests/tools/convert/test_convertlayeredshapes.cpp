@@ -18,6 +18,7 @@
 
 #include "support/layeredseeds.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -25,12 +26,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
+#include <utility>
 
 namespace test_convertlayeredshapes {
 
 using namespace Nuvra::Test::LayeredFixtures;
 using Nuvra::Test::LayeredDocuments::describe;
+using namespace Nuvra::DataStorage;
+using namespace Nuvra::Document;
+using namespace Nuvra::Document::FileFormat;
+using Nuvra::Test::be16;
+using Nuvra::Test::be32;
 
 constexpr int RunMilliseconds = 120000;
 
@@ -52,8 +61,9 @@ QString script()
     return Nuvra::Test::testPath("data", u"/../formats/psd/psd_reference.py");
 }
 
-// psd-tools' listing of a file, top first: depth, kind, name (UTF-16 hex), visibility, blend key,
-// opacity and whether a mask is there; the error when psd-tools fails.
+// psd-tools' listing of a file, top first: depth, kind, name (UTF-16 hex), rectangle (left, top,
+// right, bottom; "-" for a group), visibility, blend key, opacity and whether a mask is there; the
+// error when psd-tools fails.
 QStringList listed(const QString& path)
 {
     const QString prefix = path + QStringLiteral(".listing");
@@ -66,7 +76,7 @@ QStringList listed(const QString& path)
     QStringList lines;
     for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)) {
         const QStringList f = line.split('|');
-        lines << QStringList { f.value(0), f.value(1), f.value(2), f.value(4), f.value(5), f.value(6),
+        lines << QStringList { f.value(0), f.value(1), f.value(2), f.value(3), f.value(4), f.value(5), f.value(6),
             f.value(7) == QLatin1String("-") ? QStringLiteral("no mask") : QStringLiteral("mask") }
                      .join('|');
     }
@@ -136,18 +146,26 @@ PsdFile densityAndFeather(bool parameters)
     return withLayers({ plain(QStringLiteral("Blue"), 2), red });
 }
 
-// The listing line psd-tools gives of a layer of ours at `depth`.
-QString entry(int depth, const char* kind, const QString& name, const char* blend, int opacity = 255)
+// The rectangles psd-tools gives: the whole 4 x 4 canvas, and a layer without pixels.
+constexpr const char* Canvas = "0,0,4,4";
+constexpr const char* NoPixels = "0,0,0,0";
+
+// The listing line psd-tools gives of a layer of ours at `depth`; a group has no rectangle.
+QString entry(
+    int depth, const char* kind, const QString& name, const char* blend, int opacity = 255, const char* rect = Canvas)
 {
-    return QStringLiteral("%1|%2|%3|1|%4|%5|no mask")
-        .arg(QString::number(depth), QLatin1String(kind), hex(name), QLatin1String(blend), QString::number(opacity));
+    return QStringLiteral("%1|%2|%3|%4|1|%5|%6|no mask")
+        .arg(QString::number(depth), QLatin1String(kind), hex(name),
+            QLatin1String(kind) == QLatin1String("group") ? QStringLiteral("-") : QLatin1String(rect),
+            QLatin1String(blend), QString::number(opacity));
 }
 
 // The listing line psd-tools gives of a top-level layer of ours.
-QString line(const QString& name, bool visible = true, bool mask = false, const char* kind = "pixel")
+QString line(
+    const QString& name, bool visible = true, bool mask = false, const char* kind = "pixel", const char* rect = Canvas)
 {
-    return QStringLiteral("0|%1|%2|%3|norm|255|%4")
-        .arg(QLatin1String(kind), hex(name), QString::number(int(visible)),
+    return QStringLiteral("0|%1|%2|%3|%4|norm|255|%5")
+        .arg(QLatin1String(kind), hex(name), QLatin1String(rect), QString::number(int(visible)),
             mask ? QStringLiteral("mask") : QStringLiteral("no mask"));
 }
 
@@ -218,6 +236,19 @@ PsdFile rangedGroup(bool ranged)
     return withLayers({ plain(QStringLiteral("Base"), 2), divider(), plain(QStringLiteral("Inside"), 0), group });
 }
 
+// The creation date of the profile a PSD file carries; invalid without one.
+QDateTime profileDate(const QString& path)
+{
+    QFile file(path);
+    PixelPlane plane;
+    ProfilePtr profile;
+    shared_ptr<MetaData> metadata;
+    const FileFormatPSD psd;
+    if (!psd.LoadPlane(&file, plane, profile, metadata, nullptr, nullptr) || !profile)
+        return {};
+    return profile->creationDate;
+}
+
 // One input through every conversion: PSD -> PSD, PSD -> native -> PSD, and each output converted
 // again.
 struct Case
@@ -245,8 +276,12 @@ void convertsAsRead(const Case& c)
         keptPath = dir.filePath(QStringLiteral("kept.psd"));
         ASSERT_TRUE(Nuvra::Test::writeFile(keptPath, psdBytes(c.kept())));
     }
+    // Rows of the colours, then of alpha: one colour in gray files.
+    const PsdFile shape = c.kept ? c.kept() : c.input();
+    const int colours = shape.mode == 1 || shape.mode == 8 ? 1 : 3;
     const QByteArray expectedPixels = composite(keptPath);
-    ASSERT_EQ(expectedPixels.size(), 4 * 4 * 4) << expectedPixels.toStdString();
+    ASSERT_EQ(expectedPixels.size(), qsizetype(shape.width * shape.height * unsigned(colours + 1)))
+        << expectedPixels.toStdString();
 
     const QString native = dir.filePath(QStringLiteral("mid.nuvra"));
     const QString direct = dir.filePath(QStringLiteral("out.psd"));
@@ -275,8 +310,14 @@ void convertsAsRead(const Case& c)
         EXPECT_EQ(
             outcome.errors.split('\n', Qt::SkipEmptyParts).join('\n').toStdString(), expected.join('\n').toStdString());
     }
+    // Our own output converted again is the same file, byte for byte, on both routes.
+    for (const auto& [first, second] : { std::pair { direct, again }, { back, backAgain } })
+        EXPECT_TRUE(Nuvra::Test::readWholeFile(first) == Nuvra::Test::readWholeFile(second))
+            << second.toStdString() << " differs from " << first.toStdString();
     for (const QString& out : { direct, back, again, backAgain }) {
         SCOPED_TRACE(out.toStdString());
+        EXPECT_EQ(profileDate(out).toString(Qt::ISODate).toStdString(), "2020-01-01T12:00:00")
+            << "the added profile's date";
         EXPECT_EQ(listed(out).join('\n').toStdString(), c.layers.join('\n').toStdString());
         EXPECT_EQ(composite(out).toHex().toStdString(), expectedPixels.toHex().toStdString());
         EXPECT_EQ(run(QStringLiteral("/usr/bin/convert"), { out, QStringLiteral("null:") }), QString());
@@ -349,7 +390,7 @@ TEST(ConvertLayered, OrdinaryShapesComeThroughAndWhatIsDroppedIsSaid)
                 invert.blocks = taggedBlock("nvrt", QByteArray());
                 return withLayers({ plain(QStringLiteral("Blue"), 2), invert });
             },
-            { line("Invert", true, false, "invert"), line("Blue") } },
+            { line("Invert", true, false, "invert", NoPixels), line("Blue") } },
         // The clipped layers cover their opaque base: the composite is the same unclipped.
         { "two clipped layers",
             [] {
@@ -376,7 +417,7 @@ TEST(ConvertLayered, OrdinaryShapesComeThroughAndWhatIsDroppedIsSaid)
                 top.right = 2;
                 return withLayers({ back, top });
             },
-            { line("Top"), line("Background") } },
+            { line("Top", true, false, "pixel", "0,0,2,4"), line("Background") } },
         { "a name beyond the Basic Multilingual Plane",
             [] { return withLayers({ plain(QString::fromUtf16(u"Smile \U0001F600"), 0) }); },
             { line(QString::fromUtf16(u"Smile \U0001F600")) } },
@@ -454,7 +495,9 @@ TEST(ConvertLayered, WhatARecordLosesIsSaid)
             },
             { entry(0, "group", "Group", "pass"), entry(1, "pixel", "Inside", "mul "), line("Base") } },
         { "Levels, Curves and Hue/Saturation records", [] { return emptyAdjustments(true); },
-            { line("levl"), line("hue2"), line("curv"), line("levl"), line("Base") },
+            { line("levl", true, false, "pixel", NoPixels), line("hue2", true, false, "pixel", NoPixels),
+                line("curv", true, false, "pixel", NoPixels), line("levl", true, false, "pixel", NoPixels),
+                line("Base") },
             { "2 Levels adjustment layers are read as empty layers",
                 "1 Curves adjustment layer is read as an empty layer",
                 "1 Hue/Saturation adjustment layer is read as an empty layer" },
@@ -465,6 +508,193 @@ TEST(ConvertLayered, WhatARecordLosesIsSaid)
         { "a Color Dodge layer at fill opacity 50 %", [] { return halfFill(true, "div "); },
             { entry(0, "pixel", "Red", "div ", 128), line("Base") },
             { "fill opacity of 1 layer is read as its opacity" }, [] { return halfFill(false, "div "); } },
+    };
+    for (const Case& c : cases)
+        convertsAsRead(c);
+}
+
+// Three 18 x 28 layers at (2, 2), (22, 2) and (42, 2) of a 62 x 32 canvas, each with a vector mask
+// over (4, 6)-(14, 20) when `masked` (the second with a user mask too, the third's disabled).
+PsdFile vectorMasked(bool masked)
+{
+    PsdFile f;
+    f.width = 62;
+    f.height = 32;
+    for (int i = 0; i < 3; ++i) {
+        PsdLayer l = plain(QStringLiteral("Masked %1").arg(i), i);
+        l.left = 2 + 20 * i;
+        l.top = 2;
+        l.right = l.left + 18;
+        l.bottom = 30;
+        if (masked)
+            l.blocks = vectorMaskBlock(4, 6, 14, 20, 62, 32, i == 2 ? 0x04 : 0);
+        if (i == 1)
+            l.mask = maskOver(
+                l.left, 2, l.right, 30, [](int x, int) { return static_cast<unsigned char>(x < 9 ? 255 : 0); });
+        f.layers.push_back(l);
+    }
+    return f;
+}
+
+// A Color Overlay ('lfx2') on a blue layer and a common-state block of the old effects ('lrFX') on
+// a red one, when `effects`.
+PsdFile withEffects(bool effects)
+{
+    PsdLayer blue = plain(QStringLiteral("Blue"), 2);
+    PsdLayer red = plain(QStringLiteral("Red"), 0);
+    red.right = 2;
+    if (effects) {
+        const QByteArray overlay = descriptorObject("SoFi",
+            { { "enab", descriptorBool(true) }, { "Md  ", descriptorEnum("BlnM", "Nrml") },
+                { "Opct", descriptorUnit("#Prc", 100.0) }, { "Clr ", rgbColour(255.0, 0.0, 0.0) } });
+        blue.blocks = taggedBlock("lfx2",
+            be32(0) + be32(16)
+                + descriptor("null",
+                    { { "Scl ", descriptorUnit("#Prc", 100.0) }, { "masterFXSwitch", descriptorBool(true) },
+                        { "SoFi", overlay } }));
+        red.blocks
+            = taggedBlock("lrFX", be16(0) + be16(1) + "8BIMcmnS" + be32(7) + be32(0) + QByteArray("\x01\0\0", 3));
+    }
+    return withLayers({ blue, red });
+}
+
+// A red layer over a blue one, in a knockout group of its own when `knockout`.
+PsdFile knockedOut(bool knockout)
+{
+    PsdLayer red = plain(QStringLiteral("Red"), 0);
+    red.right = 2;
+    if (knockout)
+        red.blocks = taggedBlock("knko", QByteArray("\x01\0\0\0", 4));
+    return withLayers({ plain(QStringLiteral("Blue"), 2), red });
+}
+
+// A 32-bit Screen patch of (4.0, 0.25, -0.5) with a NaN red at (1, 1) over a blue base; the
+// samples clamped to 0..1 (NaN to 0) unless `outside`.
+PsdFile brightPatch(bool outside)
+{
+    PsdLayer patch = plain(QStringLiteral("Patch"), 0);
+    patch.blend = "scrn";
+    patch.value = [outside](int id, int x, int y) {
+        if (id < 0)
+            return 1.0;
+        if (x == 1 && y == 1 && id == 0)
+            return outside ? std::numeric_limits<double>::quiet_NaN() : 0.0;
+        const double stored[3] = { 4.0, 0.25, -0.5 };
+        return outside ? stored[id] : std::clamp(stored[id], 0.0, 1.0);
+    };
+    return withLayers({ plain(QStringLiteral("Base"), 2), patch }, 32);
+}
+
+// A red layer over a blue one whose mask shows its left half, with the obsolete flag "invert when
+// blending" when `flagged`.
+PsdFile invertWhenBlending(bool flagged)
+{
+    PsdLayer red = plain(QStringLiteral("Red"), 0);
+    red.mask = maskOver(0, 0, 4, 4, [](int x, int) { return static_cast<unsigned char>(x < 2 ? 255 : 0); });
+    red.mask->flags = flagged ? 0x04 : 0;
+    return withLayers({ plain(QStringLiteral("Blue"), 2), red });
+}
+
+// Indexed colour: a palette of four colours, a layer of indices and a merged image of them; as
+// RGB with the palette's colours unless `indexed`.
+PsdFile paletted(bool indexed)
+{
+    static const unsigned char colours[4][3] = { { 10, 20, 30 }, { 200, 40, 60 }, { 0, 255, 89 }, { 250, 250, 5 } };
+    const auto index = [](int x, int y) { return (x + 2 * y) % 4; };
+    PsdLayer paint = plain(QStringLiteral("Paint"), 0);
+    paint.right = 3;
+    PsdFile f = withLayers({ paint });
+    if (indexed) {
+        f.mode = 2;
+        f.mergedChannels = 1;
+        f.colorModeData = QByteArray(768, '\0');
+        for (int i = 0; i < 4; ++i)
+            for (int c = 0; c < 3; ++c)
+                f.colorModeData[c * 256 + i] = char(colours[i][c]);
+        f.layers[0].sample
+            = [index](int id, int x, int y) { return static_cast<unsigned char>(id < 0 ? 255 : index(x, y)); };
+        f.merged = [index](int, int x, int y) { return index(x, y) / 255.0; };
+    } else {
+        f.layers[0].sample = [index](int id, int x, int y) {
+            return id < 0 ? static_cast<unsigned char>(255) : colours[index(x, y)][id];
+        };
+        f.merged = [index](int c, int x, int y) { return colours[index(x, y)][c] / 255.0; };
+    }
+    return f;
+}
+
+// Two gray layers, with a duotone file's inks when `duotone`.
+PsdFile duotone(bool inks)
+{
+    PsdLayer top = plain(QStringLiteral("Top"), 0);
+    top.right = 2;
+    top.sample = [](int id, int x, int y) { return static_cast<unsigned char>(id < 0 ? 255 : 40 + x * 60 + y * 30); };
+    PsdFile f = withLayers({ plain(QStringLiteral("Base"), 0), top });
+    f.mode = inks ? 8 : 1;
+    f.mergedChannels = 1;
+    if (inks)
+        f.colorModeData = be16(1) + be16(2) + QByteArray(60, '\x11');
+    return f;
+}
+
+// A Solid Color fill layer that stores no pixels, with its vector mask, over a blue one; the same
+// record without fill and mask unless `filled`.
+PsdFile emptyFill(bool filled)
+{
+    PsdLayer fill = plain(QStringLiteral("Fill"), 0);
+    fill.right = fill.bottom = 0;
+    if (filled)
+        fill.blocks = taggedBlock("SoCo", be32(16) + descriptor("null", { { "Clr ", rgbColour(255.0, 0.0, 0.0) } }))
+            + vectorMaskBlock(0, 0, 2, 4, 4, 4);
+    return withLayers({ plain(QStringLiteral("Blue"), 2), fill });
+}
+
+// Records whose vector masks, effects, knockout, out-of-range samples, colour modes and fills
+// documents do not hold as they are: what is lost is said, and nothing moves.
+TEST(ConvertLayered, WhatDocumentsDoNotHoldOfARecordIsSaid)
+{
+    const Case cases[] = {
+        // The pixel layers keep their rectangles; their vector masks go, which the composite
+        // of the layers without them shows.
+        { "three pixel layers with vector masks", [] { return vectorMasked(true); },
+            { QStringLiteral("0|pixel|%1|42,2,60,30|1|norm|255|no mask").arg(hex("Masked 2")),
+                QStringLiteral("0|pixel|%1|22,2,40,30|1|norm|255|mask").arg(hex("Masked 1")),
+                QStringLiteral("0|pixel|%1|2,2,20,30|1|norm|255|no mask").arg(hex("Masked 0")) },
+            { "vector masks of 3 layers are not kept" }, [] { return vectorMasked(false); } },
+        { "a Color Overlay and old effects", [] { return withEffects(true); },
+            { line("Red", true, false, "pixel", "0,0,2,4"), line("Blue") },
+            { "layer effects of 2 layers are not kept" }, [] { return withEffects(false); } },
+        { "a Color Lookup record",
+            [] {
+                PsdLayer lookup = plain(QStringLiteral("Lookup"), 0);
+                lookup.right = lookup.bottom = 0;
+                lookup.blocks = taggedBlock("clrL", be16(1) + QByteArray(6, '\0'));
+                return withLayers({ plain(QStringLiteral("Base"), 2), lookup });
+            },
+            { line("Lookup", true, false, "pixel", NoPixels), line("Base") },
+            { "1 Color Lookup adjustment layer is read as an empty layer" },
+            [] {
+                PsdLayer lookup = plain(QStringLiteral("Lookup"), 0);
+                lookup.right = lookup.bottom = 0;
+                return withLayers({ plain(QStringLiteral("Base"), 2), lookup });
+            } },
+        { "a knockout layer", [] { return knockedOut(true); },
+            { line("Red", true, false, "pixel", "0,0,2,4"), line("Blue") }, { "knockout of 1 layer is not kept" },
+            [] { return knockedOut(false); } },
+        { "32-bit samples outside 0..1 and a NaN", [] { return brightPatch(true); },
+            { entry(0, "pixel", "Patch", "scrn"), line("Base") },
+            { "samples of a 32-bit file outside 0..1 are clamped" }, [] { return brightPatch(false); } },
+        { "a mask flagged to invert when blending", [] { return invertWhenBlending(true); },
+            { line("Red", true, true), line("Blue") }, {}, [] { return invertWhenBlending(false); } },
+        { "an indexed file with a layer", [] { return paletted(true); },
+            { line("Paint", true, false, "pixel", "0,0,3,4") }, {}, [] { return paletted(false); } },
+        { "a duotone file with layers", [] { return duotone(true); },
+            { line("Top", true, false, "pixel", "0,0,2,4"), line("Base") },
+            { "duotone inks are not kept: the file is read as gray" }, [] { return duotone(false); } },
+        { "a Solid Color fill without stored pixels", [] { return emptyFill(true); },
+            { line("Fill", true, false, "pixel", NoPixels), line("Blue") },
+            { "vector mask of 1 layer is not kept", "1 fill layer without stored pixels is read as an empty layer" },
+            [] { return emptyFill(false); } },
     };
     for (const Case& c : cases)
         convertsAsRead(c);
