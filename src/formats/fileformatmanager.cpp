@@ -608,6 +608,9 @@ bool FileFormatManager::saveIntoFolder(const SaveOptionsPtr& options, ProgressDa
                 + Translate("It is left as it was; nothing was saved.");
         case FolderSaveFile::NotWritable:
             return Translate("Existing file %1 is not writable").arg(file.fileName());
+        case FolderSaveFile::Replaced:
+            return Translate("Another file took the place of the temporary file before the save was finished. "
+                             "The file is left as it was; nothing was saved.");
         default:
             return file.errorString();
         }

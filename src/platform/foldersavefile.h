@@ -1,17 +1,24 @@
 #pragma once
 
 // The temporary file of a save into a folder held open (OpenFolder), put in the target's place
-// only by commit: a new file made beside the target without following a link, renamed over the
-// target's name. A link at the target's name is refused when the file is made and again just
-// before the rename; a link planted after that is replaced by the rename, never written through.
-// An existing file that the user may not write is refused as well: the rename would replace what
-// the user could not have changed. The old file stays as it was until the rename, and a file that
-// is not committed is removed. The temporary's name is short and its own (".<8 letters>.tmp"),
-// so that any name the file system takes can be a target. Writes are watched as WatchedFile says:
-// ask failure() before commit().
+// only by commit. A link at the target's name is refused when the file is made and again just
+// before it is put in place; a link planted after that is replaced, never written through. An
+// existing file that the user may not write is refused as well: the rename would replace what the
+// user could not have changed. The old file stays as it was until the file is put in place, and a
+// file that is not committed is removed.
+//
+// The file is made as SaveTemporary says: without a name where the file system can, so that a
+// save killed while it writes leaves nothing, else under a name of its own kind that a later save
+// removes. It is put in place only as itself: a new target gets it by a link of the file, a
+// target that is replaced is exchanged with it, and a look at the target afterwards undoes an
+// exchange that moved another node there (put at the temporary's name meanwhile); such a save
+// fails and the target stays as it was. Writes are watched as WatchedFile says: ask failure()
+// before commit().
 
 #include "platform/openfolder.h"
 #include "platform/watchedfile.h"
+
+#include <sys/types.h>
 
 namespace Nuvra::Platform {
 
@@ -23,6 +30,7 @@ public:
         Link, // a symbolic link is at the target's name
         NotRegular, // a folder, pipe, socket or device is at the target's name
         NotWritable, // the file at the target's name may not be written by the user
+        Replaced, // another node took the temporary's name before the file was put in place
         Failed, // the system refused: errorString() says why
     };
 
@@ -30,13 +38,12 @@ public:
     FolderSaveFile(const OpenFolder& folder, const QString& name);
     ~FolderSaveFile() override;
 
-    // The temporary's name: a dot, this many letters and digits, ".tmp".
-    static constexpr int TemporaryLetters = 8;
-
     // Makes the temporary file and opens it for writing; false with refusal() and errorString().
+    // The temporaries that earlier saves into the folder left behind are removed first.
     bool open();
-    // Closes the file and renames it over the target's name; false (and the file removed) when a
-    // link or another kind of node took the name, or the rename failed.
+    // Puts the file in the target's place and closes it; false (and the file removed) when a link
+    // or another kind of node took the target's name, another node the temporary's, or the system
+    // refused.
     bool commit();
     // Closes and removes the file; the target stays as it was.
     void cancelWriting();
@@ -50,10 +57,19 @@ private:
     // mode of a regular file there (left as it was when there is none).
     Refusal targetKind(int& error, int* mode = nullptr) const;
     bool refuse(Refusal refusal, int error);
+    // Whether `name` in the folder is the file written.
+    bool holdsOurs(const QByteArray& name) const;
+    // Puts the open file at the target's name; None, or why not (errno in `error`).
+    Refusal place(int& error);
+    Refusal exchangeIn(const QByteArray& target, int& error);
 
     const OpenFolder& m_folder;
     QString m_name;
+    // The temporary's name while it has one; empty for an unnamed file.
     QByteArray m_temporary;
+    bool m_made = false;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
     Refusal m_refusal = None;
 };
 

@@ -6,17 +6,25 @@
 
 #include "platform/foldersavefile.h"
 #include "platform/openfolder.h"
+#include "platform/savetemporary.h"
 
+#include "support/buildscale.h"
 #include "support/longnames.h"
 #include "support/specialfiles.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <thread>
 
 #include <unistd.h>
 
@@ -35,6 +43,32 @@ QStringList entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
+
+// The temporary file's name, on the road where the file system makes no unnamed file.
+const QRegularExpression& temporaryName()
+{
+    static const QRegularExpression name(QStringLiteral("^\\.nuvra-save-[0-9a-z]{8}\\.tmp$"));
+    return name;
+}
+
+// The two roads of a save: an unnamed temporary where the file system makes one, a named one
+// elsewhere (as on a file system without them).
+struct Road
+{
+    const char* name;
+    bool unnamed;
+};
+constexpr Road Roads[] = { { "unnamed temporary", true }, { "named temporary", false } };
+
+// Sets the road for a scope.
+class RoadScope
+{
+public:
+    explicit RoadScope(const Road& road) { Nuvra::Platform::SaveTemporary::SetUnnamedAllowed(road.unnamed); }
+    ~RoadScope() { Nuvra::Platform::SaveTemporary::SetUnnamedAllowed(true); }
+    RoadScope(const RoadScope&) = delete;
+    RoadScope& operator=(const RoadScope&) = delete;
+};
 
 TEST(FolderSaveFile, WhatIsAtTheNameWhenTheFileIsMadeAndPutInPlace)
 {
@@ -59,145 +93,156 @@ TEST(FolderSaveFile, WhatIsAtTheNameWhenTheFileIsMadeAndPutInPlace)
         { "a pipe made meanwhile", Pipe, BeforeTheCommit, FolderSaveFile::NotRegular },
     };
     const QByteArray bytes(100000, 'n');
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const QString inside = dir.filePath(QStringLiteral("in"));
-        const QString outside = dir.filePath(QStringLiteral("out"));
-        ASSERT_TRUE(QDir().mkpath(inside) && QDir().mkpath(outside));
-        {
-            QFile victim(outside + QStringLiteral("/victim"));
-            ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
-            victim.write("outside");
-        }
-        const QString target = inside + QStringLiteral("/photo.png");
-        const auto plant = [&] {
-            switch (c.plant) {
-            case Nothing:
-                break;
-            case File: {
-                QFile file(target);
-                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-                file.write("old");
-                ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
-                break;
+    for (const Road& road : Roads)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(road.name);
+            SCOPED_TRACE(c.name);
+            const RoadScope scope(road);
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            const QString inside = dir.filePath(QStringLiteral("in"));
+            const QString outside = dir.filePath(QStringLiteral("out"));
+            ASSERT_TRUE(QDir().mkpath(inside) && QDir().mkpath(outside));
+            {
+                QFile victim(outside + QStringLiteral("/victim"));
+                ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+                victim.write("outside");
             }
-            case LinkToFile:
-                ASSERT_TRUE(QFile::link(QStringLiteral("../out/victim"), target));
-                break;
-            case LinkToNothing:
-                ASSERT_TRUE(QFile::link(QStringLiteral("../out/new"), target));
-                break;
-            case Folder:
-                ASSERT_TRUE(QDir().mkpath(target));
-                break;
-            case Pipe:
-                ASSERT_TRUE(Nuvra::Test::makeFifo(target));
-                break;
-            }
-        };
-        const OpenFolder folder = OpenFolder::open(inside);
-        ASSERT_TRUE(folder.isOpen());
-        Nuvra::Test::NodeKind planted;
-        if (c.when == BeforeTheOpen) {
-            plant();
-            planted = Nuvra::Test::nodeOf(target);
-        }
-        bool done = false;
-        {
-            FolderSaveFile file(folder, QStringLiteral("photo.png"));
-            EXPECT_EQ(file.fileName(), target);
-            const bool opened = file.open();
-            EXPECT_EQ(opened, c.when == BeforeTheCommit || c.refusal == FolderSaveFile::None);
-            if (opened) {
-                EXPECT_EQ(file.write(bytes), bytes.size());
-                EXPECT_EQ(file.failure(), QString());
-                if (c.when == BeforeTheCommit) {
-                    plant();
-                    planted = Nuvra::Test::nodeOf(target);
+            const QString target = inside + QStringLiteral("/photo.png");
+            const auto plant = [&] {
+                switch (c.plant) {
+                case Nothing:
+                    break;
+                case File: {
+                    QFile file(target);
+                    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                    file.write("old");
+                    ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+                    break;
                 }
-                done = file.commit();
+                case LinkToFile:
+                    ASSERT_TRUE(QFile::link(QStringLiteral("../out/victim"), target));
+                    break;
+                case LinkToNothing:
+                    ASSERT_TRUE(QFile::link(QStringLiteral("../out/new"), target));
+                    break;
+                case Folder:
+                    ASSERT_TRUE(QDir().mkpath(target));
+                    break;
+                case Pipe:
+                    ASSERT_TRUE(Nuvra::Test::makeFifo(target));
+                    break;
+                }
+            };
+            const OpenFolder folder = OpenFolder::open(inside);
+            ASSERT_TRUE(folder.isOpen());
+            Nuvra::Test::NodeKind planted;
+            if (c.when == BeforeTheOpen) {
+                plant();
+                planted = Nuvra::Test::nodeOf(target);
             }
-            EXPECT_EQ(file.refusal(), c.refusal);
-            if (c.refusal != FolderSaveFile::None) {
-                EXPECT_FALSE(file.errorString().isEmpty());
+            bool done = false;
+            {
+                FolderSaveFile file(folder, QStringLiteral("photo.png"));
+                EXPECT_EQ(file.fileName(), target);
+                const bool opened = file.open();
+                EXPECT_EQ(opened, c.when == BeforeTheCommit || c.refusal == FolderSaveFile::None);
+                if (opened) {
+                    EXPECT_EQ(file.write(bytes), bytes.size());
+                    EXPECT_EQ(file.failure(), QString());
+                    if (c.when == BeforeTheCommit) {
+                        plant();
+                        planted = Nuvra::Test::nodeOf(target);
+                    }
+                    done = file.commit();
+                }
+                EXPECT_EQ(file.refusal(), c.refusal);
+                if (c.refusal != FolderSaveFile::None) {
+                    EXPECT_FALSE(file.errorString().isEmpty());
+                }
+            }
+            EXPECT_EQ(done, c.refusal == FolderSaveFile::None);
+            EXPECT_EQ(contents(outside + QStringLiteral("/victim")), "outside");
+            EXPECT_EQ(entries(outside), QStringList { QStringLiteral("victim") }) << "nothing is made outside";
+            EXPECT_EQ(entries(inside), c.plant == Nothing && !done ? QStringList() : QStringList { "photo.png" })
+                << "nothing is left beside the target";
+            if (done) {
+                EXPECT_TRUE(contents(target) == bytes);
+                if (c.plant == File && c.when == BeforeTheOpen) {
+                    EXPECT_EQ(Nuvra::Test::nodeOf(target).mode & 07777, 0640u)
+                        << "the replaced file's permissions are kept";
+                }
+            } else {
+                EXPECT_EQ(Nuvra::Test::nodeOf(target), planted) << "what was planted is left as it was";
+                if (c.plant == File) {
+                    EXPECT_EQ(contents(target), "old");
+                }
             }
         }
-        EXPECT_EQ(done, c.refusal == FolderSaveFile::None);
-        EXPECT_EQ(contents(outside + QStringLiteral("/victim")), "outside");
-        EXPECT_EQ(entries(outside), QStringList { QStringLiteral("victim") }) << "nothing is made outside";
-        EXPECT_EQ(entries(inside), c.plant == Nothing && !done ? QStringList() : QStringList { "photo.png" })
-            << "nothing is left beside the target";
-        if (done) {
-            EXPECT_TRUE(contents(target) == bytes);
-            if (c.plant == File && c.when == BeforeTheOpen) {
-                EXPECT_EQ(Nuvra::Test::nodeOf(target).mode & 07777, 0640u)
-                    << "the replaced file's permissions are kept";
-            }
-        } else {
-            EXPECT_EQ(Nuvra::Test::nodeOf(target), planted) << "what was planted is left as it was";
-            if (c.plant == File) {
-                EXPECT_EQ(contents(target), "old");
-            }
-        }
-    }
 }
 
 TEST(FolderSaveFile, AFileNotPutInPlaceLeavesNothing)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const OpenFolder folder = OpenFolder::open(dir.path());
-    {
-        FolderSaveFile file(folder, QStringLiteral("photo.png"));
-        ASSERT_TRUE(file.open());
-        file.write("half");
+    for (const Road& road : Roads) {
+        SCOPED_TRACE(road.name);
+        const RoadScope scope(road);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const OpenFolder folder = OpenFolder::open(dir.path());
+        {
+            FolderSaveFile file(folder, QStringLiteral("photo.png"));
+            ASSERT_TRUE(file.open());
+            file.write("half");
+        }
+        EXPECT_EQ(entries(dir.path()), QStringList());
+        FolderSaveFile nested(folder, QStringLiteral("a/photo.png"));
+        EXPECT_FALSE(nested.open()) << "one name, no path";
+        EXPECT_EQ(entries(dir.path()), QStringList());
     }
-    EXPECT_EQ(entries(dir.path()), QStringList());
-    FolderSaveFile nested(folder, QStringLiteral("a/photo.png"));
-    EXPECT_FALSE(nested.open()) << "one name, no path";
-    EXPECT_EQ(entries(dir.path()), QStringList());
 }
 
 // Any name the file system takes can be a target, the longest too, new or replaced: the temporary
-// file's name is short and its own, and it is gone once the file is in place. One byte more is
-// refused with the system's reason, and nothing is made.
+// file has no name, or a short one of its own, and it is gone once the file is in place. One byte
+// more is refused with the system's reason, and nothing is made.
 TEST(FolderSaveFile, NamesAsLongAsTheFileSystemTakes)
 {
     std::vector<Nuvra::Test::LongFileName> cases = Nuvra::Test::longFileNames();
     cases.push_back({ "84 CJK characters, 256 bytes", QString(84, QChar(0x5199)) + QStringLiteral(".png"), 256 });
-    static const QRegularExpression temporary(QStringLiteral("^\\.[0-9a-z]{8}\\.tmp$"));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_EQ(QFile::encodeName(c.file).size(), c.bytes);
-        const bool fits = c.bytes <= Nuvra::Test::LongestFileName;
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const OpenFolder folder = OpenFolder::open(dir.path());
-        ASSERT_TRUE(folder.isOpen());
-        for (const char* round : { "new", "replaced" }) {
-            SCOPED_TRACE(round);
-            const QByteArray bytes = QByteArray(5000, 'b') + round;
-            FolderSaveFile file(folder, c.file);
-            if (!fits) {
-                EXPECT_FALSE(file.open());
-                EXPECT_EQ(file.refusal(), FolderSaveFile::Failed);
-                EXPECT_EQ(file.errorString(), qt_error_string(ENAMETOOLONG));
-                EXPECT_EQ(entries(dir.path()), QStringList());
-                break;
+    for (const Road& road : Roads)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(road.name);
+            SCOPED_TRACE(c.name);
+            const RoadScope scope(road);
+            ASSERT_EQ(QFile::encodeName(c.file).size(), c.bytes);
+            const bool fits = c.bytes <= Nuvra::Test::LongestFileName;
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            const OpenFolder folder = OpenFolder::open(dir.path());
+            ASSERT_TRUE(folder.isOpen());
+            for (const char* round : { "new", "replaced" }) {
+                SCOPED_TRACE(round);
+                const QByteArray bytes = QByteArray(5000, 'b') + round;
+                const QStringList before = entries(dir.path());
+                FolderSaveFile file(folder, c.file);
+                if (!fits) {
+                    EXPECT_FALSE(file.open());
+                    EXPECT_EQ(file.refusal(), FolderSaveFile::Failed);
+                    EXPECT_EQ(file.errorString(), qt_error_string(ENAMETOOLONG));
+                    EXPECT_EQ(entries(dir.path()), QStringList());
+                    break;
+                }
+                ASSERT_TRUE(file.open()) << file.errorString().toStdString();
+                const QStringList during = entries(dir.path());
+                const QStringList made = during.filter(temporaryName());
+                EXPECT_EQ(made.size(), road.unnamed ? 0 : 1) << during.join(' ').toStdString();
+                EXPECT_EQ(during.size(), before.size() + made.size()) << during.join(' ').toStdString();
+                EXPECT_EQ(file.write(bytes), bytes.size());
+                EXPECT_EQ(file.failure(), QString());
+                EXPECT_TRUE(file.commit()) << file.errorString().toStdString();
+                EXPECT_EQ(entries(dir.path()), QStringList { c.file }) << "the temporary file is gone";
+                EXPECT_EQ(contents(dir.filePath(c.file)), bytes);
             }
-            ASSERT_TRUE(file.open()) << file.errorString().toStdString();
-            const QStringList during = entries(dir.path());
-            const QStringList made = during.filter(temporary);
-            EXPECT_EQ(made.size(), 1) << during.join(' ').toStdString();
-            EXPECT_EQ(file.write(bytes), bytes.size());
-            EXPECT_EQ(file.failure(), QString());
-            EXPECT_TRUE(file.commit()) << file.errorString().toStdString();
-            EXPECT_EQ(entries(dir.path()), QStringList { c.file }) << "the temporary file is gone";
-            EXPECT_EQ(contents(dir.filePath(c.file)), bytes);
         }
-    }
 }
 
 TEST(OpenFolder, FoldersBelowAreReachedWithoutFollowingALink)
@@ -298,6 +343,231 @@ TEST(OpenFolder, WhereAFolderHeldOpenIsNow)
         EXPECT_EQ(folder.isReachedBy(held), c.reached);
         EXPECT_EQ(folder.currentPath(), c.now ? dir.path() + QLatin1String(c.now) : QString());
     }
+}
+
+// A process of the user's that puts a link or a pipe at every temporary file's name it sees, as
+// soon as it sees one, never gets its node put in the target's place: the save puts only the file
+// it wrote there, or fails and leaves the target as it was. Where the temporary has a name for the
+// whole write, the node is put there before the commit; where it has none, the name lives only
+// for the moment of a replacement, which the watcher may or may not catch, so each case saves
+// several times.
+TEST(FolderSaveFile, ANodeSwappedInForTheTemporaryIsNeverPutInPlace)
+{
+    enum Plant { LinkToAFile, Pipe };
+    const struct
+    {
+        const char* name;
+        Plant plant;
+        bool replacing; // a file is there to be replaced
+    } cases[] = {
+        { "a link to a file outside, new target", LinkToAFile, false },
+        { "a link to a file outside, replacing", LinkToAFile, true },
+        { "a pipe, new target", Pipe, false },
+        { "a pipe, replacing", Pipe, true },
+    };
+    constexpr int Saves = 40;
+    const QByteArray bytes(200000, 'w');
+    for (const Road& road : Roads)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(road.name);
+            SCOPED_TRACE(c.name);
+            const RoadScope scope(road);
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            const QString inside = dir.filePath(QStringLiteral("in"));
+            const QString victim = dir.filePath(QStringLiteral("victim"));
+            ASSERT_TRUE(QDir().mkpath(inside));
+            {
+                QFile file(victim);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write("outside");
+            }
+            const OpenFolder folder = OpenFolder::open(inside);
+            ASSERT_TRUE(folder.isOpen());
+            std::atomic<bool> stop { false };
+            std::atomic<int> swapped { 0 };
+            // Ends the watcher however the case ends.
+            struct Joined
+            {
+                std::atomic<bool>& stop;
+                std::thread thread;
+                ~Joined()
+                {
+                    stop.store(true);
+                    thread.join();
+                }
+            };
+            const Joined watcher { stop,
+                std::thread([&] {
+                    int planted = 0;
+                    QSet<QString> seen; // the planted nodes keep the names they took
+                    while (!stop.load()) {
+                        for (const QString& name : entries(inside).filter(temporaryName())) {
+                            if (seen.contains(name))
+                                continue;
+                            seen.insert(name);
+                            const QString side = dir.filePath(QStringLiteral("plant%1").arg(planted++));
+                            const bool made
+                                = c.plant == LinkToAFile ? QFile::link(victim, side) : Nuvra::Test::makeFifo(side);
+                            if (made
+                                && ::rename(QFile::encodeName(side).constData(),
+                                       QFile::encodeName(inside + QLatin1Char('/') + name).constData())
+                                    == 0)
+                                swapped.fetch_add(1);
+                        }
+                    }
+                }) };
+            const QString target = inside + QStringLiteral("/photo.png");
+            int refused = 0;
+            for (int round = 0; round < Saves; ++round) {
+                SCOPED_TRACE(round);
+                QFile::remove(target);
+                const QByteArray old = "old " + QByteArray::number(round);
+                if (c.replacing) {
+                    QFile file(target);
+                    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                    file.write(old);
+                }
+                const int before = swapped.load();
+                FolderSaveFile file(folder, QStringLiteral("photo.png"));
+                ASSERT_TRUE(file.open()) << file.errorString().toStdString();
+                EXPECT_EQ(file.write(bytes), bytes.size());
+                EXPECT_EQ(file.failure(), QString());
+                if (!road.unnamed) {
+                    // The watcher finds the name while the file is written.
+                    QDeadlineTimer deadline(Nuvra::Test::scaledMs(10000));
+                    while (swapped.load() == before && !deadline.hasExpired())
+                        std::this_thread::yield();
+                    ASSERT_GT(swapped.load(), before) << "the watcher never saw the temporary";
+                }
+                const bool done = file.commit();
+                const Nuvra::Test::NodeKind node = Nuvra::Test::nodeOf(target);
+                // Only a regular file is read: a pipe there would hold the read.
+                if (done) {
+                    ASSERT_TRUE(S_ISREG(node.mode)) << "the planted node took the target's place";
+                    EXPECT_TRUE(contents(target) == bytes);
+                } else {
+                    ++refused;
+                    EXPECT_EQ(file.refusal(), FolderSaveFile::Replaced) << file.errorString().toStdString();
+                    if (c.replacing) {
+                        ASSERT_TRUE(S_ISREG(node.mode)) << "the planted node took the target's place";
+                        EXPECT_EQ(contents(target), old);
+                    } else {
+                        EXPECT_EQ(node, Nuvra::Test::NodeKind {}) << "the planted node took the target's place";
+                    }
+                }
+                if (road.unnamed && !c.replacing) {
+                    EXPECT_TRUE(done) << "a new target's file had no name to swap";
+                }
+            }
+            EXPECT_EQ(contents(victim), "outside");
+            if (!road.unnamed) {
+                EXPECT_EQ(refused, Saves);
+            }
+            RecordProperty(std::string(road.name) + ", " + c.name + ": swaps", swapped.load());
+        }
+}
+
+// A save killed while it writes (SIGKILL: nothing of it runs after) leaves no name at all where
+// the temporary had none, and otherwise a temporary that the next save into the folder removes.
+// The temporary of a save still being written is kept.
+TEST(FolderSaveFile, ASaveKilledWhileItWritesLeavesNothingTheNextSaveKeeps)
+{
+    const struct
+    {
+        const char* name;
+        bool unnamed;
+        bool replacing;
+        bool killed; // else the other writer still runs while the next save is made
+    } cases[] = {
+        { "unnamed, new target", true, false, true },
+        { "unnamed, replacing", true, true, true },
+        { "named, new target", false, false, true },
+        { "named, replacing", false, true, true },
+        { "named, its writer still running", false, false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString target = dir.filePath(QStringLiteral("photo.tif"));
+        if (c.replacing) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("the user's photo");
+        }
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("NUVRA_TEST_SAVE_FOLDER"), dir.path());
+        environment.insert(QStringLiteral("NUVRA_TEST_SAVE_UNNAMED"), c.unnamed ? "1" : "0");
+        environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+        environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+            { QStringLiteral("--gtest_filter=FolderSaveFile.DISABLED_WritesUntilKilled"),
+                QStringLiteral("--gtest_also_run_disabled_tests") });
+        ASSERT_TRUE(child.waitForStarted(Nuvra::Test::scaledMs(10000)));
+        QByteArray said;
+        QDeadlineTimer deadline(Nuvra::Test::scaledMs(60000));
+        while (!said.contains("writing\n") && !deadline.hasExpired() && child.state() == QProcess::Running) {
+            child.waitForReadyRead(100);
+            said += child.readAllStandardOutput();
+        }
+        ASSERT_TRUE(said.contains("writing\n")) << said.constData();
+        const QStringList during = entries(dir.path());
+        EXPECT_EQ(during.filter(temporaryName()).size(), c.unnamed ? 0 : 1) << during.join(' ').toStdString();
+        if (c.killed) {
+            child.kill();
+            ASSERT_TRUE(child.waitForFinished(Nuvra::Test::scaledMs(10000)));
+            const QStringList left = entries(dir.path());
+            EXPECT_EQ(left.filter(temporaryName()).size(), c.unnamed ? 0 : 1) << left.join(' ').toStdString();
+            EXPECT_EQ(left.size() - left.filter(temporaryName()).size(), c.replacing ? 1 : 0);
+        }
+        if (c.replacing) {
+            EXPECT_EQ(contents(target), "the user's photo");
+        }
+        // The next save into the folder, of another file.
+        {
+            const OpenFolder folder = OpenFolder::open(dir.path());
+            FolderSaveFile next(folder, QStringLiteral("next.png"));
+            ASSERT_TRUE(next.open());
+            next.write("next");
+            EXPECT_EQ(next.failure(), QString());
+            EXPECT_TRUE(next.commit()) << next.errorString().toStdString();
+        }
+        QStringList expected { QStringLiteral("next.png") };
+        if (c.replacing)
+            expected.append(QStringLiteral("photo.tif"));
+        const QStringList after = entries(dir.path());
+        if (c.killed) {
+            EXPECT_EQ(after, expected) << "the killed save's temporary is gone";
+        } else {
+            EXPECT_EQ(after.filter(temporaryName()).size(), 1) << "a running save's temporary is kept";
+            child.kill();
+            child.waitForFinished(Nuvra::Test::scaledMs(10000));
+        }
+    }
+}
+
+// The writer of the test above, in a child: it writes part of a large file into the folder it is
+// given, says so, and waits to be killed.
+TEST(FolderSaveFile, DISABLED_WritesUntilKilled)
+{
+    const QString path = qEnvironmentVariable("NUVRA_TEST_SAVE_FOLDER");
+    ASSERT_FALSE(path.isEmpty());
+    Nuvra::Platform::SaveTemporary::SetUnnamedAllowed(qEnvironmentVariable("NUVRA_TEST_SAVE_UNNAMED") == "1");
+    const OpenFolder folder = OpenFolder::open(path);
+    FolderSaveFile file(folder, QStringLiteral("photo.tif"));
+    ASSERT_TRUE(file.open()) << file.errorString().toStdString();
+    const QByteArray block(1 << 20, 't');
+    for (int i = 0; i < 8; ++i)
+        ASSERT_EQ(file.write(block), block.size());
+    ASSERT_TRUE(file.flush());
+    std::fputs("writing\n", stdout);
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
 }
 
 } // namespace test_foldersavefile

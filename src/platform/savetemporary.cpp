@@ -1,0 +1,186 @@
+#include "platform/savetemporary.h"
+
+#include "platform/openfolder.h"
+
+#include <QtCore/QRandomGenerator>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace Nuvra::Platform::SaveTemporary {
+
+namespace {
+
+std::atomic<bool> g_unnamedAllowed { true };
+
+// Bytes of directory entries read at a time while looking for abandoned temporaries.
+constexpr std::size_t ListingBytes = 16384;
+
+QByteArray newName()
+{
+    static constexpr char Alphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    QByteArray name(Prefix);
+    for (int i = 0; i < Letters; ++i)
+        name += Alphabet[QRandomGenerator::global()->bounded(int(sizeof(Alphabet) - 1))];
+    return name + Ending;
+}
+
+QByteArray procPath(int fd)
+{
+    return "/proc/self/fd/" + QByteArray::number(fd);
+}
+
+int openAt(int folder, const char* name, int flags, mode_t mode = 0)
+{
+    int fd;
+    do
+        fd = ::openat(folder, name, flags, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Held while the file has a name, so that a later save tells a live writer from a gone one. A
+// file system without locks leaves the file unlocked; a later save then keeps it.
+void lockWhileWritten(int fd)
+{
+    (void)::flock(fd, LOCK_EX | LOCK_NB);
+}
+
+// The errors of an O_TMPFILE open that say the file system (or the kernel) makes no unnamed file.
+bool noUnnamedFiles(int error)
+{
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+void removeIfAbandoned(int folder, const char* name)
+{
+    const int fd = openAt(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat held
+    {
+    };
+    struct stat named
+    {
+    };
+    // A free lock: its writer ended without putting the file in place or removing it.
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+        && ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(held, named))
+        ::unlinkat(folder, name, 0);
+    OpenFolder::CloseDescriptor(fd);
+}
+
+} // namespace
+
+bool IsTemporaryName(const QByteArray& name)
+{
+    const qsizetype prefix = qsizetype(std::strlen(Prefix));
+    const qsizetype ending = qsizetype(std::strlen(Ending));
+    if (name.size() != prefix + Letters + ending || !name.startsWith(Prefix) || !name.endsWith(Ending))
+        return false;
+    for (qsizetype i = prefix; i < prefix + Letters; ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
+            return false;
+    }
+    return true;
+}
+
+void SetUnnamedAllowed(bool allowed)
+{
+    g_unnamedAllowed.store(allowed, std::memory_order_relaxed);
+}
+
+bool UnnamedAllowed()
+{
+    return g_unnamedAllowed.load(std::memory_order_relaxed);
+}
+
+int Make(int folder, bool unnamed, QByteArray& name)
+{
+    name.clear();
+    if (unnamed && UnnamedAllowed()) {
+        const int fd = openAt(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            // It is put in place through its entry in /proc; without one it could never be.
+            if (::faccessat(AT_FDCWD, procPath(fd).constData(), F_OK, AT_SYMLINK_NOFOLLOW) == 0) {
+                lockWhileWritten(fd);
+                return fd;
+            }
+            OpenFolder::CloseDescriptor(fd);
+        } else if (!noUnnamedFiles(errno)) {
+            return -1;
+        }
+    }
+    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+        const QByteArray candidate = newName();
+        const int fd
+            = openAt(folder, candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            lockWhileWritten(fd);
+            name = candidate;
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+int Link(int fd, int folder, const QByteArray& name)
+{
+    return ::linkat(AT_FDCWD, procPath(fd).constData(), folder, name.constData(), AT_SYMLINK_FOLLOW);
+}
+
+bool LinkUnderNewName(int fd, int folder, QByteArray& name)
+{
+    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+        const QByteArray candidate = newName();
+        if (Link(fd, folder, candidate) == 0) {
+            name = candidate;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+void RemoveAbandoned(int folder)
+{
+    // The folder is held by a descriptor that only names it: the listing needs one that reads it.
+    const int listing = openAt(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0)
+        return;
+    alignas(struct dirent64) char buffer[ListingBytes];
+    for (;;) {
+        const long got = ::syscall(SYS_getdents64, listing, buffer, sizeof(buffer));
+        if (got <= 0)
+            break;
+        for (long at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            const QByteArray name(entry->d_name);
+            if ((entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) && IsTemporaryName(name))
+                removeIfAbandoned(folder, entry->d_name);
+        }
+    }
+    OpenFolder::CloseDescriptor(listing);
+}
+
+} // namespace Nuvra::Platform::SaveTemporary
