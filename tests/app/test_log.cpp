@@ -1,13 +1,19 @@
 #include "app/log/nuvralogger.h"
 #include "appapplication.h"
 
+#include "support/specialfiles.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace test_log {
 
@@ -158,6 +164,98 @@ TEST(LogFile, HeaderOnceAndWholeLinesFromSeveralThreads)
     ASSERT_EQ(lines.size(), Threads * Lines);
     for (const QString& line : lines)
         EXPECT_TRUE(line.startsWith(" C: thread ") && line.endsWith("visible")) << qPrintable(line);
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A link or a pipe put at the log's name, before its first entry or in the place of the file
+// after it, is never written to: the entries go to the file opened by the first one, or nowhere.
+TEST(LogFile, ANodePutAtItsNameIsNeverWrittenTo)
+{
+    enum Plant { LinkToAFile, LinkToNothing, Pipe, LinkToAPipe };
+    enum When { BeforeTheFirstEntry, AfterTheFirstEntry };
+    const struct
+    {
+        const char* name;
+        Plant plant;
+        When when;
+    } cases[] = {
+        { "a link to a file, there before the first entry", LinkToAFile, BeforeTheFirstEntry },
+        { "a link to nothing, there before the first entry", LinkToNothing, BeforeTheFirstEntry },
+        { "a named pipe, there before the first entry", Pipe, BeforeTheFirstEntry },
+        { "a link to a named pipe, there before the first entry", LinkToAPipe, BeforeTheFirstEntry },
+        { "a link to a file in the file's place", LinkToAFile, AfterTheFirstEntry },
+        { "a link to nothing in the file's place", LinkToNothing, AfterTheFirstEntry },
+        { "a named pipe in the file's place", Pipe, AfterTheFirstEntry },
+        { "a link to a named pipe in the file's place", LinkToAPipe, AfterTheFirstEntry },
+    };
+    Nuvra::Test::appApplication();
+    const QString previous = NuvraLogger::logFileName();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString log = dir.filePath("Nuvra_1.log");
+        const QString moved = dir.filePath("moved.log");
+        const QString victim = dir.filePath("victim.txt");
+        const QString pipe = dir.filePath("pipe");
+        const QString nowhere = dir.filePath("nowhere.txt");
+        {
+            QFile file(victim);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("the user's own text\n");
+        }
+        ASSERT_TRUE(Nuvra::Test::makeFifo(pipe));
+        const auto plant = [&] {
+            switch (c.plant) {
+            case LinkToAFile:
+                ASSERT_TRUE(QFile::link(victim, log));
+                break;
+            case LinkToNothing:
+                ASSERT_TRUE(QFile::link(nowhere, log));
+                break;
+            case Pipe:
+                ASSERT_TRUE(Nuvra::Test::makeFifo(log));
+                break;
+            case LinkToAPipe:
+                ASSERT_TRUE(QFile::link(pipe, log));
+                break;
+            }
+        };
+        // A pipe with a reader takes what an open by name would send it, without holding the open.
+        int reader = -1;
+        const auto plantWithReader = [&] {
+            plant();
+            reader = ::open(QFile::encodeName(c.plant == Pipe ? log : pipe).constData(), O_RDONLY | O_NONBLOCK);
+        };
+        NuvraLogger::SetLogFileName(log.toLocal8Bit().constData());
+        NuvraLogger::resetHeader();
+        if (c.when == BeforeTheFirstEntry)
+            plantWithReader();
+        qCritical("first entry");
+        if (c.when == AfterTheFirstEntry) {
+            ASSERT_TRUE(QFile::rename(log, moved));
+            plantWithReader();
+        }
+        ASSERT_GE(reader, 0);
+        qCritical("second entry");
+        NuvraLogger::SetLogFileName(previous.toLocal8Bit().constData());
+        char buffer[64];
+        EXPECT_LE(::read(reader, buffer, sizeof(buffer)), 0) << "nothing reached the pipe";
+        ::close(reader);
+
+        EXPECT_EQ(contents(victim), "the user's own text\n");
+        EXPECT_FALSE(QFileInfo::exists(nowhere)) << "nothing was made through the link";
+        if (c.when == AfterTheFirstEntry) {
+            const QByteArray text = contents(moved);
+            EXPECT_TRUE(text.contains(" C: first entry\n")) << text.constData();
+            EXPECT_TRUE(text.contains(" C: second entry\n")) << "the file opened first still gets the entries";
+        }
+    }
 }
 
 } // namespace test_log

@@ -13,8 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <syslog.h>
 #include <unistd.h>
 #include <vector>
@@ -27,6 +29,10 @@ struct LogState
 {
     QMutex mutex;
     QByteArray fileName;
+    // The file, opened by the first entry that reaches it and written through this descriptor
+    // from then on, so that a node put at its name later is never written to.
+    int fd = -1;
+    bool opened = false;
     bool headerWritten = false;
     int mask = 7;
 };
@@ -38,6 +44,48 @@ LogState& state()
 }
 
 thread_local bool t_inHandler = false;
+
+// The log file for appending, without following a link and without waiting for a pipe: -1 when
+// the name holds anything but a regular file or nothing.
+int openLogFile(const QByteArray& name)
+{
+    int fd;
+    do
+        fd = ::open(
+            name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void writeAll(int fd, const QByteArray& bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        done += written;
+    }
+}
+
+// Closes the file of an earlier name; the next entry opens the new one.
+void closeLogFile(LogState& s)
+{
+    if (s.fd >= 0)
+        ::close(s.fd);
+    s.fd = -1;
+    s.opened = false;
+}
 
 // One line: the line feeds that end the text go, and every other control character is written
 // as an escape ("\n", "\r", "\t", "\xNN"), so that no text (a file name, say) can start a line
@@ -158,6 +206,7 @@ void NuvraLogger::SetLogFileName(const char* name)
 {
     LogState& s = state();
     QMutexLocker lock(&s.mutex);
+    closeLogFile(s);
     s.fileName = QByteArray(name);
 }
 
@@ -233,11 +282,12 @@ void NuvraLogger::nuvraMessageOutput(QtMsgType type, const QMessageLogContext&, 
                 s.headerWritten = true;
             }
             block += entry;
-            if (!s.fileName.isEmpty()) {
-                QFile file(QString::fromLocal8Bit(s.fileName));
-                if (file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Text))
-                    file.write(block.toUtf8());
+            if (!s.opened && !s.fileName.isEmpty()) {
+                s.fd = openLogFile(s.fileName);
+                s.opened = true;
             }
+            if (s.fd >= 0)
+                writeAll(s.fd, block.toUtf8());
             std::fputs(block.toLocal8Bit().constData(), stderr);
         }
         t_inHandler = false;

@@ -8,6 +8,11 @@
 // that begins "Object::connect" ends the program once written; a failed connection as Qt 6 words it
 // ("QObject::connect: ...") is written as a critical entry and the program goes on.
 //
+// The file is opened once, by the first entry, without following a link and without waiting for
+// a pipe, and every entry is appended through that descriptor: a link or a pipe put at the file's
+// name while the program runs is never written to. A name that holds no regular file then gets
+// nothing.
+//
 // Messages come from any thread: the handler writes one whole entry (and the header once)
 // under a lock, so entries from several threads never interleave. A message raised while the
 // handler itself runs on the same thread goes to the standard error stream only.
