@@ -12,20 +12,25 @@
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUrl>
+
 #include <QtGui/QClipboard>
 #include <QtGui/QDesktopServices>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtGui/QTextDocument>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTextEdit>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace Nuvra {
 
@@ -49,6 +54,39 @@ QString& helpOpener()
     QT_TRANSLATE_NOOP("MacMenu", "Cancel"),
     QT_TRANSLATE_NOOP("MacMenu", "&Help"),
 };
+
+// The page's path in the help notice wraps at this many average characters, or at two thirds of
+// the screen's width when that is less, so that the notice and its buttons fit any screen; beyond
+// this many lines it scrolls.
+constexpr int PathColumns = 72;
+constexpr int PathLines = 6;
+
+// The page's path, read-only and selectable, broken anywhere to fit: a path has no blanks to break at.
+QTextEdit* pagePathField(const QString& text, const QWidget* parent)
+{
+    auto* path = new QTextEdit;
+    path->setObjectName(QStringLiteral("pagePath"));
+    path->setReadOnly(true);
+    path->setAcceptRichText(false);
+    path->setTabChangesFocus(true);
+    path->setWordWrapMode(QTextOption::WrapAnywhere);
+    path->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    path->setPlainText(text);
+    const QFontMetrics metrics = path->fontMetrics();
+    const int frame = 2 * path->frameWidth();
+    const int margins = 2 * int(std::ceil(path->document()->documentMargin()));
+    int widest = PathColumns * metrics.averageCharWidth();
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        widest = std::min(widest, screen->availableGeometry().width() * 2 / 3);
+    const int width
+        = std::min(metrics.horizontalAdvance(text) + metrics.averageCharWidth() * 2 + margins + frame, widest);
+    path->setFixedWidth(width);
+    // The lines the path takes at that width, as the field lays them out.
+    path->document()->setTextWidth(width - frame);
+    const int height = int(std::ceil(path->document()->size().height()));
+    path->setFixedHeight(std::min(height, PathLines * metrics.lineSpacing() + margins) + frame);
+    return path;
+}
 
 QString menuText(const char* text)
 {
@@ -287,18 +325,13 @@ void ActionSet::showHelpFailure(const QString& page)
     layout->addWidget(notice);
     layout->addWidget(new QLabel(tr("Open this page in a browser:")));
     auto* row = new QHBoxLayout;
-    auto* path = new QLineEdit(QDir::toNativeSeparators(page));
-    path->setObjectName(QStringLiteral("pagePath"));
-    path->setReadOnly(true);
-    path->setCursorPosition(0);
-    path->setMinimumWidth(
-        path->fontMetrics().horizontalAdvance(path->text()) + path->fontMetrics().averageCharWidth() * 2);
+    QTextEdit* path = pagePathField(QDir::toNativeSeparators(page), parent);
     row->addWidget(path, 1);
     auto* copy = new QPushButton(tr("Copy"));
     copy->setObjectName(QStringLiteral("copyPath"));
     copy->setAutoDefault(false);
     QObject::connect(
-        copy, &QPushButton::clicked, path, [path] { QGuiApplication::clipboard()->setText(path->text()); });
+        copy, &QPushButton::clicked, path, [path] { QGuiApplication::clipboard()->setText(path->toPlainText()); });
     row->addWidget(copy);
     layout->addLayout(row);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);

@@ -13,12 +13,14 @@
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QClipboard>
+#include <QtGui/QScreen>
+#include <QtGui/QTextDocument>
 #include <QtWidgets/QDialog>
-#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTextBrowser>
+#include <QtWidgets/QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -249,21 +251,74 @@ TEST_P(HelpFailure, TheUserIsToldWhereThePageIs)
         // Over the window only, and run by the window's own loop.
         EXPECT_EQ(notice->windowModality(), Qt::WindowModal);
         EXPECT_EQ(notice->windowFlags() & (Qt::FramelessWindowHint | Qt::WindowCloseButtonHint), Qt::WindowFlags());
-        auto* path = notice->findChild<QLineEdit*>(QStringLiteral("pagePath"));
+        auto* path = notice->findChild<QTextEdit*>(QStringLiteral("pagePath"));
         ASSERT_NE(path, nullptr);
-        EXPECT_EQ(path->text(), QDir::toNativeSeparators(ActionSet::helpPagePath()));
+        EXPECT_EQ(path->toPlainText(), QDir::toNativeSeparators(ActionSet::helpPagePath()));
         EXPECT_TRUE(path->isReadOnly());
-        EXPECT_EQ(path->selectedText(), path->text()) << "selected, to copy";
+        EXPECT_EQ(path->textCursor().selectedText(), path->toPlainText()) << "selected, to copy";
         QTest::qWait(50);
-        EXPECT_GE(path->width(), path->fontMetrics().horizontalAdvance(path->text())) << "the path is cut";
+        EXPECT_LE(path->document()->size().height(), path->viewport()->height()) << "the path is cut";
         QGuiApplication::clipboard()->clear();
         auto* copy = notice->findChild<QPushButton*>(QStringLiteral("copyPath"));
         ASSERT_NE(copy, nullptr);
         copy->click();
-        EXPECT_EQ(QGuiApplication::clipboard()->text(), path->text());
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), path->toPlainText());
         QDir().mkpath(Nuvra::Test::testPath("screenshots"));
         EXPECT_TRUE(notice->grab().save(Nuvra::Test::testPath("screenshots", u"/help-not-opened-")
             + QString::fromLatin1(c.name) + QLatin1Char('-') + QString::fromLatin1(code) + QStringLiteral(".png")));
+        notice->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return helpFailure(*window) == nullptr; }, WaitMs));
+    }
+}
+
+// The notice's own opening, reached as the window's help reaches it.
+struct NoticeOpener : ActionSet
+{
+    using ActionSet::showHelpFailure;
+};
+
+// A page path of any length (a program folder deep in a tree) wraps inside a notice that fits the
+// screen with its buttons, and stays whole, selected and copied as it is.
+TEST_F(Help, APathOfAnyLengthWrapsInsideTheScreen)
+{
+    const struct
+    {
+        const char* name;
+        int folderCharacters;
+    } cases[] = {
+        { "short", 20 },
+        { "about 270 characters", 270 },
+        { "about 1000 characters", 1000 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString folder = QStringLiteral("/opt");
+        while (folder.size() < c.folderCharacters)
+            folder += QStringLiteral("/programs-of-the-user");
+        const QString page = folder + QStringLiteral("/share/lentiko/help/index.html");
+        (window->actionSet().*(&NoticeOpener::showHelpFailure))(page);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return helpFailure(*window) && helpFailure(*window)->isVisible(); }, WaitMs));
+        QDialog* notice = helpFailure(*window);
+        QTest::qWait(50);
+        const QRect screen = notice->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(notice->frameGeometry())) << "the notice is off the screen";
+        for (const char* name : { "copyPath", "pagePath" }) {
+            const QWidget* part = notice->findChild<QWidget*>(QLatin1String(name));
+            ASSERT_NE(part, nullptr) << name;
+            EXPECT_TRUE(screen.contains(QRect(part->mapToGlobal(QPoint(0, 0)), part->size()))) << name;
+        }
+        auto* path = notice->findChild<QTextEdit*>(QStringLiteral("pagePath"));
+        EXPECT_EQ(path->toPlainText(), page);
+        EXPECT_EQ(path->textCursor().selectedText(), page) << "selected, to copy";
+        if (c.folderCharacters <= 300) {
+            EXPECT_LE(path->document()->size().height(), path->viewport()->height()) << "the path is cut";
+        }
+        QGuiApplication::clipboard()->clear();
+        notice->findChild<QPushButton*>(QStringLiteral("copyPath"))->click();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), page);
+        QDir().mkpath(Nuvra::Test::testPath("screenshots"));
+        EXPECT_TRUE(notice->grab().save(
+            Nuvra::Test::testPath("screenshots", u"/help-long-path-") + QString::number(c.folderCharacters) + ".png"));
         notice->close();
         ASSERT_TRUE(QTest::qWaitFor([&] { return helpFailure(*window) == nullptr; }, WaitMs));
     }
