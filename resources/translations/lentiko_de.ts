@@ -1174,6 +1174,10 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side; a %3 file holds more.</source>
         <translation>Die Bildgröße kann nicht in einer %1-Datei gespeichert werden: sie fasst höchstens %2 Pixel je Seite; eine %3-Datei fasst mehr.</translation>
     </message>
+    <message>
+        <source>Another file took the place of the temporary file before the save was finished. The file is left as it was; nothing was saved.</source>
+        <translation>Eine andere Datei hat den Platz der temporären Datei eingenommen, bevor das Speichern abgeschlossen war. Die Datei bleibt, wie sie war; es wurde nichts gespeichert.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>
@@ -3271,6 +3275,18 @@ Fortfahren?</translation>
     <message>
         <source>The target folder %1 was moved or replaced during the run, which stopped there. The results are in %2.</source>
         <translation>Der Zielordner %1 wurde während des Durchlaufs verschoben oder ersetzt; der Durchlauf endete dort. Die Ergebnisse befinden sich in %2.</translation>
+    </message>
+    <message>
+        <source>It is the result of an earlier run, made from %1.</source>
+        <translation>Es ist das Ergebnis eines früheren Laufs, erstellt aus %1.</translation>
+    </message>
+    <message>
+        <source>It is named as the result of an earlier run made from %1, and its format keeps no mark that would tell otherwise.</source>
+        <translation>Sie ist benannt wie das Ergebnis eines früheren Laufs aus %1, und ihr Format enthält keine Kennzeichnung, die etwas anderes zeigen würde.</translation>
+    </message>
+    <message>
+        <source>These files were left out:</source>
+        <translation>Diese Dateien wurden ausgelassen:</translation>
     </message>
 </context>
 <context>

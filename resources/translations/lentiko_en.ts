@@ -1174,6 +1174,10 @@ Please verify the correct file name was given.</translation>
         <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side; a %3 file holds more.</source>
         <translation>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side; a %3 file holds more.</translation>
     </message>
+    <message>
+        <source>Another file took the place of the temporary file before the save was finished. The file is left as it was; nothing was saved.</source>
+        <translation>Another file took the place of the temporary file before the save was finished. The file is left as it was; nothing was saved.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>
@@ -3271,6 +3275,18 @@ Continue?</translation>
     <message>
         <source>The target folder %1 was moved or replaced during the run, which stopped there. The results are in %2.</source>
         <translation>The target folder %1 was moved or replaced during the run, which stopped there. The results are in %2.</translation>
+    </message>
+    <message>
+        <source>It is the result of an earlier run, made from %1.</source>
+        <translation>It is the result of an earlier run, made from %1.</translation>
+    </message>
+    <message>
+        <source>It is named as the result of an earlier run made from %1, and its format keeps no mark that would tell otherwise.</source>
+        <translation>It is named as the result of an earlier run made from %1, and its format keeps no mark that would tell otherwise.</translation>
+    </message>
+    <message>
+        <source>These files were left out:</source>
+        <translation>These files were left out:</translation>
     </message>
 </context>
 <context>

@@ -1174,6 +1174,10 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side; a %3 file holds more.</source>
         <translation>El tamaño de la imagen no cabe en un archivo %1: admite como máximo %2 píxeles por lado; un archivo %3 admite más.</translation>
     </message>
+    <message>
+        <source>Another file took the place of the temporary file before the save was finished. The file is left as it was; nothing was saved.</source>
+        <translation>Otro archivo ocupó el lugar del archivo temporal antes de que terminara el guardado. El archivo queda como estaba; no se guardó nada.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>
@@ -3271,6 +3275,18 @@ Compruebe que el nombre del archivo sea correcto.</translation>
     <message>
         <source>The target folder %1 was moved or replaced during the run, which stopped there. The results are in %2.</source>
         <translation>La carpeta de destino %1 se movió o se sustituyó durante el proceso, que se detuvo en ese punto. Los resultados están en %2.</translation>
+    </message>
+    <message>
+        <source>It is the result of an earlier run, made from %1.</source>
+        <translation>Es el resultado de una ejecución anterior, creado a partir de %1.</translation>
+    </message>
+    <message>
+        <source>It is named as the result of an earlier run made from %1, and its format keeps no mark that would tell otherwise.</source>
+        <translation>Tiene el nombre del resultado de una ejecución anterior creado a partir de %1, y su formato no guarda ninguna marca que indique lo contrario.</translation>
+    </message>
+    <message>
+        <source>These files were left out:</source>
+        <translation>Estos archivos se omitieron:</translation>
     </message>
 </context>
 <context>

@@ -1174,6 +1174,10 @@ Vérifiez que le nom du fichier est correct.</translation>
         <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side; a %3 file holds more.</source>
         <translation>La taille de l'image ne peut pas être enregistrée dans un fichier %1 : il contient au plus %2 pixels de côté ; un fichier %3 en contient davantage.</translation>
     </message>
+    <message>
+        <source>Another file took the place of the temporary file before the save was finished. The file is left as it was; nothing was saved.</source>
+        <translation>Un autre fichier a pris la place du fichier temporaire avant la fin de l’enregistrement. Le fichier reste tel qu’il était ; rien n’a été enregistré.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>
@@ -3271,6 +3275,18 @@ Continuer ?</translation>
     <message>
         <source>The target folder %1 was moved or replaced during the run, which stopped there. The results are in %2.</source>
         <translation>Le dossier cible %1 a été déplacé ou remplacé pendant le traitement, qui s'est arrêté là. Les résultats se trouvent dans %2.</translation>
+    </message>
+    <message>
+        <source>It is the result of an earlier run, made from %1.</source>
+        <translation>C’est le résultat d’une exécution précédente, créé à partir de %1.</translation>
+    </message>
+    <message>
+        <source>It is named as the result of an earlier run made from %1, and its format keeps no mark that would tell otherwise.</source>
+        <translation>Il porte le nom du résultat d’une exécution précédente créé à partir de %1, et son format ne garde aucune marque qui dirait le contraire.</translation>
+    </message>
+    <message>
+        <source>These files were left out:</source>
+        <translation>Ces fichiers ont été laissés de côté :</translation>
     </message>
 </context>
 <context>

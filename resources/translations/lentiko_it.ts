@@ -1174,6 +1174,10 @@ Verificare che il nome del file sia corretto.</translation>
         <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side; a %3 file holds more.</source>
         <translation>Le dimensioni dell'immagine non possono essere salvate in un file %1: contiene al massimo %2 pixel per lato; un file %3 ne contiene di più.</translation>
     </message>
+    <message>
+        <source>Another file took the place of the temporary file before the save was finished. The file is left as it was; nothing was saved.</source>
+        <translation>Un altro file ha preso il posto del file temporaneo prima che il salvataggio fosse terminato. Il file resta com’era; non è stato salvato nulla.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>
@@ -3271,6 +3275,18 @@ Continuare?</translation>
     <message>
         <source>The target folder %1 was moved or replaced during the run, which stopped there. The results are in %2.</source>
         <translation>La cartella di destinazione %1 è stata spostata o sostituita durante l'elaborazione, che si è fermata lì. I risultati si trovano in %2.</translation>
+    </message>
+    <message>
+        <source>It is the result of an earlier run, made from %1.</source>
+        <translation>È il risultato di un’esecuzione precedente, creato da %1.</translation>
+    </message>
+    <message>
+        <source>It is named as the result of an earlier run made from %1, and its format keeps no mark that would tell otherwise.</source>
+        <translation>Ha il nome del risultato di un’esecuzione precedente creato da %1, e il suo formato non conserva alcun segno che dica il contrario.</translation>
+    </message>
+    <message>
+        <source>These files were left out:</source>
+        <translation>Questi file sono stati tralasciati:</translation>
     </message>
 </context>
 <context>

@@ -1174,6 +1174,10 @@ Please verify the correct file name was given.</source>
         <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side; a %3 file holds more.</source>
         <translation>この画像サイズは %1 ファイルに保存できません: 一辺は最大 %2 ピクセルです。%3 ファイルならそれ以上を保存できます。</translation>
     </message>
+    <message>
+        <source>Another file took the place of the temporary file before the save was finished. The file is left as it was; nothing was saved.</source>
+        <translation>保存が終わる前に、別のファイルが一時ファイルの場所に置かれました。ファイルは元のままで、何も保存されていません。</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>
@@ -3270,6 +3274,18 @@ Please verify the correct file name was given.</source>
     <message>
         <source>The target folder %1 was moved or replaced during the run, which stopped there. The results are in %2.</source>
         <translation>処理中に保存先フォルダー %1 が移動または置き換えられたため、処理はそこで止まりました。結果は %2 にあります。</translation>
+    </message>
+    <message>
+        <source>It is the result of an earlier run, made from %1.</source>
+        <translation>以前の実行で %1 から作成された結果です。</translation>
+    </message>
+    <message>
+        <source>It is named as the result of an earlier run made from %1, and its format keeps no mark that would tell otherwise.</source>
+        <translation>以前の実行で %1 から作成された結果と同じ名前で、その形式には別物と判別できる印がありません。</translation>
+    </message>
+    <message>
+        <source>These files were left out:</source>
+        <translation>次のファイルは対象外にしました:</translation>
     </message>
 </context>
 <context>

@@ -1174,6 +1174,10 @@ Verifique se o nome do arquivo está correto.</translation>
         <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side; a %3 file holds more.</source>
         <translation>O tamanho da imagem não pode ser guardado num ficheiro %1: admite no máximo %2 píxeis por lado; um ficheiro %3 admite mais.</translation>
     </message>
+    <message>
+        <source>Another file took the place of the temporary file before the save was finished. The file is left as it was; nothing was saved.</source>
+        <translation>Outro ficheiro ocupou o lugar do ficheiro temporário antes de a gravação terminar. O ficheiro fica como estava; nada foi gravado.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>
@@ -3271,6 +3275,18 @@ Continuar?</translation>
     <message>
         <source>The target folder %1 was moved or replaced during the run, which stopped there. The results are in %2.</source>
         <translation>A pasta de destino %1 foi movida ou substituída durante o processamento, que parou nesse ponto. Os resultados estão em %2.</translation>
+    </message>
+    <message>
+        <source>It is the result of an earlier run, made from %1.</source>
+        <translation>É o resultado de uma execução anterior, criado a partir de %1.</translation>
+    </message>
+    <message>
+        <source>It is named as the result of an earlier run made from %1, and its format keeps no mark that would tell otherwise.</source>
+        <translation>Tem o nome do resultado de uma execução anterior criado a partir de %1, e o seu formato não guarda nenhuma marca que indique o contrário.</translation>
+    </message>
+    <message>
+        <source>These files were left out:</source>
+        <translation>Estes ficheiros foram deixados de fora:</translation>
     </message>
 </context>
 <context>

@@ -1174,6 +1174,10 @@ Please verify the correct file name was given.</source>
         <source>The image size cannot be stored in a %1 file: it holds at most %2 pixels a side; a %3 file holds more.</source>
         <translation>Изображение такого размера нельзя сохранить в файл %1: сторона не больше %2 пикселей; файл %3 вмещает больше.</translation>
     </message>
+    <message>
+        <source>Another file took the place of the temporary file before the save was finished. The file is left as it was; nothing was saved.</source>
+        <translation>Другой файл занял место временного файла до завершения сохранения. Файл оставлен как был; ничего не сохранено.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>
@@ -3272,6 +3276,18 @@ Please verify the correct file name was given.</source>
     <message>
         <source>The target folder %1 was moved or replaced during the run, which stopped there. The results are in %2.</source>
         <translation>Папка назначения %1 была перемещена или заменена во время обработки, и обработка на этом остановилась. Результаты находятся в %2.</translation>
+    </message>
+    <message>
+        <source>It is the result of an earlier run, made from %1.</source>
+        <translation>Это результат предыдущего запуска, созданный из %1.</translation>
+    </message>
+    <message>
+        <source>It is named as the result of an earlier run made from %1, and its format keeps no mark that would tell otherwise.</source>
+        <translation>Он назван как результат предыдущего запуска, созданный из %1, а его формат не хранит метки, по которой можно было бы судить иначе.</translation>
+    </message>
+    <message>
+        <source>These files were left out:</source>
+        <translation>Эти файлы были пропущены:</translation>
     </message>
 </context>
 <context>

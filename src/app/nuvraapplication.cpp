@@ -148,10 +148,15 @@ QString NuvraApplication::fileArgumentRefusal() const
 {
     if (m_arguments.size() < 2 || !Platform::HoldsUncarriedBytes(m_arguments.at(1)))
         return QString();
+    return uncarriedNameText(m_arguments.at(1));
+}
+
+QString NuvraApplication::uncarriedNameText(const QString& path)
+{
     return QCoreApplication::translate("PluginUI",
         "The file \"%1\" cannot be opened: its name is not valid UTF-8, so this program cannot carry it. Rename "
         "the file and open it again.")
-        .arg(Platform::ShownFileName(m_arguments.at(1)));
+        .arg(Platform::ShownFileName(path));
 }
 
 void NuvraApplication::emitStyleChanged()

@@ -74,6 +74,8 @@ public:
     QString fileArgument() const;
     // Why the first argument is not opened when its name is not valid UTF-8; empty otherwise.
     QString fileArgumentRefusal() const;
+    // Why a file whose path holds bytes that are not valid UTF-8 cannot be opened.
+    static QString uncarriedNameText(const QString& path);
 
 public slots:
     void switchLanguage(const QString& code);

@@ -1,26 +1,36 @@
 #include "app/batch/batchthread.h"
 
+#include "app/nuvraapplication.h"
 #include "document/metadata.h"
 #include "formats/bmp/filesaveoptionsbmp.h"
 #include "formats/fileformatmanager.h"
 #include "formats/filesaveoptionsbase.h"
 #include "formats/jpeg/filesaveoptionsjpeg.h"
 #include "formats/png/filesaveoptionspng.h"
+#include "formats/savedby.h"
 #include "formats/tiff/filesaveoptionstiff.h"
 #include "platform/appvars.h"
+#include "platform/filenames.h"
 #include "platform/openfolder.h"
 #include "platform/tsanannotate.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QMetaMethod>
+#include <QtCore/QMultiHash>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QThreadStorage>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 #include <new>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace Nuvra {
 
@@ -81,6 +91,42 @@ QString sameFolderSuffix()
     return QStringLiteral("_%1").arg(AppVars::applicationName().remove(QLatin1Char(' ')));
 }
 
+// What a save mode makes of a result: its extension (null: the source's own where the registry
+// writes it, else ".tif"), the JPEG quality it writes (-1: the stored one), and whether a PNG
+// states its resolution. By mode number; a number outside is read as the first.
+struct SaveModeMeaning
+{
+    const char* extension;
+    int jpegQuality;
+    bool pngResolution;
+};
+constexpr SaveModeMeaning SaveModes[] = {
+    { nullptr, -1, false }, // SaveAsSource
+    { ".jpg", 100, false }, // SaveJpegBest
+    { ".jpg", 80, false }, // SaveJpegHigh
+    { ".jpg", 60, false }, // SaveJpegMedium
+    { ".tif", -1, false }, // SaveTiff
+    { ".png", -1, true }, // SavePng
+};
+constexpr int SaveModeCount = int(std::size(SaveModes));
+
+const SaveModeMeaning& meaningOf(int mode) noexcept
+{
+    return SaveModes[mode >= 0 && mode < SaveModeCount ? mode : 0];
+}
+
+QString baseOf(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+QString extensionOf(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
 } // namespace
 
 BatchThread::BatchThread(QObject* parent)
@@ -112,16 +158,7 @@ void BatchThread::answerReplace(bool replace)
 
 int BatchThread::jpegQualityOf(int mode) noexcept
 {
-    switch (mode) {
-    case SaveJpegBest:
-        return 100;
-    case SaveJpegHigh:
-        return 80;
-    case SaveJpegMedium:
-        return 60;
-    default:
-        return -1;
-    }
+    return meaningOf(mode).jpegQuality;
 }
 
 QString BatchThread::timeRemainingText(qint64 elapsedMs, qint64 totalBytes, qint64 doneBytes)
@@ -255,13 +292,14 @@ void BatchThread::run()
 #endif
 }
 
-bool BatchThread::scan(const QStringList& patterns, QList<s_scanNode>& nodes) const
+bool BatchThread::scan(const QStringList& patterns, QList<s_scanNode>& nodes)
 {
     const auto listFiles = [&](const QDir& dir) {
         s_scanNode node;
         node.dir = dir;
         node.files = dir.entryInfoList(patterns, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
         nodes.append(node);
+        failUncarriedNames(dir, patterns);
     };
     const QDir source(sourceFolder);
     if (!recursive) {
@@ -284,86 +322,121 @@ bool BatchThread::scan(const QStringList& patterns, QList<s_scanNode>& nodes) co
     return true;
 }
 
-QString BatchThread::resultExtension(const FileFormatManager& registry, const QString& suffix) const
+void BatchThread::failUncarriedNames(const QDir& dir, const QStringList& patterns)
 {
-    switch (saveMode) {
-    case SaveJpegBest:
-    case SaveJpegHigh:
-    case SaveJpegMedium:
-        return QStringLiteral(".jpg");
-    case SaveTiff:
-        return QStringLiteral(".tif");
-    case SavePng:
-        return QStringLiteral(".png");
-    default:
-        return registry.IsSupportedExtension(suffix, FileFormatManager::ActionSave) ? QLatin1Char('.') + suffix
-                                                                                    : QStringLiteral(".tif");
+    // Qt's listing decodes such a name into one that names no file, and drops it unseen.
+    const QString folder = dir.absolutePath();
+    DIR* listing = ::opendir(Platform::EncodeFileName(folder).constData());
+    if (!listing)
+        return;
+    QStringList names;
+    while (const dirent* entry = ::readdir(listing)) {
+        const QByteArray bytes(entry->d_name);
+        if (bytes.startsWith('.') || Platform::IsCarriedFileName(bytes))
+            continue;
+        const QString name = Platform::DecodeFileName(bytes);
+        struct stat info
+        {
+        };
+        // As Qt lists them: regular files, links to them too, by the patterns in any case.
+        if (QDir::match(patterns, Platform::ShownFileName(name))
+            && ::fstatat(::dirfd(listing), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode))
+            names.append(name);
+    }
+    ::closedir(listing);
+    std::sort(names.begin(), names.end(),
+        [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    for (const QString& name : std::as_const(names)) {
+        const QString path = folder + QLatin1Char('/') + name;
+        fail(Platform::ShownFileName(path), NuvraApplication::uncarriedNameText(path));
     }
 }
 
-QString BatchThread::resultEnding(const FileFormatManager& registry, const QString& name, const QString& suffix) const
+QString BatchThread::resultExtension(const FileFormatManager& registry, int mode, const QString& sourceExtension)
 {
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return suffix + resultExtension(registry, dot < 0 ? QString() : name.mid(dot + 1));
+    if (const char* extension = meaningOf(mode).extension)
+        return QLatin1String(extension);
+    return registry.IsSupportedExtension(sourceExtension, FileFormatManager::ActionSave)
+        ? QLatin1Char('.') + sourceExtension
+        : QStringLiteral(".tif");
 }
 
-void BatchThread::dropOwnResults(
-    const FileFormatManager& registry, QList<s_scanNode>& nodes, const QString& suffix) const
+void BatchThread::leaveOutOwnResults(const FileFormatManager& registry, QList<s_scanNode>& nodes)
 {
     // A result is named after its source: the source's name up to its last '.', the run's suffix,
-    // the number of a clash if any, and the extension of a format the registry writes, whatever the
-    // save mode was. A file so named after another file of its folder came from an earlier run, in
-    // this save mode or another, and would only be processed again.
+    // the number of a clash if any, and the extension a save mode gives that source. A file so
+    // named is a result when this program saved it, as its metadata tells; in a format that keeps
+    // no such mark its name decides, which only the source's own format can give it.
+    const QString suffix = sameFolderSuffix();
     static const QRegularExpression numbered(QStringLiteral(" \\([0-9]+\\)$"));
-    const auto baseOf = [](const QString& name) {
-        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-        return dot < 0 ? name : name.left(dot);
-    };
     for (s_scanNode& node : nodes) {
-        QSet<QString> bases;
-        for (const QFileInfo& file : node.files)
-            bases.insert(baseOf(file.fileName()));
-        node.files.removeIf([&](const QFileInfo& file) {
-            const QString name = file.fileName();
-            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-            if (dot < 0 || !registry.IsSupportedExtension(name.mid(dot + 1), FileFormatManager::ActionSave))
-                return false;
-            QString base = name.left(dot);
+        QMultiHash<QString, QString> byBase;
+        for (const QFileInfo& file : std::as_const(node.files))
+            byBase.insert(baseOf(file.fileName()), file.fileName());
+        // The source beside `name` whose result in some save mode `name` would be, if any.
+        const auto resultSource = [&](const QString& name) {
+            QString base = baseOf(name);
             base.remove(numbered);
-            return base.endsWith(suffix) && bases.contains(base.chopped(suffix.size()));
+            if (!base.endsWith(suffix) || !name.contains(QLatin1Char('.')))
+                return QString();
+            const QString extension = QLatin1Char('.') + extensionOf(name);
+            for (const QString& source : byBase.values(base.chopped(suffix.size())))
+                for (int mode = 0; mode < SaveModeCount; ++mode)
+                    if (source != name && resultExtension(registry, mode, extensionOf(source)) == extension)
+                        return source;
+            return QString();
+        };
+        node.files.removeIf([&](const QFileInfo& file) {
+            const QString source = resultSource(file.fileName());
+            if (source.isEmpty())
+                return false;
+            QString reason;
+            switch (Document::FileFormat::SavedBy(registry, file.absoluteFilePath())) {
+            case Document::FileFormat::Maker::Another:
+                return false;
+            case Document::FileFormat::Maker::ThisProgram:
+                reason = QCoreApplication::translate("Batching", "It is the result of an earlier run, made from %1.");
+                break;
+            case Document::FileFormat::Maker::Unknown:
+                reason = QCoreApplication::translate("Batching",
+                    "It is named as the result of an earlier run made from %1, and its format keeps no mark that "
+                    "would tell otherwise.");
+                break;
+            }
+            leftOutFiles.append(QStringLiteral("%1: %2").arg(file.absoluteFilePath(), reason.arg(source)));
+            return true;
         });
     }
 }
 
-QList<BatchThread::PlannedNode> BatchThread::plan(const FileFormatManager& registry, const QList<s_scanNode>& nodes,
-    const QString& source, const QString& target, bool same) const
+QList<BatchThread::PlannedNode> BatchThread::plan(
+    const FileFormatManager& registry, const QList<s_scanNode>& nodes, const RunFolders& folders) const
 {
     QSet<QString> scanned;
     for (const s_scanNode& node : nodes)
         for (const QFileInfo& file : node.files)
             scanned.insert(file.absoluteFilePath());
     QSet<QString> claimed;
-    const QString suffix = same ? sameFolderSuffix() : QString();
+    const QString suffix = folders.same ? sameFolderSuffix() : QString();
 
     QList<PlannedNode> planned;
     for (const s_scanNode& node : nodes) {
         PlannedNode out;
         const QString folder = node.dir.canonicalPath();
-        if (same)
+        if (folders.same)
             out.targetFolder = folder;
-        else if (recursive && folder != source)
-            out.targetFolder = target + folder.mid(source.size());
+        else if (recursive && folder != folders.source)
+            out.targetFolder = folders.target + folder.mid(folders.source.size());
         else
-            out.targetFolder = target;
-        out.relative = out.targetFolder.mid(target.size());
+            out.targetFolder = folders.target;
+        out.relative = out.targetFolder.mid(folders.target.size());
         // A folder of the target tree that is a link would take the results out of the tree.
-        if (!same)
-            out.throughLink = linkOnTheWay(target, out.targetFolder);
+        if (!folders.same)
+            out.throughLink = linkOnTheWay(folders.target, out.targetFolder);
         for (const QFileInfo& file : node.files) {
             const QString name = file.fileName();
-            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-            const QString base = out.targetFolder + QLatin1Char('/') + (dot < 0 ? name : name.left(dot)) + suffix;
-            const QString extension = resultEnding(registry, name, QString());
+            const QString base = out.targetFolder + QLatin1Char('/') + baseOf(name) + suffix;
+            const QString extension = resultExtension(registry, saveMode, extensionOf(name));
             QString result = base + extension;
             // A second source of the same result name, or a result on a file of this run, would
             // replace a picture, and a link or a node that is no file would be written through or
@@ -402,7 +475,12 @@ BatchThread::Answer BatchThread::askReplace(const QStringList& existing)
 
 void BatchThread::fail(const QFileInfo& file, const QString& reason)
 {
-    failedFiles.append(QStringLiteral("%1: %2").arg(file.absoluteFilePath(), reason));
+    fail(file.absoluteFilePath(), reason);
+}
+
+void BatchThread::fail(const QString& path, const QString& reason)
+{
+    failedFiles.append(QStringLiteral("%1: %2").arg(path, reason));
 }
 
 QString BatchThread::report(qsizetype shown) const
@@ -410,15 +488,19 @@ QString BatchThread::report(qsizetype shown) const
     QStringList lines;
     if (!m_endNote.isEmpty())
         lines.append(m_endNote);
-    if (!failedFiles.isEmpty()) {
-        lines.append(QCoreApplication::translate("Batching", "These files could not be processed:"));
-        if (shown < 0 || shown >= failedFiles.size()) {
-            lines += failedFiles;
+    const auto list = [&](const QString& head, const QStringList& files) {
+        if (files.isEmpty())
+            return;
+        lines.append(head);
+        if (shown < 0 || shown >= files.size()) {
+            lines += files;
         } else {
-            lines += failedFiles.mid(0, shown);
+            lines += files.mid(0, shown);
             lines.append(QStringLiteral("..."));
         }
-    }
+    };
+    list(QCoreApplication::translate("Batching", "These files could not be processed:"), failedFiles);
+    list(QCoreApplication::translate("Batching", "These files were left out:"), leftOutFiles);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -443,10 +525,32 @@ bool BatchThread::targetStillThere(const Platform::OpenFolder& root, const QStri
     return false;
 }
 
+bool BatchThread::checkFolders(RunFolders& folders)
+{
+    if (sourceFolder.isEmpty() || !QFileInfo(sourceFolder).isDir()) {
+        errorText = QCoreApplication::translate("Batching", "Invalid source folder name");
+        return false;
+    }
+    if (targetFolder.isEmpty() || !QFileInfo(targetFolder).isDir()) {
+        errorText = QCoreApplication::translate("Batching", "Invalid target folder name");
+        return false;
+    }
+    folders.source = QFileInfo(sourceFolder).canonicalFilePath();
+    folders.target = QFileInfo(targetFolder).canonicalFilePath();
+    folders.same = folders.source == folders.target;
+    // The tree would take in its own results, and a later run would process them again.
+    if (recursive && !folders.same && folders.target.startsWith(folders.source + QLatin1Char('/'))) {
+        errorText = QCoreApplication::translate("Batching", "The target folder lies inside the source folder tree");
+        return false;
+    }
+    return true;
+}
+
 void BatchThread::runBatch()
 {
     errorText.clear();
     failedFiles.clear();
+    leftOutFiles.clear();
     savedFiles.clear();
     m_endNote.clear();
     FileFormatManager registry;
@@ -457,25 +561,11 @@ void BatchThread::runBatch()
     for (const QString& list : registry.SupportedExtensions(FileFormatManager::ActionLoad))
         patterns += list.split(separators, Qt::SkipEmptyParts);
 
-    if (sourceFolder.isEmpty() || !QFileInfo(sourceFolder).isDir()) {
-        errorText = QCoreApplication::translate("Batching", "Invalid source folder name");
+    RunFolders folders;
+    if (!checkFolders(folders))
         return;
-    }
-    if (targetFolder.isEmpty() || !QFileInfo(targetFolder).isDir()) {
-        errorText = QCoreApplication::translate("Batching", "Invalid target folder name");
-        return;
-    }
-    const QString source = QFileInfo(sourceFolder).canonicalFilePath();
-    const QString target = QFileInfo(targetFolder).canonicalFilePath();
-    const bool same = source == target;
-    // The tree would take in its own results, and a later run would process them again.
-    if (recursive && !same && target.startsWith(source + QLatin1Char('/'))) {
-        errorText = QCoreApplication::translate("Batching", "The target folder lies inside the source folder tree");
-        return;
-    }
-
     // Every result is written below this folder, reached from it without following a link.
-    const Platform::OpenFolder root = Platform::OpenFolder::open(target);
+    const Platform::OpenFolder root = Platform::OpenFolder::open(folders.target);
     if (!root.isOpen()) {
         errorText = QCoreApplication::translate("Batching", "Invalid target folder name");
         return;
@@ -485,109 +575,118 @@ void BatchThread::runBatch()
     QList<s_scanNode> nodes;
     if (!scan(patterns, nodes))
         return;
-    if (same)
-        dropOwnResults(registry, nodes, sameFolderSuffix());
-    qint64 total = 0;
-    qint64 totalBytes = 0;
+    if (folders.same)
+        leaveOutOwnResults(registry, nodes);
+    RunSize size;
     for (const s_scanNode& node : nodes) {
-        total += node.files.size();
+        size.files += node.files.size();
         for (const QFileInfo& file : node.files)
-            totalBytes += file.size();
+            size.bytes += file.size();
     }
-    if (total == 0) {
-        errorText = QCoreApplication::translate("Batching", "There are no files of supported types");
+    if (size.files == 0) {
+        // The files left out or failed are named, so that none seems to have been missed.
+        const QString listed = report();
+        errorText = QCoreApplication::translate("Batching", "There are no files of supported types")
+            + (listed.isEmpty() ? QString() : QLatin1Char('\n') + listed);
         return;
     }
 
-    QList<PlannedNode> planned = plan(registry, nodes, source, target, same);
+    QList<PlannedNode> planned = plan(registry, nodes, folders);
+    if (!settleReplacements(planned, size))
+        return;
+    if (runPlanned(registry, root, planned, folders.target, size))
+        errorText = report();
+}
+
+bool BatchThread::settleReplacements(QList<PlannedNode>& planned, RunSize& size)
+{
     // Only what would really be replaced: results are never links, a folder reached through one
     // receives nothing, and a file the user may not write is refused when its result is saved.
     const auto there = [](const PlannedNode& node, const PlannedFile& file) {
         return node.throughLink.isEmpty() && QFileInfo(file.result).isFile();
     };
-    const auto replaces = [&](const PlannedNode& node, const PlannedFile& file) {
-        return there(node, file) && QFileInfo(file.result).isWritable();
-    };
     QStringList existing;
     for (const PlannedNode& node : planned)
         for (const PlannedFile& file : node.files)
-            if (replaces(node, file))
+            if (there(node, file) && QFileInfo(file.result).isWritable())
                 existing.append(file.result);
     const Answer answer = askReplace(existing);
     if (answer == Answer::None)
-        return;
-    if (answer == Answer::Keep) {
-        // The results there are kept (those the user may not write too), and their sources left
-        // out: the others are processed.
-        qsizetype left = 0;
-        for (PlannedNode& node : planned) {
-            node.files.removeIf([&](const PlannedFile& file) { return there(node, file); });
-            left += node.files.size();
-        }
-        if (left == 0) {
-            errorText = QCoreApplication::translate("Batching",
-                "Nothing was written: the results already there were kept, and no other file was to be processed.");
-            return;
-        }
-        total = left;
-        totalBytes = 0;
-        for (const PlannedNode& node : planned)
-            for (const PlannedFile& file : node.files)
-                totalBytes += file.source.size();
+        return false;
+    if (answer == Answer::Replace)
+        return true;
+    // The results there are kept (those the user may not write too), and their sources left out:
+    // the others are processed.
+    size = RunSize();
+    for (PlannedNode& node : planned) {
+        node.files.removeIf([&](const PlannedFile& file) { return there(node, file); });
+        size.files += node.files.size();
+        for (const PlannedFile& file : node.files)
+            size.bytes += file.source.size();
     }
+    if (size.files > 0)
+        return true;
+    const QString listed = report();
+    errorText = QCoreApplication::translate("Batching",
+                    "Nothing was written: the results already there were kept, and no other file was to be processed.")
+        + (listed.isEmpty() ? QString() : QLatin1Char('\n') + listed);
+    return false;
+}
 
+bool BatchThread::runPlanned(const FileFormatManager& registry, const Platform::OpenFolder& root,
+    const QList<PlannedNode>& planned, const QString& target, const RunSize& size)
+{
     const DataStorage::ProgressDataIsolation isolation(&progress);
     QElapsedTimer clock;
     clock.start();
     qint64 processed = 0;
     qint64 doneBytes = 0;
-    const auto end = [&] { errorText = report(); };
+    // The files of a folder that nothing may be written into fail with the link on the way.
+    const auto failAll = [&](const PlannedNode& node, const QString& link) {
+        for (const PlannedFile& file : node.files) {
+            fail(file.source, throughLinkText(link));
+            doneBytes += file.source.size();
+            ++processed;
+        }
+    };
     for (const PlannedNode& node : planned) {
         if (!node.throughLink.isEmpty()) {
-            for (const PlannedFile& file : node.files) {
-                fail(file.source, throughLinkText(node.throughLink));
-                doneBytes += file.source.size();
-                ++processed;
-            }
+            failAll(node, node.throughLink);
             continue;
         }
         if (!targetStillThere(root, target))
-            return end();
+            return true;
         Platform::OpenFolder::Refusal refusal;
         if (!root.below(node.relative, true, &refusal).isOpen()) {
             if (!refusal.link.isEmpty()) {
                 // Made a link since the plan: as for a link found then.
-                for (const PlannedFile& file : node.files) {
-                    fail(file.source, throughLinkText(refusal.link));
-                    doneBytes += file.source.size();
-                    ++processed;
-                }
+                failAll(node, refusal.link);
                 continue;
             }
             m_endNote = QCoreApplication::translate("Batching", "Cannot create folder")
                 + QStringLiteral(" '%1'").arg(node.targetFolder)
                 + QStringLiteral(": %1").arg(qt_error_string(refusal.error));
-            return end();
+            return true;
         }
         for (qsizetype i = 0; i < node.files.size(); ++i) {
             const PlannedFile& file = node.files[i];
             if (!targetStillThere(root, target))
-                return end();
+                return true;
             emit setLabelText(
-                1, QCoreApplication::translate("Batching", "Processing %1 of %2").arg(processed + 1).arg(total));
+                1, QCoreApplication::translate("Batching", "Processing %1 of %2").arg(processed + 1).arg(size.files));
             emit setLabelText(3, file.source.canonicalFilePath());
             if (i > 0 && doneBytes > 0)
-                emit setLabelText(2, timeRemainingText(clock.elapsed(), totalBytes, doneBytes));
-            const double part = totalBytes > 0 ? static_cast<double>(file.source.size()) / totalBytes : 0.0;
+                emit setLabelText(2, timeRemainingText(clock.elapsed(), size.bytes, doneBytes));
+            const double part = size.bytes > 0 ? static_cast<double>(file.source.size()) / size.bytes : 0.0;
             if (!processFile(registry, root, node, file, part))
-                return;
+                return false;
             doneBytes += file.source.size();
             ++processed;
         }
     }
     // The last result, too, is where the report says.
     targetStillThere(root, target);
-    end();
+    return true;
 }
 
 bool BatchThread::processFile(const FileFormatManager& registry, const Platform::OpenFolder& root,
@@ -618,31 +717,40 @@ bool BatchThread::processFile(const FileFormatManager& registry, const Platform:
     }
 
     progress.setShare(SaveShare * part);
-    SaveOptionsPtr options = registry.GetNativeSaveOptions(file.result, plane, metadata);
+    const SaveOptionsPtr options = resultOptions(registry, file, plane, reason);
     if (!options) {
-        fail(file.source,
-            registry.lastError.isEmpty() ? QCoreApplication::translate("Batching", "The format cannot save this image")
-                                         : registry.lastError);
+        fail(file.source, reason);
         return true;
     }
-    applySaveSettings(*options);
-    if (const int quality = jpegQualityOf(saveMode); quality >= 0) {
-        if (auto* jpeg = dynamic_cast<Document::FileFormat::FileSaveOptionsJpeg*>(options.get()))
-            jpeg->quality = static_cast<unsigned>(quality);
-    }
-    if (saveMode == SavePng) {
-        if (auto* png = dynamic_cast<Document::FileFormat::FileSaveOptionsPNG*>(options.get()))
-            png->resolution = true;
-    }
-    QString failure;
-    const bool saved = saveResult(registry, root, node, file, options, failure);
+    const bool saved = saveResult(registry, root, node, file, options, reason);
     if (progress.isCanceled())
         return false;
     if (!saved)
-        fail(file.source, failure);
+        fail(file.source, reason);
     else
         savedFiles.append(file.result);
     return true;
+}
+
+SaveOptionsPtr BatchThread::resultOptions(const FileFormatManager& registry, const PlannedFile& file,
+    const DataStorage::PixelPlane& plane, QString& reason) const
+{
+    SaveOptionsPtr options = registry.GetNativeSaveOptions(file.result, plane, metadata);
+    if (!options) {
+        reason = registry.lastError.isEmpty()
+            ? QCoreApplication::translate("Batching", "The format cannot save this image")
+            : registry.lastError;
+        return options;
+    }
+    applySaveSettings(*options);
+    const SaveModeMeaning& meaning = meaningOf(saveMode);
+    if (meaning.jpegQuality >= 0)
+        if (auto* jpeg = dynamic_cast<Document::FileFormat::FileSaveOptionsJpeg*>(options.get()))
+            jpeg->quality = static_cast<unsigned>(meaning.jpegQuality);
+    if (meaning.pngResolution)
+        if (auto* png = dynamic_cast<Document::FileFormat::FileSaveOptionsPNG*>(options.get()))
+            png->resolution = true;
+    return options;
 }
 
 bool BatchThread::saveResult(const FileFormatManager& registry, const Platform::OpenFolder& root,

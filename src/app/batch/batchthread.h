@@ -16,8 +16,12 @@
 // plan's look at the tree is not trusted at the moment of writing: each result is written through
 // the target folder held open, below it without following a link, into a new file renamed over the
 // result's name, and a link found then makes that file fail. A run into its source folder leaves
-// out the files that its own naming made beside their sources (the results of an earlier run, in
-// any save mode). Results that would replace files that were there before the run are announced
+// out the results of an earlier run, in any save mode: a file named as some save mode names a
+// result of a source beside it, and saved by this program as its metadata says (a format that
+// keeps no such mark is judged by the name alone, which only the source's own format gives it).
+// A photo of the user's that is only named so is processed; every file left out is named in the
+// report with its reason. A source whose name is not valid UTF-8 cannot be carried to the formats
+// and is listed as failed. Results that would replace files that were there before the run are announced
 // once, before the first file, through replaceQuestion; a run nobody listens to replaces them, and
 // No keeps them and processes only the other sources. A target folder whose name no longer leads
 // to the folder written into (renamed, replaced or removed meanwhile) stops the run, and the report
@@ -97,6 +101,8 @@ public:
     // and the list of the files that failed with their reasons.
     QString errorText;
     QStringList failedFiles;
+    // The files of the source folders that were no sources (earlier results), with the reasons.
+    QStringList leftOutFiles;
     // The results written, in order.
     QStringList savedFiles;
 
@@ -105,7 +111,8 @@ public:
     void readSaveSettings();
 
     // The report of a run that went through its files: why it stopped early, if it did, and at most
-    // `shown` of the failed files (all when negative), "..." standing for the rest.
+    // `shown` of the failed files and of the files left out (all when negative), "..." standing for
+    // the rest.
     QString report(qsizetype shown = -1) const;
 
     // "Time remain: ..." for `elapsedMs` after `doneBytes` of `totalBytes`.
@@ -145,21 +152,42 @@ private:
         QString throughLink;
         QList<PlannedFile> files;
     };
+    // The canonical source and target folders of a run, and whether they are one.
+    struct RunFolders
+    {
+        QString source;
+        QString target;
+        bool same = false;
+    };
+    // The files of a run and their bytes.
+    struct RunSize
+    {
+        qint64 files = 0;
+        qint64 bytes = 0;
+    };
     enum class Answer { None, Replace, Keep };
 
     void runBatch();
-    bool scan(const QStringList& patterns, QList<s_scanNode>& nodes) const;
-    // The part of a result's name after the source's base name: the run's suffix and the
-    // extension of the save mode.
-    QString resultEnding(
-        const Document::FileFormat::FileFormatManager& registry, const QString& name, const QString& suffix) const;
-    void dropOwnResults(
-        const Document::FileFormat::FileFormatManager& registry, QList<s_scanNode>& nodes, const QString& suffix) const;
+    // The folders' canonical paths; false with the error text when the run cannot start.
+    bool checkFolders(RunFolders& folders);
+    bool scan(const QStringList& patterns, QList<s_scanNode>& nodes);
+    // Lists as failed the files of `dir` that match `patterns` but whose names cannot be carried.
+    void failUncarriedNames(const QDir& dir, const QStringList& patterns);
+    // The extension of the result of a source with extension `sourceExtension` in `mode`.
+    static QString resultExtension(
+        const Document::FileFormat::FileFormatManager& registry, int mode, const QString& sourceExtension);
+    // Leaves out of a run into its own folder the earlier results among its files.
+    void leaveOutOwnResults(const Document::FileFormat::FileFormatManager& registry, QList<s_scanNode>& nodes);
     QList<PlannedNode> plan(const Document::FileFormat::FileFormatManager& registry, const QList<s_scanNode>& nodes,
-        const QString& source, const QString& target, bool same) const;
-    QString resultExtension(const Document::FileFormat::FileFormatManager& registry, const QString& suffix) const;
+        const RunFolders& folders) const;
+    // Asks before results replace files and leaves out the sources of those kept; false when the
+    // run ends there (cancelled, or nothing left to do), `size` what is left otherwise.
+    bool settleReplacements(QList<PlannedNode>& planned, RunSize& size);
     // Replace when nobody is asked, None when the run was cancelled meanwhile.
     Answer askReplace(const QStringList& existing);
+    // Processes the planned files; false when the run was cancelled.
+    bool runPlanned(const Document::FileFormat::FileFormatManager& registry, const Platform::OpenFolder& root,
+        const QList<PlannedNode>& planned, const QString& target, const RunSize& size);
     // Whether the target's name still leads to the folder the run writes into; otherwise the end
     // note says where the results are now (or that they went with the folder) and the saved files
     // are named where they are.
@@ -167,6 +195,10 @@ private:
     // One file: false when the run was cancelled.
     bool processFile(const Document::FileFormat::FileFormatManager& registry, const Platform::OpenFolder& root,
         const PlannedNode& node, const PlannedFile& file, double part);
+    // The save options of `file`'s result as the settings and the save mode make them; null with
+    // the reason when the format cannot save the image.
+    Document::FileFormat::SaveOptionsPtr resultOptions(const Document::FileFormat::FileFormatManager& registry,
+        const PlannedFile& file, const DataStorage::PixelPlane& plane, QString& reason) const;
     // Writes the image of `options` as `file`'s result into its folder below `root`, without
     // following a link; false with the reason when it could not.
     bool saveResult(const Document::FileFormat::FileFormatManager& registry, const Platform::OpenFolder& root,
@@ -174,6 +206,7 @@ private:
         QString& reason);
     void applySaveSettings(Document::FileFormat::FileSaveOptionsBase& options) const;
     void fail(const QFileInfo& file, const QString& reason);
+    void fail(const QString& path, const QString& reason);
 
     // Records made on the GUI thread from the settings store, by lower-case extension, with the
     // registry whose formats they name.

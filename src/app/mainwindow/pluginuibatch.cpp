@@ -103,9 +103,10 @@ void PluginUI::showBatch()
     NUVRA_TSAN_ACQUIRE(thread.get()); // the run's results, handed over by its end
 
     if (!thread->errorText.isEmpty()) {
-        const bool cut = thread->failedFiles.size() > BatchFailureBox::ShownFailures;
+        const qsizetype shown = BatchFailureBox::ShownFailures;
+        const bool cut = thread->failedFiles.size() > shown || thread->leftOutFiles.size() > shown;
         BatchFailureBox box(
-            this, cut ? thread->report(BatchFailureBox::ShownFailures) : thread->errorText, thread->failedFiles);
+            this, cut ? thread->report(shown) : thread->errorText, thread->failedFiles + thread->leftOutFiles);
         box.exec();
     }
     progress.reset();

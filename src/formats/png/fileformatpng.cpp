@@ -94,6 +94,8 @@ struct FileFormatPNG::Steps
                 unsigned(m_file.width), unsigned(m_file.height), "PNG");
             if (m_file.ReadtIME())
                 data.rwGetSection("/TMP/IFD0").ExclusiveData()->SetValue("DateTime", m_file.lastModified);
+            if (const QByteArray software = m_file.ReadSoftware(); !software.isEmpty())
+                data.rwGetSection("/TMP/IFD0").ExclusiveData()->SetValue("Software", QString::fromLatin1(software));
             return true;
         }
 

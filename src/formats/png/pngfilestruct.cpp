@@ -311,6 +311,16 @@ bool PngFileStruct::ReadtIME()
     return true;
 }
 
+QByteArray PngFileStruct::ReadSoftware()
+{
+    QByteArray data;
+    bool crcMatches = false;
+    if (!readSmallChunk(TypetEXt, MaxTextBytes, data, crcMatches) || !crcMatches)
+        return QByteArray();
+    const QByteArray keyword = QByteArray(SoftwareKeyword) + '\0';
+    return data.startsWith(keyword) ? data.mid(keyword.size()) : QByteArray();
+}
+
 unsigned short PngFileStruct::ReadOrientation()
 {
     QByteArray data;

@@ -68,6 +68,7 @@ public:
     static constexpr unsigned MaxProfileBytes = 64u << 20;
     // Largest eXIf chunk read for its orientation; a larger one is ignored.
     static constexpr unsigned MaxExifBytes = 4u << 20;
+    static constexpr unsigned MaxTextBytes = 1024;
     // pHYs stores pixels per metre; the structure keeps pixels per inch.
     static constexpr double MetresPerInch = 0.0254;
 
@@ -80,6 +81,9 @@ public:
     void ReadpHYs();
     void ReadProfile(ProfilePtr& profile);
     bool ReadtIME();
+    // The program named by the first text chunk when its keyword is "Software", as WritetEXt
+    // writes it; empty otherwise, or when the chunk is damaged or longer than MaxTextBytes.
+    QByteArray ReadSoftware();
     // The eXIf chunk's Orientation (1 to 8, camerasensor.h); 1 without the chunk, or when it is
     // damaged or too large, as for any ancillary chunk.
     unsigned short ReadOrientation();

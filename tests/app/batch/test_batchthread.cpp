@@ -9,6 +9,7 @@
 #include "batchfixtures.h"
 
 #include "app/batch/lentikobatchthread.h"
+#include "app/nuvraapplication.h"
 #include "filtercores/focus/bluririsparams.h"
 #include "filtercores/focus/focusblurcores.h"
 #include "filtercores/focus/tiltshiftparams.h"
@@ -21,6 +22,7 @@
 #include "filters/sharpen/lentiko.h"
 #include "formats/filesaveoptionsbase.h"
 #include "platform/applicationsettings.h"
+#include "platform/filenames.h"
 #include "support/longnames.h"
 #include "support/specialfiles.h"
 #include "support/testpaths.h"
@@ -34,6 +36,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -67,6 +70,16 @@ void writeNoPicture(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// The files a run left out, without their reasons, sorted.
+QStringList leftOutPaths(const BatchThread& thread)
+{
+    QStringList out;
+    for (const QString& line : thread.leftOutFiles)
+        out.append(line.section(QStringLiteral(": "), 0, 0));
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 class BatchThreadTest : public ::testing::Test
@@ -275,8 +288,18 @@ TEST_F(BatchThreadTest, ARunIntoItsOwnFolderRunAgainLeavesItsResultsOut)
             QObject receiver;
             answerReplaceQuestions(thread, receiver, answer, asked);
             ASSERT_TRUE(runToEnd(thread));
-            // Every result is there already: kept, nothing is left to do.
-            EXPECT_EQ(thread.errorText, answer ? QString() : QLatin1String(NothingWritten));
+            // Every result is there already: kept, nothing is left to do. The results of the first
+            // run are named as left out.
+            const QString leftOut = thread.report();
+            if (first.isEmpty()) {
+                EXPECT_EQ(thread.errorText, QString());
+            } else {
+                EXPECT_EQ(leftOutPaths(thread), resultPaths);
+                EXPECT_TRUE(leftOut.startsWith(QStringLiteral("These files were left out:\n")))
+                    << leftOut.toStdString();
+                EXPECT_EQ(
+                    thread.errorText, answer ? leftOut : QLatin1String(NothingWritten) + QLatin1Char('\n') + leftOut);
+            }
             EXPECT_EQ(filesUnder(source), all) << "no result of a result, no numbered second result";
             if (first.isEmpty()) {
                 EXPECT_EQ(asked.size(), 0);
@@ -342,7 +365,13 @@ TEST_F(BatchThreadTest, ARerunInAnotherSaveModeTakesNoEarlierResultAsASource)
             QObject receiver;
             answerReplaceQuestions(thread, receiver, true, asked);
             ASSERT_TRUE(runToEnd(thread));
-            EXPECT_EQ(thread.errorText, QString());
+            // The second run names the first one's results as left out, and why.
+            const bool again = mode == c.again;
+            EXPECT_EQ(leftOutPaths(thread), again ? paths(c.results) : QStringList());
+            for (const QString& line : thread.leftOutFiles)
+                EXPECT_TRUE(line.contains(QStringLiteral(": It is the result of an earlier run, made from ")))
+                    << line.toStdString();
+            EXPECT_EQ(thread.errorText, thread.report());
             EXPECT_EQ(asked.size(), 0) << "no earlier result is replaced";
             QStringList saved = thread.savedFiles;
             std::sort(saved.begin(), saved.end());
@@ -351,6 +380,145 @@ TEST_F(BatchThreadTest, ARerunInAnotherSaveModeTakesNoEarlierResultAsASource)
         QStringList all = c.sources + c.results + c.written;
         std::sort(all.begin(), all.end());
         EXPECT_EQ(filesUnder(source), all);
+    }
+}
+
+// The user's own photos named like results (as a result of a source beside them would be named in
+// some save mode) are processed in a run into their folder: only what the program saved, as the
+// file's metadata tells, is an earlier result, and each one left out is named with its reason. A
+// BMP keeps no such mark: only the name the source's own format would give it makes it a result.
+TEST_F(BatchThreadTest, PhotosOfTheUserNamedLikeResultsAreProcessed)
+{
+    const struct
+    {
+        const char* name;
+        int earlier; // the save mode of a run made before, -1 for none
+        int saveMode;
+        QStringList sources; // the user's photos
+        QStringList saved;
+        QStringList leftOut;
+    } cases[] = {
+        { "a jpeg beside a png, png mode", -1, BatchThread::SavePng, { "x.png", "x_Lentiko.jpg" },
+            { "x_Lentiko.png", "x_Lentiko_Lentiko.png" }, {} },
+        { "a png beside a png, jpeg mode", -1, BatchThread::SaveJpegHigh, { "x.png", "x_Lentiko.png" },
+            { "x_Lentiko.jpg", "x_Lentiko_Lentiko.jpg" }, {} },
+        { "a numbered tiff beside a png", -1, BatchThread::SavePng, { "IMG_1.png", "IMG_1_Lentiko (3).tif" },
+            { "IMG_1_Lentiko (3)_Lentiko.png", "IMG_1_Lentiko.png" }, {} },
+        { "a numbered tiff beside a png, tiff mode", -1, BatchThread::SaveTiff,
+            { "IMG_1.png", "IMG_1_Lentiko (3).tif" }, { "IMG_1_Lentiko (3)_Lentiko.tif", "IMG_1_Lentiko.tif" }, {} },
+        { "a bmp beside a png, the source's format", -1, BatchThread::SaveAsSource,
+            { "IMG_1.png", "IMG_1_Lentiko.bmp" }, { "IMG_1_Lentiko.png", "IMG_1_Lentiko_Lentiko.bmp" }, {} },
+        { "a bmp beside a bmp: named as its result", -1, BatchThread::SavePng, { "IMG_1.bmp", "IMG_1_Lentiko.bmp" },
+            { "IMG_1_Lentiko.png" }, { "IMG_1_Lentiko.bmp" } },
+        { "beside the results of an earlier run", BatchThread::SavePng, BatchThread::SaveJpegBest,
+            { "x.png", "x_Lentiko.jpg" }, { "x_Lentiko (2).jpg", "x_Lentiko_Lentiko.jpg" },
+            { "x_Lentiko.png", "x_Lentiko_Lentiko.png" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(source).removeRecursively();
+        int seed = 1;
+        for (const QString& name : c.sources) {
+            const QString path = source + QLatin1Char('/') + name;
+            if (name.endsWith(QLatin1String(".tif"))) {
+                // No TIFF writer of Qt's here: ImageMagick's, which names itself or nothing.
+                writePicture(path + QStringLiteral(".png"), seed++);
+                programOutput(QStringLiteral("convert"), { path + QStringLiteral(".png"), path });
+                QFile::remove(path + QStringLiteral(".png"));
+                ASSERT_TRUE(QFileInfo::exists(path)) << "convert wrote no TIFF";
+            } else {
+                writePicture(path, seed++);
+            }
+        }
+        const QString folder = QFileInfo(source).canonicalFilePath();
+        const auto paths = [&](const QStringList& names) {
+            QStringList out;
+            for (const QString& name : names)
+                out.append(folder + QLatin1Char('/') + name);
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        if (c.earlier >= 0) {
+            LentikoBatchThread thread;
+            configure(thread, LentikoBatchThread::ModeMotionBlur, c.earlier);
+            thread.targetFolder = source;
+            ASSERT_TRUE(runToEnd(thread));
+            ASSERT_EQ(thread.errorText, QString());
+        }
+        LentikoBatchThread thread;
+        configure(thread, LentikoBatchThread::ModeMotionBlur, c.saveMode);
+        thread.targetFolder = source;
+        ASSERT_TRUE(runToEnd(thread));
+        QStringList saved = thread.savedFiles;
+        std::sort(saved.begin(), saved.end());
+        EXPECT_EQ(saved, paths(c.saved)) << "every photo of the user's is processed";
+        EXPECT_EQ(leftOutPaths(thread), paths(c.leftOut));
+        EXPECT_EQ(thread.failedFiles, QStringList());
+        EXPECT_EQ(thread.errorText, thread.report());
+        if (!c.leftOut.isEmpty()) {
+            EXPECT_TRUE(thread.errorText.startsWith(QStringLiteral("These files were left out:\n")))
+                << thread.errorText.toStdString();
+        }
+        for (const QString& name : c.sources)
+            EXPECT_TRUE(QFileInfo(source + QLatin1Char('/') + name).isFile()) << "a photo was replaced";
+    }
+}
+
+// A source whose name is not valid UTF-8 cannot be handed to the formats: it is listed as failed,
+// with the text the start gives such a name, and the other files are processed.
+TEST_F(BatchThreadTest, ASourceWhoseNameIsNotUtf8IsListedAsFailed)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray file; // below the source folder, as bytes
+        bool recursive;
+        bool ownFolder;
+        bool failed;
+    } cases[] = {
+        { "a Latin-1 name", "caf\xe9 latin1.png", false, false, true },
+        { "a Latin-1 name in a sub-folder", "sub/caf\xe9 latin1.png", true, false, true },
+        { "a Latin-1 name, into its own folder", "caf\xe9 latin1.png", false, true, true },
+        { "a stray byte in a JPEG's name, upper-case extension", "\xff\xfe.JPG", false, false, true },
+        { "a hidden one", ".caf\xe9.png", false, false, false },
+        { "one of no image type", "caf\xe9.txt", false, false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Qt cannot name the files of an earlier case to remove them.
+        std::filesystem::remove_all(QFile::encodeName(source).constData());
+        writeSources({ QStringLiteral("plain.png") });
+        // As the run names its folders: the source as given, those below it by their real paths.
+        const QByteArray root
+            = QFile::encodeName(c.recursive ? QFileInfo(source).canonicalFilePath() : QDir(source).absolutePath());
+        const QByteArray bytes = root + '/' + c.file;
+        const QString written = source + QStringLiteral("/written.png");
+        writePicture(written, 7);
+        ::mkdir(QByteArray(bytes.left(bytes.lastIndexOf('/'))).constData(), 0777);
+        ASSERT_EQ(::rename(QFile::encodeName(written).constData(), bytes.constData()), 0) << std::strerror(errno);
+        QDir(target).removeRecursively();
+        QDir().mkpath(target);
+
+        LentikoBatchThread thread;
+        configure(thread, LentikoBatchThread::ModeMotionBlur, BatchThread::SavePng, c.recursive);
+        if (c.ownFolder)
+            thread.targetFolder = source;
+        ASSERT_TRUE(runToEnd(thread));
+        const QString folder
+            = c.ownFolder ? QFileInfo(source).canonicalFilePath() : QFileInfo(target).canonicalFilePath();
+        EXPECT_EQ(thread.savedFiles,
+            QStringList {
+                folder + (c.ownFolder ? QStringLiteral("/plain_Lentiko.png") : QStringLiteral("/plain.png")) });
+        const QString path = Nuvra::Platform::DecodeFileName(bytes);
+        const QStringList failed = c.failed ? QStringList { Nuvra::Platform::ShownFileName(path) + QStringLiteral(": ")
+            + NuvraApplication::uncarriedNameText(path) }
+                                            : QStringList();
+        EXPECT_EQ(thread.failedFiles, failed) << thread.failedFiles.join('\n').toStdString();
+        EXPECT_EQ(thread.errorText, thread.report());
+        if (c.failed) {
+            EXPECT_TRUE(thread.errorText.contains(QStringLiteral("its name is not valid UTF-8")))
+                << thread.errorText.toStdString();
+        }
     }
 }
 
