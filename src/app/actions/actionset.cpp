@@ -13,6 +13,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUrl>
 
+#include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QClipboard>
 #include <QtGui/QDesktopServices>
 #include <QtGui/QGuiApplication>
@@ -81,10 +82,15 @@ QTextEdit* pagePathField(const QString& text, const QWidget* parent)
     const int width
         = std::min(metrics.horizontalAdvance(text) + metrics.averageCharWidth() * 2 + margins + frame, widest);
     path->setFixedWidth(width);
-    // The lines the path takes at that width, as the field lays them out.
+    // As tall as the lines the path takes at that width, first as estimated here, then as the
+    // field lays them out once shown.
+    const int tallest = PathLines * metrics.lineSpacing() + margins;
+    const auto fit = [path, tallest, frame](const QSizeF& size) {
+        path->setFixedHeight(std::min(int(std::ceil(size.height())), tallest) + frame);
+    };
     path->document()->setTextWidth(width - frame);
-    const int height = int(std::ceil(path->document()->size().height()));
-    path->setFixedHeight(std::min(height, PathLines * metrics.lineSpacing() + margins) + frame);
+    fit(path->document()->size());
+    QObject::connect(path->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, path, fit);
     return path;
 }
 
@@ -326,6 +332,10 @@ void ActionSet::showHelpFailure(const QString& page)
     layout->addWidget(new QLabel(tr("Open this page in a browser:")));
     auto* row = new QHBoxLayout;
     QTextEdit* path = pagePathField(QDir::toNativeSeparators(page), parent);
+    // The notice follows the field's height once its lines are laid out.
+    QObject::connect(
+        path->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, box,
+        [box] { box->adjustSize(); }, Qt::QueuedConnection);
     row->addWidget(path, 1);
     auto* copy = new QPushButton(tr("Copy"));
     copy->setObjectName(QStringLiteral("copyPath"));
