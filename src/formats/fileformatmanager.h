@@ -6,10 +6,11 @@
 // It owns one object of every format the build enables, derives an extension table from their
 // filter texts, and recognises files by content: a load tries the format that claims the file's
 // extension first and then every other one, moving on only when a format says "Bad File Format".
-// Saving writes a new temporary file in the target's folder (Platform::FolderSaveFile: a short name
-// of its own, so that any name the file system takes can be saved), renamed over the target only
-// when the writer succeeded, so a failed save never changes the user's file and leaves no
-// temporary file behind. A file there that the user may not write is left as it was.
+// Saving writes a new temporary file in the target's folder (Platform::FolderSaveFile: unnamed
+// where the file system allows, else a short name of its own, so that any name the file system
+// takes can be saved), put in the target's place only when the writer succeeded and only as
+// itself, so a failed save never changes the user's file and leaves no temporary file behind. A
+// file there that the user may not write is left as it was.
 //
 // Lookups reorder the tables (the last format found moves to the front); the tables are read and
 // reordered under one lock, so a load on a worker and an extension test on the GUI thread may meet.
