@@ -1,5 +1,6 @@
 #include "tools/gallery/widgetgallery.h"
 
+#include "style/stylemanager.h"
 #include "support/iconcontrast.h"
 #include "support/isolatedhome.h"
 #include "support/testpaths.h"
@@ -75,6 +76,92 @@ TEST(Gallery, MatchesTheReviewedPictures)
         ASSERT_FALSE(reviewed.isNull());
         ASSERT_EQ(shot.size(), reviewed.size());
         EXPECT_LE(differingShare(shot, reviewed.convertToFormat(QImage::Format_ARGB32)), MaxDifferingShare);
+    }
+}
+
+// Looks applied one after another in one process give the picture a start in each look gives.
+TEST(Gallery, LooksAsAfterAFreshStart)
+{
+    QApplication* app = Nuvra::Test::ensureIsolatedGuiApplication();
+    const Look looks[] = {
+        { "NuvraStyle", 2.0, "NuvraStyle-200.png" },
+        { "NuvraStyle", 1.5, "NuvraStyle-150.png" },
+        { "DarkStyle", 1.5, "DarkStyle-150.png" },
+        { "NuvraStyle", 1.0, "NuvraStyle-100.png" },
+        { "DarkStyle", 2.0, "DarkStyle-200.png" },
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.file);
+        const QString started = dir.filePath(QLatin1String(look.file));
+        QProcess process;
+        process.start(Nuvra::Test::testPath("lentiko-gallery"),
+            { QStringLiteral("--style"), QString::fromLatin1(look.style), QStringLiteral("--scale"),
+                QString::number(look.scale), QStringLiteral("--shot"), started });
+        ASSERT_TRUE(process.waitForFinished(120000));
+        ASSERT_EQ(process.exitCode(), 0);
+        GalleryOptions options;
+        options.style = QString::fromLatin1(look.style);
+        options.scale = look.scale;
+        QString error;
+        ASSERT_TRUE(Nuvra::Tools::applyGalleryStyle(app, options, &error)) << qPrintable(error);
+        Nuvra::Tools::WidgetGallery gallery;
+        const QImage shot = gallery.shot();
+        const QImage fresh = QImage(started).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(shot.size(), fresh.size());
+        EXPECT_LE(differingShare(shot, fresh), MaxDifferingShare);
+    }
+}
+
+// A gallery shown while the scale changes under it sizes every button as a gallery made at that
+// scale does, whether the scale alone changes or the look with it.
+TEST(Gallery, ButtonsFollowALiveScaleChange)
+{
+    QApplication* app = Nuvra::Test::ensureIsolatedGuiApplication();
+    struct Change
+    {
+        const char* name;
+        const char* style;
+        double scale;
+        bool lookToo;
+    };
+    const Change changes[] = {
+        { "scale to 150 %", "NuvraStyle", 1.5, false },
+        { "scale to 200 %", "NuvraStyle", 2.0, false },
+        { "dark look at 150 %", "DarkStyle", 1.5, true },
+        { "dark look at 200 %", "DarkStyle", 2.0, true },
+        { "scale back to 100 %", "DarkStyle", 1.0, false },
+        { "light look at 150 %", "NuvraStyle", 1.5, true },
+    };
+    GalleryOptions options;
+    QString error;
+    ASSERT_TRUE(Nuvra::Tools::applyGalleryStyle(app, options, &error)) << qPrintable(error);
+    Nuvra::Tools::WidgetGallery live;
+    live.shot();
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        if (change.lookToo) {
+            options.style = QString::fromLatin1(change.style);
+            options.scale = change.scale;
+            ASSERT_TRUE(Nuvra::Tools::applyGalleryStyle(app, options, &error)) << qPrintable(error);
+        } else {
+            Nuvra::Style::StyleManager::applyScale(change.scale);
+        }
+        live.shot();
+        Nuvra::Tools::WidgetGallery fresh;
+        fresh.shot();
+        int compared = 0;
+        for (QAbstractButton* made : fresh.findChildren<QAbstractButton*>()) {
+            if (made->objectName().isEmpty())
+                continue;
+            const auto* shown = live.findChild<QAbstractButton*>(made->objectName());
+            ASSERT_NE(shown, nullptr) << qPrintable(made->objectName());
+            EXPECT_EQ(shown->sizeHint(), made->sizeHint()) << qPrintable(made->objectName());
+            EXPECT_EQ(shown->iconSize(), made->iconSize()) << qPrintable(made->objectName());
+            ++compared;
+        }
+        EXPECT_GT(compared, 0);
     }
 }
 
