@@ -340,6 +340,8 @@ public:
     unsigned long long colorModeDataEnd = 0;
     unsigned long long imageResourcesEnd = 0;
     unsigned long long layerAndMaskInfoEnd = 0; // 0 until the section is read
+    // The layer section ends within 4 bytes of its layer info, without the global mask length.
+    bool sectionWithoutGlobalMask = false;
     std::vector<unsigned char> paletteRed;
     std::vector<unsigned char> paletteGreen;
     std::vector<unsigned char> paletteBlue;

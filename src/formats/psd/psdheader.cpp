@@ -258,8 +258,10 @@ void PsdFileStruct::ReadLayerAndMaskInfo(unsigned long long offset)
         }
         layerInfoEnd = end;
         Seek(layerInfoStart + layerInfo);
-        // The global layer mask information is optional at the section's end.
-        if (static_cast<unsigned long long>(Position()) + 4 <= end) {
+        // The global layer mask information is optional at the section's end; a section without
+        // it is also what a length 4 short makes of a whole one, which the merged image tells.
+        sectionWithoutGlobalMask = static_cast<unsigned long long>(Position()) + 4 > end;
+        if (!sectionWithoutGlobalMask) {
             const unsigned globalMask = ReadLong();
             needWithin(globalMask, end);
             const unsigned long long at = static_cast<unsigned long long>(Position()) + globalMask;
@@ -303,19 +305,26 @@ void PsdFileStruct::readMergedStart(bool& alpha)
     const unsigned long long rows = static_cast<unsigned long long>(channelCount) * height;
     const unsigned long long rowBytes = (static_cast<unsigned long long>(width) * depth + 7) / 8;
     unsigned long long least = 0;
+    unsigned long long stated = 0; // the bytes raw rows or RLE row counts state; 0 for ZIP
     switch (code) {
     case ePSDRaw:
-        least = rows * rowBytes;
+        least = stated = rows * rowBytes;
         break;
     case ePSDRLE:
         // A PackBits run codes at most 128 bytes in 2.
-        least = std::max(packedBytes(rows, size), rows * ((rowBytes + 127) / 128 * 2));
+        stated = packedBytes(rows, size);
+        least = std::max(stated, rows * ((rowBytes + 127) / 128 * 2));
         break;
     default:
         least = rows * rowBytes / PsdZlibLargestRatio;
         break;
     }
     needWithin(least, size);
+    // Writers end the file with the merged image. Stated data that stop short of the file's end
+    // after a layer section without its global mask information were read from inside that
+    // section: its length is damaged, and these bytes are no merged image.
+    if (sectionWithoutGlobalMask && stated != 0 && static_cast<unsigned long long>(Position()) + stated != size)
+        throw FileFormatError::translated("Damaged file!");
 }
 
 void PsdFileStruct::CheckMergedImage()

@@ -208,6 +208,8 @@ struct PsdFile
     // written in place of 0 (the bytes after it unchanged), as damaged files hold them.
     std::optional<int> declaredCount;
     unsigned globalMaskLength = 0;
+    // An 8-bit file's layer section may end with its layer info, without the global mask length.
+    bool globalMaskInfo = true;
     // The merged sample of channel c at x, y, scaled to the depth's full value.
     std::function<double(int, int, int)> merged = [](int c, int x, int y) { return ((x + y + c) % 4) / 3.0; };
 };
@@ -311,7 +313,7 @@ inline QByteArray psdBytes(const PsdFile& f)
     }
     QByteArray section;
     if (!info.isEmpty() && f.depth == 8) {
-        section = length(unsigned(info.size())) + info + be32(f.globalMaskLength);
+        section = length(unsigned(info.size())) + info + (f.globalMaskInfo ? be32(f.globalMaskLength) : QByteArray());
     } else if (!info.isEmpty()) {
         while (info.size() % 4 != 0)
             info.append('\0');

@@ -329,6 +329,35 @@ TEST(ConvertLayered, LayersArriveWholeOrTheCommandSaysWhy)
             "short.psd", "out.png", {}, "Damaged file!" },
         { "a layer section length raised by 4", [] { return damagedLength(8, 1, 4); }, "long.psd", "out.nuvra", {},
             "Damaged file!" },
+        // The section then ends with the layer info, as one without the global mask information
+        // does, and the merged image would be read from that information's length on.
+        { "a layer section length lowered by 4 over 8-bit layers", [] { return damagedLength(8, 1, -4); }, "short.psd",
+            "out.psd", {}, "Damaged file!" },
+        { "a layer section length lowered by 4, to the native format", [] { return damagedLength(8, 1, -4); },
+            "short.psd", "out.nuvra", {}, "Damaged file!" },
+        { "a layer section length lowered by 4, to a flat file", [] { return damagedLength(8, 1, -4); }, "short.psd",
+            "out.png", {}, "Damaged file!" },
+        { "a layer section without the global mask information",
+            [] {
+                PsdFile f = withLayers({ layer("Paint"), layer("Top", 2) });
+                f.globalMaskInfo = false;
+                return psdBytes(f);
+            },
+            "nomask.psd", "out.psd", treeIs("[Top, Paint]") },
+        { "a layer section without the global mask information, to a flat file",
+            [] {
+                PsdFile f = withLayers({ layer("Paint"), layer("Top", 2) });
+                f.globalMaskInfo = false;
+                f.merged = [](int c, int x, int y) { return c == 2 && x == 3 && y == 3 ? 1.0 : 0.0; };
+                return psdBytes(f);
+            },
+            "nomask.psd", "out.png",
+            [](const QString& out) {
+                const QImage image(out);
+                ASSERT_FALSE(image.isNull());
+                EXPECT_EQ(image.pixel(3, 3), qRgb(0, 0, 255));
+                EXPECT_EQ(image.pixel(0, 0), qRgb(0, 0, 0));
+            } },
         { "a layer far off the canvas",
             [] {
                 PsdLayer far = layer("Far");
