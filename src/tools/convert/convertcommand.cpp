@@ -1,5 +1,7 @@
 #include "tools/convert/convertcommand.h"
 
+#include "document/documentdata.h"
+#include "document/layers/layergroup.h"
 #include "document/snapshots.h"
 #include "formats/fileformatbase.h"
 #include "formats/fileformaterror.h"
@@ -10,6 +12,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QTextStream>
+#include <QtGui/QImage>
 
 #include <algorithm>
 #include <exception>
@@ -44,6 +47,12 @@ SaveOptionsPtr layeredOptions(FileFormatManager& registry, const QString& in, co
     }
     for (const QString& loss : source->TakeLosses())
         losses << in + QStringLiteral(": ") + loss;
+    // Nothing renders thumbnails here: the one a document was read with is a lossy copy (a JPEG
+    // resource, the native format's DCT tiles) that a target taking it would code once more at
+    // every conversion. Without it the target makes its own from the plane it writes.
+    for (const SnapshotInfo& snapshot : snapshots.snapshots)
+        if (snapshot.document && snapshot.document->GetRoot())
+            snapshot.document->GetRoot()->UpdateThumbnail(QImage(), false, QString());
     BaseCaps present;
     LostFeatures lost;
     target->CollectFeatures(snapshots, plane, present, lost);

@@ -310,8 +310,9 @@ void convertsAsRead(const Case& c)
         EXPECT_EQ(
             outcome.errors.split('\n', Qt::SkipEmptyParts).join('\n').toStdString(), expected.join('\n').toStdString());
     }
-    // Our own output converted again is the same file, byte for byte, on both routes.
-    for (const auto& [first, second] : { std::pair { direct, again }, { back, backAgain } })
+    // Our own output converted again is the same file, byte for byte, on both routes and for the
+    // native file between them.
+    for (const auto& [first, second] : { std::pair { direct, again }, { native, nativeAgain }, { back, backAgain } })
         EXPECT_TRUE(Nuvra::Test::readWholeFile(first) == Nuvra::Test::readWholeFile(second))
             << second.toStdString() << " differs from " << first.toStdString();
     for (const QString& out : { direct, back, again, backAgain }) {
