@@ -1,5 +1,8 @@
 #include "platform/initext.h"
 
+#include "platform/inilines.h"
+#include "platform/streamedvariant.h"
+
 #include <QtCore/QDataStream>
 #include <QtCore/QDateTime>
 #include <QtCore/QIODevice>
@@ -13,6 +16,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QtEndian>
 
+#include <algorithm>
 #include <atomic>
 
 namespace Nuvra::Platform {
@@ -88,6 +92,7 @@ QByteArray resourceOf(const QByteArray& text)
 }
 
 constexpr char HexDigits[] = "0123456789ABCDEF";
+constexpr char16_t ByteOrderMarkChar = 0xFEFF;
 
 void escapeKey(const QString& key, QByteArray& out)
 {
@@ -134,6 +139,12 @@ void escapeString(const QString& text, QByteArray& out)
             continue;
         }
         hexBefore = false;
+        if (utf8 && c == ByteOrderMarkChar) {
+            // Qt's reader drops a byte order mark that starts a run of UTF-8 in a value.
+            out += "\\xfeff";
+            hexBefore = true;
+            continue;
+        }
         switch (c) {
         case u'\0':
             out += "\\0";
@@ -257,12 +268,46 @@ void appendValue(const QVariant& value, QByteArray& out)
     }
 }
 
+// Whether Qt's reader decodes the item from stream data, and whether that data fits its bytes.
+bool typedItemFits(const QString& item)
+{
+    if (!item.endsWith(QLatin1Char(')')))
+        return true;
+    const QLatin1String variant("@Variant(");
+    const QLatin1String dateTime("@DateTime(");
+    if (item.startsWith(variant))
+        return StreamedVariantFits(QStringView(item).sliced(variant.size()).toLatin1(), QDataStream::Qt_4_0);
+    if (item.startsWith(dateTime))
+        return StreamedVariantFits(QStringView(item).sliced(dateTime.size()).toLatin1(), QDataStream::Qt_5_6);
+    return true;
+}
+
+// The text without the settings whose typed data does not fit, whose keys go into refused.
+QByteArray withoutUnfitValues(const QByteArray& text, QStringList* refused)
+{
+    QByteArray kept;
+    qsizetype keptUpTo = 0;
+    ForEachIniLine(text, [&](const IniLine& line) {
+        if (std::all_of(line.items.cbegin(), line.items.cend(), typedItemFits))
+            return;
+        kept += QByteArrayView(text).sliced(keptUpTo, line.start - keptUpTo);
+        keptUpTo = line.start + line.length;
+        if (refused)
+            *refused << line.key;
+    });
+    if (keptUpTo == 0)
+        return text;
+    kept += QByteArrayView(text).sliced(keptUpTo);
+    return kept;
+}
+
 } // namespace
 
-bool ReadIniText(const QByteArray& text, QMap<QString, QVariant>& values)
+bool ReadIniText(const QByteArray& whole, QMap<QString, QVariant>& values, QStringList* refused)
 {
-    if (text.isEmpty())
+    if (whole.isEmpty())
         return true;
+    const QByteArray text = withoutUnfitValues(whole, refused);
     // Each read gets a root of its own: Qt keeps what it read of a name for a later store on it.
     static std::atomic<quint64> reads { 0 };
     const QString root = QStringLiteral("/nuvra-settings-read/%1").arg(reads.fetch_add(1));

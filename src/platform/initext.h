@@ -5,20 +5,24 @@
 //
 // The text is read by Qt's own INI reader (the bytes are lent to it as an in-memory resource, no
 // file is opened), so a file reads exactly as Qt's store reads it: the same sections, escapes,
-// lists and typed values. The text written is the one Qt's store writes for the same values: the
+// lists and typed values, except that a typed value (@Variant, @DateTime) whose data does not fit
+// in the bytes it has is left out before the reader decodes it: Qt's reader would first allocate
+// whatever length the data declares. The text written is the one Qt's store writes for the same values: the
 // keys without a group in [General] first, then each group's section in the order of its name,
 // the keys of a section in the order of their names, with Qt's escapes.
 
 #include <QtCore/QByteArray>
 #include <QtCore/QMap>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
 namespace Nuvra::Platform {
 
 // The settings of INI text, as far as they can be read, into values (over what is there); false
-// when the text is no INI text (a line that is no setting, an unclosed section). Any thread.
-bool ReadIniText(const QByteArray& text, QMap<QString, QVariant>& values);
+// when the text is no INI text (a line that is no setting, an unclosed section). The keys of
+// settings left out because their typed data does not fit go into refused when given. Any thread.
+bool ReadIniText(const QByteArray& text, QMap<QString, QVariant>& values, QStringList* refused = nullptr);
 
 // The INI text of values (keys as QSettings keeps them: parts joined by '/').
 QByteArray WriteIniText(const QMap<QString, QVariant>& values);

@@ -196,6 +196,14 @@ void sayFallbackNotRead(const QString& path, const FileRefusal& refusal)
                     .arg(SettingsStore::MaxFileBytes / BytesPerMegabyte));
 }
 
+// Says that a setting's typed data declares more than the file holds: it is left out.
+void sayUnfitValue(const QString& path, const QString& key)
+{
+    sayOnce(QStringLiteral("The setting %1 in the settings file %2 holds typed data that does not fit in its bytes "
+                           "and is not read")
+                .arg(key, path));
+}
+
 bool isMissing(const FileRefusal& refusal)
 {
     return refusal.kind == FileRefusal::OpenFailed && refusal.error == ENOENT;
@@ -213,7 +221,11 @@ bool readFiles(const QStringList& files, const QString& own, QMap<QString, QVari
             refusal = { FileRefusal::OpenFailed, ELOOP, QStringLiteral("a loop of links") };
         } else if (ReadRegularFile(i == 0 ? own : files[i], SettingsStore::MaxFileBytes, bytes, &refusal)) {
             // A file that is no INI file is read as far as it goes; the writer says so.
-            ReadIniText(bytes, values);
+            QStringList refused;
+            ReadIniText(bytes, values, &refused);
+            if (told)
+                for (const QString& key : refused)
+                    sayUnfitValue(i == 0 ? own : files[i], key);
             continue;
         }
         if (isMissing(refusal))
@@ -470,6 +482,7 @@ bool SettingsStore::write(const Changes& changes)
     if (!exists && !isMissing(refusal))
         return fail(QStringLiteral("it cannot be read"));
     QMap<QString, QVariant> values;
+    QStringList refused;
     bool ini = true;
     mode_t mode = 0644;
     if (exists) {
@@ -479,7 +492,7 @@ bool SettingsStore::write(const Changes& changes)
         const QByteArray bytes = current.read(MaxFileBytes + 1);
         if (current.error() != QFileDevice::NoError || bytes.size() > MaxFileBytes)
             return fail(QStringLiteral("it cannot be read"));
-        ini = ReadIniText(bytes, values);
+        ini = ReadIniText(bytes, values, &refused);
         // The mode of the file that was read, not of whatever stands at its name now.
         struct stat info
         {
@@ -497,6 +510,10 @@ bool SettingsStore::write(const Changes& changes)
         tell(QStringLiteral("The settings file %1 is no INI file: it is written anew with the settings that could be "
                             "read from it")
                  .arg(m_path));
+    if (!refused.isEmpty())
+        tell(QStringLiteral("The settings file %1 is written anew without the settings whose typed data did not fit "
+                            "in their bytes: %2")
+                 .arg(m_path, refused.join(QLatin1String(", "))));
     m_told.clear();
     return true;
 }

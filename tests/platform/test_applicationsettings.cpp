@@ -299,6 +299,7 @@ TEST(ApplicationSettings, AFileThatIsNoRegularFileOrNoIniFileIsSaidOnceAndTheSta
         const char* read;
         const char* line; // the one line of the log
         bool ownFileWritten;
+        const char* readLine = nullptr; // a line of the log when the file is read
     } cases[] = {
         { "the store's file is a named pipe", "NuvraTest/start-test.conf", Pipe, {}, "(none)",
             "is a named pipe and is not opened: the program starts with the default settings", false },
@@ -318,6 +319,10 @@ TEST(ApplicationSettings, AFileThatIsNoRegularFileOrNoIniFileIsSaidOnceAndTheSta
         { "the store's file is a large file of random bytes", "NuvraTest/start-test.conf", Ini,
             QByteArray("[Probe]\nKey=kept\n") + randomBytes(8 << 20), "kept",
             "is no INI file: it is written anew with the settings that could be read from it", true },
+        { "the store's file holds typed data longer than its bytes", "NuvraTest/start-test.conf", Ini,
+            "[Probe]\nKey=kept\nHuge=@Variant(\\0\\0\\0\\v\\xff\\xff\\xff\\xf0)\n", "kept",
+            "is written anew without the settings whose typed data did not fit in their bytes: Probe/Huge", true,
+            "The setting Probe/Huge in the settings file" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -379,6 +384,9 @@ TEST(ApplicationSettings, AFileThatIsNoRegularFileOrNoIniFileIsSaidOnceAndTheSta
                 lines.append(line);
         ASSERT_EQ(lines.size(), 1) << err.toStdString();
         EXPECT_TRUE(lines[0].contains(QLatin1String(c.line))) << lines[0].toStdString();
+        if (c.readLine) {
+            EXPECT_EQ(err.count(QLatin1String(c.readLine)), 1) << err.toStdString();
+        }
         if (c.node != Ini) {
             EXPECT_EQ(Nuvra::Test::nodeOf(entry), planted) << "the node is left as it was";
         }

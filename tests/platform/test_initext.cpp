@@ -2,7 +2,9 @@
 // store on a file of the test's serves as the oracle.
 
 #include "platform/initext.h"
+#include "platform/streamedvariant.h"
 
+#include <QtCore/QDataStream>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -11,13 +13,18 @@
 #include <QtCore/QSettings>
 #include <QtCore/QSize>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
 #include <QtGui/QColor>
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 namespace test_initext {
 
+using Nuvra::Platform::MaxStreamedVariantNesting;
 using Nuvra::Platform::ReadIniText;
+using Nuvra::Platform::StreamedVariantFits;
 using Nuvra::Platform::WriteIniText;
 
 QByteArray writtenByQt(const QString& path, const QMap<QString, QVariant>& values)
@@ -89,6 +96,28 @@ TEST(IniText, WritesWhatQtsStoreWritesAndReadsWhatItReads)
     }
 }
 
+// Texts that Qt's own writer does not write so that its reader reads them back read back as
+// they were.
+TEST(IniText, ReadsBackWhatQtsWriterWouldNotKeep)
+{
+    const struct
+    {
+        const char* name;
+        QString text;
+    } cases[] = {
+        { "a byte order mark first", QString::fromUtf8("\uFEFFx") },
+        { "a byte order mark after an escape", QString::fromUtf8("\t\uFEFFA") },
+        { "a byte order mark between texts", QString::fromUtf8("a\uFEFFb") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QMap<QString, QVariant> values { { "k", c.text }, { "list", QStringList { "x", c.text } } };
+        QMap<QString, QVariant> read;
+        EXPECT_TRUE(ReadIniText(WriteIniText(values), read));
+        EXPECT_EQ(read, values);
+    }
+}
+
 // Text that is no INI text reads as far as Qt's reader reads it, and says so; empty text is none.
 TEST(IniText, TextThatIsNoIniTextReadsAsQtReadsIt)
 {
@@ -126,6 +155,164 @@ TEST(IniText, TextThatIsNoIniTextReadsAsQtReadsIt)
         EXPECT_EQ(read.keys(), keys);
         for (const QString& key : keys)
             EXPECT_EQ(read.value(key), oracle.value(key)) << key.toStdString();
+    }
+}
+
+// Stream data of big-endian 32-bit words, then raw bytes.
+QByteArray words(std::initializer_list<quint32> values, const QByteArray& tail = QByteArray())
+{
+    QByteArray out;
+    for (const quint32 value : values) {
+        char bytes[4];
+        qToBigEndian(value, bytes);
+        out.append(bytes, 4);
+    }
+    return out + tail;
+}
+
+// Stream data as an INI value's text of the form given, every byte a hex escape.
+QByteArray typedText(const char* form, const QByteArray& data)
+{
+    QByteArray out(form);
+    for (const char c : data)
+        out += "\\x" + QByteArray::number(uchar(c), 16);
+    return out + ')';
+}
+
+QByteArray variantText(const QByteArray& data)
+{
+    return typedText("@Variant(", data);
+}
+
+// Stream data of lists nested levels deep around one number.
+QByteArray nestedLists(int levels)
+{
+    QByteArray out;
+    for (int i = 0; i < levels; ++i)
+        out += words({ QMetaType::QVariantList, 1 });
+    return out + words({ QMetaType::Int, 5 });
+}
+
+QVariant nestedList(int levels)
+{
+    QVariant value = 5;
+    for (int i = 0; i < levels; ++i)
+        value = QVariantList { value };
+    return value;
+}
+
+// A setting whose typed data declares more than its bytes hold, or that is of a kind settings
+// never hold, is left out and named before Qt's reader would allocate what it declares; the
+// settings around it are read.
+TEST(IniText, LeavesOutTypedDataThatDoesNotFitItsBytes)
+{
+    const QByteArray hugeTexts = words({ QMetaType::QStringList, 0xFFFFFFF0 });
+    const struct
+    {
+        const char* name;
+        QByteArray value;
+    } cases[] = {
+        { "a byte array longer than its bytes", variantText(words({ QMetaType::QByteArray, 0xFFFFFFF0 })) },
+        { "a text longer than its bytes", variantText(words({ QMetaType::QString, 0x7FFFFFFE })) },
+        { "a list of texts longer than its bytes", variantText(hugeTexts) },
+        { "a list of values longer than its bytes", variantText(words({ QMetaType::QVariantList, 0x7FFFFFFF })) },
+        { "a map longer than its bytes", variantText(words({ QMetaType::QVariantMap, 0x10000000 })) },
+        { "a list in a list longer than its bytes", variantText(words({ QMetaType::QVariantList, 1 }) + hugeTexts) },
+        { "a size cut short", variantText(words({ QMetaType::QSize, 3 })) },
+        { "a text of an odd length", variantText(words({ QMetaType::QString, 3 }, "abc")) },
+        { "a type unknown here", variantText(words({ 999, 1 })) },
+        { "a type named by its name", variantText(words({ 127, 4 }, "QFoo")) },
+        { "lists nested deeper than the limit", variantText(nestedLists(MaxStreamedVariantNesting + 1)) },
+        { "a date and time cut short", typedText("@DateTime(", words({ QMetaType::QDateTime }, QByteArray(9, '\0'))) },
+        { "a date and time in a zone looked up by its name",
+            typedText("@DateTime(",
+                words({ QMetaType::QDateTime }, QByteArray(13, '\0') + '\x03')
+                    + words({ 26 }, QByteArray("\0E\0u\0r\0o\0p\0e\0/\0B\0e\0r\0l\0i\0n", 26))) },
+        { "an item of a list", "a, " + variantText(hugeTexts) },
+        { "a quoted value", '"' + variantText(hugeTexts) + '"' },
+        { "a form spelt with an escaped at sign", "\\x40" + variantText(hugeTexts).mid(1) },
+        { "data continued on the next line", variantText(hugeTexts).insert(12, "\\\n") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray text = "[S]\nkept=1\nk=" + c.value + "\n[T]\nafter=2\n";
+        QMap<QString, QVariant> read;
+        QStringList refused;
+        EXPECT_TRUE(ReadIniText(text, read, &refused));
+        EXPECT_EQ(refused, QStringList { "S/k" });
+        EXPECT_EQ(read.keys(), (QStringList { "S/kept", "T/after" }));
+    }
+}
+
+// The typed values of every kind that Qt's store writes for settings read as Qt's store reads
+// them, with none left out.
+TEST(IniText, KeepsTheTypedValuesQtsStoreWrites)
+{
+    const QMap<QString, QVariant> values {
+        { "Date", QDate(2024, 2, 29) },
+        { "Time", QTime(23, 59, 58, 7) },
+        { "UtcTime", QDateTime(QDate(1999, 12, 31), QTime(1, 2), Qt::UTC) },
+        { "LocalTime", QDateTime(QDate(2001, 5, 6), QTime(7, 8)) },
+        { "OffsetTime", QDateTime(QDate(2001, 5, 6), QTime(7, 8), Qt::OffsetFromUTC, -3600) },
+        { "NoTime", QDateTime() },
+        { "Colour", QColor(1, 2, 3, 4) },
+        { "Map", QVariantMap { { "a", 1 }, { "b", QStringList { "x", "y" } } } },
+        { "Hash", QVariantHash { { "k", QByteArray("\0\xff", 2) } } },
+        { "Geometry", QVariantList { QRectF(0.5, 1, 2, 3), QPointF(-1, 2), QSizeF(3, 4), QRect(1, 2, 3, 4) } },
+        { "Nested", QVariantList { 1, QVariantList { "a", QVariantList { 2.5, QStringList { "x" } } } } },
+        { "Deepest", nestedList(MaxStreamedVariantNesting) },
+        { "Single", QVariantList { QVariant::fromValue(1.5f) } },
+        { "Scalars",
+            QVariantList { QChar(u'z'), qint64(-1), quint64(1) << 63, 7u, true, QVariant(), QString(), QByteArray() } },
+        { "Points", QVariantList { QSize(1, 2), QPoint(3, 4) } },
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("typed.ini"));
+    const QByteArray written = writtenByQt(path, values);
+    // A store made anew reads the file itself, not what the writing store kept.
+    const QString again = dir.filePath(QStringLiteral("again.ini"));
+    ASSERT_TRUE(QFile::copy(path, again));
+    const QSettings oracle(again, QSettings::IniFormat);
+    QMap<QString, QVariant> read;
+    QStringList refused;
+    EXPECT_TRUE(ReadIniText(written, read, &refused));
+    EXPECT_EQ(refused, QStringList());
+    EXPECT_EQ(read.keys(), oracle.allKeys());
+    for (const QString& key : oracle.allKeys())
+        EXPECT_EQ(read.value(key), oracle.value(key)) << key.toStdString();
+}
+
+// A whole value fits, and each cut of it short of its end does not: the check takes exactly the
+// bytes that Qt's reader takes.
+TEST(StreamedVariant, FitsWholeValuesAndNoCutOfThem)
+{
+    const struct
+    {
+        const char* name;
+        QVariant value;
+    } cases[] = {
+        { "nested lists of texts and numbers",
+            QVariantList { 1, QStringList { "ab", QString() }, QVariantList { 2.5, QByteArray("xyz") } } },
+        { "a map of dates and times",
+            QVariantMap { { "d", QDate(2020, 1, 2) }, { "t", QTime(3, 4) },
+                { "o", QDateTime(QDate(2020, 1, 2), QTime(3, 4), Qt::OffsetFromUTC, 60) } } },
+        { "geometry and a colour", QVariantList { QRectF(1, 2, 3, 4), QSize(5, 6), QColor(7, 8, 9) } },
+        { "a number kept as a float", QVariant::fromValue(2.5f) },
+    };
+    for (const auto& c : cases) {
+        for (const QDataStream::Version version : { QDataStream::Qt_4_0, QDataStream::Qt_5_6 }) {
+            SCOPED_TRACE(testing::Message() << c.name << ", stream version " << int(version));
+            QByteArray data;
+            {
+                QDataStream stream(&data, QIODevice::WriteOnly);
+                stream.setVersion(version);
+                stream << c.value;
+            }
+            EXPECT_TRUE(StreamedVariantFits(data, version));
+            for (qsizetype cut = 0; cut < data.size(); ++cut)
+                EXPECT_FALSE(StreamedVariantFits(QByteArrayView(data).first(cut), version)) << cut;
+        }
     }
 }
 

@@ -1,0 +1,29 @@
+#pragma once
+
+// The settings lines of INI text as Qt's INI reader splits them and their values as it unescapes
+// them, so that a value can be looked at before the reader decodes it.
+
+#include <QtCore/QByteArrayView>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+
+namespace Nuvra::Platform {
+
+// One setting's line: where it lies in the text (a byte order mark at the start counts), the key
+// as the reader names it (its section's name and '/' before it) and the value's items as the
+// reader unescapes them, before it decodes any typed value (one item unless it is a list).
+struct IniLine
+{
+    qsizetype start = 0;
+    qsizetype length = 0;
+    QString key;
+    QStringList items;
+};
+
+// Calls visit with each setting's line of text in turn; sections, comments and lines that are no
+// setting are passed over.
+void ForEachIniLine(QByteArrayView text, const std::function<void(const IniLine&)>& visit);
+
+} // namespace Nuvra::Platform
