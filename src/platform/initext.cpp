@@ -368,7 +368,7 @@ QByteArray WriteIniText(const QMap<QString, QVariant>& values)
         if (name.isEmpty())
             name = "[]";
         else if (name.compare("general", Qt::CaseInsensitive) == 0)
-            name = "[%General]";
+            name = "[%" + name + ']'; // in its own case: Qt's reader keeps the case after '%'
         else
             name = '[' + name + ']';
         writeSection(name, *it);

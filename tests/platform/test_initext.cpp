@@ -96,25 +96,27 @@ TEST(IniText, WritesWhatQtsStoreWritesAndReadsWhatItReads)
     }
 }
 
-// Texts that Qt's own writer does not write so that its reader reads them back read back as
+// Settings that Qt's own writer does not write so that its reader reads them back read back as
 // they were.
 TEST(IniText, ReadsBackWhatQtsWriterWouldNotKeep)
 {
+    const QString mark = QString::fromUtf8("\uFEFF");
     const struct
     {
         const char* name;
-        QString text;
+        QMap<QString, QVariant> values;
     } cases[] = {
-        { "a byte order mark first", QString::fromUtf8("\uFEFFx") },
-        { "a byte order mark after an escape", QString::fromUtf8("\t\uFEFFA") },
-        { "a byte order mark between texts", QString::fromUtf8("a\uFEFFb") },
+        { "a byte order mark first", { { "k", mark + "x" }, { "list", QStringList { "x", mark + "y" } } } },
+        { "a byte order mark after an escape", { { "k", "\t" + mark + "A" } } },
+        { "a byte order mark between texts", { { "k", "a" + mark + "b" } } },
+        { "a group named General in another case beside General",
+            { { "GEneral/k", "1" }, { "General/k", "2" }, { "general/j", "3" } } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QMap<QString, QVariant> values { { "k", c.text }, { "list", QStringList { "x", c.text } } };
         QMap<QString, QVariant> read;
-        EXPECT_TRUE(ReadIniText(WriteIniText(values), read));
-        EXPECT_EQ(read, values);
+        EXPECT_TRUE(ReadIniText(WriteIniText(c.values), read));
+        EXPECT_EQ(read, c.values);
     }
 }
 
