@@ -301,6 +301,13 @@ TEST(StreamedVariant, FitsWholeValuesAndNoCutOfThem)
                 { "o", QDateTime(QDate(2020, 1, 2), QTime(3, 4), Qt::OffsetFromUTC, 60) } } },
         { "geometry and a colour", QVariantList { QRectF(1, 2, 3, 4), QSize(5, 6), QColor(7, 8, 9) } },
         { "a number kept as a float", QVariant::fromValue(2.5f) },
+        { "every kind settings hold, and their null values",
+            QVariantList { QVariant(), true, 7, 7u, qint64(-7), quint64(7), 1.5, QVariant::fromValue(1.5f), QChar(u'A'),
+                QString("ab"), QString(), QStringList { "a" }, QByteArray("xy"), QByteArray(), QVariantList {},
+                QVariantMap {}, QVariantHash { { "k", 1 } }, QDate(2020, 1, 2), QDate(), QTime(1, 2, 3), QTime(),
+                QDateTime(QDate(2020, 1, 2), QTime(1, 2, 3), Qt::UTC), QDateTime(QDate(2020, 1, 2), QTime(1, 2)),
+                QDateTime(), QSize(1, 2), QPoint(1, 2), QRect(1, 2, 3, 4), QSizeF(1, 2), QPointF(1, 2),
+                QRectF(1, 2, 3, 4), QColor(1, 2, 3), QColor() } },
     };
     for (const auto& c : cases) {
         for (const QDataStream::Version version : { QDataStream::Qt_4_0, QDataStream::Qt_5_6 }) {
