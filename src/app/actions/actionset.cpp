@@ -332,10 +332,9 @@ void ActionSet::showHelpFailure(const QString& page)
     layout->addWidget(new QLabel(tr("Open this page in a browser:")));
     auto* row = new QHBoxLayout;
     QTextEdit* path = pagePathField(QDir::toNativeSeparators(page), parent);
-    // The notice follows the field's height once its lines are laid out.
-    QObject::connect(
-        path->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, box,
-        [box] { box->adjustSize(); }, Qt::QueuedConnection);
+    // A field that grows once its lines are laid out raises the notice's minimum through the layout;
+    // the notice is not resized again itself, which before the window manager has placed it would
+    // pin it where the window system first put it.
     row->addWidget(path, 1);
     auto* copy = new QPushButton(tr("Copy"));
     copy->setObjectName(QStringLiteral("copyPath"));
