@@ -100,7 +100,7 @@ bool FolderSaveFile::open()
     struct stat info
     {
     };
-    if (::fstat(fd, &info) != 0) {
+    if (OpenFolder::DescribeDescriptor(fd, &info) != 0) {
         cause = errno;
         OpenFolder::CloseDescriptor(fd);
         if (!m_temporary.isEmpty())

@@ -77,6 +77,11 @@ void OpenFolder::CloseDescriptor(int fd)
 #endif
 }
 
+int OpenFolder::DescribeDescriptor(int fd, struct stat* info)
+{
+    return describeDescriptor(fd, info);
+}
+
 OpenFolder::~OpenFolder()
 {
     if (m_fd >= 0)

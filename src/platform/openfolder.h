@@ -9,6 +9,8 @@
 
 #include <QtCore/QString>
 
+struct stat;
+
 namespace Nuvra::Platform {
 
 class OpenFolder
@@ -43,6 +45,8 @@ public:
     // (the descriptor's status, its copy): else the number, handed out again, would look to it like
     // a race with the thread that had it before.
     static void CloseDescriptor(int fd);
+    // fstat of a descriptor made by openat, unseen by the thread sanitizer for the same reason.
+    static int DescribeDescriptor(int fd, struct stat* info);
 
     // Whether `path` leads to this folder now: a folder renamed, removed or put in another's place
     // since it was opened is no longer reached by the name it was opened by.

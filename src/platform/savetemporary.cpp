@@ -77,7 +77,7 @@ void removeIfAbandoned(int folder, const char* name)
     {
     };
     // A free lock: its writer ended without putting the file in place or removing it.
-    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+    if (OpenFolder::DescribeDescriptor(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
         && ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(held, named))
         ::unlinkat(folder, name, 0);
     OpenFolder::CloseDescriptor(fd);

@@ -326,9 +326,15 @@ void BatchThread::failUncarriedNames(const QDir& dir, const QStringList& pattern
 {
     // Qt's listing decodes such a name into one that names no file, and drops it unseen.
     const QString folder = dir.absolutePath();
-    DIR* listing = ::opendir(Platform::EncodeFileName(folder).constData());
-    if (!listing)
+    // Opened with open() rather than opendir(), so that ThreadSanitizer sees the descriptor made and
+    // does not take its closedir for a race with an earlier holder of the number.
+    const int fd = ::open(Platform::EncodeFileName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* listing = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!listing) {
+        if (fd >= 0)
+            ::close(fd);
         return;
+    }
     QStringList names;
     while (const dirent* entry = ::readdir(listing)) {
         const QByteArray bytes(entry->d_name);
