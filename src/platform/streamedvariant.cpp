@@ -87,7 +87,7 @@ std::optional<StreamedKind> streamedKind(quint32 type, bool version4)
         if (!version4)
             return std::nullopt;
         return StreamedKind { Kind::Fixed, 4 };
-    case 67: // QColor: a specification and five 16-bit parts; known only with Qt's GUI library
+    case 67: // QColor: its colour model and five 16-bit parts; known only with Qt's GUI library
         if (!QMetaType(QMetaType::QColor).isValid())
             return std::nullopt;
         return StreamedKind { Kind::Fixed, 11 };
@@ -187,7 +187,7 @@ private:
         return length == NullLength || skip(length);
     }
 
-    // A date, a time and a specification; an offset from UTC follows its specification. A time
+    // A date, a time and its kind (local, UTC, an offset); an offset from UTC follows that kind. A time
     // zone, which Qt's reader looks up by the name that follows, is not taken.
     bool dateTime()
     {
