@@ -167,8 +167,7 @@ void FrameWatch::watch(GPU::FastViewport* view)
     if (m_watched.contains(view))
         return;
     m_watched.append(view);
-    if (const QOpenGLWidget* surface = viewSurface(view))
-        connect(surface, &QOpenGLWidget::frameSwapped, this, [this, view] { m_onFrame(view); });
+    connect(view, &GPU::GPUWidget::framePresented, this, [this, view] { m_onFrame(view); });
 }
 
 bool initializeBenchmarks(int& argc, char** argv)

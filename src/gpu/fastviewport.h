@@ -189,6 +189,7 @@ public:
     void OnCleanupGPU(bool keep) override;
     void OnResizeGPU(int width, int height) override;
     void OnPaintGPU() override;
+    QRegion DrawnRegionGPU() const override;
 
     sTilePass BeginTilePass(DataView::DrawEffect effect, float opacity, eTexFormat format);
     void DrawTile(const sTilePass& pass, const PointT<float>* corners, const PointT<float>& origin,
@@ -295,8 +296,6 @@ private:
     // an overlay going away (a tool put down when a job starts) redraws only where it was.
     tRegion<int> m_vacated;
     tRegion<int> m_lastFrameRegion;
-    // A frame drawn ahead that Qt's paint has not shown yet.
-    bool m_paintedAhead = false;
     bool m_sleeping = false;
     QColor m_background { 136, 136, 136 };
     // Schemes.

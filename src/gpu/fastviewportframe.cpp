@@ -150,8 +150,8 @@ void FastViewport::timerEvent(QTimerEvent* e)
 
 bool FastViewport::PaintAhead()
 {
-    // A full frame (after a show, a resize or a new context) goes through Qt's paint, which makes
-    // the surface's picture first.
+    // A full frame (after a show, a resize or a new context) goes through the surface's paint,
+    // which makes its picture first.
     const OGL::cContext* ctx = gpuContext();
     if (m_fullRepaint || !ctx || ctx->initState() != 0 || !context() || testAttribute(Qt::WA_UpdatesDisabled)
         || (displayMode().windowed && (displayMode().width != width() || displayMode().height != height())))
@@ -162,14 +162,9 @@ bool FastViewport::PaintAhead()
     const qreal dpr = devicePixelRatioF();
     gl->glViewport(0, 0, int(width() * dpr), int(height() * dpr));
     OnPaintGPU();
-    const bool drawn = !m_lastFrameRegion.isEmpty();
-    // The window composes the picture from another context: what was drawn must reach it first.
-    gl->glFlush();
+    // What was drawn is shown at once; nothing else of the window is drawn for it.
+    PresentDrawnGPU();
     DoneCurrentGPU();
-    if (drawn) {
-        m_paintedAhead = true;
-        Invalidate();
-    }
     return true;
 }
 
@@ -326,12 +321,6 @@ void FastViewport::ClearOutside(const RectT<int>& V, const RectT<int>& I, const 
 
 void FastViewport::OnPaintGPU()
 {
-    // Qt's paint that shows a frame drawn ahead: the picture is already there.
-    if (m_paintedAhead) {
-        m_paintedAhead = false;
-        if (!m_fullRepaint)
-            return;
-    }
     SyncAnimationTicks();
     PrepareSchemes();
     const RectT<int> V(0, 0, width(), height());
@@ -448,6 +437,14 @@ void FastViewport::OnPaintGPU()
     gl->glDisable(GL_SCISSOR_TEST);
     EndScene();
     TestAndRunAnimations();
+}
+
+QRegion FastViewport::DrawnRegionGPU() const
+{
+    QRegion drawn;
+    for (const RectT<int>& r : m_lastFrameRegion)
+        drawn += QRect(r.left, r.top, r.width(), r.height());
+    return drawn;
 }
 
 } // namespace Nuvra::GPU

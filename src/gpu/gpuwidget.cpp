@@ -3,17 +3,20 @@
 #include "gpu/gpucaps.h"
 #include "gpu/ogl/context.h"
 #include "gpu/ogl/extensions.h"
+#include "gpu/viewsurface.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QThread>
+#include <QtGui/QBackingStore>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QOffscreenSurface>
 #include <QtGui/QOpenGLContext>
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
 #include <QtOpenGL/QOpenGLFunctions_2_1>
+#include <QtOpenGL/QOpenGLPaintDevice>
 #include <QtOpenGL/QOpenGLVersionFunctionsFactory>
-#include <QtOpenGLWidgets/QOpenGLWidget>
 
 namespace Nuvra::GPU {
 
@@ -41,34 +44,11 @@ constexpr int ViewStencilBits = 8;
 
 } // namespace
 
-// The QOpenGLWidget that draws the view: Qt's calls go to the view's hooks.
-class GPUWidget::Surface : public QOpenGLWidget
-{
-public:
-    explicit Surface(GPUWidget* owner)
-        : QOpenGLWidget(owner)
-        , m_owner(owner)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFocusPolicy(Qt::NoFocus);
-        // Partial repaints keep the picture drawn before.
-        setUpdateBehavior(QOpenGLWidget::PartialUpdate);
-    }
-
-protected:
-    void initializeGL() override { m_owner->initializeGL(); }
-    void resizeGL(int w, int h) override { m_owner->resizeGL(w, h); }
-    void paintGL() override { m_owner->paintGL(); }
-
-private:
-    GPUWidget* m_owner;
-};
-
 bool GPUWidget::OpenGLAvailable()
 {
     static const bool available = [] {
-        // These platforms make contexts (through the X server when there is one) but compose no
-        // OpenGL widget into their windows.
+        // These platforms make contexts (through the X server when there is one) but show no
+        // OpenGL window.
         const QString platform = QGuiApplication::platformName();
         if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
             return false;
@@ -106,9 +86,14 @@ GPUWidget::GPUWidget(QWidget* parent, Qt::WindowFlags flags)
     setPalette(p);
     setFont(QFont(QString::fromLatin1(FontFamily), FontPointSize));
     if (OpenGLAvailable()) {
-        m_surface = new Surface(this);
+        m_surface = new ViewSurface({ [this] { initializeGL(); }, [this](int w, int h) { resizeGL(w, h); },
+            [this] { return paintGL(); }, [this] { Q_EMIT framePresented(); } });
         m_surface->setFormat(OGL::SurfaceFormatFor(m_mode));
-        m_surface->setGeometry(rect());
+        // The container owns the surface.
+        m_container = QWidget::createWindowContainer(m_surface, this);
+        m_container->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_container->setFocusPolicy(Qt::NoFocus);
+        m_container->setGeometry(rect());
         // The surface covers the view: nothing of the view's own shows beneath it.
         setAttribute(Qt::WA_OpaquePaintEvent);
     } else {
@@ -147,7 +132,7 @@ void GPUWidget::doneCurrent()
 
 QImage GPUWidget::grabFramebuffer()
 {
-    return m_surface ? m_surface->grabFramebuffer() : grab().toImage();
+    return m_surface ? m_surface->grabPicture() : grab().toImage();
 }
 
 void GPUWidget::setDisplayMode(const OGL::sDisplayMode& mode)
@@ -228,9 +213,28 @@ void GPUWidget::EndScene()
 void GPUWidget::Invalidate()
 {
     if (m_surface)
-        m_surface->update();
+        m_surface->scheduleFrame();
     else
         update();
+}
+
+void GPUWidget::RepaintNowGPU()
+{
+    if (m_surface)
+        m_surface->renderNow();
+    else
+        repaint();
+}
+
+QRegion GPUWidget::DrawnRegionGPU() const
+{
+    return QRegion(rect());
+}
+
+void GPUWidget::PresentDrawnGPU()
+{
+    if (m_surface)
+        m_surface->present(DrawnRegionGPU());
 }
 
 void GPUWidget::RefreshContextCliping(bool on)
@@ -337,8 +341,8 @@ bool GPUWidget::event(QEvent* e)
         DestroyContext();
     }
     const bool result = QWidget::event(e);
-    if (e->type() == QEvent::Resize && m_surface)
-        m_surface->setGeometry(rect());
+    if (e->type() == QEvent::Resize && m_container)
+        m_container->setGeometry(rect());
     if (e->type() == QEvent::Show) {
         // A widget shown again after a hide keeps Qt's native context but needs a context of its own.
         if (!m_context && context())
@@ -350,11 +354,28 @@ bool GPUWidget::event(QEvent* e)
     return result;
 }
 
+bool GPUWidget::paintsAway()
+{
+    QPainter painter(this);
+    const QPaintEngine* engine = painter.paintEngine();
+    QBackingStore* store = backingStore();
+    return engine && (!store || engine->paintDevice() != store->paintDevice());
+}
+
 void GPUWidget::paintEvent(QPaintEvent* e)
 {
     QWidget::paintEvent(e);
     if (!m_surface) {
         paintErrorText(this);
+        return;
+    }
+    // A grab renders the widgets into an image, which the surface, a window of its own, is not
+    // part of: its picture is drawn in.
+    if (paintsAway()) {
+        const QImage picture = m_surface->grabPicture();
+        QPainter painter(this);
+        if (!picture.isNull())
+            painter.drawImage(QRectF(rect()), picture);
         return;
     }
     // The window repaints the view beneath its surface whenever anything else in it is dirty, and
@@ -372,7 +393,7 @@ void GPUWidget::refreshStaleSurface()
 {
     m_surfaceCheckPending = false;
     if (m_surface && !m_surfaceDrawn)
-        m_surface->update();
+        m_surface->scheduleFrame();
 }
 
 void GPUWidget::initializeGL()
@@ -424,7 +445,7 @@ void GPUWidget::resizeGL(int w, int h)
     }
 }
 
-void GPUWidget::paintGL()
+QRegion GPUWidget::paintGL()
 {
     CallbackScope scope(*this);
     m_surfaceDrawn = true;
@@ -433,9 +454,13 @@ void GPUWidget::paintGL()
     if (m_context && m_context->isValid()) {
         m_context->TestForUpdateRC();
         UpdateGPU();
-        return;
+        return DrawnRegionGPU();
     }
-    paintErrorText(m_surface);
+    const qreal dpr = m_surface->devicePixelRatio();
+    QOpenGLPaintDevice device((QSizeF(size()) * dpr).toSize());
+    device.setDevicePixelRatio(dpr);
+    paintErrorText(&device);
+    return QRegion(rect());
 }
 
 void GPUWidget::paintErrorText(QPaintDevice* device)

@@ -1,25 +1,28 @@
 #pragma once
 
-// The base of every OpenGL view. A QOpenGLWidget child covering the view (its surface, with a 2.1
-// compatibility-profile context) owns the native context; this class binds a cContext to it when
-// the subclass confirms that the card can draw, and turns Qt's initialise, resize and paint calls
-// into a fixed sequence of hooks: OnInitializeGPU once per context, OnResizeGPU, OnPaintGPU. OpenGL
-// is only touched from the widget's own thread: MakeCurrentGPU refuses other threads. Without a
-// usable context the widget paints the capability record's error text, white on blue.
+// The base of every OpenGL view. A native child window covering the view (ViewSurface, with a 2.1
+// compatibility-profile context) owns the native context and keeps the view's picture; this class
+// binds a cContext to it when the subclass confirms that the card can draw, and turns the
+// surface's initialise, resize and paint calls into a fixed sequence of hooks: OnInitializeGPU once
+// per context, OnResizeGPU, OnPaintGPU. A frame presents only what it drew (DrawnRegionGPU), and
+// the rest of the window is not composed again for it. OpenGL is only touched from the widget's
+// own thread: MakeCurrentGPU refuses other threads. Without a usable context the widget paints the
+// capability record's error text, white on blue.
 //
-// The surface exists only where the platform can make OpenGL contexts and compose them into a
-// window (OpenGLAvailable): a window holding a surface that cannot be composed ends the program at
-// its first expose. Without one the view is a plain widget that shows the error text. Input goes
-// to the view itself: the surface takes no mouse events and no focus.
+// The surface exists only where the platform can make OpenGL contexts and show them in a child
+// window (OpenGLAvailable). Without one the view is a plain widget that shows the error text.
+// Input goes to the view itself: the surface takes no mouse events and no focus. A grab of the
+// window (QWidget::grab) draws the surface's picture where the view lies.
 //
 // GPU resources are freed with the context current: on a hide while destroyContextOnHide is on,
-// when Qt destroys the native context (reparenting makes a new one), and on destruction. A
-// subclass frees its own resources in OnCleanupGPU(false) and, because hooks of a destroyed
-// subclass cannot run, also in its own destructor.
+// when the surface's context is destroyed, and on destruction. A subclass frees its own resources
+// in OnCleanupGPU(false) and, because hooks of a destroyed subclass cannot run, also in its own
+// destructor.
 
 #include "gpu/ogl/displaymode.h"
 
 #include <QtGui/QImage>
+#include <QtGui/QRegion>
 #include <QtWidgets/QWidget>
 
 class QOpenGLContext;
@@ -30,6 +33,7 @@ namespace OGL {
 class cContext;
 }
 class tGPUCaps;
+class ViewSurface;
 
 class GPUWidget : public QWidget
 {
@@ -61,6 +65,8 @@ public:
     // A repaint asked of the widget itself (QWidget::update) also reaches the surface, a frame later,
     // unless the surface was drawn in the same pass.
     void Invalidate();
+    // Draws and presents a frame before returning (a repaint without a surface).
+    void RepaintNowGPU();
     void RefreshContextCliping(bool on);
     void SetDestroyContextOnHide(bool on);
     bool destroyContextOnHide() const noexcept { return m_destroyContextOnHide; }
@@ -74,13 +80,14 @@ public:
     // The surface's context made current with its framebuffer bound, and released.
     void makeCurrent();
     void doneCurrent();
-    // The view as drawn: the surface's frame, or the widget's own painting without one.
+    // The view as drawn: the surface's frame after a fresh one, or the widget's own painting
+    // without a surface.
     QImage grabFramebuffer();
 
     OGL::cContext* gpuContext() const noexcept { return m_context; }
     OGL::cContext* currentContext() const noexcept { return m_currentContext; }
     tGPUCaps* currentCaps() const noexcept { return m_currentCaps; }
-    // True while Qt's initialise, resize or paint call runs: the native context stays current.
+    // True while the surface's initialise, resize or paint call runs: the native context stays current.
     bool inQtCallback() const noexcept { return m_qtCallbackDepth > 0; }
 
     virtual void UpdateGPU();
@@ -95,18 +102,27 @@ public:
     bool SetContext(OGL::cContext* ctx);
     void DestroyContext();
 
+Q_SIGNALS:
+    // A frame reached the window: something was drawn and presented.
+    void framePresented();
+
 protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    // The view rectangles (logical pixels) that the last OnPaintGPU drew; the whole view here.
+    virtual QRegion DrawnRegionGPU() const;
+    // Presents what the last OnPaintGPU drew, for a frame drawn outside the surface's paint.
+    void PresentDrawnGPU();
 
 private:
     struct CallbackScope;
-    class Surface;
 
-    // Qt's calls on the surface.
+    // The surface's calls.
     void initializeGL();
     void resizeGL(int width, int height);
-    void paintGL();
+    QRegion paintGL();
+    // Whether this paint goes into an image (a grab) rather than the window on the screen.
+    bool paintsAway();
 
     // Makes the context when there is none and the subclass says the card can draw.
     void ensureContext();
@@ -117,7 +133,8 @@ private:
     void releaseAfterUse();
     void initializeOnce();
 
-    Surface* m_surface = nullptr;
+    ViewSurface* m_surface = nullptr;
+    QWidget* m_container = nullptr;
     OGL::sDisplayMode m_mode;
     OGL::cContext* m_context = nullptr;
     OGL::cContext* m_currentContext = nullptr;

@@ -12,7 +12,6 @@
 
 #include "gpu/gpufixture.h"
 
-#include <QtOpenGLWidgets/QOpenGLWidget>
 #include <QtTest/QSignalSpy>
 
 #include <cmath>
@@ -411,9 +410,7 @@ TEST_F(Viewport, RequestWithNothingToDrawPresentsNoFrame)
     connect(pyramid, EffectMainPlane);
     view->SetImagePivotScale({ 600, 450 }, { 1, 1 }, true);
     ASSERT_TRUE(settle(pyramid));
-    const QOpenGLWidget* surface = view->findChild<QOpenGLWidget*>();
-    ASSERT_TRUE(surface);
-    QSignalSpy presented(surface, &QOpenGLWidget::frameSwapped);
+    QSignalSpy presented(view.get(), &GPU::GPUWidget::framePresented);
     // The frame that the last pass of settling asked for is shown first.
     for (int pass = 0; pass < 5; ++pass)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

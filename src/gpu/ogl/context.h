@@ -4,7 +4,7 @@
 // current contexts with nesting counts, the throw-away context of the capability probe, and the
 // report that turns an OpenGL failure into a log line and into the text a view shows.
 //
-// The view's surface (a QOpenGLWidget) owns the native context; cContext binds to it and adds what the
+// The view's surface (a native child window) owns the native context; cContext binds to it and adds what the
 // views rely on: nesting (nested make-current/done-current pairs cost one native call at each
 // end), the one-time initialisation state and the cache of shared single-value textures.
 //

@@ -108,7 +108,7 @@ TEST(NoOpenGLStart, TheViewShowsTheErrorTextAndTheProgramEndsCleanly)
         const QHash<QString, QString> report = readReport(out + QStringLiteral("/report.txt"));
         EXPECT_EQ(report.value(QStringLiteral("view")), QStringLiteral("Nuvra::GPU::FastViewport"))
             << "the image view was shown";
-        EXPECT_EQ(report.value(QStringLiteral("opengl-widgets")), QStringLiteral("0")) << "no OpenGL surface is made";
+        EXPECT_EQ(report.value(QStringLiteral("opengl-surfaces")), QStringLiteral("0")) << "no OpenGL surface is made";
 
         // White text on blue from the top-left corner: the error text, where the picture would be.
         const QImage view = QImage(out + QStringLiteral("/view.png")).convertToFormat(QImage::Format_RGB32);

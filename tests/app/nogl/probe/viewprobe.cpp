@@ -9,6 +9,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
 #include <QtGui/QGenericPlugin>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
@@ -59,17 +61,15 @@ private:
     void write(QWidget* view) const
     {
         QDir().mkpath(m_folder);
-        int openGLWidgets = 0;
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            openGLWidgets += top->inherits("QOpenGLWidget") ? 1 : 0;
-            for (QWidget* w : top->findChildren<QWidget*>())
-                openGLWidgets += w->inherits("QOpenGLWidget") ? 1 : 0;
-        }
+        // The windows that draw with OpenGL: the views' surfaces, or a window composing an OpenGL widget.
+        int openGLSurfaces = 0;
+        for (const QWindow* window : QGuiApplication::allWindows())
+            openGLSurfaces += window->surfaceType() == QSurface::OpenGLSurface ? 1 : 0;
         QFile report(m_folder + QStringLiteral("/report.txt"));
         if (!report.open(QIODevice::WriteOnly))
             return;
         report.write("view=" + QByteArray(view ? view->metaObject()->className() : "") + "\n");
-        report.write("opengl-widgets=" + QByteArray::number(openGLWidgets) + "\n");
+        report.write("opengl-surfaces=" + QByteArray::number(openGLSurfaces) + "\n");
         report.write("platform=" + QApplication::platformName().toUtf8() + "\n");
         if (!view)
             return;

@@ -1,0 +1,276 @@
+#include "gpu/viewsurface.h"
+
+#include <QtCore/QByteArray>
+#include <QtGui/QExposeEvent>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QOffscreenSurface>
+#include <QtGui/QOpenGLContext>
+#include <QtGui/QOpenGLFunctions>
+#include <QtOpenGL/QOpenGLFramebufferObject>
+
+#include <cmath>
+
+#if QT_CONFIG(xcb_glx_plugin)
+#include <QtGui/qguiapplication_platform.h>
+#include <QtGui/qopenglcontext_platform.h>
+#endif
+
+namespace Nuvra::GPU {
+
+namespace {
+
+constexpr GLenum BgraFormat = 0x80E1; // GL_BGRA
+constexpr const char* PartialPresentExtension = "GLX_MESA_copy_sub_buffer";
+
+// The device pixels that cover a logical rectangle, in the picture's bottom-left coordinates.
+QRect deviceRect(const QRect& r, qreal dpr, int pictureHeight)
+{
+    const int x0 = int(std::floor(r.left() * dpr));
+    const int y0 = int(std::floor(r.top() * dpr));
+    const int x1 = int(std::ceil((r.left() + r.width()) * dpr));
+    const int y1 = int(std::ceil((r.top() + r.height()) * dpr));
+    return QRect(x0, pictureHeight - y1, x1 - x0, y1 - y0);
+}
+
+} // namespace
+
+ViewSurface::ViewSurface(Hooks hooks)
+    : m_hooks(std::move(hooks))
+{
+    setSurfaceType(QSurface::OpenGLSurface);
+    setFlags(Qt::FramelessWindowHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
+}
+
+ViewSurface::~ViewSurface()
+{
+    release();
+}
+
+QSize ViewSurface::pixelSize() const
+{
+    return (QSizeF(size()) * devicePixelRatio()).toSize();
+}
+
+bool ViewSurface::prepare()
+{
+    if (!m_context) {
+        if (!handle() || size().isEmpty())
+            return false;
+        auto context = std::make_unique<QOpenGLContext>();
+        context->setFormat(requestedFormat());
+        context->setScreen(screen());
+        if (!context->create() || !context->makeCurrent(this))
+            return false;
+        m_context = std::move(context);
+        resolvePartialPresent();
+    }
+    return ensurePicture();
+}
+
+void ViewSurface::resolvePartialPresent()
+{
+    m_copySubBuffer = nullptr;
+    m_display = nullptr;
+#if QT_CONFIG(xcb_glx_plugin)
+    // Only a GLX context on an X display has the call; an EGL one goes through whole swaps.
+    if (!m_context->nativeInterface<QNativeInterface::QGLXContext>())
+        return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->display())
+        return;
+    using QueryExtensions = const char* (*)(void* display, int screen);
+    auto query = reinterpret_cast<QueryExtensions>(m_context->getProcAddress("glXQueryExtensionsString"));
+    auto copy = reinterpret_cast<CopySubBuffer>(m_context->getProcAddress("glXCopySubBufferMESA"));
+    if (!query || !copy)
+        return;
+    // The display's first X screen: Qt's screens of one display are outputs of it.
+    const char* extensions = query(x11->display(), 0);
+    if (!extensions)
+        return;
+    bool listed = false;
+    for (const QByteArray& name : QByteArray(extensions).split(' '))
+        listed = listed || name == PartialPresentExtension;
+    if (!listed)
+        return;
+    m_copySubBuffer = copy;
+    m_display = x11->display();
+#endif
+}
+
+bool ViewSurface::ensurePicture()
+{
+    const QSize pixels = pixelSize();
+    if (pixels.isEmpty() || !handle())
+        return false;
+    if (!m_context->makeCurrent(this))
+        return false;
+    const bool resized = !m_picture || m_picture->size() != pixels;
+    if (resized) {
+        m_picture.reset();
+        m_picture = std::make_unique<QOpenGLFramebufferObject>(pixels, QOpenGLFramebufferObject::CombinedDepthStencil);
+        if (!m_picture->isValid()) {
+            m_picture.reset();
+            return false;
+        }
+        m_pictureComplete = false;
+    }
+    m_picture->bind();
+    m_context->functions()->glViewport(0, 0, pixels.width(), pixels.height());
+    if (!m_initialized) {
+        m_initialized = true;
+        if (m_hooks.initialize)
+            m_hooks.initialize();
+        makeCurrent();
+    }
+    if (resized && m_hooks.resize) {
+        m_hooks.resize(width(), height());
+        makeCurrent();
+    }
+    return m_context && m_picture;
+}
+
+void ViewSurface::makeCurrent()
+{
+    if (!m_context)
+        return;
+    if (handle() && m_context->makeCurrent(this)) {
+        if (m_picture)
+            m_picture->bind();
+        return;
+    }
+    // Without its native window (being torn down) the context still frees its resources.
+    static QOffscreenSurface* fallback = nullptr;
+    if (!fallback) {
+        fallback = new QOffscreenSurface(nullptr, qGuiApp);
+        fallback->setFormat(m_context->format());
+        fallback->create();
+    }
+    m_context->makeCurrent(fallback);
+}
+
+void ViewSurface::doneCurrent()
+{
+    if (m_context && QOpenGLContext::currentContext() == m_context.get())
+        m_context->doneCurrent();
+}
+
+void ViewSurface::scheduleFrame()
+{
+    m_frameWanted = true;
+    requestUpdate();
+}
+
+QRegion ViewSurface::drawFrame()
+{
+    const QSize pixels = pixelSize();
+    m_context->functions()->glViewport(0, 0, pixels.width(), pixels.height());
+    QRegion drawn = m_hooks.paint ? m_hooks.paint() : QRegion();
+    if (!m_context || !m_picture)
+        return {};
+    makeCurrent();
+    if (!m_pictureComplete) {
+        // A new picture was drawn whole: the window has nothing of it yet.
+        m_pictureComplete = true;
+        drawn = QRegion(QRect(QPoint(0, 0), size()));
+    }
+    return drawn;
+}
+
+void ViewSurface::renderNow()
+{
+    m_frameWanted = false;
+    if (!isExposed()) {
+        m_frameWanted = true;
+        return;
+    }
+    if (!prepare())
+        return;
+    present(drawFrame());
+}
+
+void ViewSurface::present(const QRegion& region)
+{
+    const QRegion shown = region & QRect(QPoint(0, 0), size());
+    if (shown.isEmpty() || !m_context || !m_picture || !isExposed())
+        return;
+    makeCurrent();
+    QOpenGLFunctions* gl = m_context->functions();
+    // A blit is clipped by the scissor the views draw with.
+    gl->glDisable(GL_SCISSOR_TEST);
+    const qreal dpr = devicePixelRatio();
+    const int pictureHeight = m_picture->height();
+    if (m_copySubBuffer) {
+        for (const QRect& r : shown) {
+            const QRect d = deviceRect(r, dpr, pictureHeight);
+            QOpenGLFramebufferObject::blitFramebuffer(nullptr, d, m_picture.get(), d, GL_COLOR_BUFFER_BIT, GL_NEAREST,
+                0, 0, QOpenGLFramebufferObject::DontRestoreFramebufferBinding);
+        }
+        // A copy flushes and waits for the commands before it, each time: one copy of the
+        // rectangles' bounds costs less than one of each. The back buffer holds the kept picture
+        // there, as every present copied its part.
+        const QRect d = deviceRect(shown.boundingRect(), dpr, pictureHeight);
+        m_copySubBuffer(m_display, winId(), d.x(), d.y(), d.width(), d.height());
+    } else {
+        const QRect whole(QPoint(0, 0), m_picture->size());
+        QOpenGLFramebufferObject::blitFramebuffer(nullptr, whole, m_picture.get(), whole, GL_COLOR_BUFFER_BIT,
+            GL_NEAREST, 0, 0, QOpenGLFramebufferObject::DontRestoreFramebufferBinding);
+        m_context->swapBuffers(this);
+    }
+    m_picture->bind();
+    if (m_hooks.presented)
+        m_hooks.presented();
+}
+
+QImage ViewSurface::grabPicture()
+{
+    if (!prepare())
+        return {};
+    const QRegion drawn = drawFrame();
+    present(drawn);
+    makeCurrent();
+    if (!m_picture)
+        return {};
+    const QSize pixels = m_picture->size();
+    const bool alpha = m_context->format().hasAlpha();
+    QImage image(pixels, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    QOpenGLFunctions* gl = m_context->functions();
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl->glReadPixels(0, 0, pixels.width(), pixels.height(), BgraFormat, GL_UNSIGNED_BYTE, image.bits());
+    image = image.mirrored();
+    image.setDevicePixelRatio(devicePixelRatio());
+    return image;
+}
+
+bool ViewSurface::event(QEvent* e)
+{
+    if (e->type() == QEvent::UpdateRequest) {
+        if (m_frameWanted)
+            renderNow();
+        return true;
+    }
+    return QWindow::event(e);
+}
+
+void ViewSurface::exposeEvent(QExposeEvent* e)
+{
+    Q_UNUSED(e);
+    if (!isExposed())
+        return;
+    const bool kept = m_context && m_picture && m_pictureComplete && m_picture->size() == pixelSize();
+    if (kept && !m_frameWanted)
+        present(QRegion(QRect(QPoint(0, 0), size())));
+    else
+        renderNow();
+}
+
+void ViewSurface::release()
+{
+    if (!m_context)
+        return;
+    makeCurrent();
+    m_picture.reset();
+    doneCurrent();
+    m_context.reset();
+}
+
+} // namespace Nuvra::GPU

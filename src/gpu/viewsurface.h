@@ -1,0 +1,86 @@
+#pragma once
+
+// The native child window that shows an OpenGL view, placed over the view widget by a window
+// container. Its context draws into a framebuffer object that keeps the view's picture between
+// frames; a frame copies to the window only the rectangles it drew and presents just those
+// (GLX_MESA_copy_sub_buffer), so that a small change, such as a step of a marching outline, costs
+// its own pixels. Where partial presents are missing, the whole picture is copied and swapped.
+//
+// Being a window of its own, the view is presented without the rest of the main window being
+// composed again; on a software renderer that composition costs more than any frame of the view.
+// The window takes no input and no focus: X delivers them to the view widget beneath.
+//
+// The context is made when the native window first exists with a size; the hooks then run in the
+// order of Qt's OpenGL widget: initialise once, resize at every new size, paint. GUI thread only.
+
+#include <QtGui/QImage>
+#include <QtGui/QRegion>
+#include <QtGui/QWindow>
+
+#include <functional>
+#include <memory>
+
+class QOpenGLContext;
+class QOpenGLFramebufferObject;
+
+namespace Nuvra::GPU {
+
+class ViewSurface : public QWindow
+{
+public:
+    struct Hooks
+    {
+        std::function<void()> initialize;
+        std::function<void(int width, int height)> resize;
+        // Draws a frame into the bound picture and returns the view rectangles it drew (logical
+        // pixels, top-left origin); an empty region presents nothing.
+        std::function<QRegion()> paint;
+        std::function<void()> presented;
+    };
+
+    explicit ViewSurface(Hooks hooks);
+    ~ViewSurface() override;
+
+    // The context, once made; null before the window first exists with a size.
+    QOpenGLContext* context() const noexcept { return m_context.get(); }
+    // Makes the context and the picture when they are missing and the window allows it.
+    bool prepare();
+    // The context made current with the picture bound, and released.
+    void makeCurrent();
+    void doneCurrent();
+    // Asks for a frame on the next update request.
+    void scheduleFrame();
+    // Draws a frame now and presents what it drew.
+    void renderNow();
+    // Presents view rectangles of the kept picture; emits nothing when the region is empty.
+    void present(const QRegion& region);
+    // The picture after a fresh frame, as Qt's OpenGL widget grabs it; null without a context.
+    QImage grabPicture();
+    // Whether presents copy only the rectangles drawn.
+    bool presentsPartially() const noexcept { return m_copySubBuffer != nullptr; }
+
+protected:
+    bool event(QEvent* e) override;
+    void exposeEvent(QExposeEvent* e) override;
+
+private:
+    using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);
+
+    QSize pixelSize() const;
+    bool ensurePicture();
+    void resolvePartialPresent();
+    QRegion drawFrame();
+    void release();
+
+    Hooks m_hooks;
+    std::unique_ptr<QOpenGLContext> m_context;
+    std::unique_ptr<QOpenGLFramebufferObject> m_picture;
+    bool m_initialized = false;
+    // The picture holds a complete frame at its size: an expose only presents it again.
+    bool m_pictureComplete = false;
+    bool m_frameWanted = false;
+    CopySubBuffer m_copySubBuffer = nullptr;
+    void* m_display = nullptr;
+};
+
+} // namespace Nuvra::GPU
