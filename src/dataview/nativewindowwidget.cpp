@@ -1,11 +1,19 @@
 #include "dataview/nativewindowwidget.h"
 
+#include <QtCore/QCoreApplication>
+
 namespace Nuvra::DataView {
 
 NativeWindowWidget::NativeWindowWidget(QWidget* parent)
     : QWidget(parent)
 {
     setMinimumSize(MinimumWidth, MinimumHeight);
+    // Qt would give every sibling, and the ancestors, a native window as well.
+    const bool siblings = QCoreApplication::testAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, true);
+    setAttribute(Qt::WA_DontCreateNativeAncestors);
+    setAttribute(Qt::WA_NativeWindow);
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, siblings);
     hide();
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
 // The placeholder that the image window's layout places as a strip across the top of the view
-// area and that hosts the progress panel there. Qt composites child widgets over the OpenGL views,
-// so the panel is simply made a child of the placeholder, raised above the views, and fills it;
-// it moves and resizes with the placeholder. The panel is borrowed: dropping it (or destroying the
+// area and that hosts the progress panel there. The OpenGL views are native windows of their own,
+// which cover any widget drawn in the window beneath them, so the placeholder is a native window
+// too (its siblings stay without one), raised above the views; the panel is made its child and
+// fills it, and moves and resizes with it. The panel is borrowed: dropping it (or destroying the
 // placeholder) gives it back to the parent it had before, hidden, never deleting it.
 
 #include <QtCore/QPointer>

@@ -60,6 +60,8 @@ public:
     static constexpr int PatternSize = 256;
     static constexpr int NoTargetSize = -666;
     static constexpr int SmallImageFactor = 9; // an image covering at most 1/9 of the view is redrawn whole
+    // A frame region of at most this many rectangles is drawn a rectangle at a time.
+    static constexpr int MaxScissoredRects = 8;
     static constexpr double ScaleEpsilon = 1e-6;
     static constexpr float TexCoordBias = 0.033f;
     static constexpr float LineBias = 0.375f;
@@ -268,6 +270,16 @@ private:
     void PrepareSchemes();
     void fillDrawItems(std::vector<sDrawItem>& list, DrawItemGPU* item, tRegion<int>& region, const RectT<int>& area);
     void paintDrawItems(std::vector<sDrawItem>& list, const tRegion<int>& region, GPU::ClipperItem*& active);
+    // What one drawing of the frame's items needs to know of the frame.
+    struct ItemsPass
+    {
+        bool drawable;
+        bool smaller;
+        bool wholeView;
+        RectT<int> image;
+    };
+    // Draws the items and overlays over a region whose bounds the scissor holds (box).
+    void paintItems(const ItemsPass& pass, const tRegion<int>& region, const RectT<int>& box);
     // Clears the view outside the image, within clip; leaves the scissor on, at clip.
     void ClearOutside(const RectT<int>& view, const RectT<int>& image, const RectT<int>& clip);
     void ScissorTo(const RectT<int>& rect);
@@ -297,6 +309,8 @@ private:
     tRegion<int> m_vacated;
     tRegion<int> m_lastFrameRegion;
     bool m_sleeping = false;
+    // A frame asked for at once in an inactive application waits for the next turn of the loop.
+    bool m_paintAheadQueued = false;
     QColor m_background { 136, 136, 136 };
     // Schemes.
     sPatternScheme m_ants { Qt::white, Qt::black, 4 };

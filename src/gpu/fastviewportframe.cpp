@@ -108,7 +108,18 @@ void FastViewport::Repaint(int delay)
     if (m_sleeping && applicationActive())
         m_sleeping = false;
     if (IsValidGPU() && delay <= ImmediateDelay && !applicationActive()) {
-        Invalidate();
+        // Drawn at the next turn of the event loop, as the timer draws it in an active application.
+        if (!m_paintAheadQueued) {
+            m_paintAheadQueued = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_paintAheadQueued = false;
+                    if (isVisible() && !PaintAhead())
+                        Invalidate();
+                },
+                Qt::QueuedConnection);
+        }
         return;
     }
     ++m_animationRequests;
@@ -150,10 +161,10 @@ void FastViewport::timerEvent(QTimerEvent* e)
 
 bool FastViewport::PaintAhead()
 {
-    // A full frame (after a show, a resize or a new context) goes through the surface's paint,
-    // which makes its picture first.
+    // A frame before the surface's picture is made at the view's size (after a show, a resize or
+    // a new context) goes through the surface's paint, which makes the picture first.
     const OGL::cContext* ctx = gpuContext();
-    if (m_fullRepaint || !ctx || ctx->initState() != 0 || !context() || testAttribute(Qt::WA_UpdatesDisabled)
+    if (!SurfaceReadyGPU() || !ctx || ctx->initState() != 0 || !context() || testAttribute(Qt::WA_UpdatesDisabled)
         || (displayMode().windowed && (displayMode().width != width() || displayMode().height != height())))
         return false;
     if (!MakeCurrentGPU())
@@ -395,27 +406,48 @@ void FastViewport::OnPaintGPU()
         return;
     }
     m_lastFrameRegion = region;
-    sPartialDrawMask imageMask;
-    sPartialDrawMask overlayMask;
-    // A region that is the whole view clips nothing, and one rectangle is clipped by the scissor
-    // alone: the depth mask would only cost its clear and a depth test of every pixel.
-    if (!wholeView && region.count() > 1) {
-        imageMask.Init(region);
-        overlayMask.Init(region);
-        for (sDrawItem& entry : m_paintItems)
-            if (!entry.clipper) {
-                entry.clipper = &imageMask;
-                entry.clipRect = region.BoundsBox();
-            }
-        for (sDrawItem& entry : m_paintOverlays)
-            if (!entry.clipper) {
-                entry.clipper = &overlayMask;
-                entry.clipRect = region.BoundsBox();
-            }
+    const ItemsPass pass { drawable, smaller, wholeView, I };
+    if (!wholeView && region.count() > 1 && region.count() <= MaxScissoredRects) {
+        // A few rectangles (a marching outline's sides) are drawn one by one, each under its own
+        // scissor: the depth mask that clips the items to the rectangles would cost its clear and
+        // a depth test of every pixel of their bounds.
+        for (const RectT<int>& r : region) {
+            ScissorTo(r);
+            paintItems(pass, tRegion<int>(r), r);
+        }
+    } else {
+        sPartialDrawMask imageMask;
+        sPartialDrawMask overlayMask;
+        // A region that is the whole view clips nothing, and one rectangle is clipped by the
+        // scissor alone.
+        if (!wholeView && region.count() > 1) {
+            imageMask.Init(region);
+            overlayMask.Init(region);
+            for (sDrawItem& entry : m_paintItems)
+                if (!entry.clipper) {
+                    entry.clipper = &imageMask;
+                    entry.clipRect = region.BoundsBox();
+                }
+            for (sDrawItem& entry : m_paintOverlays)
+                if (!entry.clipper) {
+                    entry.clipper = &overlayMask;
+                    entry.clipRect = region.BoundsBox();
+                }
+        }
+        paintItems(pass, region, box);
     }
+    gl->glDisable(GL_SCISSOR_TEST);
+    EndScene();
+    TestAndRunAnimations();
+}
+
+void FastViewport::paintItems(const ItemsPass& pass, const tRegion<int>& region, const RectT<int>& box)
+{
+    QOpenGLFunctions_2_1* gl = gpuContext()->gl();
     GPU::ClipperItem* active = nullptr;
-    if (drawable) {
-        if (smaller) {
+    if (pass.drawable) {
+        const RectT<int>& I = pass.image;
+        if (pass.smaller) {
             const PointT<float> frame[5] = { { float(I.left - 1), float(I.top - 1) },
                 { float(I.right), float(I.top - 1) }, { float(I.right), float(I.bottom) },
                 { float(I.left - 1), float(I.bottom) }, { float(I.left - 1), float(I.top - 1) } };
@@ -424,8 +456,8 @@ void FastViewport::OnPaintGPU()
             ScissorTo(I & box);
         }
         paintDrawItems(m_paintItems, region, active);
-        if (smaller) {
-            if (wholeView)
+        if (pass.smaller) {
+            if (pass.wholeView)
                 gl->glDisable(GL_SCISSOR_TEST);
             else
                 ScissorTo(box);
@@ -434,9 +466,6 @@ void FastViewport::OnPaintGPU()
     paintDrawItems(m_paintOverlays, region, active);
     if (active)
         Clipper_Stop();
-    gl->glDisable(GL_SCISSOR_TEST);
-    EndScene();
-    TestAndRunAnimations();
 }
 
 QRegion FastViewport::DrawnRegionGPU() const

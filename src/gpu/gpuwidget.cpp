@@ -231,6 +231,11 @@ QRegion GPUWidget::DrawnRegionGPU() const
     return QRegion(rect());
 }
 
+bool GPUWidget::SurfaceReadyGPU() const
+{
+    return m_surface && m_surface->pictureReady();
+}
+
 void GPUWidget::PresentDrawnGPU()
 {
     if (m_surface)

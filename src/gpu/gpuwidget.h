@@ -113,6 +113,9 @@ protected:
     virtual QRegion DrawnRegionGPU() const;
     // Presents what the last OnPaintGPU drew, for a frame drawn outside the surface's paint.
     void PresentDrawnGPU();
+    // Whether such a frame can be drawn now: the surface is shown and its picture is made at the
+    // view's size.
+    bool SurfaceReadyGPU() const;
 
 private:
     struct CallbackScope;

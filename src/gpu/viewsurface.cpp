@@ -6,6 +6,7 @@
 #include <QtGui/QOffscreenSurface>
 #include <QtGui/QOpenGLContext>
 #include <QtGui/QOpenGLFunctions>
+#include <QtGui/QPlatformSurfaceEvent>
 #include <QtOpenGL/QOpenGLFramebufferObject>
 
 #include <cmath>
@@ -104,17 +105,23 @@ bool ViewSurface::ensurePicture()
         return false;
     if (!m_context->makeCurrent(this))
         return false;
-    const bool resized = !m_picture || m_picture->size() != pixels;
+    const bool resized = m_pictureSize != pixels;
     if (resized) {
         m_picture.reset();
-        m_picture = std::make_unique<QOpenGLFramebufferObject>(pixels, QOpenGLFramebufferObject::CombinedDepthStencil);
-        if (!m_picture->isValid()) {
-            m_picture.reset();
-            return false;
+        // Without partial presents a swap leaves the back buffer undefined: the picture is kept
+        // in a framebuffer object and copied whole to the back buffer for each frame.
+        if (!m_copySubBuffer) {
+            m_picture
+                = std::make_unique<QOpenGLFramebufferObject>(pixels, QOpenGLFramebufferObject::CombinedDepthStencil);
+            if (!m_picture->isValid()) {
+                m_picture.reset();
+                return false;
+            }
         }
+        m_pictureSize = pixels;
         m_pictureComplete = false;
     }
-    m_picture->bind();
+    bindPicture();
     m_context->functions()->glViewport(0, 0, pixels.width(), pixels.height());
     if (!m_initialized) {
         m_initialized = true;
@@ -126,7 +133,25 @@ bool ViewSurface::ensurePicture()
         m_hooks.resize(width(), height());
         makeCurrent();
     }
-    return m_context && m_picture;
+    return hasPicture();
+}
+
+bool ViewSurface::pictureReady() const
+{
+    return hasPicture() && m_pictureComplete && m_pictureSize == pixelSize() && isExposed();
+}
+
+bool ViewSurface::hasPicture() const noexcept
+{
+    return m_context && !m_pictureSize.isEmpty() && (m_copySubBuffer || m_picture);
+}
+
+void ViewSurface::bindPicture()
+{
+    if (m_picture)
+        m_picture->bind();
+    else
+        QOpenGLFramebufferObject::bindDefault();
 }
 
 void ViewSurface::makeCurrent()
@@ -134,8 +159,7 @@ void ViewSurface::makeCurrent()
     if (!m_context)
         return;
     if (handle() && m_context->makeCurrent(this)) {
-        if (m_picture)
-            m_picture->bind();
+        bindPicture();
         return;
     }
     // Without its native window (being torn down) the context still frees its resources.
@@ -165,7 +189,7 @@ QRegion ViewSurface::drawFrame()
     const QSize pixels = pixelSize();
     m_context->functions()->glViewport(0, 0, pixels.width(), pixels.height());
     QRegion drawn = m_hooks.paint ? m_hooks.paint() : QRegion();
-    if (!m_context || !m_picture)
+    if (!hasPicture())
         return {};
     makeCurrent();
     if (!m_pictureComplete) {
@@ -191,32 +215,25 @@ void ViewSurface::renderNow()
 void ViewSurface::present(const QRegion& region)
 {
     const QRegion shown = region & QRect(QPoint(0, 0), size());
-    if (shown.isEmpty() || !m_context || !m_picture || !isExposed())
+    if (shown.isEmpty() || !hasPicture() || !isExposed() || m_pictureSize != pixelSize())
         return;
     makeCurrent();
-    QOpenGLFunctions* gl = m_context->functions();
-    // A blit is clipped by the scissor the views draw with.
-    gl->glDisable(GL_SCISSOR_TEST);
-    const qreal dpr = devicePixelRatio();
-    const int pictureHeight = m_picture->height();
     if (m_copySubBuffer) {
-        for (const QRect& r : shown) {
-            const QRect d = deviceRect(r, dpr, pictureHeight);
-            QOpenGLFramebufferObject::blitFramebuffer(nullptr, d, m_picture.get(), d, GL_COLOR_BUFFER_BIT, GL_NEAREST,
-                0, 0, QOpenGLFramebufferObject::DontRestoreFramebufferBinding);
-        }
-        // A copy flushes and waits for the commands before it, each time: one copy of the
-        // rectangles' bounds costs less than one of each. The back buffer holds the kept picture
-        // there, as every present copied its part.
-        const QRect d = deviceRect(shown.boundingRect(), dpr, pictureHeight);
+        // The picture is the back buffer itself, never swapped. A copy flushes and waits for the
+        // commands before it, each time: one copy of the rectangles' bounds costs less than one of
+        // each, and the back buffer holds the picture there too.
+        const QRect d = deviceRect(shown.boundingRect(), devicePixelRatio(), m_pictureSize.height());
         m_copySubBuffer(m_display, winId(), d.x(), d.y(), d.width(), d.height());
     } else {
-        const QRect whole(QPoint(0, 0), m_picture->size());
+        QOpenGLFunctions* gl = m_context->functions();
+        // A blit is clipped by the scissor the views draw with.
+        gl->glDisable(GL_SCISSOR_TEST);
+        const QRect whole(QPoint(0, 0), m_pictureSize);
         QOpenGLFramebufferObject::blitFramebuffer(nullptr, whole, m_picture.get(), whole, GL_COLOR_BUFFER_BIT,
             GL_NEAREST, 0, 0, QOpenGLFramebufferObject::DontRestoreFramebufferBinding);
         m_context->swapBuffers(this);
+        m_picture->bind();
     }
-    m_picture->bind();
     if (m_hooks.presented)
         m_hooks.presented();
 }
@@ -228,9 +245,9 @@ QImage ViewSurface::grabPicture()
     const QRegion drawn = drawFrame();
     present(drawn);
     makeCurrent();
-    if (!m_picture)
+    if (!hasPicture())
         return {};
-    const QSize pixels = m_picture->size();
+    const QSize pixels = m_pictureSize;
     const bool alpha = m_context->format().hasAlpha();
     QImage image(pixels, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     QOpenGLFunctions* gl = m_context->functions();
@@ -243,6 +260,16 @@ QImage ViewSurface::grabPicture()
 
 bool ViewSurface::event(QEvent* e)
 {
+    if (e->type() == QEvent::PlatformSurface
+        && static_cast<QPlatformSurfaceEvent*>(e)->surfaceEventType()
+            == QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
+        // The native window goes (a new parent window makes another): its back buffer with it,
+        // so the next frame makes the picture anew and draws it whole.
+        if (m_context && QOpenGLContext::currentContext() == m_context.get())
+            m_context->doneCurrent();
+        m_pictureSize = {};
+        m_pictureComplete = false;
+    }
     if (e->type() == QEvent::UpdateRequest) {
         if (m_frameWanted)
             renderNow();
@@ -256,7 +283,7 @@ void ViewSurface::exposeEvent(QExposeEvent* e)
     Q_UNUSED(e);
     if (!isExposed())
         return;
-    const bool kept = m_context && m_picture && m_pictureComplete && m_picture->size() == pixelSize();
+    const bool kept = hasPicture() && m_pictureComplete && m_pictureSize == pixelSize();
     if (kept && !m_frameWanted)
         present(QRegion(QRect(QPoint(0, 0), size())));
     else
@@ -269,6 +296,7 @@ void ViewSurface::release()
         return;
     makeCurrent();
     m_picture.reset();
+    m_pictureSize = {};
     doneCurrent();
     m_context.reset();
 }

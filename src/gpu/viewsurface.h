@@ -1,10 +1,11 @@
 #pragma once
 
 // The native child window that shows an OpenGL view, placed over the view widget by a window
-// container. Its context draws into a framebuffer object that keeps the view's picture between
-// frames; a frame copies to the window only the rectangles it drew and presents just those
-// (GLX_MESA_copy_sub_buffer), so that a small change, such as a step of a marching outline, costs
-// its own pixels. Where partial presents are missing, the whole picture is copied and swapped.
+// container. It keeps the view's picture between frames, and a frame presents only the part it
+// drew: with GLX_MESA_copy_sub_buffer the picture is the back buffer, never swapped, and a frame
+// copies the bounds of what it drew to the window, so that a small change, such as a step of a
+// marching outline, costs its own pixels. Elsewhere the picture is a framebuffer object, copied
+// whole to the back buffer and swapped.
 //
 // Being a window of its own, the view is presented without the rest of the main window being
 // composed again; on a software renderer that composition costs more than any frame of the view.
@@ -56,6 +57,8 @@ public:
     void present(const QRegion& region);
     // The picture after a fresh frame, as Qt's OpenGL widget grabs it; null without a context.
     QImage grabPicture();
+    // Whether the window is shown and its picture made at its size, complete.
+    bool pictureReady() const;
     // Whether presents copy only the rectangles drawn.
     bool presentsPartially() const noexcept { return m_copySubBuffer != nullptr; }
 
@@ -68,13 +71,17 @@ private:
 
     QSize pixelSize() const;
     bool ensurePicture();
+    bool hasPicture() const noexcept;
+    void bindPicture();
     void resolvePartialPresent();
     QRegion drawFrame();
     void release();
 
     Hooks m_hooks;
     std::unique_ptr<QOpenGLContext> m_context;
+    // The kept picture where a swap would lose it; with partial presents it is the back buffer.
     std::unique_ptr<QOpenGLFramebufferObject> m_picture;
+    QSize m_pictureSize;
     bool m_initialized = false;
     // The picture holds a complete frame at its size: an expose only presents it again.
     bool m_pictureComplete = false;

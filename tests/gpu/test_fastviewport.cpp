@@ -12,6 +12,7 @@
 
 #include "gpu/gpufixture.h"
 
+#include <QtGui/QScreen>
 #include <QtTest/QSignalSpy>
 
 #include <cmath>
@@ -438,6 +439,14 @@ TEST_F(Viewport, RequestWithNothingToDrawPresentsNoFrame)
     EXPECT_TRUE(drawn.left <= int(p.x) && int(p.x) < drawn.right && drawn.top <= int(p.y) && int(p.y) < drawn.bottom);
     EXPECT_LT(view->LastFrameRegion().area(), view->width() * view->height() / 2) << "the whole view was drawn";
     EXPECT_EQ(QColor(view->grabFramebuffer().pixel(int(p.x), int(p.y))), QColor(0, 0, 255));
+
+    // The window on the X server shows the kept picture: the partial present put the block into
+    // a window that holds the frame before it everywhere else.
+    const QImage picture = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), picture.size());
+    EXPECT_TRUE(shown == picture) << "the window shows another picture than the view keeps";
+    EXPECT_EQ(QColor(shown.pixel(int(p.x), int(p.y))), QColor(0, 0, 255));
 }
 
 } // namespace test_fastviewport

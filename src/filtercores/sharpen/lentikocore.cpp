@@ -338,7 +338,7 @@ bool LentikoLayers::holds(const RectT<int>& rect, const s_lentikoOpt::algOption&
 }
 
 bool LentikoImageKeeping(const RectT<int>& rectIn, const PixelPlane& source, const s_lentikoOpt::algOption& options,
-    PixelPlane& target, ProgressData* progress, QMutex* progressMutex, LentikoLayers& layers)
+    PixelPlane& target, ProgressData* progress, QMutex* progressMutex, LentikoLayers& layers, int threads)
 {
     const CallStart start(rectIn, source, target, progress, progressMutex);
     if (start.canceled)
@@ -346,7 +346,8 @@ bool LentikoImageKeeping(const RectT<int>& rectIn, const PixelPlane& source, con
     const RectT<int> rect = start.rect;
     LentikoScratch scratch;
     if (rect.isEmpty() || !layers.holds(rect, options))
-        return LentikoLayersAccess::single(rect, source, options, target, progress, progressMutex, scratch, &layers);
+        return LentikoLayersAccess::single(
+            rect, source, options, target, progress, progressMutex, scratch, &layers, threads);
     // The source and the smoothing options are those the layers were made with: only the gains
     // apply again. The piece's progress units are reported at once.
     LentikoLayersAccess::recombineKept(rect, layers, options, source, target, scratch);
@@ -438,6 +439,24 @@ bool LentikoCore(const RectT<int>& rect, const PixelPlane& sourceIn, PixelPlane&
     ProgressData::setShare(progress, ImageShare);
     // The whole call: a small area, computed untiled, takes the pool's threads in its filters.
     if (!lentikoImage(rect, source, options.alg, target, progress, nullptr, resolveThreads(0)))
+        return false;
+    if (progress && progress->isCanceled())
+        return false;
+    ProgressData::setShare(progress, 1.0 - ImageShare);
+    return LentikoMixingInBands({ normalised(rect) }, source, options.mix, target, target, progress);
+}
+
+bool LentikoCoreKeeping(const RectT<int>& rect, const PixelPlane& sourceIn, PixelPlane& target,
+    const s_lentikoOpt& options, ProgressData* progress, LentikoLayers& layers)
+{
+    ProgressDataIsolation isolation(progress);
+    std::optional<PixelPlane> copyOfSource;
+    if (&sourceIn == &target)
+        copyOfSource.emplace(sourceIn);
+    const PixelPlane& source = copyOfSource ? *copyOfSource : sourceIn;
+
+    ProgressData::setShare(progress, ImageShare);
+    if (!LentikoImageKeeping(rect, source, options.alg, target, progress, nullptr, layers, resolveThreads(0)))
         return false;
     if (progress && progress->isCanceled())
         return false;

@@ -66,10 +66,19 @@ private:
 };
 
 // LentikoImage of one piece (never tiled further) that keeps its layers in `layers`, or only
-// recombines them when they hold the piece with these options already.
+// recombines them when they hold the piece with these options already. A computation of the
+// layers runs its guided filters on up to `threads` threads, with the one-thread result.
 bool LentikoImageKeeping(const DataStorage::RectT<int>& rect, const DataStorage::PixelPlane& source,
     const s_lentikoOpt::algOption& options, DataStorage::PixelPlane& target, DataStorage::ProgressData* progress,
-    QMutex* progressMutex, LentikoLayers& layers);
+    QMutex* progressMutex, LentikoLayers& layers, int threads = 1);
+
+// LentikoCore of an area too small to tile, keeping its layers: a later call for the same area
+// of the same source whose options differ only in the gains or the mixing recombines and mixes
+// the kept layers, with the pixels of a full call. The caller owns what "the same source" means
+// and invalidates the layers when it changes.
+bool LentikoCoreKeeping(const DataStorage::RectT<int>& rect, const DataStorage::PixelPlane& source,
+    DataStorage::PixelPlane& target, const s_lentikoOpt& options, DataStorage::ProgressData* progress,
+    LentikoLayers& layers);
 
 // One tile of a tiled LentikoImage.
 struct ZundCalcItem

@@ -170,6 +170,7 @@ void Lentiko::TakeComposite(DataStorage::DataPyramid* composite)
     }
     m_fullResult = false;
     m_saved = false;
+    m_sourceGeneration.fetch_add(1);
     m_cache.clear();
     m_cache.gridInit(SourceRect());
     m_resultOptions = lentikoNoOptions();
@@ -263,6 +264,7 @@ void Lentiko::OnDisconnectWorkSpace()
     m_resultPlane = DataStorage::PixelPlane();
     m_resultPyramid = DataStorage::DataPyramid();
     m_previewPlane = DataStorage::PixelPlane();
+    m_sourceGeneration.fetch_add(1);
     m_cache.clear();
     ThreadFilterUI::OnDisconnectWorkSpace();
 }

@@ -30,6 +30,7 @@
 #include "filtercores/presets/basepreset.h"
 #include "filtercores/sharpen/lentikocache.h"
 #include "filtercores/sharpen/lentikocacherun.h"
+#include "filtercores/sharpen/lentikocore.h"
 #include "filtercores/sharpen/lentikooptions.h"
 #include "filtercores/sharpen/lentikopresets.h"
 #include "filters/framework/threadfilterui.h"
@@ -40,6 +41,7 @@
 #include <QtCore/QVariant>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -272,6 +274,12 @@ private:
     std::vector<sToolPanelEntry> m_tools;
     DataStorage::RectT<int> m_previewRect;
     DataStorage::PixelPlane m_previewPlane;
+    // The preview box's layers (worker thread), kept for the box and source they were made of: a
+    // change of the gains only recombines them. The generation counts the sources taken.
+    std::unique_ptr<LentikoLayers> m_previewLayers;
+    DataStorage::RectT<int> m_previewLayersRect;
+    std::uint64_t m_previewLayersGeneration = 0;
+    std::atomic<std::uint64_t> m_sourceGeneration { 0 };
     int m_previewSize = DefaultPreviewSize;
     DataStorage::RectT<int> m_viewAreaRect;
     DataStorage::RectT<int> m_postedRect;

@@ -278,7 +278,21 @@ bool Lentiko::RunPreview(RectT<int> rect, PixelPlane& plane, ProgressData* progr
     plane = PixelPlane(
         base.pixelFormat(DataStorage::FilterColor | DataStorage::FilterExtra), rect.size(), m_source.profile());
     DataStorage::copy(plane, m_source, rect, PointT<int>(0, 0));
-    const bool ok = LentikoCore(RectT<int>(plane.size()), plane, plane, m_jobOptions, progress);
+    const RectT<int> whole(plane.size());
+    if ((long long)rect.width() * rect.height() >= LentikoTiledArea) {
+        m_previewLayers.reset();
+        return LentikoCore(whole, plane, plane, m_jobOptions, progress) && !canceled(progress);
+    }
+    // A box that moved, or a new source, starts again; a change of the gains alone recombines.
+    const std::uint64_t generation = m_sourceGeneration.load();
+    if (!m_previewLayers || m_previewLayersRect != rect || m_previewLayersGeneration != generation) {
+        if (!m_previewLayers)
+            m_previewLayers = std::make_unique<LentikoLayers>();
+        m_previewLayers->invalidate();
+        m_previewLayersRect = rect;
+        m_previewLayersGeneration = generation;
+    }
+    const bool ok = LentikoCoreKeeping(whole, plane, plane, m_jobOptions, progress, *m_previewLayers);
     return ok && !canceled(progress);
 }
 

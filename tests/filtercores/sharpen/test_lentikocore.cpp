@@ -412,6 +412,61 @@ TEST(LentikoCore, CancelledOrNewPieceMakesTheLayersAgain)
     EXPECT_EQ(readRgb(kept, source.rect()), readRgb(fresh, source.rect()));
 }
 
+// The preview box keeps its layers from one change to the next: each step, applied in place to a
+// fresh copy of the box as the filter does, gives the bytes of a full call with the same options,
+// whether it only recombines or has to smooth again.
+TEST(LentikoCore, KeptLayersGiveTheBytesOfAFullCallAtEveryStep)
+{
+    struct Step
+    {
+        const char* name;
+        s_lentikoOpt::algOption alg;
+        int darken;
+        int lighten;
+        // A new source under the same rectangle: the caller invalidates the layers.
+        bool newSource;
+    };
+    const Step steps[] = {
+        { "first computation", alg(true, 3, 1, 20, 20), 80, 21, false },
+        { "the gains", alg(true, 3, 1, 45, 5), 80, 21, false },
+        { "the mixing", alg(true, 3, 1, 45, 5), 30, 90, false },
+        { "the sigma", alg(true, 3, 4, 45, 5), 30, 90, false },
+        { "the radius", alg(true, 6, 4, 45, 5), 30, 90, false },
+        { "the denoising off", alg(false, 6, 4, 45, 5), 30, 90, false },
+        { "the gains without denoising", alg(false, 6, 4, 10, 70), 30, 90, false },
+        { "another source", alg(false, 6, 4, 10, 70), 30, 90, true },
+    };
+    const PixelPlane first = rgbFixture(96, 64, TypeU8);
+    PixelPlane second = rgbFixture(96, 64, TypeU8);
+    {
+        // The same size, other pixels: a mirrored copy.
+        const std::vector<float> rgb = readRgb(first, first.rect());
+        std::vector<float> mirrored(rgb.size());
+        for (size_t y = 0; y < 64; ++y)
+            for (size_t x = 0; x < 96; ++x)
+                for (size_t c = 0; c < 3; ++c)
+                    mirrored[(y * 96 + x) * 3 + c] = rgb[(y * 96 + 95 - x) * 3 + c];
+        setData(second, second.rect(), mirrored.data(), 12 * 96, FloatRgb);
+    }
+    LentikoLayers layers;
+    const PixelPlane* source = &first;
+    for (const Step& step : steps) {
+        if (step.newSource) {
+            source = &second;
+            layers.invalidate();
+        }
+        s_lentikoOpt options;
+        options.alg = step.alg;
+        options.mix.Darken = step.darken;
+        options.mix.Lighten = step.lighten;
+        PixelPlane kept = *source;
+        PixelPlane fresh = *source;
+        ASSERT_TRUE(LentikoCoreKeeping(kept.rect(), kept, kept, options, nullptr, layers)) << step.name;
+        ASSERT_TRUE(LentikoCore(fresh.rect(), fresh, fresh, options, nullptr)) << step.name;
+        EXPECT_EQ(readRgb(kept, kept.rect()), readRgb(fresh, fresh.rect())) << step.name;
+    }
+}
+
 TEST(LentikoOptions, SettingsAndPresetsAreClampedToThePanelRanges)
 {
     s_lentikoOpt wild;
