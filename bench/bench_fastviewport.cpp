@@ -6,7 +6,8 @@
 //    frame), complete_ms (until no node is left) and frames. FirstFrame/fit-stale: the same at fit
 //    after the whole image changed, so that the coarser levels are reduced first (on their own
 //    threads: the frames before draw what is ready).
-//  - Pan/1:1: frames per second while the view scrolls by 16 view pixels per frame at 1:1
+//  - Pan/1:1: frames per second while the view scrolls by 16 view pixels per frame at 1:1, back
+//    and forth between the image's edges
 //    (new nodes are uploaded within each frame's budget). Counter: fps.
 //  - OneTileChange: a 64 x 64 block of the image changes; time to the frame that shows it, and
 //    the nodes filled again.
@@ -218,8 +219,13 @@ void Pan(benchmark::State& state)
         clock.start();
         int frames = 0;
         double x = ViewWidth / 2.0;
+        double step = PanStep;
         while (clock.elapsed() < 2000) {
-            x += PanStep;
+            // Back and forth between the image's edges: a pivot held at an edge would scroll
+            // nothing, and the frames after it would draw nothing.
+            if (x + step > Width - ViewWidth / 2.0 || x + step < ViewWidth / 2.0)
+                step = -step;
+            x += step;
             f.view->SetImagePivot({ x, Height / 2.0 }, true);
             f.frame();
             ++frames;
