@@ -148,7 +148,8 @@ public:
     int RepaintDelay() const noexcept { return m_interval; }
     std::uint64_t AnimationTicks() const noexcept { return m_ticks; }
     bool FullRepaintPending() const noexcept { return m_fullRepaint; }
-    // What the last frame drew, in view pixels; empty when it drew nothing.
+    // What the last frame drew, in view pixels (a paint that finds nothing to draw is no frame and
+    // leaves it); empty before the first.
     const tRegion<int>& LastFrameRegion() const noexcept { return m_lastFrameRegion; }
     const QColor& BackgroundColor() const noexcept { return m_background; }
     // Schemes the passes read (default values of the skin).
@@ -308,6 +309,8 @@ private:
     // an overlay going away (a tool put down when a job starts) redraws only where it was.
     tRegion<int> m_vacated;
     tRegion<int> m_lastFrameRegion;
+    // Whether the last paint drew anything (its region is then m_lastFrameRegion).
+    bool m_paintDrew = false;
     bool m_sleeping = false;
     // A frame asked for at once in an inactive application waits for the next turn of the loop.
     bool m_paintAheadQueued = false;

@@ -341,7 +341,7 @@ void FastViewport::OnPaintGPU()
         I &= V;
     m_paintItems.clear();
     m_paintOverlays.clear();
-    m_lastFrameRegion.clear();
+    m_paintDrew = false;
     tRegion<int> vacated;
     std::swap(vacated, m_vacated);
     if (V.isEmpty()) {
@@ -406,6 +406,7 @@ void FastViewport::OnPaintGPU()
         return;
     }
     m_lastFrameRegion = region;
+    m_paintDrew = true;
     const ItemsPass pass { drawable, smaller, wholeView, I };
     if (!wholeView && region.count() > 1 && region.count() <= MaxScissoredRects) {
         // A few rectangles (a marching outline's sides) are drawn one by one, each under its own
@@ -471,6 +472,8 @@ void FastViewport::paintItems(const ItemsPass& pass, const tRegion<int>& region,
 QRegion FastViewport::DrawnRegionGPU() const
 {
     QRegion drawn;
+    if (!m_paintDrew)
+        return drawn;
     for (const RectT<int>& r : m_lastFrameRegion)
         drawn += QRect(r.left, r.top, r.width(), r.height());
     return drawn;

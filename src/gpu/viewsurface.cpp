@@ -1,6 +1,7 @@
 #include "gpu/viewsurface.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QPointer>
 #include <QtGui/QExposeEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QOffscreenSurface>
@@ -163,7 +164,7 @@ void ViewSurface::makeCurrent()
         return;
     }
     // Without its native window (being torn down) the context still frees its resources.
-    static QOffscreenSurface* fallback = nullptr;
+    static QPointer<QOffscreenSurface> fallback;
     if (!fallback) {
         fallback = new QOffscreenSurface(nullptr, qGuiApp);
         fallback->setFormat(m_context->format());

@@ -426,8 +426,12 @@ bool LentikoImage(const RectT<int>& rect, const PixelPlane& source, const s_lent
     return lentikoImage(rect, source, options, target, progress, progressMutex, 1);
 }
 
-bool LentikoCore(const RectT<int>& rect, const PixelPlane& sourceIn, PixelPlane& target, const s_lentikoOpt& options,
-    ProgressData* progress)
+namespace {
+
+// The restoration that `image` runs on the source, then the mixing in place in the target.
+template <class Image>
+bool restoreAndMix(const RectT<int>& rect, const PixelPlane& sourceIn, PixelPlane& target, const s_lentikoOpt& options,
+    ProgressData* progress, Image image)
 {
     ProgressDataIsolation isolation(progress);
     // In place: a shared copy keeps the source while the writes to the target un-share it.
@@ -437,8 +441,7 @@ bool LentikoCore(const RectT<int>& rect, const PixelPlane& sourceIn, PixelPlane&
     const PixelPlane& source = copyOfSource ? *copyOfSource : sourceIn;
 
     ProgressData::setShare(progress, ImageShare);
-    // The whole call: a small area, computed untiled, takes the pool's threads in its filters.
-    if (!lentikoImage(rect, source, options.alg, target, progress, nullptr, resolveThreads(0)))
+    if (!image(source))
         return false;
     if (progress && progress->isCanceled())
         return false;
@@ -446,22 +449,23 @@ bool LentikoCore(const RectT<int>& rect, const PixelPlane& sourceIn, PixelPlane&
     return LentikoMixingInBands({ normalised(rect) }, source, options.mix, target, target, progress);
 }
 
-bool LentikoCoreKeeping(const RectT<int>& rect, const PixelPlane& sourceIn, PixelPlane& target,
+} // namespace
+
+bool LentikoCore(const RectT<int>& rect, const PixelPlane& source, PixelPlane& target, const s_lentikoOpt& options,
+    ProgressData* progress)
+{
+    // The whole call: a small area, computed untiled, takes the pool's threads in its filters.
+    return restoreAndMix(rect, source, target, options, progress, [&](const PixelPlane& from) {
+        return lentikoImage(rect, from, options.alg, target, progress, nullptr, resolveThreads(0));
+    });
+}
+
+bool LentikoCoreKeeping(const RectT<int>& rect, const PixelPlane& source, PixelPlane& target,
     const s_lentikoOpt& options, ProgressData* progress, LentikoLayers& layers)
 {
-    ProgressDataIsolation isolation(progress);
-    std::optional<PixelPlane> copyOfSource;
-    if (&sourceIn == &target)
-        copyOfSource.emplace(sourceIn);
-    const PixelPlane& source = copyOfSource ? *copyOfSource : sourceIn;
-
-    ProgressData::setShare(progress, ImageShare);
-    if (!LentikoImageKeeping(rect, source, options.alg, target, progress, nullptr, layers, resolveThreads(0)))
-        return false;
-    if (progress && progress->isCanceled())
-        return false;
-    ProgressData::setShare(progress, 1.0 - ImageShare);
-    return LentikoMixingInBands({ normalised(rect) }, source, options.mix, target, target, progress);
+    return restoreAndMix(rect, source, target, options, progress, [&](const PixelPlane& from) {
+        return LentikoImageKeeping(rect, from, options.alg, target, progress, nullptr, layers, resolveThreads(0));
+    });
 }
 
 } // namespace Nuvra::Document::Filters
