@@ -121,6 +121,10 @@ bool ViewSurface::ensurePicture()
         }
         m_pictureSize = pixels;
         m_pictureComplete = false;
+        // The back buffer takes the window's new size only at a swap, which it never has
+        // otherwise; what the swap shows is replaced by the whole picture at once.
+        if (m_copySubBuffer && m_initialized)
+            m_context->swapBuffers(this);
     }
     bindPicture();
     m_context->functions()->glViewport(0, 0, pixels.width(), pixels.height());

@@ -449,4 +449,28 @@ TEST_F(Viewport, RequestWithNothingToDrawPresentsNoFrame)
     EXPECT_EQ(QColor(shown.pixel(int(p.x), int(p.y))), QColor(0, 0, 255));
 }
 
+// A view that grows after its first frames shows its whole picture at the new size, on the screen
+// as in the picture it keeps: no rows of the old size's buffer are left undrawn.
+TEST_F(Viewport, AGrownViewShowsItsWholePicture)
+{
+    const Ramp ramp { 1200, 900 };
+    DataPyramid* pyramid = own(rampPyramid(ramp, srgb));
+    connect(pyramid, EffectMainPlane);
+    view->Fit2Viewport(true);
+    ASSERT_TRUE(settle(pyramid));
+    view->resize(900, 860);
+    ASSERT_TRUE(Nuvra::Test::processUntil([&] { return view->grabFramebuffer().size() == QSize(900, 860); }));
+    view->Fit2Viewport(true);
+    ASSERT_TRUE(settle(pyramid));
+
+    const QImage picture = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), picture.size());
+    EXPECT_TRUE(shown == picture) << "the window shows another picture than the view keeps";
+    // The grey around the fitted picture reaches the top and bottom edges.
+    const QColor background = view->BackgroundColor();
+    for (const int y : { 0, 5, picture.height() - 1 })
+        EXPECT_EQ(QColor(picture.pixel(2, y)), background) << "row " << y;
+}
+
 } // namespace test_fastviewport
