@@ -1,6 +1,7 @@
 #include "gpu/viewsurface.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtGui/QExposeEvent>
 #include <QtGui/QGuiApplication>
@@ -32,6 +33,24 @@ QRect deviceRect(const QRect& r, qreal dpr, int pictureHeight)
     const int x1 = int(std::ceil((r.left() + r.width()) * dpr));
     const int y1 = int(std::ceil((r.top() + r.height()) * dpr));
     return QRect(x0, pictureHeight - y1, x1 - x0, y1 - y0);
+}
+
+// A frame of more rectangles is copied as their bounds: each copy is a round trip to the server.
+constexpr int MaxSeparateCopies = 8;
+// Rectangles are copied one by one when their bounds hold this many times their pixels.
+constexpr qint64 SeparateCopyGain = 4;
+
+QList<QRect> copiedRects(const QRegion& region)
+{
+    const QRect bounds = region.boundingRect();
+    if (region.rectCount() <= 1 || region.rectCount() > MaxSeparateCopies)
+        return { bounds };
+    qint64 pixels = 0;
+    for (const QRect& r : region)
+        pixels += qint64(r.width()) * r.height();
+    if (SeparateCopyGain * pixels > qint64(bounds.width()) * bounds.height())
+        return { bounds };
+    return QList<QRect>(region.begin(), region.end());
 }
 
 } // namespace
@@ -224,11 +243,13 @@ void ViewSurface::present(const QRegion& region)
         return;
     makeCurrent();
     if (m_copySubBuffer) {
-        // The picture is the back buffer itself, never swapped. A copy flushes and waits for the
-        // commands before it, each time: one copy of the rectangles' bounds costs less than one of
-        // each, and the back buffer holds the picture there too.
-        const QRect d = deviceRect(shown.boundingRect(), devicePixelRatio(), m_pictureSize.height());
-        m_copySubBuffer(m_display, winId(), d.x(), d.y(), d.width(), d.height());
+        // The picture is the back buffer itself, never swapped, so the rectangles' bounds hold the
+        // picture too. Each copy flushes and waits for the X server: a few rectangles that cover
+        // little of their bounds (a marching outline's sides) are copied one by one, others at once.
+        for (const QRect& r : copiedRects(shown)) {
+            const QRect d = deviceRect(r, devicePixelRatio(), m_pictureSize.height());
+            m_copySubBuffer(m_display, winId(), d.x(), d.y(), d.width(), d.height());
+        }
     } else {
         QOpenGLFunctions* gl = m_context->functions();
         // A blit is clipped by the scissor the views draw with.

@@ -17,6 +17,7 @@
 
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QScreen>
 #include <QtTest/QSignalSpy>
 
 #include <cmath>
@@ -554,6 +555,10 @@ TEST(ViewportOverlays, MarchingOutlineRepaintsOnlyItsStrips)
                 ++(onOutline(x, y) ? moved : elsewhere);
     EXPECT_GT(moved, 0) << "the ants did not march";
     EXPECT_EQ(elsewhere, 0) << "pixels off the outline changed";
+    // The window on the X server shows the picture: every strip of the tick reached it.
+    const QImage shown = view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(shown == after.convertToFormat(QImage::Format_RGB32))
+        << "the window shows other ants than the view keeps";
 
     // Moved, the box is drawn whole again, where it was and where it is.
     box.SetTransform(tAffineTransform<double>::translation(116, 80));
