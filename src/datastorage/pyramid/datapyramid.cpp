@@ -274,6 +274,9 @@ void DataPyramid::swap(DataPyramid& other)
 void DataPyramid::rebaseLocked(int newBase)
 {
     ++m_invalidations;
+    // A tile computed from the old base would land in a level that may now be the base.
+    for (const PyramidLevel& level : m_levels)
+        level.waitForComputations();
     for (PyramidLevel& level : m_levels) {
         level.m_pending.Include(level.rect());
         if (level.m_index == newBase)
@@ -298,6 +301,8 @@ void DataPyramid::SetBaseLevel(int level, bool computeFirst)
             mask |= 1u << c;
         }
     }
+    for (const PyramidLevel& l : m_levels)
+        l.waitForComputations();
     PyramidLevel& old = m_levels[size_t(m_baseLevel)];
     old.m_valid.assign(size_t(old.m_tiles.width) * size_t(old.m_tiles.height), 0u);
     m_baseLevel = level;

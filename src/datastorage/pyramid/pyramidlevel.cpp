@@ -64,7 +64,11 @@ PyramidLevel::PyramidLevel(const PyramidLevel& other)
             state = std::unique_lock<std::recursive_mutex>(other.m_owner->stateMutex());
         m_pending = other.m_pending;
         m_valid = other.m_valid;
+        // A tile still being computed is not in the slot yet: the copy computes it again.
+        for (size_t i = 0; i < m_valid.size() && i < other.m_busy.size(); ++i)
+            m_valid[i] &= ~other.m_busy[i].load(std::memory_order_acquire);
     }
+    m_busy = std::vector<std::atomic<std::uint32_t>>(size_t(m_tiles.width) * size_t(m_tiles.height));
     Guard guard(other.m_lock);
     for (int c = 0; c < SlotCount; ++c) {
         if (other.m_slots[c])
@@ -87,6 +91,7 @@ void PyramidLevel::Init(
         m_index = index;
         m_size = size;
         m_tiles = SizeT<int>(tilesFor(size.width), tilesFor(size.height));
+        m_busy = std::vector<std::atomic<std::uint32_t>>(size_t(m_tiles.width) * size_t(m_tiles.height));
         if (!(index == 0 && callerFills)) {
             for (int i = 0; i < format.count(); ++i) {
                 const ChannelDescriptor& d = format.descriptor(i);
@@ -217,57 +222,130 @@ void PyramidLevel::ValidateData(const RectT<int>& rect, Channel c) const
 {
     if (!m_owner || rect.isEmpty())
         return;
-    StateGuard state(m_owner->stateMutex());
-    m_pending.Exclude(RectT<int>(clampInt(floorTile(rect.left)), clampInt(floorTile(rect.top)),
-        clampInt(ceilTile(rect.right)), clampInt(ceilTile(rect.bottom))));
-    const int base = m_owner->baseLevel();
-    if (m_index == base || !validSlot(c))
-        return;
-    {
-        Guard guard(m_lock);
-        if (!m_slots[c])
+    // A tile that another thread computes is waited for and looked at again: an invalidation may
+    // have come meanwhile, and then this read computes it.
+    std::vector<int> busy;
+    for (;;) {
+        busy.clear();
+        validatePass(rect, c, busy);
+        if (busy.empty())
             return;
+        for (int index : busy)
+            waitUntilComputed(size_t(index), 1u << c);
     }
-    const bool coarser = m_index > base;
-    const int sourceIndex = coarser ? m_index - 1 : m_index + 1;
-    if (sourceIndex < 0 || sourceIndex >= m_owner->levelCount())
-        return;
-    const PyramidLevel& source = m_owner->level(sourceIndex);
-    const bool picking = m_owner->palette() || m_owner->filteringFlags() == 0;
-    const std::uint32_t bit = 1u << c;
+}
 
-    int c0, r0, c1, r1;
-    tileRange(rect, c0, r0, c1, r1);
-    for (int row = r0; row < r1; ++row) {
-        for (int column = c0; column < c1; ++column) {
-            const size_t index = size_t(row) * size_t(m_tiles.width) + size_t(column);
-            if (index >= m_valid.size() || (m_valid[index] & bit))
-                continue;
-            const RectT<int> t = tileRect(column, row);
-            const RectT<int> s = coarser
-                ? RectT<int>(int(2 * I64(t.left)), int(2 * I64(t.top)),
-                    int(std::min<I64>(2 * I64(t.right), source.width())),
-                    int(std::min<I64>(2 * I64(t.bottom), source.height())))
-                : RectT<int>(t.left / 2, t.top / 2, int(std::min<I64>((I64(t.right) + 1) / 2, source.width())),
-                    int(std::min<I64>((I64(t.bottom) + 1) / 2, source.height())));
-            source.ValidateData(s, c);
-            // Set before computing: an invalidation arriving meanwhile clears it again.
-            m_valid[index] |= bit;
-            Guard mine(m_lock);
-            Guard theirs(source.m_lock);
-            if (!m_slots[c] || !source.m_slots[c])
-                continue;
-            unshareLocked(c);
-            DataChannel* dst = m_slots[c].get();
-            const DataChannel* src = source.m_slots[c].get();
+bool PyramidLevel::isBusy(size_t index, std::uint32_t bit) const noexcept
+{
+    return index < m_busy.size() && (m_busy[index].load(std::memory_order_acquire) & bit) != 0;
+}
+
+void PyramidLevel::waitUntilComputed(size_t index, std::uint32_t bit) const
+{
+    if (index >= m_busy.size())
+        return;
+    for (std::uint32_t word = m_busy[index].load(std::memory_order_acquire); word & bit;
+         word = m_busy[index].load(std::memory_order_acquire))
+        m_busy[index].wait(word, std::memory_order_acquire);
+}
+
+void PyramidLevel::waitForComputations() const
+{
+    for (size_t i = 0; i < m_busy.size(); ++i)
+        waitUntilComputed(i, ~0u);
+}
+
+void PyramidLevel::validatePass(const RectT<int>& rect, Channel c, std::vector<int>& busy) const
+{
+    struct Work
+    {
+        size_t index;
+        RectT<int> tile, from;
+    };
+    std::vector<Work> work;
+    SmartPtr<DataChannel> from; // held: the source level may replace its object meanwhile
+    SmartPtr<DataChannel> into; // this reader's own tiles, put into the slot when computed
+    const std::uint32_t bit = validSlot(c) ? 1u << c : 0u;
+    bool coarser = false, picking = false;
+    {
+        StateGuard state(m_owner->stateMutex());
+        m_pending.Exclude(RectT<int>(clampInt(floorTile(rect.left)), clampInt(floorTile(rect.top)),
+            clampInt(ceilTile(rect.right)), clampInt(ceilTile(rect.bottom))));
+        const int base = m_owner->baseLevel();
+        if (m_index == base || !validSlot(c))
+            return;
+        {
+            Guard guard(m_lock);
+            if (!m_slots[c])
+                return;
+        }
+        coarser = m_index > base;
+        const int sourceIndex = coarser ? m_index - 1 : m_index + 1;
+        if (sourceIndex < 0 || sourceIndex >= m_owner->levelCount())
+            return;
+        const PyramidLevel& source = m_owner->level(sourceIndex);
+        picking = m_owner->palette() || m_owner->filteringFlags() == 0;
+
+        int c0, r0, c1, r1;
+        tileRange(rect, c0, r0, c1, r1);
+        for (int row = r0; row < r1; ++row) {
+            for (int column = c0; column < c1; ++column) {
+                const size_t index = size_t(row) * size_t(m_tiles.width) + size_t(column);
+                if (index >= m_valid.size())
+                    continue;
+                if (isBusy(index, bit)) {
+                    busy.push_back(int(index));
+                    continue;
+                }
+                if (m_valid[index] & bit)
+                    continue;
+                const RectT<int> t = tileRect(column, row);
+                const RectT<int> s = coarser
+                    ? RectT<int>(int(2 * I64(t.left)), int(2 * I64(t.top)),
+                        int(std::min<I64>(2 * I64(t.right), source.width())),
+                        int(std::min<I64>(2 * I64(t.bottom), source.height())))
+                    : RectT<int>(t.left / 2, t.top / 2, int(std::min<I64>((I64(t.right) + 1) / 2, source.width())),
+                        int(std::min<I64>((I64(t.bottom) + 1) / 2, source.height())));
+                source.ValidateData(s, c);
+                // Set before computing: an invalidation arriving meanwhile clears it again.
+                m_valid[index] |= bit;
+                m_busy[index].fetch_or(bit, std::memory_order_relaxed);
+                work.push_back(Work { index, t, s });
+            }
+        }
+        if (work.empty())
+            return;
+        Guard mine(m_lock);
+        Guard theirs(source.m_lock);
+        if (m_slots[c] && source.m_slots[c]) {
+            from = source.m_slots[c];
+            // Each tile starts from the slot's, as a write into the slot would: what the scaling
+            // does not reach keeps its value.
+            into = SmartPtr<DataChannel>(new DataChannel(m_slots[c]->size(), m_slots[c]->channelType()));
+            for (const Work& w : work)
+                into->tileCopy(int(w.index), *m_slots[c], int(w.index));
+        }
+    }
+    if (into) {
+        for (const Work& w : work) {
             if (!coarser)
-                scaleData<ScaleNearest>(dst, src, t, s);
+                scaleData<ScaleNearest>(into.get(), from.get(), w.tile, w.from);
             else if (picking)
-                scaleData<ScaleSample2x2>(dst, src, t, s);
+                scaleData<ScaleSample2x2>(into.get(), from.get(), w.tile, w.from);
             else
-                scaleData<ScaleMean2x2>(dst, src, t, s);
+                scaleData<ScaleMean2x2>(into.get(), from.get(), w.tile, w.from);
             m_computed.fetch_add(1, std::memory_order_relaxed);
         }
+        Guard mine(m_lock);
+        if (m_slots[c]) {
+            unshareLocked(c);
+            for (const Work& w : work)
+                m_slots[c]->tileCopy(int(w.index), *into, int(w.index));
+        }
+    }
+    for (const Work& w : work) {
+        m_busy[w.index].fetch_and(~bit, std::memory_order_release);
+        m_busy[w.index].notify_all();
     }
 }
 
@@ -360,9 +438,10 @@ void PyramidLevel::AdoptValidTiles(const PyramidLevel& source, const RectT<int>&
     for (int row = r0; row < r1; ++row) {
         for (int column = c0; column < c1; ++column) {
             const size_t index = size_t(row) * size_t(m_tiles.width) + size_t(column);
-            if (index >= m_valid.size() || (m_valid[index] & bit))
+            if (index >= m_valid.size() || (m_valid[index] & bit) || isBusy(index, bit))
                 continue;
-            if (!sourceIsBase && (index >= source.m_valid.size() || !(source.m_valid[index] & bit)))
+            if (!sourceIsBase
+                && (index >= source.m_valid.size() || !(source.m_valid[index] & bit) || source.isBusy(index, bit)))
                 continue;
             const RectT<int> t = tileRect(column, row);
             if (!finerValid(t))

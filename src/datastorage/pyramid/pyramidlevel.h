@@ -28,7 +28,10 @@ class DataPyramid;
 //
 // The spin lock guards the 17 channel slots. The validity words and the pending region are
 // guarded by the owner's state mutex (DataPyramid::stateMutex), so two threads may read one
-// pyramid at the same time.
+// pyramid at the same time. A read computes its tiles outside both: it marks them valid and busy
+// under the mutex, computes them into tiles of its own and puts those into the slot under the
+// spin lock; a reader that meets a busy tile waits for it, so threads reading distinct tiles of a
+// level compute them at the same time.
 class PyramidLevel
 {
 public:
@@ -115,6 +118,14 @@ private:
     // Tile-aligned range [c0, c1) x [r0, r1) of a rectangle, at least one column and row.
     void tileRange(const RectT<int>& r, int& c0, int& r0, int& c1, int& r1) const noexcept;
     RectT<int> tileRect(int column, int row) const noexcept;
+    // One look at the rectangle's tiles: computes those it marks, and lists the tiles of channel c
+    // that another thread is computing.
+    void validatePass(const RectT<int>& rect, Channel c, std::vector<int>& busy) const;
+    bool isBusy(size_t index, std::uint32_t bit) const noexcept;
+    void waitUntilComputed(size_t index, std::uint32_t bit) const;
+    // Waits until no tile of this level is being computed; the caller holds the state mutex, so
+    // that no computation starts meanwhile.
+    void waitForComputations() const;
 
     DataPyramid* m_owner = nullptr;
     SizeT<int> m_size;
@@ -124,6 +135,9 @@ private:
     mutable SmartPtr<DataChannel> m_slots[SlotCount];
     mutable tRegion<int> m_pending;
     mutable std::vector<std::uint32_t> m_valid;
+    // Per tile, the channels a reader is computing outside the locks: set under the state mutex,
+    // cleared by that reader once the tiles are in the slot.
+    mutable std::vector<std::atomic<std::uint32_t>> m_busy;
     SpinLock m_lock;
     mutable std::atomic<long long> m_computed { 0 };
 };

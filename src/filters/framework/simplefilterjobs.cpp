@@ -5,6 +5,7 @@
 
 #include "datastorage/plane/planeops.h"
 #include "datastorage/processing/processingipol.h"
+#include "datastorage/processing/workerteam.h"
 #include "datastorage/pyramid/datapyramid.h"
 #include "datastorage/pyramid/processingpyramid.h"
 #include "dataview/imagewindow.h"
@@ -19,6 +20,7 @@
 #include <QtWidgets/QMessageBox>
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 
 namespace Nuvra::Document::Filters {
@@ -206,11 +208,28 @@ void SimpleFilter::UpdateJobPreview()
     }
     const ChannelSet channels
         = m_workingChannels.isEmpty() ? m_source.channelSet(DataStorage::FilterAll) : m_workingChannels;
-    for (DataStorage::Channel code : channels) {
-        for (const RectT<int>& r : m_jobRegion) {
-            if (!inStrips(r & full.rect(), going, [&](const RectT<int>& strip) { full.channelReadOnly(strip, code); }))
-                return;
-        }
+    // A tile row on each thread at a time: the level computes distinct tiles side by side.
+    for (const RectT<int>& r : m_jobRegion) {
+        const RectT<int> area = r & full.rect();
+        if (area.isEmpty())
+            continue;
+        const int first = area.top / DataStorage::TileSide;
+        const int rows = (area.bottom + DataStorage::TileSide - 1) / DataStorage::TileSide - first;
+        std::atomic<bool> stopped { false };
+        DataStorage::parallelRows(rows, 1, 0, [&](int begin, int end) {
+            for (int b = begin; b < end; ++b) {
+                if (stopped.load() || !going()) {
+                    stopped.store(true);
+                    return;
+                }
+                const RectT<int> band(area.left, std::max(area.top, (first + b) * DataStorage::TileSide), area.right,
+                    std::min(area.bottom, (first + b + 1) * DataStorage::TileSide));
+                for (DataStorage::Channel code : channels)
+                    full.channelReadOnly(band, code);
+            }
+        });
+        if (stopped.load())
+            return;
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <thread>
@@ -605,6 +607,90 @@ TEST(DataPyramidThreads, TwoReadersOfOnePyramid)
         EXPECT_EQ(results[0], l3);
         EXPECT_EQ(results[1], l3);
         EXPECT_EQ(p.level(3).computedTiles(), 4);
+    }
+}
+
+// Every level of the pyramid read whole, level by level, on this thread.
+std::vector<Bytes> readAllLevels(const DataPyramid& p)
+{
+    std::vector<Bytes> levels;
+    for (int k = 0; k < p.levelCount(); ++k)
+        levels.push_back(read(*p.level(k).channelReadOnly(p.level(k).rect(), ChGray), p.level(k).rect()));
+    return levels;
+}
+
+// Readers on several threads compute tiles of one level side by side (its finer level computed
+// from the base, its coarser ones reduced), on tiles of their own, on the same tiles, while the base
+// is invalidated with unchanged pixels, and while the pyramid is copied: every level then reads as
+// one thread's reads make it, and so does the copy.
+TEST(DataPyramidThreads, ConcurrentReadsMatchOneThread)
+{
+    constexpr int Readers = 4;
+    GrayPyramid g({ 700, 530 }, 5);
+    g.pyramid.SetBaseLevel(1, true);
+    // Every level but the base computed again, level 0 from the base as well.
+    const auto fresh = [&] {
+        DataPyramid p(g.pyramid);
+        p.level(1).InvalidateData(p.level(1).rect(), ChGray);
+        return p;
+    };
+    const std::vector<Bytes> expected = readAllLevels(fresh());
+    struct Case
+    {
+        const char* name;
+        // Every reader reads every tile row (half of them from the bottom up), else every fourth.
+        bool shared;
+        bool invalidate;
+        bool copy;
+    };
+    const Case cases[] = {
+        { "tiles of their own", false, false, false },
+        { "the same tiles", true, false, false },
+        { "invalidated meanwhile", true, true, false },
+        { "copied meanwhile", false, false, true },
+    };
+    for (const Case& c : cases) {
+        for (int round = 0; round < 3; ++round) {
+            DataPyramid p = fresh();
+            std::atomic<int> running { Readers };
+            // Bands a reader found other than the one thread's reads, read right after its own read.
+            std::atomic<int> wrong { 0 };
+            auto reader = [&](int i) {
+                for (int k : { 0, 3, 2, 0 }) {
+                    const PyramidLevel& level = p.level(k);
+                    const int rows = level.tilesDown();
+                    for (int n = 0; n < rows; ++n) {
+                        const int row = c.shared ? (i % 2 ? rows - 1 - n : n) : n;
+                        if (!c.shared && row % Readers != i)
+                            continue;
+                        const RectT<int> band(0, row * 64, level.width(), std::min(level.height(), row * 64 + 64));
+                        const Bytes got = read(*level.channelReadOnly(band, ChGray), band);
+                        const auto first = expected[size_t(k)].begin() + std::ptrdiff_t(band.top) * level.width();
+                        if (!std::equal(got.begin(), got.end(), first))
+                            wrong.fetch_add(1);
+                    }
+                }
+                running.fetch_sub(1);
+            };
+            std::vector<std::thread> threads;
+            for (int i = 0; i < Readers; ++i)
+                threads.emplace_back(reader, i);
+            std::vector<DataPyramid> copies;
+            copies.reserve(8);
+            while (running.load() > 0) {
+                if (c.invalidate)
+                    p.level(1).InvalidateData(RectT<int>(64 * (round + 1), 0, 64 * (round + 2), 64), ChGray);
+                if (c.copy && copies.size() < 8)
+                    copies.emplace_back(p);
+                std::this_thread::yield();
+            }
+            for (std::thread& t : threads)
+                t.join();
+            EXPECT_EQ(wrong.load(), 0) << c.name << ", round " << round;
+            EXPECT_EQ(readAllLevels(p), expected) << c.name << ", round " << round;
+            for (const DataPyramid& copy : copies)
+                EXPECT_EQ(readAllLevels(copy), expected) << c.name << ", a copy, round " << round;
+        }
     }
 }
 
