@@ -1,5 +1,6 @@
 #include "gpu/texturegrid.h"
 
+#include "datastorage/processing/workerteam.h"
 #include "datastorage/pyramid/datapyramid.h"
 
 #include <QtCore/QElapsedTimer>
@@ -8,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <span>
+#include <utility>
+#include <vector>
 
 namespace Nuvra::GPU {
 
@@ -439,8 +442,8 @@ void cTextureGrid::InitGrid(const RectT<int>& nodeRange, const RectT<int>& image
 
 // ---- filling -----------------------------------------------------------------------------------
 
-void cTextureGrid::FillNodeTexture(
-    sNodeInfo& node, const RectT<int>& rect, eTexFilter filterMin, eTexFilter filterMag, bool uniformTest)
+void cTextureGrid::FillNodeTexture(sNodeInfo& node, const RectT<int>& rect, eTexFilter filterMin, eTexFilter filterMag,
+    bool uniformTest, int path, const unsigned char* read)
 {
     const eTexFormat format = m_cache->textureFormat == TexNone ? TexLuminance8 : m_cache->textureFormat;
     cTexture2D& texture = *node.texture;
@@ -455,7 +458,17 @@ void cTextureGrid::FillNodeTexture(
     }
     if (!locked)
         return;
-    if (!m_cache->GetData(m_level, rect, lock.data, unsigned(lock.pitch))) {
+    bool haveData;
+    if (read) {
+        haveData = path != sCacheEntry::ReadNothing;
+        const std::size_t rowBytes = std::size_t(rect.width()) * std::size_t(TexPixelSize(format));
+        for (int y = 0; haveData && y < rect.height(); ++y)
+            std::memcpy(
+                lock.data + std::size_t(y) * std::size_t(lock.pitch), read + std::size_t(y) * rowBytes, rowBytes);
+    } else {
+        haveData = m_cache->GetData(m_level, rect, lock.data, unsigned(lock.pitch));
+    }
+    if (!haveData) {
         lock.uniformTest = NoConversionMark;
     } else if (lock.uniformTest != 0 && lock.uniformTest != NoConversionMark) {
         // Repeat the first pixel over the rest, so that a single-value part at the image's right and
@@ -473,6 +486,39 @@ void cTextureGrid::FillNodeTexture(
     node.flags = NodeFilled;
 }
 
+void cTextureGrid::fillNodes(const std::vector<std::pair<sNodeInfo*, RectT<int>>>& nodes, bool uniformTest)
+{
+    const eTexFormat format = m_cache->textureFormat == TexNone ? TexLuminance8 : m_cache->textureFormat;
+    const std::size_t bpp = std::size_t(TexPixelSize(format));
+    // Kept from frame to frame (GUI thread only): a fresh one would be paged in again each time.
+    static std::vector<unsigned char> pixels;
+    std::vector<int> paths;
+    std::vector<std::size_t> offsets;
+    for (std::size_t first = 0; first < nodes.size(); first += GridReadBatch) {
+        const std::size_t count = std::min<std::size_t>(GridReadBatch, nodes.size() - first);
+        paths.assign(count, sCacheEntry::ReadNothing);
+        offsets.assign(count + 1, 0);
+        for (std::size_t i = 0; i < count; ++i) {
+            const RectT<int>& r = nodes[first + i].second;
+            paths[i] = m_cache->PrepareRead(m_level, r);
+            offsets[i + 1] = offsets[i] + std::size_t(r.width()) * std::size_t(r.height()) * bpp;
+        }
+        if (pixels.size() < offsets[count])
+            pixels.resize(offsets[count]);
+        parallelRows(int(count), 1, 0, [&](int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                const RectT<int>& r = nodes[first + std::size_t(i)].second;
+                if (paths[std::size_t(i)] != sCacheEntry::ReadNothing)
+                    m_cache->ReadData(paths[std::size_t(i)], m_level, r, pixels.data() + offsets[std::size_t(i)],
+                        unsigned(std::size_t(r.width()) * bpp));
+            }
+        });
+        for (std::size_t i = 0; i < count; ++i)
+            FillNodeTexture(*nodes[first + i].first, nodes[first + i].second, m_filterMin, m_filterMag, uniformTest,
+                paths[i], pixels.data() + offsets[i]);
+    }
+}
+
 int cTextureGrid::fillAll(bool uniformTest)
 {
     tRegion<int> unfilled;
@@ -481,7 +527,7 @@ int cTextureGrid::fillAll(bool uniformTest)
             if (!(m_nodes(r, c).flags & NodeFilled))
                 unfilled.Include(NodeImageRect(m_nodeRange.left + c, m_nodeRange.top + r));
     const tRegion<int> held = m_cache->PrepareData(m_level, unfilled, this, m_onReduced);
-    int filled = 0;
+    std::vector<std::pair<sNodeInfo*, RectT<int>>> fills;
     m_waiting = 0;
     for (int r = 0; r < m_nodes.rows(); ++r)
         for (int c = 0; c < m_nodes.columns(); ++c) {
@@ -493,10 +539,10 @@ int cTextureGrid::fillAll(bool uniformTest)
                 ++m_waiting;
                 continue;
             }
-            FillNodeTexture(node, part, m_filterMin, m_filterMag, uniformTest);
-            ++filled;
+            fills.emplace_back(&node, part);
         }
-    return filled;
+    fillNodes(fills, uniformTest);
+    return int(fills.size());
 }
 
 int cTextureGrid::UpdateTextures(const RectT<int>& nodeRange, int level, const PointT<double>& scale,
@@ -532,13 +578,15 @@ int cTextureGrid::UpdateTextures(const RectT<int>& nodeRange, int level, const P
         batch.Include(m_queue[std::size_t(i)].rect);
     const tRegion<int> held = m_cache->PrepareData(m_level, batch, this, m_onReduced);
     std::vector<sTexGenPriority> waiting;
+    std::vector<std::pair<sNodeInfo*, RectT<int>>> fills;
     for (int i = 0; i < n; ++i) {
         const sTexGenPriority& entry = m_queue[std::size_t(i)];
         if (held.intersects(entry.rect))
             waiting.push_back(entry);
         else
-            FillNodeTexture(*entry.node, entry.rect, m_filterMin, m_filterMag, uniformTest);
+            fills.emplace_back(entry.node, entry.rect);
     }
+    fillNodes(fills, uniformTest);
     const long long elapsed = now() - start;
     if (n == m_budget && elapsed != 0 && waiting.empty()) {
         const int rate = clampBudget((long long)n * GridFrameMicroseconds / elapsed);

@@ -37,6 +37,8 @@ inline constexpr int GridMinBudget = 5;
 inline constexpr int GridMaxBudget = 500;
 // Textures kept aside for reuse when the grid scrolls.
 inline constexpr int GridMaxSpareTextures = 256;
+// Nodes whose pixels are read together, on several threads, before they are uploaded one by one.
+inline constexpr int GridReadBatch = 32;
 
 class cTextureGrid
 {
@@ -113,8 +115,11 @@ private:
         const tAffineTransform<double>& transform, eTexFilter filterMin, eTexFilter filterMag);
     void UpdateScreenCoord(const tAffineTransform<double>& transform);
     void CreateQueue(const PointT<int>& shift);
-    void FillNodeTexture(
-        sNodeInfo& node, const RectT<int>& rect, eTexFilter filterMin, eTexFilter filterMag, bool uniformTest);
+    // With `read`, the rectangle's pixels read ahead (rows packed) in the way `path` says.
+    void FillNodeTexture(sNodeInfo& node, const RectT<int>& rect, eTexFilter filterMin, eTexFilter filterMag,
+        bool uniformTest, int path = 0, const unsigned char* read = nullptr);
+    // Fills the nodes' textures in order, the pixels of a batch read on several threads first.
+    void fillNodes(const std::vector<std::pair<sNodeInfo*, RectT<int>>>& nodes, bool uniformTest);
     // Fills every unfilled node; answers how many were filled.
     int fillAll(bool uniformTest);
     void scroll(MatrixDynamic<sNodeInfo>& old, const RectT<int>& oldRange, const RectT<int>& newRange);

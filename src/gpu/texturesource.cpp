@@ -548,41 +548,71 @@ void sTextureCacheEntry::readChannels(
     }
 }
 
-bool sTextureCacheEntry::GetData(int level, const RectT<int>& rect, void* dst, unsigned pitch)
+int sTextureCacheEntry::PrepareRead(int level, const RectT<int>& rect)
 {
     if (textureFormat == TexNone || !pyramid || level < 0 || level >= pyramid->levelCount() || rect.isEmpty())
-        return false;
+        return ReadNothing;
     const PyramidLevel& source = pyramid->level(level);
-    auto* out = static_cast<unsigned char*>(dst);
-    switch (mode) {
-    case SourcePalette:
+    if (mode == SourceConverted && readConverted(source, level, rect))
+        return ReadConverted;
+    // The source brought up to date here: a read that computed tiles would copy the level's
+    // channel objects while the other reads hold them.
+    ChannelSet read = readFormat.channels();
+    read |= layout.withoutSkips().channels();
+    read |= channels;
+    const RectT<int> inside = rect & source.rect();
+    if (!inside.isEmpty())
+        for (Channel c : read)
+            if (source.hasChannel(c))
+                source.ValidateData(inside, c);
+    if (mode == SourcePalette) {
         if (paletteDirty)
             readPalette(true, false);
+        return ReadOwnPalette;
+    }
+    if (pyramid->palette()) {
+        if (!maskColors)
+            return ReadSourcePalette;
+        if (paletteDirty)
+            readPalette(false, true);
+        return ReadOwnPalette;
+    }
+    if (maskColors || channels.filter(FilterColor).incompleteColorSpace() == CsCMYK)
+        return ReadChannels;
+    return ReadLayout;
+}
+
+void sTextureCacheEntry::ReadData(int path, int level, const RectT<int>& rect, void* dst, unsigned pitch) const
+{
+    const PyramidLevel& source = pyramid->level(level);
+    auto* out = static_cast<unsigned char*>(dst);
+    switch (path) {
+    case ReadOwnPalette:
         getData(source, rect, out, pitch, palette);
-        return true;
-    case SourceConverted:
-        if (readConverted(source, level, rect)) {
-            getData(converted.level(level).plane(), rect, out, pitch, layout);
-            return true;
-        }
+        break;
+    case ReadConverted:
+        getData(converted.level(level).plane(), rect, out, pitch, layout);
+        break;
+    case ReadSourcePalette:
+        getData(source, rect, out, pitch, *pyramid->palette());
+        break;
+    case ReadChannels:
+        readChannels(source, rect, out, pitch);
+        break;
+    case ReadLayout:
+        getData(source, rect, out, pitch, layout);
         break;
     default:
         break;
     }
-    if (pyramid->palette()) {
-        if (maskColors) {
-            if (paletteDirty)
-                readPalette(false, true);
-            getData(source, rect, out, pitch, palette);
-        } else {
-            getData(source, rect, out, pitch, *pyramid->palette());
-        }
-        return true;
-    }
-    if (maskColors || channels.filter(FilterColor).incompleteColorSpace() == CsCMYK)
-        readChannels(source, rect, out, pitch);
-    else
-        getData(source, rect, out, pitch, layout);
+}
+
+bool sTextureCacheEntry::GetData(int level, const RectT<int>& rect, void* dst, unsigned pitch)
+{
+    const int path = PrepareRead(level, rect);
+    if (path == ReadNothing)
+        return false;
+    ReadData(path, level, rect, dst, pitch);
     return true;
 }
 

@@ -7,7 +7,7 @@
 // registry by every grid that shows the same pyramid with the same channels. CMYK channels shown
 // as grey are inverted, so that ink shows dark.
 //
-// GUI thread only.
+// GUI thread only, but for ReadData.
 
 #include "base/refcounted.h"
 #include "base/region.h"
@@ -56,6 +56,19 @@ struct sTextureCacheEntry : public RefCounted<MultiThreadedLocks>
     void InitData(int change, const DataStorage::ChannelSet& channels, const ProfilePtr& display);
     // Writes the level's rectangle into dst in `layout`, rows pitch bytes apart; false for format 8.
     bool GetData(int level, const RectT<int>& rect, void* dst, unsigned pitch);
+    // GetData in two steps. PrepareRead brings what the read needs up to date (the palette, the
+    // converted copy) and answers how to read, ReadNothing where GetData would fail; ReadData then
+    // only reads, so that several threads may read prepared rectangles at once.
+    enum eReadPath : int {
+        ReadNothing = 0,
+        ReadOwnPalette,
+        ReadConverted,
+        ReadSourcePalette,
+        ReadChannels,
+        ReadLayout
+    };
+    int PrepareRead(int level, const RectT<int>& rect);
+    void ReadData(int path, int level, const RectT<int>& rect, void* dst, unsigned pitch) const;
     // Converts the stale part of the region into the level's converted copy ahead of the reads,
     // a band of tiles at a time on several threads, so that the reads that follow only copy.
     // Nothing to do unless the entry converts. With onReduced, a large reduction of coarser

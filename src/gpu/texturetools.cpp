@@ -18,7 +18,6 @@ constexpr GLenum UnsignedShort4444Rev = 0x8365;
 constexpr GLenum UnsignedInt8888Rev = 0x8367;
 constexpr GLenum RGB5A1 = 0x8057;
 constexpr GLenum RGBA4 = 0x8056;
-constexpr GLenum RGBA8 = 0x8058;
 constexpr GLenum Alpha8 = 0x803C;
 constexpr GLenum Luminance8 = 0x8040;
 constexpr GLenum Luminance8Alpha8 = 0x8045;
@@ -36,8 +35,10 @@ constexpr sFormatRow FormatTable[TexFormatCount] = {
     { GL_RGB, GL_RGB, UnsignedShort565, 2, false },
     { RGB5A1, BGRA, UnsignedShort1555Rev, 2, true },
     { RGBA4, BGRA, UnsignedShort4444Rev, 2, true },
-    { RGBA8, BGRA, UnsignedInt8888Rev, 4, false },
-    { RGBA8, BGRA, UnsignedInt8888Rev, 4, true },
+    // Unsized, so that the driver may keep the pixels in the order they are sent: asked for a sized
+    // RGBA8, the software renderer stores RGBA and swaps two bytes of every pixel of every upload.
+    { GL_RGBA, BGRA, UnsignedInt8888Rev, 4, false },
+    { GL_RGBA, BGRA, UnsignedInt8888Rev, 4, true },
 };
 
 constexpr std::uint32_t Opaque = 0xFF000000u;
