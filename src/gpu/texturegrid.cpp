@@ -505,7 +505,7 @@ void cTextureGrid::fillNodes(const std::vector<std::pair<sNodeInfo*, RectT<int>>
         }
         if (pixels.size() < offsets[count])
             pixels.resize(offsets[count]);
-        parallelRows(int(count), 1, 0, [&](int begin, int end) {
+        parallelRows(int(count), 1, GridReadThreads, [&](int begin, int end) {
             for (int i = begin; i < end; ++i) {
                 const RectT<int>& r = nodes[first + std::size_t(i)].second;
                 if (paths[std::size_t(i)] != sCacheEntry::ReadNothing)

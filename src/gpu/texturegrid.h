@@ -37,8 +37,10 @@ inline constexpr int GridMinBudget = 5;
 inline constexpr int GridMaxBudget = 500;
 // Textures kept aside for reuse when the grid scrolls.
 inline constexpr int GridMaxSpareTextures = 256;
-// Nodes whose pixels are read together, on several threads, before they are uploaded one by one.
-inline constexpr int GridReadBatch = 32;
+// Nodes whose pixels are read together before they are uploaded one by one, and the threads that
+// read them: a few, as a frame drawn while a job holds the worker team starts threads of its own.
+inline constexpr int GridReadBatch = 64;
+inline constexpr int GridReadThreads = 4;
 
 class cTextureGrid
 {
