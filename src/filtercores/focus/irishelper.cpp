@@ -137,6 +137,11 @@ float IrisHelper::WeightAt(int x, int y) const
     return std::clamp(m_curve(t), 0.0f, 1.0f);
 }
 
+void IrisHelper::WeightsOfRow(int y, int x0, int x1, float* out) const
+{
+    m_memo.row(*this, y, x0, x1, out);
+}
+
 int IrisHelper::MaxKernelSize(const LensBlurParams& lens, int shift) const
 {
     return focusMaxKernelSize(lens.Radius, lens.Creamy, lens.Flags, lens.Curvature, shift, m_scale, CreamyFactors);

@@ -5,6 +5,7 @@
 #include "filtercores/focus/focuscurve.h"
 #include "filtercores/focus/irismarkupparams.h"
 #include "filtercores/lensblur/markupvalhelper.h"
+#include "filtercores/lensblur/weightmemo.h"
 
 namespace Nuvra::Document::Filters {
 
@@ -33,6 +34,8 @@ tAffineTransform<T> irisToImage(const Tool::IrisMarkupParams& params, const Nuvr
 // record and the document rectangle in the processed plane's coordinates (already divided by the
 // pyramid scale), so the same record covers the same part of the picture at every level. Every
 // constant is precomputed; WeightAt is read-only and allocation-free, safe from many threads.
+// The rows the lens blur asks for are kept (WeightMemo), so that a helper used for another run
+// over the same tiles copies them.
 //
 // A record the tools never make (a zero radius, a midpoint at 0 or 1, a negative transition, a
 // value that is not a number) is brought to the nearest defined one, so the weight is always a
@@ -48,6 +51,7 @@ public:
     IrisHelper(const Tool::IrisMarkupParams& params, const Nuvra::Detail::RectT<double>& image);
 
     float WeightAt(int x, int y) const override;
+    void WeightsOfRow(int y, int x0, int x1, float* out) const override;
     int MaxKernelSize(const LensBlurParams& lens, int shift) const override;
 
 private:
@@ -58,6 +62,7 @@ private:
     float m_outer = 3; // 1 + Transition
     FocusCurve m_curve;
     float m_scale = 0;
+    WeightMemo m_memo;
 };
 
 } // namespace Nuvra::Document::Filters

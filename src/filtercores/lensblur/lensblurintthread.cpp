@@ -291,8 +291,7 @@ template <class T> void LensBlurIntThread<T>::computeWeights(int end)
     end = std::min(end, t.bottom);
     for (int y = std::max(m_weightsEnd, t.top); y < end; ++y) {
         float* weights = m_weights.data() + std::size_t(y - t.top) * std::size_t(t.width());
-        for (int x = t.left; x < t.right; ++x)
-            weights[x - t.left] = m_job->markup->WeightAt(x, y);
+        m_job->markup->WeightsOfRow(y, t.left, t.right, weights);
     }
     m_weightsEnd = std::max(m_weightsEnd, end);
 }

@@ -15,6 +15,8 @@ public:
     // Blur weight of the pixel (x, y) of the planes worked on: 0 or less sharp, 1 or more the full
     // radius, linear in between. Must be a number, never NaN. The plain helper blurs everything fully.
     virtual float WeightAt(int x, int y) const;
+    // The weights of pixels x0 .. x1 - 1 of row y into out: WeightAt's, however they are found.
+    virtual void WeightsOfRow(int y, int x0, int x1, float* out) const;
 
     // How many of the largest soft-kernel levels are convolved by FFT; 0 leaves the full radius alone.
     virtual int MaxKernelSize(const LensBlurParams& params, int shift) const;

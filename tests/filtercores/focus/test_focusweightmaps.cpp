@@ -1,14 +1,23 @@
 // The focus weight maps of Iris Blur and Tilt Shift against an independent double-precision
-// reading of their geometry, and their size estimates.
+// reading of their geometry, and their size estimates; the rows kept for the next run against
+// the weights themselves.
 
+#include "datastorage/plane/pixelplane.h"
+#include "datastorage/tiles/datachannel.h"
+#include "filtercores/focus/focusblurcores.h"
 #include "filtercores/focus/irishelper.h"
 #include "filtercores/focus/tiltshifthelper.h"
+#include "filtercores/lensblur/lensblurcore.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <thread>
+#include <vector>
 
 namespace test_focusweightmaps {
 
@@ -395,6 +404,106 @@ const SizeCase kSizes[] = {
     { "radius below one after the shift", 3, 0, 0, 0, 2, 0, 0 }, // r 1: 0.16 and 0.06
     { "large radius at a level", 100, 0, 0, 0, 1, 8, 3 }, // r 50: 8 and 3
 };
+
+// Rows asked for again, from several threads at once, and past what the memo keeps, are the bits
+// of WeightAt, whatever was kept before.
+TEST(IrisHelper, KeptRowsAreTheWeightsThemselves)
+{
+    const RectT<double> image(0, 0, 3000, 2000);
+    IrisMarkupParams p;
+    p.Shape = 0.3;
+    p.Angle = 20;
+    const int wide = int(WeightMemo::MaxKeptWeights / 3 + 1); // three of these pass the limit
+    struct Case
+    {
+        const char* name;
+        int threads;
+        std::vector<std::array<int, 3>> rows; // y, x0, x1; asked in this order, twice
+    };
+    const Case cases[] = {
+        { "one row, twice", 1, { { 1000, 1200, 1800 } } },
+        { "rows of one tile and the next", 1, { { 990, 1300, 1556 }, { 991, 1300, 1556 }, { 990, 1556, 1812 } } },
+        { "rows that overlap or share a start", 1,
+            { { 1010, 1950, 2250 }, { 1010, 2050, 2350 }, { 1010, 1950, 2400 } } },
+        { "the same rows on four threads", 4, { { 1020, 1100, 1900 }, { 1021, 1100, 1900 }, { 1022, 1100, 1900 } } },
+        { "past the kept limit", 1,
+            { { 900, -wide / 2, wide / 2 }, { 901, -wide / 2, wide / 2 }, { 902, -wide / 2, wide / 2 },
+                { 900, 1200, 1800 } } },
+        { "a row longer than the limit", 1, { { 950, 0, int(WeightMemo::MaxKeptWeights) + 1 }, { 951, 1200, 1800 } } },
+    };
+    for (const Case& c : cases) {
+        const IrisHelper helper(p, image);
+        std::vector<std::thread> threads;
+        std::vector<int> mismatches(std::size_t(c.threads), 0);
+        for (int t = 0; t < c.threads; ++t)
+            threads.emplace_back([&, t] {
+                for (int pass = 0; pass < 2; ++pass)
+                    for (const auto& [y, x0, x1] : c.rows) {
+                        std::vector<float> got(std::size_t(x1 - x0), std::numeric_limits<float>::quiet_NaN());
+                        helper.WeightsOfRow(y, x0, x1, got.data());
+                        for (int x = x0; x < x1; ++x) {
+                            const float want = helper.WeightAt(x, y);
+                            if (std::memcmp(&want, &got[std::size_t(x - x0)], sizeof want) != 0)
+                                ++mismatches[std::size_t(t)];
+                        }
+                    }
+            });
+        for (std::thread& t : threads)
+            t.join();
+        for (int t = 0; t < c.threads; ++t)
+            EXPECT_EQ(mismatches[std::size_t(t)], 0) << c.name << ", thread " << t;
+    }
+}
+
+// Iris Blur runs that follow one another with other markups give the bytes of a run with a
+// helper of its own: the weights kept from a run never reach another markup's.
+TEST(IrisHelper, RunsAfterOtherMarkupsGiveTheirOwnBytes)
+{
+    using namespace Nuvra::DataStorage;
+    const ChannelSet rgb { ChRed, ChGreen, ChBlue };
+    const SizeT<int> size(240, 160);
+    const RectT<double> image(0, 0, 240, 160);
+    PixelPlane source(rgb, TypeU8, size);
+    std::vector<unsigned char> pixels(std::size_t(size.width) * std::size_t(size.height));
+    for (Channel ch : rgb) {
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x)
+                pixels[std::size_t(y) * std::size_t(size.width) + std::size_t(x)]
+                    = static_cast<unsigned char>((x * 7 + y * 13 + int(ch) * 50 + (x / 9 + y / 5) % 3 * 60) % 256);
+        setData(*source.channelReadWrite(ch), source.rect(), pixels.data(), unsigned(size.width));
+    }
+    LensBlurParams lens;
+    lens.Radius = 8;
+    IrisMarkupParams a, b = a, nearA = a;
+    b.CenterX = 0.3;
+    b.Shape = 0.6;
+    nearA.CenterX += 0.9 * Tool::IrisParamsTolerance; // equal as records, not in bits
+    const auto bytes = [&](const PixelPlane& plane) {
+        std::vector<unsigned char> all;
+        for (Channel ch : rgb) {
+            getData(*plane.channelReadOnly(ch), plane.rect(), pixels.data(), unsigned(size.width));
+            all.insert(all.end(), pixels.begin(), pixels.end());
+        }
+        return all;
+    };
+    const auto own = [&](const IrisMarkupParams& iris) {
+        PixelPlane out(rgb, TypeU8, size);
+        IrisHelper helper(iris, image);
+        EXPECT_TRUE(LensBlurCore(tRegion<int>(source.rect()), source, lens, out, &helper, 0, nullptr));
+        return bytes(out);
+    };
+    const struct
+    {
+        const char* name;
+        const IrisMarkupParams* iris;
+    } runs[] = { { "first", &a }, { "again", &a }, { "another markup", &b }, { "back to the first", &a },
+        { "nearly the first", &nearA }, { "the other again", &b } };
+    for (const auto& run : runs) {
+        PixelPlane out(rgb, TypeU8, size);
+        ASSERT_TRUE(BlurIrisCore(tRegion<int>(source.rect()), source, lens, *run.iris, out, 0, image, nullptr));
+        EXPECT_TRUE(bytes(out) == own(*run.iris)) << run.name;
+    }
+}
 
 TEST(FocusWeightMaps, MaxKernelSize)
 {
