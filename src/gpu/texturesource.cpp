@@ -217,12 +217,19 @@ void sTextureCacheEntry::InitData(int change, const ChannelSet& set, const Profi
         setLabNeutral(source);
 
     const bool needed = inputCode != 0 && pyramid->profile() && display && display.get() != pyramid->profile().get();
+    CMM::cXForm::ptr_t made;
     if (needed) {
         // Evaluated exactly rather than through a precalculated grid: the grid's interpolation is
         // up to 10 codes off in the shadows of a display conversion, where the eye sees it.
         const QFlags<CMM::eXForm_Flags> flags = ManagerCMM_XForm()->DefaultFlags() | CMM::XFORM_NO_PRECALC;
-        CMM::cXForm::ptr_t made = ManagerCMM_XForm()->Get(pyramid->profile(), inputCode, display, outputCode, nullptr,
+        made = ManagerCMM_XForm()->Get(pyramid->profile(), inputCode, display, outputCode, nullptr,
             DefaultRenderingIntent, DefaultRenderingIntent, flags);
+    }
+    // A file's copy of the display's own profile converts 8-bit samples into themselves: the
+    // direct read gives the texture the same bytes without the pass. Hidden channels (read as
+    // neutral by the conversion, masked by the direct read) and palettes keep it.
+    const bool unchanged = made && hidden.isEmpty() && !pyramid->palette() && made->IsIdentity8();
+    if (needed && !unchanged) {
         if (made.get() != xform.get()) {
             xform = made;
             converter = GetXFormForTextures(xform.get());

@@ -6,6 +6,7 @@
 #include "gpu/texturesource.h"
 
 #include "cmm/profile/cprofile.h"
+#include "cmm/xform/managercmm.h"
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/pyramid/datapyramid.h"
 #include "datastorage/pyramid/pyramidtransfer.h"
@@ -200,6 +201,43 @@ TEST_F(TextureSource, SameProfileNeedsNoTransform)
         EXPECT_EQ(texels[i * 4], source[i * 3 + 2]);
         EXPECT_EQ(texels[i * 4 + 2], source[i * 3]);
     }
+}
+
+TEST_F(TextureSource, CopyOfTheDisplayProfileIsReadDirectly)
+{
+    // A file's copy of the display profile converts 8-bit samples into themselves: the direct read
+    // must give exactly the bytes of the conversion it leaves out. Hidden channels and 16-bit
+    // samples keep the conversion.
+    const ProfilePtr copy = Nuvra::Test::LoadProfileFromBytes(Nuvra::Test::SaveProfileToBytes(*display));
+    ASSERT_TRUE(copy);
+    const int w = 150, h = 90;
+    std::vector<unsigned char> source;
+    auto pyramid = noisyRGB(w, h, copy, &source);
+    sTextureCacheEntry entry(pyramid.get(), ChannelSet { ChRed, ChGreen, ChBlue }, display);
+    EXPECT_EQ(entry.mode, GPU::SourceDirect);
+    EXPECT_FALSE(entry.converter);
+    std::vector<unsigned char> texels(std::size_t(w) * h * 4, 0);
+    ASSERT_TRUE(entry.GetData(0, RectT<int>(0, 0, w, h), texels.data(), unsigned(w * 4)));
+
+    const QFlags<CMM::eXForm_Flags> flags = ManagerCMM_XForm()->DefaultFlags() | CMM::XFORM_NO_PRECALC;
+    const CMM::cXForm::ptr_t xform = ManagerCMM_XForm()->Get(copy, entry.inputCode, display, entry.outputCode, nullptr,
+        DefaultRenderingIntent, DefaultRenderingIntent, flags);
+    ASSERT_TRUE(xform);
+    const CMM::cProcessing::ptr_t converter = GPU::GetXFormForTextures(xform.get());
+    ASSERT_TRUE(converter);
+    std::vector<unsigned char> converted(std::size_t(w) * h * 3);
+    converter->Do(source.data(), converted.data(), w * h);
+    int differing = 0;
+    for (std::size_t i = 0; i < std::size_t(w) * h; ++i)
+        for (std::size_t k = 0; k < 3; ++k)
+            differing += texels[i * 4 + k] != converted[i * 3 + k];
+    EXPECT_EQ(differing, 0);
+
+    sTextureCacheEntry hidden(pyramid.get(), ChannelSet { ChRed, ChGreen }, display);
+    EXPECT_EQ(hidden.mode, GPU::SourceConverted);
+    DataPyramid wide16(PixelFormat(ChannelSet { ChRed, ChGreen, ChBlue }, TypeU16), SizeT<int>(w, h), copy);
+    sTextureCacheEntry deep(&wide16, ChannelSet { ChRed, ChGreen, ChBlue }, display);
+    EXPECT_EQ(deep.mode, GPU::SourceConverted);
 }
 
 TEST_F(TextureSource, HiddenBlueWithoutTransformIsWrittenAsZero)

@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -314,6 +315,44 @@ cMatrixShaper8::cMatrixShaper8(const cMatrixShaper& shaper)
             const unsigned short v = (f & MTX_CURVES) ? shaper.outputCurve(c, code) : code;
             m_output[std::size_t(c) * OutputCodes + w] = static_cast<unsigned char>((v + 127u) / 257u);
         }
+    m_identity = givesCodesBack();
+}
+
+bool cMatrixShaper8::givesCodesBack() const noexcept
+{
+    std::int64_t low[3], high[3];
+    for (int c = 0; c < 3; ++c) {
+        const auto [first, last] = std::minmax_element(m_input[c].begin(), m_input[c].end());
+        low[c] = *first;
+        high[c] = *last;
+    }
+    for (int r = 0; r < 3; ++r) {
+        const std::int32_t* m = m_matrix.m[r];
+        for (unsigned v = 0; v < 256; ++v) {
+            const std::int64_t own = m_input[r][v];
+            std::int64_t first = own, last = own;
+            if (m_hasMatrix) {
+                // The row is linear in each other channel's value, so its ends over all of them are
+                // the sums of each term's ends; the shift rounds down like the evaluator's.
+                std::int64_t lo = std::int64_t(m[r]) * own + 0x8000, hi = lo;
+                for (int j = 0; j < 3; ++j) {
+                    if (j == r)
+                        continue;
+                    const std::int64_t a = std::int64_t(m[j]) * low[j], b = std::int64_t(m[j]) * high[j];
+                    lo += std::min(a, b);
+                    hi += std::max(a, b);
+                }
+                first = lo >> 16;
+                last = hi >> 16;
+            }
+            if (last - first > IdentitySpanLimit)
+                return false;
+            for (std::int64_t x = first; x <= last; ++x)
+                if (m_output[std::size_t(r) * OutputCodes + outputCode(x)] != v)
+                    return false;
+        }
+    }
+    return true;
 }
 
 void cMatrixShaper8::swap(cMatrixShaper8& other) noexcept
@@ -321,6 +360,7 @@ void cMatrixShaper8::swap(cMatrixShaper8& other) noexcept
     std::swap(m_input, other.m_input);
     std::swap(m_matrix, other.m_matrix);
     std::swap(m_hasMatrix, other.m_hasMatrix);
+    std::swap(m_identity, other.m_identity);
     std::swap(m_output, other.m_output);
 }
 

@@ -108,6 +108,12 @@ inline void swap(cMatrixShaper& a, cMatrixShaper& b) noexcept
 // three lookups, the same 64-bit matrix and three lookups. Equal, code for code, to the shaper's
 // 16-bit evaluator on codes expanded by 257 with its result rounded by (w + 127) / 257. Empty
 // unless the shaper converts device to device. Immutable once built.
+//
+// An identity table gives every code back, whatever the other two channels hold: each row's
+// result, over the whole range the other channels' terms can add to it, lands on output entries
+// of the row's own code. A profile converted into a copy of itself is one (its matrix is the
+// identity up to rounding), and every converter of 8-bit samples over the shaper's transform then
+// returns its input.
 class cMatrixShaper8
 {
 public:
@@ -115,6 +121,7 @@ public:
     explicit cMatrixShaper8(const cMatrixShaper& shaper);
 
     bool IsUsable() const noexcept { return !m_output.empty(); }
+    bool IsIdentity() const noexcept { return m_identity; }
     void swap(cMatrixShaper8& other) noexcept;
 
     // In the shaper's channel order; only on a usable table.
@@ -131,6 +138,13 @@ public:
 
 private:
     static constexpr std::size_t OutputCodes = 65536;
+    // Widest range of row results (65536 = 1.0) that the identity check walks; a real conversion
+    // spreads a row over far more.
+    static constexpr std::int64_t IdentitySpanLimit = 256;
+
+    // Back from the 65536 = 1.0 scale to a clipped 16-bit code, as the 16-bit evaluator.
+    static std::size_t outputCode(std::int64_t x) noexcept { return std::size_t(ClipToWord(x - ((x + 0x7FFF) >> 16))); }
+    bool givesCodesBack() const noexcept;
 
     void evaluate(std::int64_t a, std::int64_t b, std::int64_t c, unsigned char& outR, unsigned char& outG,
         unsigned char& outB) const noexcept
@@ -144,17 +158,16 @@ private:
             x1 = row(m_matrix.m[1]);
             x2 = row(m_matrix.m[2]);
         }
-        // Back from the 65536 = 1.0 scale to a clipped 16-bit code, as the 16-bit evaluator.
-        const auto code = [](std::int64_t x) { return std::size_t(ClipToWord(x - ((x + 0x7FFF) >> 16))); };
         const unsigned char* table = m_output.data();
-        outR = table[code(x0)];
-        outG = table[OutputCodes + code(x1)];
-        outB = table[2 * OutputCodes + code(x2)];
+        outR = table[outputCode(x0)];
+        outG = table[OutputCodes + outputCode(x1)];
+        outB = table[2 * OutputCodes + outputCode(x2)];
     }
 
     std::array<std::array<std::int64_t, 256>, 3> m_input {};
     mat33fixed_t m_matrix;
     bool m_hasMatrix = false;
+    bool m_identity = false;
     std::vector<unsigned char> m_output; // three channels of OutputCodes entries
 };
 

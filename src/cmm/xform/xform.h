@@ -85,6 +85,12 @@ public:
     // The device shaper's 8-bit tables, built for an exact (XFORM_NO_PRECALC) 8-bit RGB to 8-bit
     // RGB matrix-shaper transform and equal to DoMatrixShaper on its 8-bit codes; empty otherwise.
     const cMatrixShaper8& DeviceShaper8() const noexcept { return m_deviceShaper8; }
+    // Whether that transform gives every 8-bit code back (cMatrixShaper8::IsIdentity): then any
+    // converter of 8-bit samples over it returns its input, colours and extras alike.
+    bool IsIdentity8() const noexcept
+    {
+        return m_evaluator == &cXForm::DoMatrixShaper && m_deviceShaper8.IsUsable() && m_deviceShaper8.IsIdentity();
+    }
     // Rows of 3-channel 8-bit or 16-bit pixels through the device link; usable when the
     // evaluation routine is one of the DoPrecalc routines on a link the row path takes, and then
     // equal to it pixel by pixel.

@@ -254,7 +254,10 @@ bool DataStorage2QImage(QImage& image, const PixelPlane& plane, bool forceRGB)
     }
     const CMM::cProcessing::ptr_t converter = GetProcessingCMM(colourAndAlpha(shown), plane.profile(), target, nullptr,
         DefaultRenderingIntent, DefaultRenderingIntent, ImageFlags);
-    if (converter)
+    // A copy of the target's own profile converts 8-bit samples into themselves; with an Alpha
+    // read from the plane, the plain read writes every byte the conversion would.
+    const bool unchanged = converter && shown.hasChannel(ChAlpha) && converter->XForm().IsIdentity8();
+    if (converter && !unchanged)
         getData(plane, whole, result.bits(), stride, converter.get());
     else
         getData(plane, whole, result.bits(), stride, target);

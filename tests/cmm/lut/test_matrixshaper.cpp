@@ -345,6 +345,56 @@ TEST(cMatrixShaper8, EqualsTheSixteenBitEvaluatorOnEightBitCodes)
     EXPECT_FALSE(cMatrixShaper8(cMatrixShaper()).IsUsable());
 }
 
+TEST(cMatrixShaper8, IdentityOnlyWhereEveryCodeComesBack)
+{
+    // A profile into a copy of itself read back from its bytes gives every code back, as does a
+    // bare identity; a real conversion and a curve without its inverse do not. Whatever the flag
+    // says, the tables must agree with it on the axes, the grey line and random colours.
+    const cProfile::ptr_t srgb = cProfile::Create_sRGB();
+    const cProfile::ptr_t wide = Nuvra::Test::CreateWideGamutProfile();
+    ASSERT_TRUE(srgb && wide);
+    const cProfile::ptr_t copy = Nuvra::Test::LoadProfileFromBytes(Nuvra::Test::SaveProfileToBytes(*srgb));
+    ASSERT_TRUE(copy);
+    cMatrixShaper srgbToCopy, wideToSrgb;
+    cMatrixShaper::BuildNonePCS(*srgb, *copy, srgbToCopy);
+    cMatrixShaper::BuildNonePCS(*wide, *srgb, wideToSrgb);
+    const cGammaTable in[3] = { Gamma(256, 2.2), Gamma(256, 2.2), Gamma(256, 2.2) };
+    const struct
+    {
+        const char* name;
+        cMatrixShaper shaper;
+        bool identity;
+    } cases[] = {
+        { "sRGB into its copy", srgbToCopy, true },
+        { "bare identity", cMatrixShaper(mat33real_t::Identity(), nullptr, nullptr, MTX_TO_PCS | MTX_FROM_PCS), true },
+        { "wide gamut to sRGB", wideToSrgb, false },
+        { "input curves only", cMatrixShaper(mat33real_t::Identity(), in, nullptr, MTX_TO_PCS | MTX_FROM_PCS), false },
+    };
+    std::mt19937 rng(9);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const cMatrixShaper8 tables(c.shaper);
+        ASSERT_TRUE(tables.IsUsable());
+        EXPECT_EQ(tables.IsIdentity(), c.identity);
+        const auto back = [&](unsigned char r, unsigned char g, unsigned char b) {
+            const unsigned char codes[3] = { r, g, b };
+            unsigned char got[3];
+            tables.Evaluate(codes, got);
+            return got[0] == r && got[1] == g && got[2] == b;
+        };
+        bool all = true;
+        for (int v = 0; v < 256; ++v) {
+            const auto u = static_cast<unsigned char>(v);
+            all = all && back(u, 0, 0) && back(0, u, 0) && back(0, 0, u) && back(u, u, u) && back(u, 255, 0);
+        }
+        for (int i = 0; i < 100000 && all; ++i)
+            all = back(static_cast<unsigned char>(rng()), static_cast<unsigned char>(rng()),
+                static_cast<unsigned char>(rng()));
+        EXPECT_EQ(all, c.identity);
+    }
+    EXPECT_FALSE(cMatrixShaper8(cMatrixShaper()).IsIdentity());
+}
+
 // ---- builders --------------------------------------------------------------------------------
 
 TEST(cMatrixShaperBuild, DeviceWhiteIsD50)

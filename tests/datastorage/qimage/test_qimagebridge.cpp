@@ -2,6 +2,7 @@
 
 #include "datastorage/qimage/qimagebridge.h"
 #include "support/criticalcapture.h"
+#include "support/testprofiles.h"
 
 #include <gtest/gtest.h>
 
@@ -178,10 +179,13 @@ TEST(QImageBridge, ColourSpacesAndProfilesAreConvertedToStandardRGB)
 
 TEST(QImageBridge, ConvertedPlaneWithMaskKeepsItsAlpha)
 {
-    // A profile of its own (not the registry's object) makes a real conversion; the Mask, which the
-    // image cannot show, does not disturb the alpha.
+    // A profile of its own (not the registry's object, its red a little off sRGB's) makes a real
+    // conversion; the Mask, which the image cannot show, does not disturb the alpha.
     const ChannelSet withMask { ChRed, ChGreen, ChBlue, ChAlpha, ChMask };
     const auto own = CMM::cProfile::Create_sRGB();
+    CMM::sCIEXYZ red = *own->Tag<CMM::sCIEXYZ>(CMM::icSigRedColorantTag);
+    red.X += 0.002f;
+    own->SetTag(CMM::icSigRedColorantTag, red);
     const PixelPlane plane = patternPlane(withMask, SizeT<int>(70, 4), own);
     QImage image;
     DataStorage2QImage(image, plane, false);
@@ -205,6 +209,26 @@ TEST(QImageBridge, ConvertedPlaneWithMaskKeepsItsAlpha)
     EXPECT_NEAR(px[2], 30, 1);
     EXPECT_EQ(px[3], 40);
     EXPECT_EQ(px[4], pattern(ChMask, 5, 2));
+}
+
+TEST(QImageBridge, CopyOfTheStandardProfileGivesTheConversionsBytes)
+{
+    // A file's copy of the standard profile converts 8-bit samples into themselves: the image must
+    // hold exactly the bytes of the conversion, alpha included.
+    const auto copy = LoadProfileFromBytes(SaveProfileToBytes(*registryProfile("*sRGB")));
+    ASSERT_TRUE(copy);
+    const PixelPlane plane = patternPlane(RGBA, SizeT<int>(70, 30), copy);
+    QImage image;
+    DataStorage2QImage(image, plane, false);
+    ASSERT_EQ(image.format(), QImage::Format_ARGB32);
+    const CMM::cProcessing::ptr_t converter
+        = GetProcessingCMM(PixelFormat(RGBA, TypeU8), copy, PixelFormat::qrgbaFormat(), nullptr, DefaultRenderingIntent,
+            DefaultRenderingIntent, QFlags<CMM::eXForm_Flags>(CMM::XFORM_NO_PRECALC));
+    ASSERT_TRUE(converter);
+    QImage converted(image.size(), QImage::Format_ARGB32);
+    converted.fill(0);
+    getData(plane, plane.rect(), converted.bits(), unsigned(converted.bytesPerLine()), converter.get());
+    EXPECT_TRUE(samePixelBytes(image, converted));
 }
 
 TEST(QImageBridge, IndexedPlaneWithPalette)
