@@ -85,6 +85,29 @@ int elementIndex(const Byte* element, ChannelType type)
     }
 }
 
+// Elements of destination pixels first..end-1 of a tile row from the source tile row they sample.
+template <std::size_t Size> void copyNearestOf(Byte* line, const Byte* in, const int* columns, int first, int end)
+{
+    for (int x = first; x < end; ++x)
+        std::memcpy(line + std::size_t(x % TileSide) * Size, in + std::size_t(columns[x] % TileSide) * Size, Size);
+}
+
+void copyNearest(Byte* line, const Byte* in, const int* columns, int first, int end, int es)
+{
+    switch (es) {
+    case 1:
+        return copyNearestOf<1>(line, in, columns, first, end);
+    case 2:
+        return copyNearestOf<2>(line, in, columns, first, end);
+    case 4:
+        return copyNearestOf<4>(line, in, columns, first, end);
+    default:
+        for (int x = first; x < end; ++x)
+            std::memcpy(line + std::size_t(x % TileSide) * std::size_t(es),
+                in + std::size_t(columns[x] % TileSide) * std::size_t(es), std::size_t(es));
+    }
+}
+
 // Fills the destination channel from the source channel by nearest sampling at pixel centres: each
 // destination element takes the source element under its centre.
 void sampleNearest(DataChannel& dst, const DataChannel& src)
@@ -122,15 +145,19 @@ void sampleNearest(DataChannel& dst, const DataChannel& src)
             const int xEnd = std::min(dW, tx * TileSide + TileSide);
             for (int y = ty * TileSide; y < yEnd; ++y) {
                 const int sy = rows[std::size_t(y)];
-                for (int x = tx * TileSide; x < xEnd; ++x) {
-                    const int sx = columns[std::size_t(x)];
-                    reader.switchTo((sy / TileSide) * src.tilesAcross() + sx / TileSide);
-                    if (!reader.data())
-                        continue;
-                    const Byte* in = static_cast<const Byte*>(reader.data());
-                    std::memcpy(out + std::size_t((y % TileSide) * TileSide + x % TileSide) * std::size_t(es),
-                        in + std::size_t((sy % TileSide) * TileSide + sx % TileSide) * std::size_t(es),
-                        std::size_t(es));
+                const int sourceRow = (sy / TileSide) * src.tilesAcross();
+                Byte* line = out + std::size_t(y % TileSide) * TileSide * std::size_t(es);
+                const std::size_t inRow = std::size_t(sy % TileSide) * TileSide * std::size_t(es);
+                // A run of destination pixels under one source tile switches to it once.
+                for (int x = tx * TileSide; x < xEnd;) {
+                    const int tile = sourceRow + columns[std::size_t(x)] / TileSide;
+                    int end = x + 1;
+                    while (end < xEnd && sourceRow + columns[std::size_t(end)] / TileSide == tile)
+                        ++end;
+                    reader.switchTo(tile);
+                    if (reader.data())
+                        copyNearest(line, static_cast<const Byte*>(reader.data()) + inRow, columns.data(), x, end, es);
+                    x = end;
                 }
             }
         }
