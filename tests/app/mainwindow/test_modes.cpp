@@ -409,6 +409,39 @@ TEST_F(Modes, RedStrokeInMotionBlurRestartsThePreviewAndReachesTheJob)
     EXPECT_FALSE(row(60) == middleBefore);
 }
 
+// Counts the top bar's locks and frees as they happen, with Run's state at each.
+struct LockWatch : QObject
+{
+    LockWatch(QWidget* bar, QAbstractButton* run)
+        : m_bar(bar)
+        , m_run(run)
+    {
+        bar->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == m_bar && e->type() == QEvent::EnabledChange) {
+            const bool pressed = m_run->isChecked();
+            if (m_bar->isEnabled()) {
+                ++unlocked;
+                pressedAtUnlock += pressed;
+            } else {
+                ++locked;
+                pressedAtLock += pressed;
+            }
+        }
+        return false;
+    }
+    int locked = 0;
+    int unlocked = 0;
+    int pressedAtLock = 0;
+    int pressedAtUnlock = 0;
+
+private:
+    QWidget* m_bar;
+    QAbstractButton* m_run;
+};
+
 // Run pressed while a preview is being computed, on a photo whose full-size result takes less
 // than the progress panel's delay: the only sign of the run is the Run button, which stays pressed
 // while the result is computed and comes back up when it is there.
@@ -445,7 +478,10 @@ TEST_F(Modes, ShortRunKeepsRunPressedUntilItsResultIsThere)
         ASSERT_TRUE(QTest::qWaitFor([&] { return log.sawJob || threaded->JobInProcessing(); }, WaitMs))
             << "a preview runs";
 
-        // What the window shows while the full-size result is computed (the top bar locked).
+        // What the window shows while the full-size result is computed (the top bar locked). The
+        // lock is counted where it happens, since a result this small can be locked and unlocked
+        // between two turns of the sampling timer; the samples check Run in between.
+        LockWatch locks(window->form().serviceTopPanel, window->form().btnRun);
         int lockedSamples = 0;
         int pressedSamples = 0;
         QTimer sample;
@@ -464,7 +500,9 @@ TEST_F(Modes, ShortRunKeepsRunPressedUntilItsResultIsThere)
         const qint64 ms = took.elapsed();
         sample.stop();
         RecordProperty("mode" + std::to_string(c.mode) + "_run_ms", int(ms));
-        EXPECT_GT(lockedSamples, 0) << "the result's job locked the top bar";
+        EXPECT_GT(locks.locked, 0) << "the result's job locked the top bar";
+        EXPECT_EQ(locks.pressedAtLock, locks.locked) << "Run was pressed when the top bar locked";
+        EXPECT_EQ(locks.pressedAtUnlock, locks.unlocked) << "and still when it was freed";
         EXPECT_EQ(pressedSamples, lockedSamples) << "Run stayed pressed while the result was computed";
         EXPECT_FALSE(window->form().btnRun->isChecked()) << "and came back up when it was there";
         EXPECT_TRUE(window->actionSet().m_saveAction->isEnabled());
