@@ -342,6 +342,7 @@ RectT<int> Decoration::CoveredRect(const RectT<double>& s) const
 bool Decoration::AddDirtyBackgroundGPU(
     FastViewport* view, tRegion<int>& region, const RectT<int>& viewRect, bool, int& animatedCount)
 {
+    m_dirtOnlyAnts = false;
     if (IsDrawable() && !ScreenBounds().isEmpty()) {
         if (m_flags & FlagShapesStale) {
             bool pending = false;
@@ -367,13 +368,15 @@ bool Decoration::AddDirtyBackgroundGPU(
                 if (shape->drawEffect() == EffectSelectionOutline)
                     ++animatedCount;
         }
-        const std::uint64_t tick = view ? view->AnimationTicks() : m_lastTick;
-        const bool moved = tick != m_lastTick;
-        m_lastTick = tick;
+        const int phase = view ? view->AntsPhase() : m_lastAntsPhase;
+        const bool moved = phase != m_lastAntsPhase;
+        m_lastAntsPhase = phase;
         // Drawn as it is and where it was: only the marching outlines change with a tick, and the
         // rest is drawn again only where other items repaint. A clipped decoration keeps to its
         // whole area, which its clipper is tested against.
-        if (!(m_flags & (FlagChanged | FlagShapesStale)) && !m_clipper && !fresh.isEmpty() && fresh == m_lastRect) {
+        m_dirtOnlyAnts
+            = !(m_flags & (FlagChanged | FlagShapesStale)) && !m_clipper && !fresh.isEmpty() && fresh == m_lastRect;
+        if (m_dirtOnlyAnts) {
             if (moved)
                 AddAnimatedAreas(region, viewRect);
             return true;

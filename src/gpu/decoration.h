@@ -107,6 +107,7 @@ public:
 
     bool AddDirtyBackgroundGPU(
         FastViewport* view, tRegion<int>& region, const RectT<int>& viewRect, bool ticked, int& animatedCount) override;
+    bool DirtOnlyAntsSteps() const override { return m_dirtOnlyAnts; }
     bool CanPaintGPU(const tRegion<int>& region) const override;
     void PaintGPU(FastViewport* view, const tRegion<int>& region) override;
     bool IsResourcesGPU() const override;
@@ -145,8 +146,9 @@ private:
     double m_lineWidth = 1.0;
     bool m_magFilter = false;
     RectT<int> m_lastRect;
-    // The view's animation tick at the last dirty pass: the outlines move when it changes.
-    std::uint64_t m_lastTick = 0;
+    // The view's ants phase when last prepared: a tick that keeps it changes none of its pixels.
+    int m_lastAntsPhase = 0;
+    bool m_dirtOnlyAnts = false;
     GPU::ClipperItem* m_clipper = nullptr;
 };
 

@@ -56,6 +56,9 @@ public:
     virtual bool AddDirtyBackgroundGPU(
         FastViewport* view, tRegion<int>& region, const RectT<int>& area, bool ticked, int& animationRequests)
         = 0;
+    // Whether the pixels the last preparation added were only its marching outlines' steps, all
+    // else of the item drawn as before.
+    virtual bool DirtOnlyAntsSteps() const { return false; }
     virtual bool CanPaintGPU(const tRegion<int>& region) const = 0;
     virtual void PaintGPU(FastViewport* view, const tRegion<int>& region) = 0;
     virtual bool IsResourcesGPU() const = 0;

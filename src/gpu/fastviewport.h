@@ -12,6 +12,7 @@
 #include "datastorage/transform/affinetransform.h"
 #include "gpu/drawitem.h"
 #include "gpu/gpuwidget.h"
+#include "gpu/keptticks.h"
 #include "gpu/texture2d.h"
 #include "gpu/viewschemes.h"
 
@@ -58,6 +59,8 @@ public:
     static constexpr int ImmediateDelay = 31;
     static constexpr int NavigatorRepaintDelay = 500;
     static constexpr int PatternSize = 256;
+    // The ants move one pattern width in this time, in whole texels.
+    static constexpr int AntsPeriodMs = 10000;
     static constexpr int NoTargetSize = -666;
     static constexpr int SmallImageFactor = 9; // an image covering at most 1/9 of the view is redrawn whole
     // A frame region of at most this many rectangles is drawn a rectangle at a time.
@@ -147,6 +150,13 @@ public:
     bool IsTimerRunning() const noexcept { return m_timerId != 0; }
     int RepaintDelay() const noexcept { return m_interval; }
     std::uint64_t AnimationTicks() const noexcept { return m_ticks; }
+    // The ants' offset in whole texels of their pattern at this tick, and its phase: the ants give
+    // the same pixels at every offset of one phase, so a tick that keeps the phase changes nothing.
+    int AntsShift() const noexcept;
+    int AntsPhase() const noexcept;
+    // Ticks shown from the ants' kept pixels, without drawing, and whether the window can show them.
+    std::uint64_t KeptTickShows() const noexcept { return m_keptShows; }
+    bool ShowsKeptTicks() const;
     bool FullRepaintPending() const noexcept { return m_fullRepaint; }
     // What the last frame drew, in view pixels (a paint that finds nothing to draw is no frame and
     // leaves it); empty before the first.
@@ -269,7 +279,14 @@ private:
     void EmitBaseImage();
     void ShowBaseImage();
     void PrepareSchemes();
-    void fillDrawItems(std::vector<sDrawItem>& list, DrawItemGPU* item, tRegion<int>& region, const RectT<int>& area);
+    // Adds an item's changed pixels to the region; returns whether they were more than its ants'
+    // steps.
+    bool fillDrawItems(std::vector<sDrawItem>& list, DrawItemGPU* item, tRegion<int>& region, const RectT<int>& area);
+    // Shows a frame of only the ants' steps from what is kept of their phase; false when it must
+    // be drawn.
+    bool showKeptTick(const tRegion<int>& region);
+    // Keeps what a frame of only the ants' steps drew, for the next time its phase comes round.
+    void keepTick(const tRegion<int>& region);
     void paintDrawItems(std::vector<sDrawItem>& list, const tRegion<int>& region, GPU::ClipperItem*& active);
     // What one drawing of the frame's items needs to know of the frame.
     struct ItemsPass
@@ -311,6 +328,14 @@ private:
     tRegion<int> m_lastFrameRegion;
     // Whether the last paint drew anything (its region is then m_lastFrameRegion).
     bool m_paintDrew = false;
+    // The ants' pixels of each phase, and where the window shows kept pixels that the picture
+    // lacks: the next drawn frame covers that region, so that the picture catches up.
+    KeptTicks m_keptTicks;
+    QRegion m_shownOnly;
+    std::uint64_t m_keptShows = 0;
+    // Set while a tick's frame is drawn ahead of Qt's paint: only then may a frame be shown from
+    // kept pixels (a grab or an expose draws the picture itself).
+    bool m_mayShowKept = false;
     bool m_sleeping = false;
     // A frame asked for at once in an inactive application waits for the next turn of the loop.
     bool m_paintAheadQueued = false;

@@ -1,12 +1,16 @@
 // Frame composition and repaint scheduling. Every frame collects the view areas its items changed,
 // clears the background where needed and paints only that region through a depth mask, unless a
 // full redraw is due (requested, the navigator, or an image covering at most a ninth of the view).
+// A tick that only steps the ants, to a phase drawn before with nothing else changed since, is
+// shown from the pixels kept of that phase and draws nothing: on a software renderer each drawn
+// frame wakes all its threads, which cost an idle window a tenth of a core.
 
 #include "gpu/clipperitem.h"
 #include "gpu/decoration.h"
 #include "gpu/fastviewport.h"
 #include "gpu/ogl/context.h"
 #include "gpu/texturetools.h"
+#include "gpu/viewsurface.h"
 #include "platform/tsanannotate.h"
 
 #include <QtCore/QPointer>
@@ -40,6 +44,14 @@ public:
 private:
     tRegion<int> m_region;
 };
+
+QRegion qRegionOf(const tRegion<int>& region)
+{
+    QRegion result;
+    for (const RectT<int>& r : region)
+        result += QRect(r.left, r.top, r.width(), r.height());
+    return result;
+}
 
 bool applicationActive()
 {
@@ -172,7 +184,9 @@ bool FastViewport::PaintAhead()
     QOpenGLFunctions_2_1* gl = gpuContext()->gl();
     const qreal dpr = devicePixelRatioF();
     gl->glViewport(0, 0, int(width() * dpr), int(height() * dpr));
+    m_mayShowKept = true;
     OnPaintGPU();
+    m_mayShowKept = false;
     // What was drawn is shown at once; nothing else of the window is drawn for it.
     PresentDrawnGPU();
     DoneCurrentGPU();
@@ -248,12 +262,13 @@ void FastViewport::PrepareSchemes()
             = GenerateChess(m_transparency.texture, m_transparency.size, m_transparency.first, m_transparency.second);
 }
 
-void FastViewport::fillDrawItems(
+bool FastViewport::fillDrawItems(
     std::vector<sDrawItem>& list, DrawItemGPU* item, tRegion<int>& region, const RectT<int>& area)
 {
     tRegion<int> dirty;
     if (!item->AddDirtyBackgroundGPU(this, dirty, area, m_ticked, m_animationRequests))
-        return;
+        return false;
+    const bool changed = !dirty.isEmpty() && !item->DirtOnlyAntsSteps();
     sDrawItem entry { item, nullptr, {} };
     GPU::ClipperItem* clipper = item->ClipperItem();
     if (clipper && !clipper->LocalBounds().isEmpty()) {
@@ -264,7 +279,7 @@ void FastViewport::fillDrawItems(
             const bool overlaps = !rect.isEmpty() && bounds.left < rect.right && rect.left < bounds.right
                 && bounds.top < rect.bottom && rect.top < bounds.bottom;
             if (!overlaps)
-                return;
+                return changed;
             entry.clipper = clipper;
             entry.clipRect = rect;
         } else if (!rect.isEmpty()) {
@@ -281,6 +296,7 @@ void FastViewport::fillDrawItems(
         for (const RectT<int>& r : dirty)
             region.Include(r);
     list.push_back(entry);
+    return changed;
 }
 
 void FastViewport::paintDrawItems(std::vector<sDrawItem>& list, const tRegion<int>& region, GPU::ClipperItem*& active)
@@ -368,11 +384,29 @@ void FastViewport::OnPaintGPU()
     for (const RectT<int>& r : vacated)
         if (const RectT<int> inside = r & V; !inside.isEmpty())
             region.Include(inside);
+    bool changed = !region.isEmpty();
     if (drawable)
         for (DrawItemWO* item : m_items)
-            fillDrawItems(m_paintItems, item, region, I);
+            changed = fillDrawItems(m_paintItems, item, region, I) || changed;
     for (Decoration* overlay : m_overlays)
-        fillDrawItems(m_paintOverlays, overlay, region, V);
+        changed = fillDrawItems(m_paintOverlays, overlay, region, V) || changed;
+    // The ants' kept pixels hold only while nothing else of the view changes.
+    if (changed)
+        m_keptTicks.clear();
+    else if (m_mayShowKept && !region.isEmpty() && showKeptTick(region)) {
+        m_fullRepaint = false;
+        TestAndRunAnimations();
+        return;
+    }
+    const bool antsOnly = !changed && !region.isEmpty();
+    const QRegion antsRegion = antsOnly ? qRegionOf(region) : QRegion();
+    // Where the window shows kept pixels, the picture catches up with the first frame drawn (or
+    // at once for a grab or an expose).
+    if (!m_shownOnly.isEmpty() && (!region.isEmpty() || !m_mayShowKept)) {
+        for (const QRect& r : m_shownOnly)
+            region.Include(RectT<int>(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()));
+        m_shownOnly = QRegion();
+    }
     if (region.isEmpty()) {
         m_fullRepaint = false;
         TestAndRunAnimations();
@@ -439,7 +473,49 @@ void FastViewport::OnPaintGPU()
     }
     gl->glDisable(GL_SCISSOR_TEST);
     EndScene();
+    if (antsOnly && qRegionOf(region) == antsRegion)
+        keepTick(region);
     TestAndRunAnimations();
+}
+
+int FastViewport::AntsShift() const noexcept
+{
+    const std::uint64_t ms = (m_ticks * RepaintInterval) % AntsPeriodMs;
+    return int(ms * PatternSize / AntsPeriodMs);
+}
+
+int FastViewport::AntsPhase() const noexcept
+{
+    return AntsShift() % (2 * FloorPowerOfTwo(m_ants.size, MaxDiagonalStripe));
+}
+
+bool FastViewport::ShowsKeptTicks() const
+{
+    const ViewSurface* surface = SurfaceGPU();
+    return surface && surface->showsKept();
+}
+
+bool FastViewport::showKeptTick(const tRegion<int>& region)
+{
+    ViewSurface* surface = SurfaceGPU();
+    if (!surface || !surface->showsKept())
+        return false;
+    const QRegion shown = qRegionOf(region);
+    const ViewSurface::KeptPixels* kept = m_keptTicks.find(AntsPhase(), shown);
+    if (!kept || !surface->showKept(*kept))
+        return false;
+    m_shownOnly += shown;
+    m_lastFrameRegion = region;
+    m_paintDrew = false;
+    ++m_keptShows;
+    return true;
+}
+
+void FastViewport::keepTick(const tRegion<int>& region)
+{
+    ViewSurface* surface = SurfaceGPU();
+    if (surface && surface->showsKept())
+        m_keptTicks.keep(AntsPhase(), surface->keepPixels(qRegionOf(region)));
 }
 
 void FastViewport::paintItems(const ItemsPass& pass, const tRegion<int>& region, const RectT<int>& box)
@@ -471,12 +547,7 @@ void FastViewport::paintItems(const ItemsPass& pass, const tRegion<int>& region,
 
 QRegion FastViewport::DrawnRegionGPU() const
 {
-    QRegion drawn;
-    if (!m_paintDrew)
-        return drawn;
-    for (const RectT<int>& r : m_lastFrameRegion)
-        drawn += QRect(r.left, r.top, r.width(), r.height());
-    return drawn;
+    return m_paintDrew ? qRegionOf(m_lastFrameRegion) : QRegion();
 }
 
 } // namespace Nuvra::GPU

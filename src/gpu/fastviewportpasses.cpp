@@ -545,7 +545,6 @@ bool applyStipple(QOpenGLFunctions_2_1* gl, unsigned lineStyle)
     return true;
 }
 
-constexpr int AntsPeriodTicks = 10000; // ms of one pattern width of movement
 constexpr int BlendSquarePasses = 8;
 
 } // namespace
@@ -588,8 +587,9 @@ void FastViewport::Draw_LineAnts(const PointT<float>* points, unsigned long coun
     combine(gl, true, GL_REPLACE, { GL_TEXTURE, GL_SRC_COLOR });
     gl->glMatrixMode(GL_TEXTURE);
     gl->glLoadIdentity();
-    const std::uint64_t ms = (m_ticks * RepaintInterval) % AntsPeriodTicks;
-    gl->glTranslatef(-float(ms) / float(AntsPeriodTicks), 0.0f, 0.0f);
+    // Whole texels: with the pattern's nearest sampling the ants' pixels then depend on the phase
+    // alone, which lets a phase's pixels be kept.
+    gl->glTranslatef(-float(AntsShift()) / float(PatternSize), 0.0f, 0.0f);
     gl->glMatrixMode(GL_MODELVIEW);
     const float pw = float(PatternSize);
     gl->glBegin(strip ? GL_LINE_STRIP : GL_LINES);

@@ -116,6 +116,8 @@ protected:
     // Whether such a frame can be drawn now: the surface is shown and its picture is made at the
     // view's size.
     bool SurfaceReadyGPU() const;
+    // The native window that shows the view; null where the platform has none.
+    ViewSurface* SurfaceGPU() const noexcept { return m_surface; }
 
 private:
     struct CallbackScope;

@@ -85,6 +85,8 @@ bool ViewSurface::prepare()
         m_context = std::move(context);
         resolvePartialPresent();
     }
+    if (m_copySubBuffer && !m_windowPixels.usable())
+        m_windowPixels.bind(winId());
     return ensurePicture();
 }
 
@@ -238,6 +240,49 @@ void ViewSurface::renderNow()
 
 void ViewSurface::present(const QRegion& region)
 {
+    m_shownKept = {};
+    presentPicture(region);
+}
+
+ViewSurface::KeptPixels ViewSurface::keepPixels(const QRegion& region)
+{
+    KeptPixels kept;
+    if (!showsKept() || !hasPicture() || m_pictureSize != pixelSize())
+        return kept;
+    const qreal dpr = devicePixelRatio();
+    const QRect whole(QPoint(0, 0), m_pictureSize);
+    QOpenGLFunctions* gl = m_context->functions();
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    for (const QRect& r : region& QRect(QPoint(0, 0), size())) {
+        const QRect d = deviceRect(r, dpr, m_pictureSize.height()) & whole;
+        if (d.isEmpty())
+            continue;
+        QImage image(
+            d.size(), m_context->format().hasAlpha() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        gl->glReadPixels(d.x(), d.y(), d.width(), d.height(), BgraFormat, GL_UNSIGNED_BYTE, image.bits());
+        image.mirror();
+        kept.device.append(QRect(d.x(), m_pictureSize.height() - d.y() - d.height(), d.width(), d.height()));
+        kept.bytes += image.sizeInBytes();
+        kept.images.append(std::move(image));
+    }
+    kept.region = region;
+    return kept;
+}
+
+bool ViewSurface::showKept(const KeptPixels& kept)
+{
+    if (kept.isEmpty() || !showsKept() || !isExposed() || m_pictureSize != pixelSize())
+        return false;
+    if (!m_windowPixels.put(kept.device, kept.images))
+        return false;
+    m_shownKept = kept;
+    if (m_hooks.presented)
+        m_hooks.presented();
+    return true;
+}
+
+void ViewSurface::presentPicture(const QRegion& region)
+{
     const QRegion shown = region & QRect(QPoint(0, 0), size());
     if (shown.isEmpty() || !hasPicture() || !isExposed() || m_pictureSize != pixelSize())
         return;
@@ -295,6 +340,8 @@ bool ViewSurface::event(QEvent* e)
             m_context->doneCurrent();
         m_pictureSize = {};
         m_pictureComplete = false;
+        m_shownKept = {};
+        m_windowPixels.bind(0);
     }
     if (e->type() == QEvent::UpdateRequest) {
         if (m_frameWanted)
@@ -310,10 +357,13 @@ void ViewSurface::exposeEvent(QExposeEvent* e)
     if (!isExposed())
         return;
     const bool kept = hasPicture() && m_pictureComplete && m_pictureSize == pixelSize();
-    if (kept && !m_frameWanted)
-        present(QRegion(QRect(QPoint(0, 0), size())));
-    else
+    if (kept && !m_frameWanted) {
+        presentPicture(QRegion(QRect(QPoint(0, 0), size())));
+        if (!m_shownKept.isEmpty())
+            m_windowPixels.put(m_shownKept.device, m_shownKept.images);
+    } else {
         renderNow();
+    }
 }
 
 void ViewSurface::release()
@@ -323,6 +373,8 @@ void ViewSurface::release()
     makeCurrent();
     m_picture.reset();
     m_pictureSize = {};
+    m_shownKept = {};
+    m_windowPixels.bind(0);
     doneCurrent();
     m_context.reset();
 }

@@ -5,7 +5,8 @@
 // drew: with GLX_MESA_copy_sub_buffer the picture is the back buffer, never swapped, and a frame
 // copies the bounds of what it drew to the window, so that a small change, such as a step of a
 // marching outline, costs its own pixels. Elsewhere the picture is a framebuffer object, copied
-// whole to the back buffer and swapped.
+// whole to the back buffer and swapped. With partial presents, pixels read back from the picture
+// can also be shown again straight into the window, without drawing (`showKept`).
 //
 // Being a window of its own, the view is presented without the rest of the main window being
 // composed again; on a software renderer that composition costs more than any frame of the view.
@@ -13,6 +14,8 @@
 //
 // The context is made when the native window first exists with a size; the hooks then run in the
 // order of Qt's OpenGL widget: initialise once, resize at every new size, paint. GUI thread only.
+
+#include "gpu/windowpixels.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QRegion>
@@ -62,6 +65,24 @@ public:
     // Whether presents copy only the rectangles drawn.
     bool presentsPartially() const noexcept { return m_copySubBuffer != nullptr; }
 
+    // Pixels of the picture read back to be shown again without drawing: the view rectangles of a
+    // region, each as its device pixels (window coordinates, top-left origin) and their image.
+    struct KeptPixels
+    {
+        QRegion region;
+        QList<QRect> device;
+        QList<QImage> images;
+        qint64 bytes = 0;
+        bool isEmpty() const noexcept { return images.isEmpty(); }
+    };
+    // Whether kept pixels can be shown: partial presents into a window that takes pixels directly.
+    bool showsKept() const noexcept { return m_copySubBuffer && m_windowPixels.usable(); }
+    // Reads the picture under a region, with the context current; empty where nothing can be shown.
+    KeptPixels keepPixels(const QRegion& region);
+    // Shows kept pixels in the window, the picture unchanged; an expose shows them again over the
+    // picture until the next present, which the caller makes cover them.
+    bool showKept(const KeptPixels& kept);
+
 protected:
     bool event(QEvent* e) override;
     void exposeEvent(QExposeEvent* e) override;
@@ -75,6 +96,7 @@ private:
     void bindPicture();
     void resolvePartialPresent();
     QRegion drawFrame();
+    void presentPicture(const QRegion& region);
     void release();
 
     Hooks m_hooks;
@@ -88,6 +110,9 @@ private:
     bool m_frameWanted = false;
     CopySubBuffer m_copySubBuffer = nullptr;
     void* m_display = nullptr;
+    WindowPixels m_windowPixels;
+    // What the window shows over the picture since the last present.
+    KeptPixels m_shownKept;
 };
 
 } // namespace Nuvra::GPU

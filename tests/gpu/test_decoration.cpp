@@ -577,6 +577,79 @@ TEST(ViewportOverlays, MarchingOutlineRepaintsOnlyItsStrips)
     GPU::TextureCacheRegistry().clear();
 }
 
+// The same box once its ants have come round: a tick whose phase was drawn before, with nothing
+// else changed, is shown from the pixels kept of it, and the window then shows exactly what a drawn
+// frame gives, also after the photo changed under one side or the box moved.
+TEST(ViewportOverlays, KeptAntsStepsShowWhatADrawnFrameGives)
+{
+    Nuvra::Test::gpuApplication();
+    const ProfilePtr srgb = CMM::cProfile::Create_sRGB();
+    auto view = std::make_unique<FastViewport>();
+    view->setDisplayProfile(srgb);
+    view->resize(640, 480);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    view->activateWindow();
+    auto photo = photoLike(640, 480, srgb);
+    view->Connect(photo.get(), { 0, 0 }, EffectMainPlane, 1.0f);
+    view->Fit2Viewport(true);
+    Decoration box;
+    box.BeginConstruct(EffectOverlay, 1.0f, true, 0);
+    box.SetLineColor(Qt::white);
+    box.SetDrawEffect(EffectSelectionOutline);
+    box.DrawArea(0, 0, 399, 299, false, true, 1);
+    box.EndConstruct();
+    box.SetTransform(tAffineTransform<double>::translation(100, 80));
+    view->Connect(&box);
+    const PixelFormat rgb(ChannelSet { ChRed, ChGreen, ChBlue }, TypeU8);
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        { "nothing changed", {} },
+        { "the photo changed under the left side",
+            [&] {
+                std::vector<unsigned char> patch(std::size_t(20) * 100 * 3, 0);
+                for (std::size_t i = 0; i < patch.size(); i += 3)
+                    patch[i] = 255;
+                setData(*photo, RectT<int>(90, 150, 110, 250), patch.data(), 20 * 3, rgb);
+                photo->NotifyChanges();
+            } },
+        { "the box moved", [&] { box.SetTransform(tAffineTransform<double>::translation(140, 60)); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.change)
+            c.change();
+        // Every phase drawn once after the change, then shown from what was kept; without kept
+        // pixels (whole swaps) the ticks are drawn. The bound only ends a stuck test.
+        const std::uint64_t shows = view->KeptTickShows();
+        const std::uint64_t ticks = view->AnimationTicks();
+        ASSERT_TRUE(Nuvra::Test::processUntil(
+            [&] {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                return view->ShowsKeptTicks() ? view->KeptTickShows() >= shows + 3
+                                              : view->AnimationTicks() >= ticks + 30;
+            },
+            120000))
+            << "ticks " << view->AnimationTicks() << ", shown " << view->KeptTickShows();
+        // GLX presents partially into a window that takes pixels; the EGL run swaps whole frames.
+        EXPECT_EQ(view->ShowsKeptTicks(), qgetenv("QT_XCB_GL_INTEGRATION") != "xcb_egl");
+        EXPECT_EQ(view->ShowsKeptTicks(), view->KeptTickShows() > shows);
+        // The window first, as the last tick left it; the grab then draws the picture up to date.
+        const QImage shown = view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(shown == drawn) << "the window shows other pixels than a drawn frame";
+    }
+
+    view->Disconnect(&box);
+    view->Disconnect(photo.get());
+    view.reset();
+    GPU::TextureCacheRegistry().clear();
+}
+
 TEST(ViewportOverlays, DestroyedDecorationIsDroppedNotFatal)
 {
     Nuvra::Test::gpuApplication();
