@@ -481,30 +481,50 @@ TEST(ViewportOverlays, ScreenshotWithDecorationsAndSelection)
     GPU::TextureCacheRegistry().clear();
 }
 
+// A 640 x 480 photo-like view with a 400 x 300 box outlined by marching ants at (100, 80).
+class MarchingBox : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Nuvra::Test::gpuApplication();
+        const ProfilePtr srgb = CMM::cProfile::Create_sRGB();
+        view = std::make_unique<FastViewport>();
+        view->setDisplayProfile(srgb);
+        view->resize(640, 480);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        view->activateWindow();
+        photo = photoLike(640, 480, srgb);
+        view->Connect(photo.get(), { 0, 0 }, EffectMainPlane, 1.0f);
+        view->Fit2Viewport(true);
+        box.BeginConstruct(EffectOverlay, 1.0f, true, 0);
+        box.SetLineColor(Qt::white);
+        box.SetDrawEffect(EffectSelectionOutline);
+        box.DrawArea(0, 0, 399, 299, false, true, 1);
+        box.EndConstruct();
+        box.SetTransform(tAffineTransform<double>::translation(100, 80));
+        view->Connect(&box);
+    }
+    void TearDown() override
+    {
+        if (view) {
+            view->Disconnect(&box);
+            view->Disconnect(photo.get());
+        }
+        view.reset();
+        GPU::TextureCacheRegistry().clear();
+    }
+
+    std::unique_ptr<FastViewport> view;
+    std::unique_ptr<DataPyramid> photo;
+    Decoration box;
+};
+
 // A box outlined with marching ants over a photo: once all is drawn, an animation tick draws only
 // the strips along the outline, and the ants move there while the rest of the view keeps its pixels.
-TEST(ViewportOverlays, MarchingOutlineRepaintsOnlyItsStrips)
+TEST_F(MarchingBox, MarchingOutlineRepaintsOnlyItsStrips)
 {
-    Nuvra::Test::gpuApplication();
-    const ProfilePtr srgb = CMM::cProfile::Create_sRGB();
-    auto view = std::make_unique<FastViewport>();
-    view->setDisplayProfile(srgb);
-    view->resize(640, 480);
-    view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-    view->activateWindow();
-    auto photo = photoLike(640, 480, srgb);
-    view->Connect(photo.get(), { 0, 0 }, EffectMainPlane, 1.0f);
-    view->Fit2Viewport(true);
-
-    Decoration box;
-    box.BeginConstruct(EffectOverlay, 1.0f, true, 0);
-    box.SetLineColor(Qt::white);
-    box.SetDrawEffect(EffectSelectionOutline);
-    box.DrawArea(0, 0, 399, 299, false, true, 1);
-    box.EndConstruct();
-    box.SetTransform(tAffineTransform<double>::translation(100, 80));
-    view->Connect(&box);
     // Until the photo is uploaded; the bound only ends a stuck test on a loaded machine.
     const auto* image = dynamic_cast<const VirtualImage*>(view->FindItem(photo.get()));
     ASSERT_TRUE(image);
@@ -570,37 +590,13 @@ TEST(ViewportOverlays, MarchingOutlineRepaintsOnlyItsStrips)
         120000))
         << "the moved box was not drawn";
     EXPECT_GE(view->LastFrameRegion().BoundsBox().right, 116 + 400);
-
-    view->Disconnect(&box);
-    view->Disconnect(photo.get());
-    view.reset();
-    GPU::TextureCacheRegistry().clear();
 }
 
 // The same box once its ants have come round: a tick whose phase was drawn before, with nothing
 // else changed, is shown from the pixels kept of it, and the window then shows exactly what a drawn
 // frame gives, also after the photo changed under one side or the box moved.
-TEST(ViewportOverlays, KeptAntsStepsShowWhatADrawnFrameGives)
+TEST_F(MarchingBox, KeptAntsStepsShowWhatADrawnFrameGives)
 {
-    Nuvra::Test::gpuApplication();
-    const ProfilePtr srgb = CMM::cProfile::Create_sRGB();
-    auto view = std::make_unique<FastViewport>();
-    view->setDisplayProfile(srgb);
-    view->resize(640, 480);
-    view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-    view->activateWindow();
-    auto photo = photoLike(640, 480, srgb);
-    view->Connect(photo.get(), { 0, 0 }, EffectMainPlane, 1.0f);
-    view->Fit2Viewport(true);
-    Decoration box;
-    box.BeginConstruct(EffectOverlay, 1.0f, true, 0);
-    box.SetLineColor(Qt::white);
-    box.SetDrawEffect(EffectSelectionOutline);
-    box.DrawArea(0, 0, 399, 299, false, true, 1);
-    box.EndConstruct();
-    box.SetTransform(tAffineTransform<double>::translation(100, 80));
-    view->Connect(&box);
     const PixelFormat rgb(ChannelSet { ChRed, ChGreen, ChBlue }, TypeU8);
 
     const struct
@@ -643,11 +639,6 @@ TEST(ViewportOverlays, KeptAntsStepsShowWhatADrawnFrameGives)
         const QImage drawn = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
         EXPECT_TRUE(shown == drawn) << "the window shows other pixels than a drawn frame";
     }
-
-    view->Disconnect(&box);
-    view->Disconnect(photo.get());
-    view.reset();
-    GPU::TextureCacheRegistry().clear();
 }
 
 TEST(ViewportOverlays, DestroyedDecorationIsDroppedNotFatal)
