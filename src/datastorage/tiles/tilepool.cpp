@@ -50,6 +50,11 @@ std::int64_t nowMs() noexcept
 }
 
 std::atomic<std::size_t> g_mappedBytes { 0 };
+// Set by any pool's trade and cleared by the reaper before a pass: while every pool has returned
+// its memory and none has traded since, the reaper sleeps without waking, so that an idle program
+// takes no processor time.
+std::atomic<bool> g_traded { false };
+std::atomic<std::uint64_t> g_reaperPasses { 0 };
 
 void startReaper();
 
@@ -149,15 +154,19 @@ public:
         }
     }
 
-    // Returns free memory when the pool has not traded for IdleLimitMs (or always, when forced).
-    void trim(bool force) noexcept
+    // Returns free memory when the pool has not traded for IdleLimitMs (or always, when forced);
+    // returns whether the pool still has memory to return later.
+    bool trim(bool force) noexcept
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_dirty || (!force && nowMs() - m_lastTrade < TilePool::IdleLimitMs))
-            return;
+        if (!m_dirty)
+            return false;
+        if (!force && nowMs() - m_lastTrade < TilePool::IdleLimitMs)
+            return true;
         m_dirty = false;
         unmapEmptySlabs();
         adviseFree();
+        return false;
     }
 
 private:
@@ -171,6 +180,9 @@ private:
     {
         m_lastTrade = nowMs();
         m_dirty = true;
+        // Under the pool's mutex: a reaper pass that clears the flag after this sees the pool dirty.
+        if (!g_traded.load(std::memory_order_relaxed) && !g_traded.exchange(true, std::memory_order_acq_rel))
+            g_traded.notify_one();
     }
 
     static int takeFrom(std::vector<void*>& from, void** out, int count)
@@ -265,11 +277,14 @@ SizePool& poolFor(std::size_t cls)
     return *pool;
 }
 
-void trimPools(bool force) noexcept
+// Returns whether a pool still has memory to return once it has been idle long enough.
+bool trimPools(bool force) noexcept
 {
+    bool pending = false;
     for (auto& slot : g_pools)
         if (SizePool* pool = slot.load(std::memory_order_acquire))
-            pool->trim(force);
+            pending = pool->trim(force) || pending;
+    return pending;
 }
 
 // Detached and never stopped: it touches only the pools, which are never destroyed.
@@ -279,8 +294,12 @@ void startReaper()
     std::call_once(once, [] {
         std::thread([] {
             for (;;) {
+                g_traded.wait(false, std::memory_order_acquire);
                 std::this_thread::sleep_for(std::chrono::milliseconds(TilePool::IdleCheckMs));
-                trimPools(false);
+                g_traded.store(false, std::memory_order_release);
+                g_reaperPasses.fetch_add(1, std::memory_order_relaxed);
+                if (trimPools(false))
+                    g_traded.store(true, std::memory_order_release);
             }
         }).detach();
     });
@@ -382,6 +401,11 @@ void TilePool::trim() noexcept
 std::size_t TilePool::mappedBytes() noexcept
 {
     return g_mappedBytes.load(std::memory_order_relaxed);
+}
+
+std::uint64_t TilePool::reaperPasses() noexcept
+{
+    return g_reaperPasses.load(std::memory_order_relaxed);
 }
 
 } // namespace Nuvra::DataStorage

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace Nuvra::DataStorage {
 
@@ -38,7 +39,8 @@ public:
     // than MaxBatchBlocks blocks; a thread's cache holds at most two batches per size.
     static constexpr std::size_t BatchBytes = std::size_t(256) << 10;
     static constexpr int MaxBatchBlocks = 64;
-    // A pool that has not traded with any thread for this long returns its free memory.
+    // A pool that has not traded with any thread for this long returns its free memory. The
+    // reaper looks every IdleCheckMs while a pool has memory to return, and sleeps otherwise.
     static constexpr int IdleLimitMs = 1000;
     static constexpr int IdleCheckMs = 250;
 
@@ -50,8 +52,9 @@ public:
 
     // Returns the free memory of every pool now, idle or not (tests; memory pressure).
     static void trim() noexcept;
-    // Bytes of address space held in slabs, for diagnostics and tests.
+    // Bytes of address space held in slabs, and the reaper's passes so far, for diagnostics and tests.
     static std::size_t mappedBytes() noexcept;
+    static std::uint64_t reaperPasses() noexcept;
 };
 
 } // namespace Nuvra::DataStorage

@@ -251,4 +251,34 @@ TEST(TilePool, MemoryOfAReleasedPlaneReturnsToTheSystem)
     EXPECT_LT(after, before + PlaneBytes / 4) << "before " << before << ", after " << after;
 }
 
+// A trade wakes the reaper, which looks again until the pool is returned and then sleeps: while
+// no pool trades, an idle program takes no turns of it.
+TEST(TilePool, ReaperSleepsOnceEveryPoolIsReturned)
+{
+    // More blocks than a thread's cache holds, so that the releases trade with the pool.
+    constexpr std::size_t Bytes = 3 * TilePool::PageBytes;
+    std::vector<void*> blocks(4 * TilePool::MaxBatchBlocks);
+    const std::uint64_t before = TilePool::reaperPasses();
+    for (void*& b : blocks)
+        b = TilePool::allocate(Bytes);
+    for (void* b : blocks)
+        TilePool::release(b, Bytes);
+    // Quiet means no pass for this long; the bound only ends a stuck test on a busy machine.
+    const auto quiet = std::chrono::milliseconds(8 * TilePool::IdleCheckMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::uint64_t passes = TilePool::reaperPasses();
+    auto lastChange = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - lastChange < quiet && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (const std::uint64_t now = TilePool::reaperPasses(); now != passes) {
+            passes = now;
+            lastChange = std::chrono::steady_clock::now();
+        }
+    }
+    EXPECT_GT(passes, before) << "the trade woke the reaper";
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the reaper never went quiet";
+    std::this_thread::sleep_for(quiet);
+    EXPECT_EQ(TilePool::reaperPasses(), passes) << "the reaper woke with nothing to return";
+}
+
 } // namespace test_tilepool
