@@ -85,8 +85,12 @@ bool ViewSurface::prepare()
         m_context = std::move(context);
         resolvePartialPresent();
     }
-    if (m_copySubBuffer && !m_windowPixels.usable())
-        m_windowPixels.bind(winId());
+    // Bound once per native window: a window whose pixel layout does not allow puts is not asked
+    // again at every frame.
+    if (m_copySubBuffer && handle() && m_pixelsWindow != winId()) {
+        m_pixelsWindow = winId();
+        m_windowPixels.bind(m_pixelsWindow);
+    }
     return ensurePicture();
 }
 
@@ -253,7 +257,8 @@ ViewSurface::KeptPixels ViewSurface::keepPixels(const QRegion& region)
     const QRect whole(QPoint(0, 0), m_pictureSize);
     QOpenGLFunctions* gl = m_context->functions();
     gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    for (const QRect& r : region& QRect(QPoint(0, 0), size())) {
+    const QRegion inside = region & QRect(QPoint(0, 0), size());
+    for (const QRect& r : inside) {
         const QRect d = deviceRect(r, dpr, m_pictureSize.height()) & whole;
         if (d.isEmpty())
             continue;
@@ -342,6 +347,7 @@ bool ViewSurface::event(QEvent* e)
         m_pictureComplete = false;
         m_shownKept = {};
         m_windowPixels.bind(0);
+        m_pixelsWindow = 0;
     }
     if (e->type() == QEvent::UpdateRequest) {
         if (m_frameWanted)
@@ -375,6 +381,7 @@ void ViewSurface::release()
     m_pictureSize = {};
     m_shownKept = {};
     m_windowPixels.bind(0);
+    m_pixelsWindow = 0;
     doneCurrent();
     m_context.reset();
 }

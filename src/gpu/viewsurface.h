@@ -111,6 +111,8 @@ private:
     CopySubBuffer m_copySubBuffer = nullptr;
     void* m_display = nullptr;
     WindowPixels m_windowPixels;
+    // The native window the pixels were bound to, usable or not.
+    WId m_pixelsWindow = 0;
     // What the window shows over the picture since the last present.
     KeptPixels m_shownKept;
 };
