@@ -3,14 +3,68 @@
 #include "platform/savetemporary.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace Nuvra::Platform {
+
+namespace {
+
+// The errors by which a file system (or the kernel) says it has no such call or flag: FUSE and NFS
+// refuse every rename flag with EINVAL, SMB the exchange, an older kernel the call itself.
+bool callRefused(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+// The errors of a file system that makes no hard links: FUSE without them (EPERM, earlier ENOSYS),
+// SMB (EOPNOTSUPP), FAT (EPERM).
+bool linksRefused(int error)
+{
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+// Held while a file is put in place, so that the saves of this program into one folder take turns
+// there: the look at the target afterwards then meets only what others did, as a node put at the
+// temporary's name, and never takes another save's file for one. Where the file system has no
+// locks on folders, or a holder keeps it past the turn's bound, the save goes on without.
+class PlacingTurn
+{
+public:
+    explicit PlacingTurn(int folder)
+    {
+        int fd;
+        do
+            fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        while (fd < 0 && errno == EINTR);
+        m_fd = fd;
+        if (m_fd < 0)
+            return;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(FolderSaveFile::PlacingTurnMs);
+        while (
+            ::flock(m_fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ~PlacingTurn()
+    {
+        if (m_fd >= 0)
+            OpenFolder::CloseDescriptor(m_fd);
+    }
+    PlacingTurn(const PlacingTurn&) = delete;
+    PlacingTurn& operator=(const PlacingTurn&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+} // namespace
 
 FolderSaveFile::FolderSaveFile(const OpenFolder& folder, const QString& name)
     : m_folder(folder)
@@ -51,8 +105,10 @@ bool FolderSaveFile::refuse(Refusal refusal, int error)
     return false;
 }
 
-FolderSaveFile::Refusal FolderSaveFile::targetKind(int& error, int* mode) const
+FolderSaveFile::Refusal FolderSaveFile::targetKind(int& error, bool* present, int* mode) const
 {
+    if (present)
+        *present = false;
     struct stat info
     {
     };
@@ -60,6 +116,8 @@ FolderSaveFile::Refusal FolderSaveFile::targetKind(int& error, int* mode) const
         error = errno;
         return error == ENOENT ? None : Failed;
     }
+    if (present)
+        *present = true;
     if (S_ISLNK(info.st_mode))
         return Link;
     if (!S_ISREG(info.st_mode))
@@ -85,7 +143,7 @@ bool FolderSaveFile::open()
         return refuse(Failed, EINVAL);
     int mode = -1;
     int cause = 0;
-    if (const Refusal kind = targetKind(cause, &mode); kind != None)
+    if (const Refusal kind = targetKind(cause, nullptr, &mode); kind != None)
         return refuse(kind, cause);
     // As a save by path refuses it: the user's own right to write the file, not the folder's.
     const QByteArray target = QFile::encodeName(m_name);
@@ -122,13 +180,9 @@ bool FolderSaveFile::open()
     return true;
 }
 
-FolderSaveFile::Refusal FolderSaveFile::exchangeIn(const QByteArray& target, int& error)
+FolderSaveFile::Refusal FolderSaveFile::exchangeIn(const QByteArray& target, int& error, bool& again)
 {
     const int at = m_folder.descriptor();
-    if (!holdsOurs(m_temporary)) {
-        m_temporary.clear(); // not ours to remove
-        return Replaced;
-    }
     // The two names swap at once: the old file is never lost to a node put at the temporary's name.
     if (::renameat2(at, m_temporary.constData(), at, target.constData(), RENAME_EXCHANGE) == 0) {
         if (holdsOurs(target)) {
@@ -141,31 +195,95 @@ FolderSaveFile::Refusal FolderSaveFile::exchangeIn(const QByteArray& target, int
         return Replaced;
     }
     error = errno;
-    if (error == ENOENT) {
-        // The target went meanwhile: the file goes there as a new one.
-        if (::renameat2(at, m_temporary.constData(), at, target.constData(), RENAME_NOREPLACE) != 0) {
-            error = errno;
-            return Failed;
-        }
-    } else if (error == EINVAL || error == ENOSYS) {
-        // A file system that cannot exchange: renamed over it, the last look just before.
-        if (::renameat(at, m_temporary.constData(), at, target.constData()) != 0) {
-            error = errno;
-            return Failed;
-        }
-    } else {
+    again = error == ENOENT;
+    if (!callRefused(error))
+        return Failed;
+    // A file system that cannot exchange: renamed over it, the last look at the temporary just
+    // before.
+    if (::renameat(at, m_temporary.constData(), at, target.constData()) != 0) {
+        error = errno;
+        again = error == ENOENT;
         return Failed;
     }
+    return settle(target);
+}
+
+FolderSaveFile::Refusal FolderSaveFile::putAsNew(const QByteArray& target, int& error, bool& again)
+{
+    const int at = m_folder.descriptor();
+    if (::renameat2(at, m_temporary.constData(), at, target.constData(), RENAME_NOREPLACE) == 0)
+        return settle(target);
+    error = errno;
+    again = error == EEXIST;
+    if (again)
+        return Failed;
+    if (!callRefused(error))
+        return Failed;
+    // Without the flag a link of the file replaces nothing either, and is one step on NFS too. The
+    // temporary's name still leading to the file after the link says the link is of the file:
+    // some file systems (FUSE's own numbering) give each name of a file a number of its own.
+    if (::linkat(at, m_temporary.constData(), at, target.constData(), 0) == 0) {
+        if (holdsOurs(m_temporary)) {
+            ::unlinkat(at, std::exchange(m_temporary, QByteArray()).constData(), 0);
+            return None;
+        }
+        return settle(target);
+    }
+    error = errno;
+    again = error == EEXIST;
+    if (again)
+        return Failed;
+    if (!linksRefused(error))
+        return Failed;
+    // Neither: renamed after a last look that the name is free, as where nothing better exists.
+    struct stat info
+    {
+    };
+    again = ::fstatat(at, target.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    if (again)
+        return Failed;
+    if (errno != ENOENT) {
+        error = errno;
+        return Failed;
+    }
+    if (::renameat(at, m_temporary.constData(), at, target.constData()) != 0) {
+        error = errno;
+        return Failed;
+    }
+    return settle(target);
+}
+
+FolderSaveFile::Refusal FolderSaveFile::settle(const QByteArray& target)
+{
+    const int at = m_folder.descriptor();
     const QByteArray moved = std::exchange(m_temporary, QByteArray());
     if (holdsOurs(target))
         return None;
-    // Another node reached the target through the temporary's name: it goes back there.
-    ::renameat2(at, target.constData(), at, moved.constData(), RENAME_NOREPLACE);
+    // Another node reached the target through the temporary's name: it goes back there, or, where
+    // that name is taken again, away; it never stays as the result.
+    struct stat other
+    {
+    };
+    if (::fstatat(at, target.constData(), &other, AT_SYMLINK_NOFOLLOW) != 0)
+        return Replaced;
+    if (::renameat2(at, target.constData(), at, moved.constData(), RENAME_NOREPLACE) == 0)
+        return Replaced;
+    struct stat now
+    {
+    };
+    const bool refused = callRefused(errno);
+    if (refused && ::fstatat(at, moved.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT
+        && ::renameat(at, target.constData(), at, moved.constData()) == 0)
+        return Replaced;
+    if (::fstatat(at, target.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == other.st_dev
+        && now.st_ino == other.st_ino)
+        ::unlinkat(at, target.constData(), 0);
     return Replaced;
 }
 
 FolderSaveFile::Refusal FolderSaveFile::place(int& error)
 {
+    const PlacingTurn turn(m_folder.descriptor());
     const QByteArray target = QFile::encodeName(m_name);
     if (m_temporary.isEmpty()) {
         // Unnamed: a new target is the file itself, linked in; nothing can be swapped in its place.
@@ -181,7 +299,23 @@ FolderSaveFile::Refusal FolderSaveFile::place(int& error)
             return Failed;
         }
     }
-    return exchangeIn(target, error);
+    // Other saves may make and remove the target's name meanwhile: the file goes in as a new one
+    // or in the place of the one there, whichever the name holds when it is put there.
+    for (int attempt = 0; attempt < PlaceAttempts; ++attempt) {
+        if (!holdsOurs(m_temporary)) {
+            m_temporary.clear(); // not ours to remove
+            return Replaced;
+        }
+        bool present = false;
+        if (const Refusal kind = targetKind(error, &present); kind != None)
+            return kind;
+        bool again = false;
+        const Refusal put = present ? exchangeIn(target, error, again) : putAsNew(target, error, again);
+        if (!again)
+            return put;
+    }
+    error = EBUSY;
+    return Failed;
 }
 
 bool FolderSaveFile::commit()
@@ -197,10 +331,7 @@ bool FolderSaveFile::commit()
         return false;
     }
     int cause = 0;
-    Refusal kind = targetKind(cause);
-    if (kind == None)
-        kind = place(cause);
-    if (kind != None) {
+    if (const Refusal kind = place(cause); kind != None) {
         cancelWriting();
         return refuse(kind, cause);
     }

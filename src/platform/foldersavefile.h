@@ -14,6 +14,17 @@
 // exchange that moved another node there (put at the temporary's name meanwhile); such a save
 // fails and the target stays as it was. Writes are watched as WatchedFile says: ask failure()
 // before commit().
+//
+// File systems that refuse some of these calls (FUSE and NFS every rename flag, SMB the exchange
+// and hard links, FUSE without links those too) get the best of what they have: a new target
+// without the rename flag gets a hard link of the named temporary, which replaces nothing as well,
+// and where links are refused too a plain rename after a last look that the name is free; a file
+// that is replaced without the exchange is renamed over it. The temporary's name is looked at just
+// before, and the target just after: another node that reached the target there is moved back to
+// the temporary's name, or removed where that is taken again, and the save fails. A target that
+// other saves make or remove meanwhile is met as it is then, up to PlaceAttempts times. The saves of
+// this program into one folder take turns at putting their files in place (a lock on the folder),
+// so that the look afterwards never takes another save's file for a node put there.
 
 #include "platform/openfolder.h"
 #include "platform/watchedfile.h"
@@ -25,6 +36,13 @@ namespace Nuvra::Platform {
 class FolderSaveFile final : public WatchedFile<QFile>
 {
 public:
+    // Times the file is put in place as a new target or as a replacement, each as the target's
+    // name is found then, before a save that other saves keep racing gives up.
+    static constexpr int PlaceAttempts = 16;
+    // How long a save waits for its turn at putting its file in place while another save of this
+    // program into the folder has it (a turn takes a few system calls), before it goes on without.
+    static constexpr int PlacingTurnMs = 2000;
+
     enum Refusal {
         None,
         Link, // a symbolic link is at the target's name
@@ -53,15 +71,21 @@ public:
     QString fileName() const override;
 
 private:
-    // What is at the target's name now (errno in `error` when it cannot be looked at), and the
-    // mode of a regular file there (left as it was when there is none).
-    Refusal targetKind(int& error, int* mode = nullptr) const;
+    // What is at the target's name now (errno in `error` when it cannot be looked at), whether
+    // anything is, and the mode of a regular file there (left as it was when there is none).
+    Refusal targetKind(int& error, bool* present = nullptr, int* mode = nullptr) const;
     bool refuse(Refusal refusal, int error);
     // Whether `name` in the folder is the file written.
     bool holdsOurs(const QByteArray& name) const;
     // Puts the open file at the target's name; None, or why not (errno in `error`).
     Refusal place(int& error);
-    Refusal exchangeIn(const QByteArray& target, int& error);
+    // The named temporary in the place of the file at `target`, or at the free name `target`;
+    // `again` when the name changed meanwhile (the file went, or a node came) and nothing was done.
+    Refusal exchangeIn(const QByteArray& target, int& error, bool& again);
+    Refusal putAsNew(const QByteArray& target, int& error, bool& again);
+    // After the temporary was moved to `target`: None when the file there is ours; else the node
+    // that took the temporary's name is taken away from the target and the save is Replaced.
+    Refusal settle(const QByteArray& target);
 
     const OpenFolder& m_folder;
     QString m_name;

@@ -54,15 +54,39 @@ void lockWhileWritten(int fd)
     (void)::flock(fd, LOCK_EX | LOCK_NB);
 }
 
-// The errors of an O_TMPFILE open that say the file system (or the kernel) makes no unnamed file.
+// The errors of an O_TMPFILE open that say the file system (or the kernel) makes no unnamed file:
+// FUSE, NFS and SMB give EOPNOTSUPP, a kernel older than the flag EISDIR or EINVAL.
 bool noUnnamedFiles(int error)
 {
-    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOSYS;
 }
 
 bool sameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether `name` in `folder` leads to the file open on `fd`.
+bool namesFile(int folder, const QByteArray& name, int fd)
+{
+    struct stat held
+    {
+    };
+    struct stat named
+    {
+    };
+    return OpenFolder::DescribeDescriptor(fd, &held) == 0
+        && ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(held, named);
+}
+
+// Locks the new file on `fd` made as `name` in `folder`. Another save's clean-up may take the file
+// in the moment before the lock: it then holds the lock, or the name no longer leads to the file
+// once it is locked, and false leaves the file to it. Once locked under its name the file is kept.
+bool lockedUnderName(int folder, int fd, const QByteArray& name)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return false;
+    return namesFile(folder, name, fd);
 }
 
 void removeIfAbandoned(int folder, const char* name)
@@ -130,9 +154,14 @@ int Make(int folder, bool unnamed, QByteArray& name)
         const int fd
             = openAt(folder, candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            lockWhileWritten(fd);
-            name = candidate;
-            return fd;
+            if (lockedUnderName(folder, fd, candidate)) {
+                name = candidate;
+                return fd;
+            }
+            if (namesFile(folder, candidate, fd))
+                ::unlinkat(folder, candidate.constData(), 0);
+            OpenFolder::CloseDescriptor(fd);
+            continue;
         }
         if (errno != EEXIST)
             return -1;

@@ -2,7 +2,9 @@
 // is put in place (nothing, a file, links, a folder, a pipe), names as long as the file system
 // takes, the folders below reached without following a link, and a folder held open that was
 // moved, replaced or removed. Nothing outside the folder changes and nothing is left beside the
-// target.
+// target. Each save case runs on every road of support/saveroads.h: the local disk (with and
+// without unnamed temporaries), the stand-ins of the file systems that refuse unnamed files, the
+// rename flags and hard links, and a real FUSE mount.
 
 #include "platform/foldersavefile.h"
 #include "platform/openfolder.h"
@@ -10,6 +12,7 @@
 
 #include "support/buildscale.h"
 #include "support/longnames.h"
+#include "support/saveroads.h"
 #include "support/specialfiles.h"
 
 #include <QtCore/QDeadlineTimer>
@@ -21,10 +24,13 @@
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -51,14 +57,30 @@ const QRegularExpression& temporaryName()
     return name;
 }
 
-// The two roads of a save: an unnamed temporary where the file system makes one, a named one
-// elsewhere (as on a file system without them).
+// A road of a save: the folder's file system, and whether the save may make an unnamed temporary
+// where it can (else every temporary is named, as on a file system without them).
 struct Road
 {
-    const char* name;
+    Nuvra::Test::SaveRoad fileSystem;
     bool unnamed;
+    std::string name;
 };
-constexpr Road Roads[] = { { "unnamed temporary", true }, { "named temporary", false } };
+
+void PrintTo(const Road& road, std::ostream* out)
+{
+    *out << road.name;
+}
+
+std::vector<Road> roads()
+{
+    std::vector<Road> out;
+    for (const Nuvra::Test::SaveRoad& fileSystem : Nuvra::Test::SaveRoads) {
+        out.push_back({ fileSystem, true, fileSystem.name });
+        if (!fileSystem.refusals && !fileSystem.fuse)
+            out.push_back({ fileSystem, false, std::string(fileSystem.name) + "NamedTemporary" });
+    }
+    return out;
+}
 
 // Sets the road for a scope.
 class RoadScope
@@ -70,7 +92,48 @@ public:
     RoadScope& operator=(const RoadScope&) = delete;
 };
 
-TEST(FolderSaveFile, WhatIsAtTheNameWhenTheFileIsMadeAndPutInPlace)
+// The save cases on one road, each in folders of its own inside the road's folder.
+class FolderSaveFileOn : public ::testing::TestWithParam<Road>
+{
+protected:
+    void SetUp() override
+    {
+        m_folder = std::make_unique<Nuvra::Test::RoadFolder>(GetParam().fileSystem);
+        NUVRA_TAKE_ROAD(*m_folder);
+        m_scope = std::make_unique<RoadScope>(GetParam());
+    }
+    void TearDown() override
+    {
+        // A stand-in that refused nothing would have let the cases pass on the local disk's road.
+        if (m_folder && m_folder->refuses()) {
+            EXPECT_GT(m_folder->refused(), 0) << "the stand-in took no part";
+        }
+        m_scope.reset();
+        m_folder.reset();
+    }
+
+    // Whether the road's temporaries have a name while they are written.
+    bool named() const
+    {
+        const Road& road = GetParam();
+        return !road.unnamed || road.fileSystem.refusals || road.fileSystem.fuse;
+    }
+    // A new folder inside the road's.
+    std::unique_ptr<QTemporaryDir> newDir() const
+    {
+        return std::make_unique<QTemporaryDir>(m_folder->path() + QStringLiteral("/case-XXXXXX"));
+    }
+    const Nuvra::Test::RoadFolder& folder() const { return *m_folder; }
+
+private:
+    std::unique_ptr<Nuvra::Test::RoadFolder> m_folder;
+    std::unique_ptr<RoadScope> m_scope;
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, FolderSaveFileOn, ::testing::ValuesIn(roads()), [](const auto& info) { return info.param.name; });
+
+TEST_P(FolderSaveFileOn, WhatIsAtTheNameWhenTheFileIsMadeAndPutInPlace)
 {
     enum Plant { Nothing, File, LinkToFile, LinkToNothing, Folder, Pipe };
     enum When { BeforeTheOpen, BeforeTheCommit };
@@ -93,100 +156,97 @@ TEST(FolderSaveFile, WhatIsAtTheNameWhenTheFileIsMadeAndPutInPlace)
         { "a pipe made meanwhile", Pipe, BeforeTheCommit, FolderSaveFile::NotRegular },
     };
     const QByteArray bytes(100000, 'n');
-    for (const Road& road : Roads)
-        for (const auto& c : cases) {
-            SCOPED_TRACE(road.name);
-            SCOPED_TRACE(c.name);
-            const RoadScope scope(road);
-            QTemporaryDir dir;
-            ASSERT_TRUE(dir.isValid());
-            const QString inside = dir.filePath(QStringLiteral("in"));
-            const QString outside = dir.filePath(QStringLiteral("out"));
-            ASSERT_TRUE(QDir().mkpath(inside) && QDir().mkpath(outside));
-            {
-                QFile victim(outside + QStringLiteral("/victim"));
-                ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
-                victim.write("outside");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto made = newDir();
+        const QTemporaryDir& dir = *made;
+        ASSERT_TRUE(dir.isValid());
+        const QString inside = dir.filePath(QStringLiteral("in"));
+        const QString outside = dir.filePath(QStringLiteral("out"));
+        ASSERT_TRUE(QDir().mkpath(inside) && QDir().mkpath(outside));
+        {
+            QFile victim(outside + QStringLiteral("/victim"));
+            ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+            victim.write("outside");
+        }
+        const QString target = inside + QStringLiteral("/photo.png");
+        const auto plant = [&] {
+            switch (c.plant) {
+            case Nothing:
+                break;
+            case File: {
+                QFile file(target);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write("old");
+                ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+                break;
             }
-            const QString target = inside + QStringLiteral("/photo.png");
-            const auto plant = [&] {
-                switch (c.plant) {
-                case Nothing:
-                    break;
-                case File: {
-                    QFile file(target);
-                    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-                    file.write("old");
-                    ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
-                    break;
-                }
-                case LinkToFile:
-                    ASSERT_TRUE(QFile::link(QStringLiteral("../out/victim"), target));
-                    break;
-                case LinkToNothing:
-                    ASSERT_TRUE(QFile::link(QStringLiteral("../out/new"), target));
-                    break;
-                case Folder:
-                    ASSERT_TRUE(QDir().mkpath(target));
-                    break;
-                case Pipe:
-                    ASSERT_TRUE(Nuvra::Test::makeFifo(target));
-                    break;
-                }
-            };
-            const OpenFolder folder = OpenFolder::open(inside);
-            ASSERT_TRUE(folder.isOpen());
-            Nuvra::Test::NodeKind planted;
-            if (c.when == BeforeTheOpen) {
-                plant();
-                planted = Nuvra::Test::nodeOf(target);
+            case LinkToFile:
+                ASSERT_TRUE(QFile::link(QStringLiteral("../out/victim"), target));
+                break;
+            case LinkToNothing:
+                ASSERT_TRUE(QFile::link(QStringLiteral("../out/new"), target));
+                break;
+            case Folder:
+                ASSERT_TRUE(QDir().mkpath(target));
+                break;
+            case Pipe:
+                ASSERT_TRUE(Nuvra::Test::makeFifo(target));
+                break;
             }
-            bool done = false;
-            {
-                FolderSaveFile file(folder, QStringLiteral("photo.png"));
-                EXPECT_EQ(file.fileName(), target);
-                const bool opened = file.open();
-                EXPECT_EQ(opened, c.when == BeforeTheCommit || c.refusal == FolderSaveFile::None);
-                if (opened) {
-                    EXPECT_EQ(file.write(bytes), bytes.size());
-                    EXPECT_EQ(file.failure(), QString());
-                    if (c.when == BeforeTheCommit) {
-                        plant();
-                        planted = Nuvra::Test::nodeOf(target);
-                    }
-                    done = file.commit();
+        };
+        const OpenFolder folder = OpenFolder::open(inside);
+        ASSERT_TRUE(folder.isOpen());
+        Nuvra::Test::NodeKind planted;
+        if (c.when == BeforeTheOpen) {
+            plant();
+            planted = Nuvra::Test::nodeOf(target);
+        }
+        bool done = false;
+        {
+            FolderSaveFile file(folder, QStringLiteral("photo.png"));
+            EXPECT_EQ(file.fileName(), target);
+            const bool opened = file.open();
+            EXPECT_EQ(opened, c.when == BeforeTheCommit || c.refusal == FolderSaveFile::None);
+            if (opened) {
+                EXPECT_EQ(file.write(bytes), bytes.size());
+                EXPECT_EQ(file.failure(), QString());
+                if (c.when == BeforeTheCommit) {
+                    plant();
+                    planted = Nuvra::Test::nodeOf(target);
                 }
-                EXPECT_EQ(file.refusal(), c.refusal);
-                if (c.refusal != FolderSaveFile::None) {
-                    EXPECT_FALSE(file.errorString().isEmpty());
-                }
+                done = file.commit();
             }
-            EXPECT_EQ(done, c.refusal == FolderSaveFile::None);
-            EXPECT_EQ(contents(outside + QStringLiteral("/victim")), "outside");
-            EXPECT_EQ(entries(outside), QStringList { QStringLiteral("victim") }) << "nothing is made outside";
-            EXPECT_EQ(entries(inside), c.plant == Nothing && !done ? QStringList() : QStringList { "photo.png" })
-                << "nothing is left beside the target";
-            if (done) {
-                EXPECT_TRUE(contents(target) == bytes);
-                if (c.plant == File && c.when == BeforeTheOpen) {
-                    EXPECT_EQ(Nuvra::Test::nodeOf(target).mode & 07777, 0640u)
-                        << "the replaced file's permissions are kept";
-                }
-            } else {
-                EXPECT_EQ(Nuvra::Test::nodeOf(target), planted) << "what was planted is left as it was";
-                if (c.plant == File) {
-                    EXPECT_EQ(contents(target), "old");
-                }
+            EXPECT_EQ(file.refusal(), c.refusal);
+            if (c.refusal != FolderSaveFile::None) {
+                EXPECT_FALSE(file.errorString().isEmpty());
             }
         }
+        EXPECT_EQ(done, c.refusal == FolderSaveFile::None);
+        EXPECT_EQ(contents(outside + QStringLiteral("/victim")), "outside");
+        EXPECT_EQ(entries(outside), QStringList { QStringLiteral("victim") }) << "nothing is made outside";
+        EXPECT_EQ(entries(inside), c.plant == Nothing && !done ? QStringList() : QStringList { "photo.png" })
+            << "nothing is left beside the target";
+        if (done) {
+            EXPECT_TRUE(contents(target) == bytes);
+            if (c.plant == File && c.when == BeforeTheOpen) {
+                EXPECT_EQ(Nuvra::Test::nodeOf(target).mode & 07777, 0640u)
+                    << "the replaced file's permissions are kept";
+            }
+        } else {
+            EXPECT_EQ(Nuvra::Test::nodeOf(target), planted) << "what was planted is left as it was";
+            if (c.plant == File) {
+                EXPECT_EQ(contents(target), "old");
+            }
+        }
+    }
 }
 
-TEST(FolderSaveFile, AFileNotPutInPlaceLeavesNothing)
+TEST_P(FolderSaveFileOn, AFileNotPutInPlaceLeavesNothing)
 {
-    for (const Road& road : Roads) {
-        SCOPED_TRACE(road.name);
-        const RoadScope scope(road);
-        QTemporaryDir dir;
+    {
+        const auto made = newDir();
+        const QTemporaryDir& dir = *made;
         ASSERT_TRUE(dir.isValid());
         const OpenFolder folder = OpenFolder::open(dir.path());
         {
@@ -204,45 +264,43 @@ TEST(FolderSaveFile, AFileNotPutInPlaceLeavesNothing)
 // Any name the file system takes can be a target, the longest too, new or replaced: the temporary
 // file has no name, or a short one of its own, and it is gone once the file is in place. One byte
 // more is refused with the system's reason, and nothing is made.
-TEST(FolderSaveFile, NamesAsLongAsTheFileSystemTakes)
+TEST_P(FolderSaveFileOn, NamesAsLongAsTheFileSystemTakes)
 {
     std::vector<Nuvra::Test::LongFileName> cases = Nuvra::Test::longFileNames();
     cases.push_back({ "84 CJK characters, 256 bytes", QString(84, QChar(0x5199)) + QStringLiteral(".png"), 256 });
-    for (const Road& road : Roads)
-        for (const auto& c : cases) {
-            SCOPED_TRACE(road.name);
-            SCOPED_TRACE(c.name);
-            const RoadScope scope(road);
-            ASSERT_EQ(QFile::encodeName(c.file).size(), c.bytes);
-            const bool fits = c.bytes <= Nuvra::Test::LongestFileName;
-            QTemporaryDir dir;
-            ASSERT_TRUE(dir.isValid());
-            const OpenFolder folder = OpenFolder::open(dir.path());
-            ASSERT_TRUE(folder.isOpen());
-            for (const char* round : { "new", "replaced" }) {
-                SCOPED_TRACE(round);
-                const QByteArray bytes = QByteArray(5000, 'b') + round;
-                const QStringList before = entries(dir.path());
-                FolderSaveFile file(folder, c.file);
-                if (!fits) {
-                    EXPECT_FALSE(file.open());
-                    EXPECT_EQ(file.refusal(), FolderSaveFile::Failed);
-                    EXPECT_EQ(file.errorString(), qt_error_string(ENAMETOOLONG));
-                    EXPECT_EQ(entries(dir.path()), QStringList());
-                    break;
-                }
-                ASSERT_TRUE(file.open()) << file.errorString().toStdString();
-                const QStringList during = entries(dir.path());
-                const QStringList made = during.filter(temporaryName());
-                EXPECT_EQ(made.size(), road.unnamed ? 0 : 1) << during.join(' ').toStdString();
-                EXPECT_EQ(during.size(), before.size() + made.size()) << during.join(' ').toStdString();
-                EXPECT_EQ(file.write(bytes), bytes.size());
-                EXPECT_EQ(file.failure(), QString());
-                EXPECT_TRUE(file.commit()) << file.errorString().toStdString();
-                EXPECT_EQ(entries(dir.path()), QStringList { c.file }) << "the temporary file is gone";
-                EXPECT_EQ(contents(dir.filePath(c.file)), bytes);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(QFile::encodeName(c.file).size(), c.bytes);
+        const bool fits = c.bytes <= Nuvra::Test::LongestFileName;
+        const auto made = newDir();
+        const QTemporaryDir& dir = *made;
+        ASSERT_TRUE(dir.isValid());
+        const OpenFolder folder = OpenFolder::open(dir.path());
+        ASSERT_TRUE(folder.isOpen());
+        for (const char* round : { "new", "replaced" }) {
+            SCOPED_TRACE(round);
+            const QByteArray bytes = QByteArray(5000, 'b') + round;
+            const QStringList before = entries(dir.path());
+            FolderSaveFile file(folder, c.file);
+            if (!fits) {
+                EXPECT_FALSE(file.open());
+                EXPECT_EQ(file.refusal(), FolderSaveFile::Failed);
+                EXPECT_EQ(file.errorString(), qt_error_string(ENAMETOOLONG));
+                EXPECT_EQ(entries(dir.path()), QStringList());
+                break;
             }
+            ASSERT_TRUE(file.open()) << file.errorString().toStdString();
+            const QStringList during = entries(dir.path());
+            const QStringList temporaries = during.filter(temporaryName());
+            EXPECT_EQ(temporaries.size(), named() ? 1 : 0) << during.join(' ').toStdString();
+            EXPECT_EQ(during.size(), before.size() + temporaries.size()) << during.join(' ').toStdString();
+            EXPECT_EQ(file.write(bytes), bytes.size());
+            EXPECT_EQ(file.failure(), QString());
+            EXPECT_TRUE(file.commit()) << file.errorString().toStdString();
+            EXPECT_EQ(entries(dir.path()), QStringList { c.file }) << "the temporary file is gone";
+            EXPECT_EQ(contents(dir.filePath(c.file)), bytes);
         }
+    }
 }
 
 TEST(OpenFolder, FoldersBelowAreReachedWithoutFollowingALink)
@@ -351,7 +409,7 @@ TEST(OpenFolder, WhereAFolderHeldOpenIsNow)
 // whole write, the node is put there before the commit; where it has none, the name lives only
 // for the moment of a replacement, which the watcher may or may not catch, so each case saves
 // several times.
-TEST(FolderSaveFile, ANodeSwappedInForTheTemporaryIsNeverPutInPlace)
+TEST_P(FolderSaveFileOn, ANodeSwappedInForTheTemporaryIsNeverPutInPlace)
 {
     enum Plant { LinkToAFile, Pipe };
     const struct
@@ -367,128 +425,190 @@ TEST(FolderSaveFile, ANodeSwappedInForTheTemporaryIsNeverPutInPlace)
     };
     constexpr int Saves = 40;
     const QByteArray bytes(200000, 'w');
-    for (const Road& road : Roads)
-        for (const auto& c : cases) {
-            SCOPED_TRACE(road.name);
-            SCOPED_TRACE(c.name);
-            const RoadScope scope(road);
-            QTemporaryDir dir;
-            ASSERT_TRUE(dir.isValid());
-            const QString inside = dir.filePath(QStringLiteral("in"));
-            const QString victim = dir.filePath(QStringLiteral("victim"));
-            ASSERT_TRUE(QDir().mkpath(inside));
-            {
-                QFile file(victim);
-                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-                file.write("outside");
-            }
-            const OpenFolder folder = OpenFolder::open(inside);
-            ASSERT_TRUE(folder.isOpen());
-            std::atomic<bool> stop { false };
-            std::atomic<int> swapped { 0 };
-            // Ends the watcher however the case ends.
-            struct Joined
-            {
-                std::atomic<bool>& stop;
-                std::thread thread;
-                ~Joined()
-                {
-                    stop.store(true);
-                    thread.join();
-                }
-            };
-            const Joined watcher { stop,
-                std::thread([&] {
-                    int planted = 0;
-                    QSet<QString> seen; // the planted nodes keep the names they took
-                    while (!stop.load()) {
-                        for (const QString& name : entries(inside).filter(temporaryName())) {
-                            if (seen.contains(name))
-                                continue;
-                            seen.insert(name);
-                            const QString side = dir.filePath(QStringLiteral("plant%1").arg(planted++));
-                            const bool made
-                                = c.plant == LinkToAFile ? QFile::link(victim, side) : Nuvra::Test::makeFifo(side);
-                            if (made
-                                && ::rename(QFile::encodeName(side).constData(),
-                                       QFile::encodeName(inside + QLatin1Char('/') + name).constData())
-                                    == 0)
-                                swapped.fetch_add(1);
-                        }
-                    }
-                }) };
-            const QString target = inside + QStringLiteral("/photo.png");
-            int refused = 0;
-            for (int round = 0; round < Saves; ++round) {
-                SCOPED_TRACE(round);
-                QFile::remove(target);
-                const QByteArray old = "old " + QByteArray::number(round);
-                if (c.replacing) {
-                    QFile file(target);
-                    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-                    file.write(old);
-                }
-                const int before = swapped.load();
-                FolderSaveFile file(folder, QStringLiteral("photo.png"));
-                ASSERT_TRUE(file.open()) << file.errorString().toStdString();
-                EXPECT_EQ(file.write(bytes), bytes.size());
-                EXPECT_EQ(file.failure(), QString());
-                if (!road.unnamed) {
-                    // The watcher finds the name while the file is written.
-                    QDeadlineTimer deadline(Nuvra::Test::scaledMs(10000));
-                    while (swapped.load() == before && !deadline.hasExpired())
-                        std::this_thread::yield();
-                    ASSERT_GT(swapped.load(), before) << "the watcher never saw the temporary";
-                }
-                const bool done = file.commit();
-                const Nuvra::Test::NodeKind node = Nuvra::Test::nodeOf(target);
-                // Only a regular file is read: a pipe there would hold the read.
-                if (done) {
-                    ASSERT_TRUE(S_ISREG(node.mode)) << "the planted node took the target's place";
-                    EXPECT_TRUE(contents(target) == bytes);
-                } else {
-                    ++refused;
-                    EXPECT_EQ(file.refusal(), FolderSaveFile::Replaced) << file.errorString().toStdString();
-                    if (c.replacing) {
-                        ASSERT_TRUE(S_ISREG(node.mode)) << "the planted node took the target's place";
-                        EXPECT_EQ(contents(target), old);
-                    } else {
-                        EXPECT_EQ(node, Nuvra::Test::NodeKind {}) << "the planted node took the target's place";
-                    }
-                }
-                if (road.unnamed && !c.replacing) {
-                    EXPECT_TRUE(done) << "a new target's file had no name to swap";
-                }
-            }
-            EXPECT_EQ(contents(victim), "outside");
-            if (!road.unnamed) {
-                EXPECT_EQ(refused, Saves);
-            }
-            RecordProperty(std::string(road.name) + ", " + c.name + ": swaps", swapped.load());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto made = newDir();
+        const QTemporaryDir& dir = *made;
+        ASSERT_TRUE(dir.isValid());
+        const QString inside = dir.filePath(QStringLiteral("in"));
+        const QString victim = dir.filePath(QStringLiteral("victim"));
+        ASSERT_TRUE(QDir().mkpath(inside));
+        {
+            QFile file(victim);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("outside");
         }
+        const OpenFolder folder = OpenFolder::open(inside);
+        ASSERT_TRUE(folder.isOpen());
+        std::atomic<bool> stop { false };
+        std::atomic<int> swapped { 0 };
+        // Ends the watcher however the case ends.
+        struct Joined
+        {
+            std::atomic<bool>& stop;
+            std::thread thread;
+            ~Joined()
+            {
+                stop.store(true);
+                thread.join();
+            }
+        };
+        const Joined watcher { stop, std::thread([&] {
+                                  int planted = 0;
+                                  QSet<QString> seen; // the planted nodes keep the names they took
+                                  while (!stop.load()) {
+                                      for (const QString& name : entries(inside).filter(temporaryName())) {
+                                          if (seen.contains(name))
+                                              continue;
+                                          seen.insert(name);
+                                          const QString side = dir.filePath(QStringLiteral("plant%1").arg(planted++));
+                                          const bool made = c.plant == LinkToAFile ? QFile::link(victim, side)
+                                                                                   : Nuvra::Test::makeFifo(side);
+                                          if (made
+                                              && ::rename(QFile::encodeName(side).constData(),
+                                                     QFile::encodeName(inside + QLatin1Char('/') + name).constData())
+                                                  == 0)
+                                              swapped.fetch_add(1);
+                                      }
+                                  }
+                              }) };
+        const QString target = inside + QStringLiteral("/photo.png");
+        int refused = 0;
+        for (int round = 0; round < Saves; ++round) {
+            SCOPED_TRACE(round);
+            QFile::remove(target);
+            const QByteArray old = "old " + QByteArray::number(round);
+            if (c.replacing) {
+                QFile file(target);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(old);
+            }
+            const int before = swapped.load();
+            FolderSaveFile file(folder, QStringLiteral("photo.png"));
+            ASSERT_TRUE(file.open()) << file.errorString().toStdString();
+            EXPECT_EQ(file.write(bytes), bytes.size());
+            EXPECT_EQ(file.failure(), QString());
+            if (named()) {
+                // The watcher finds the name while the file is written.
+                QDeadlineTimer deadline(Nuvra::Test::scaledMs(10000));
+                while (swapped.load() == before && !deadline.hasExpired())
+                    std::this_thread::yield();
+                ASSERT_GT(swapped.load(), before) << "the watcher never saw the temporary";
+            }
+            const bool done = file.commit();
+            const Nuvra::Test::NodeKind node = Nuvra::Test::nodeOf(target);
+            // Only a regular file is read: a pipe there would hold the read.
+            if (done) {
+                ASSERT_TRUE(S_ISREG(node.mode)) << "the planted node took the target's place";
+                EXPECT_TRUE(contents(target) == bytes);
+            } else {
+                ++refused;
+                EXPECT_EQ(file.refusal(), FolderSaveFile::Replaced) << file.errorString().toStdString();
+                if (c.replacing) {
+                    ASSERT_TRUE(S_ISREG(node.mode)) << "the planted node took the target's place";
+                    EXPECT_EQ(contents(target), old);
+                } else {
+                    EXPECT_EQ(node, Nuvra::Test::NodeKind {}) << "the planted node took the target's place";
+                }
+            }
+            if (!named() && !c.replacing) {
+                EXPECT_TRUE(done) << "a new target's file had no name to swap";
+            }
+        }
+        EXPECT_EQ(contents(victim), "outside");
+        if (named()) {
+            EXPECT_EQ(refused, Saves);
+        }
+        RecordProperty(std::string(c.name) + ": swaps", swapped.load());
+    }
+}
+
+// Saves on other threads into one folder at the same time, in rounds: each to a new name, the same
+// names again, then all to one new name. Each is put in place whole, whatever the others make or
+// remove meanwhile (their temporaries, the target's name), and nothing is left beside the results.
+TEST_P(FolderSaveFileOn, SavesAtTheSameTimeArePutInPlaceWhole)
+{
+    constexpr int Savers = 20;
+    const auto made = newDir();
+    const QTemporaryDir& dir = *made;
+    ASSERT_TRUE(dir.isValid());
+    const OpenFolder folder = OpenFolder::open(dir.path());
+    ASSERT_TRUE(folder.isOpen());
+    const struct
+    {
+        const char* name;
+        bool oneName;
+    } rounds[] = { { "new names", false }, { "the same names again", false }, { "one new name for all", true } };
+    const auto nameOf = [](bool oneName, int saver) {
+        return oneName ? QStringLiteral("all.png") : QStringLiteral("photo%1.png").arg(saver);
+    };
+    QStringList expected;
+    for (int round = 0; round < int(std::size(rounds)); ++round) {
+        const auto& r = rounds[round];
+        SCOPED_TRACE(r.name);
+        std::vector<QByteArray> bytes;
+        for (int saver = 0; saver < Savers; ++saver)
+            bytes.push_back(QByteArray(60000 + saver * 997, char('a' + saver)) + QByteArray::number(round));
+        std::vector<QString> errors(Savers);
+        {
+            std::vector<std::thread> threads;
+            for (int saver = 0; saver < Savers; ++saver)
+                threads.emplace_back([&, saver] {
+                    FolderSaveFile file(folder, nameOf(r.oneName, saver));
+                    if (!file.open()) {
+                        errors[size_t(saver)] = QStringLiteral("open: ") + file.errorString();
+                        return;
+                    }
+                    file.write(bytes[size_t(saver)]);
+                    if (!file.failure().isEmpty())
+                        errors[size_t(saver)] = QStringLiteral("write: ") + file.failure();
+                    else if (!file.commit())
+                        errors[size_t(saver)] = QStringLiteral("commit: ") + file.errorString();
+                });
+            for (std::thread& thread : threads)
+                thread.join();
+        }
+        for (int saver = 0; saver < Savers; ++saver)
+            EXPECT_EQ(errors[size_t(saver)].toStdString(), "") << "saver " << saver;
+        if (r.oneName) {
+            const QByteArray all = contents(dir.filePath(QStringLiteral("all.png")));
+            EXPECT_TRUE(std::find(bytes.begin(), bytes.end(), all) != bytes.end()) << "not one saver's file whole";
+            expected.append(QStringLiteral("all.png"));
+        } else {
+            for (int saver = 0; saver < Savers; ++saver)
+                EXPECT_TRUE(contents(dir.filePath(nameOf(false, saver))) == bytes[size_t(saver)]) << "saver " << saver;
+            if (round == 0)
+                for (int saver = 0; saver < Savers; ++saver)
+                    expected.append(nameOf(false, saver));
+        }
+        QStringList sorted = expected;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(entries(dir.path()).join(' ').toStdString(), sorted.join(' ').toStdString())
+            << "nothing is left beside the results";
+    }
 }
 
 // A save killed while it writes (SIGKILL: nothing of it runs after) leaves no name at all where
 // the temporary had none, and otherwise a temporary that the next save into the folder removes.
 // The temporary of a save still being written is kept.
-TEST(FolderSaveFile, ASaveKilledWhileItWritesLeavesNothingTheNextSaveKeeps)
+TEST_P(FolderSaveFileOn, ASaveKilledWhileItWritesLeavesNothingTheNextSaveKeeps)
 {
     const struct
     {
         const char* name;
-        bool unnamed;
         bool replacing;
         bool killed; // else the other writer still runs while the next save is made
     } cases[] = {
-        { "unnamed, new target", true, false, true },
-        { "unnamed, replacing", true, true, true },
-        { "named, new target", false, false, true },
-        { "named, replacing", false, true, true },
-        { "named, its writer still running", false, false, false },
+        { "new target", false, true },
+        { "replacing", true, true },
+        { "its writer still running", false, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
+        if (!c.killed && !named())
+            continue; // no temporary to keep
+        const auto made = newDir();
+        const QTemporaryDir& dir = *made;
         ASSERT_TRUE(dir.isValid());
         const QString target = dir.filePath(QStringLiteral("photo.tif"));
         if (c.replacing) {
@@ -497,9 +617,9 @@ TEST(FolderSaveFile, ASaveKilledWhileItWritesLeavesNothingTheNextSaveKeeps)
             file.write("the user's photo");
         }
         QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = folder().environment(QProcessEnvironment::systemEnvironment());
         environment.insert(QStringLiteral("NUVRA_TEST_SAVE_FOLDER"), dir.path());
-        environment.insert(QStringLiteral("NUVRA_TEST_SAVE_UNNAMED"), c.unnamed ? "1" : "0");
+        environment.insert(QStringLiteral("NUVRA_TEST_SAVE_UNNAMED"), GetParam().unnamed ? "1" : "0");
         environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
         environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
         child.setProcessEnvironment(environment);
@@ -516,12 +636,12 @@ TEST(FolderSaveFile, ASaveKilledWhileItWritesLeavesNothingTheNextSaveKeeps)
         }
         ASSERT_TRUE(said.contains("writing\n")) << said.constData();
         const QStringList during = entries(dir.path());
-        EXPECT_EQ(during.filter(temporaryName()).size(), c.unnamed ? 0 : 1) << during.join(' ').toStdString();
+        EXPECT_EQ(during.filter(temporaryName()).size(), named() ? 1 : 0) << during.join(' ').toStdString();
         if (c.killed) {
             child.kill();
             ASSERT_TRUE(child.waitForFinished(Nuvra::Test::scaledMs(10000)));
             const QStringList left = entries(dir.path());
-            EXPECT_EQ(left.filter(temporaryName()).size(), c.unnamed ? 0 : 1) << left.join(' ').toStdString();
+            EXPECT_EQ(left.filter(temporaryName()).size(), named() ? 1 : 0) << left.join(' ').toStdString();
             EXPECT_EQ(left.size() - left.filter(temporaryName()).size(), c.replacing ? 1 : 0);
         }
         if (c.replacing) {
