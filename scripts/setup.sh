@@ -67,6 +67,8 @@ test_packages=(
     liblcms2-utils
     # the print tests read their PDF files back with poppler and print through a local CUPS queue
     poppler-utils cups printer-driver-cups-pdf
+    # the saves are tried on a real FUSE file system: bindfs mounts, fusermount unmounts
+    bindfs fuse3
 )
 packages=("${build_packages[@]}")
 if [ "${1:-}" = "--run" ]; then

@@ -4,7 +4,9 @@
 // (RLIMIT_FSIZE, SIGXFSZ ignored) set in a child process that runs the save: it needs no mount
 // privileges, and the limit cannot touch this process. Both ways of saving to a file are tried: by
 // its path, and into a folder held open. A device that refuses after N bytes then fails each stage
-// of every writer's output, so that a writer checking only some writes is caught.
+// of every writer's output, so that a writer checking only some writes is caught. The full disk is
+// tried on every road of support/saveroads.h: the local disk, the stand-ins of the file systems that
+// refuse unnamed temporaries, the rename flags and hard links, and a real FUSE mount.
 
 #include "document/metadata.h"
 #include "formats/fileformatmanager.h"
@@ -12,6 +14,7 @@
 #include "formats/tiff/filesaveoptionstiff.h"
 #include "platform/openfolder.h"
 #include "support/planefixtures.h"
+#include "support/saveroads.h"
 #include "support/shortdevice.h"
 
 #include <QtCore/QBuffer>
@@ -150,10 +153,14 @@ TEST(SaveFailure, DISABLED_SaveInChild)
 
 // Saves the case to target in a child process whose files cannot grow past limit bytes; the
 // child's word on it, or why there is none.
-QString saveWithFileSizeLimit(const SaveCase& c, const char* way, const QString& target, rlim_t limit)
+QString saveWithFileSizeLimit(
+    const Nuvra::Test::RoadFolder& road, const SaveCase& c, const char* way, const QString& target, rlim_t limit)
 {
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = road.environment(QProcessEnvironment::systemEnvironment());
+    // The child runs its one case whatever share of the cases its parent has.
+    environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     environment.insert(QStringLiteral("NUVRA_SAVE_CASE"), QString::fromLatin1(c.name));
     environment.insert(QStringLiteral("NUVRA_SAVE_WAY"), QString::fromLatin1(way));
     environment.insert(QStringLiteral("NUVRA_SAVE_TARGET"), target);
@@ -188,8 +195,16 @@ QStringList entries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-TEST(SaveFailure, AFullDiskKeepsTheOldFileAndReportsTheDevicesError)
+class SaveFailureOn : public ::testing::TestWithParam<Nuvra::Test::SaveRoad>
 {
+};
+
+INSTANTIATE_TEST_SUITE_P(Roads, SaveFailureOn, ::testing::ValuesIn(Nuvra::Test::SaveRoads), Nuvra::Test::saveRoadName);
+
+TEST_P(SaveFailureOn, AFullDiskKeepsTheOldFileAndReportsTheDevicesError)
+{
+    const Nuvra::Test::RoadFolder road(GetParam());
+    NUVRA_TAKE_ROAD(road);
     const QString deviceText = qt_error_string(EFBIG);
     Saver saver;
     for (const SaveCase& c : Cases) {
@@ -209,7 +224,7 @@ TEST(SaveFailure, AFullDiskKeepsTheOldFileAndReportsTheDevicesError)
         for (const Fill& fill : fills)
             for (const char* way : { PathWay, FolderWay }) {
                 const std::string name = std::string(c.name) + ", " + fill.what + ", " + way;
-                QTemporaryDir dir;
+                QTemporaryDir dir(road.path() + QStringLiteral("/case-XXXXXX"));
                 const QString target = dir.filePath(QStringLiteral("photo.") + c.extension);
                 const QByteArray old = "the user's photo, not to be lost";
                 if (fill.oldFile) {
@@ -219,8 +234,8 @@ TEST(SaveFailure, AFullDiskKeepsTheOldFileAndReportsTheDevicesError)
                 }
                 const QStringList before = entries(dir.path());
 
-                EXPECT_EQ(
-                    saveWithFileSizeLimit(c, way, target, rlim_t(fill.limit)).toStdString(), deviceText.toStdString())
+                EXPECT_EQ(saveWithFileSizeLimit(road, c, way, target, rlim_t(fill.limit)).toStdString(),
+                    deviceText.toStdString())
                     << name;
                 if (fill.oldFile)
                     EXPECT_EQ(contents(target), old) << name;
@@ -231,15 +246,20 @@ TEST(SaveFailure, AFullDiskKeepsTheOldFileAndReportsTheDevicesError)
             }
         // The same child with room enough saves: the limit, not the set-up, made the failures.
         for (const char* way : { PathWay, FolderWay }) {
-            QTemporaryDir dir;
+            QTemporaryDir dir(road.path() + QStringLiteral("/case-XXXXXX"));
             const QString target = dir.filePath(QStringLiteral("photo.") + c.extension);
-            EXPECT_EQ(saveWithFileSizeLimit(c, way, target, rlim_t(whole.size() + LastBytes)).toStdString(), SavedWord)
+            EXPECT_EQ(
+                saveWithFileSizeLimit(road, c, way, target, rlim_t(whole.size() + LastBytes)).toStdString(), SavedWord)
                 << c.name << ", " << way;
             EXPECT_NEAR(double(QFileInfo(target).size()), double(whole.size()), double(LastBytes))
                 << c.name << ", " << way;
             EXPECT_EQ(entries(dir.path()), QStringList { QStringLiteral("photo.") + c.extension })
                 << c.name << ", " << way;
         }
+    }
+    // The children met the stand-in: the saves took its road.
+    if (road.refuses()) {
+        EXPECT_GT(road.refused(), 0);
     }
 }
 
