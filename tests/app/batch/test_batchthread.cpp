@@ -4,7 +4,7 @@
 // clashing names, a target inside the tree, its own earlier results (in any save mode), files it
 // would replace, links planted before and during the run, names as long as the file system takes,
 // a sub-folder it cannot make, a target folder moved during the run, results the user may not
-// write, and a cancel.
+// write, a cancel, and runs into folders on every road of a save (support/saveroads.h).
 
 #include "batchfixtures.h"
 
@@ -24,6 +24,7 @@
 #include "platform/applicationsettings.h"
 #include "platform/filenames.h"
 #include "support/longnames.h"
+#include "support/saveroads.h"
 #include "support/specialfiles.h"
 #include "support/testpaths.h"
 
@@ -1467,6 +1468,66 @@ TEST_F(BatchThreadTest, ResultsTheUserMayNotWriteAreLeftAsASingleSaveLeavesThem)
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList { QStringLiteral("x.png") })
             << "nothing is left beside the result";
+    }
+}
+
+// A batch of twenty into a folder of each road of a save (the local disk, the stand-ins of the file
+// systems that refuse unnamed temporaries, the rename flags and hard links, a real FUSE mount): into
+// another folder there, then into its own; every result saved, whole, and nothing beside them.
+class BatchOn : public ::testing::TestWithParam<Nuvra::Test::SaveRoad>
+{
+protected:
+    void SetUp() override { Nuvra::Test::ensureIsolatedGuiApplication(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Roads, BatchOn, ::testing::ValuesIn(Nuvra::Test::SaveRoads), Nuvra::Test::saveRoadName);
+
+TEST_P(BatchOn, TwentySourcesAreEachSavedWhole)
+{
+    constexpr int Sources = 20;
+    const Nuvra::Test::RoadFolder road(GetParam());
+    NUVRA_TAKE_ROAD(road);
+    const QString source = road.path() + QStringLiteral("/photos");
+    const QString target = road.path() + QStringLiteral("/results");
+    ASSERT_TRUE(QDir().mkpath(target));
+    QStringList sources;
+    for (int i = 0; i < Sources; ++i) {
+        sources.append(QStringLiteral("photo%1.png").arg(i, 2, 10, QLatin1Char('0')));
+        writePicture(source + QLatin1Char('/') + sources.last(), i + 1);
+    }
+    for (const bool own : { false, true }) {
+        SCOPED_TRACE(own ? "into its own folder" : "into another folder");
+        LentikoBatchThread thread;
+        thread.sourceFolder = source;
+        thread.targetFolder = own ? source : target;
+        thread.recursive = false;
+        thread.saveMode = BatchThread::SaveTiff;
+        thread.mode = LentikoBatchThread::ModeMotionBlur;
+        BasePreset preset(QStringLiteral("Test"), 0);
+        preset.set(BlurMotion::PresetAngle, 30);
+        preset.set(BlurMotion::PresetDistance, 7);
+        thread.preset = preset;
+        thread.readSaveSettings();
+        ASSERT_TRUE(runToEnd(thread));
+        EXPECT_EQ(thread.errorText.toStdString(), "");
+        EXPECT_EQ(thread.savedFiles.size(), Sources);
+        QStringList results;
+        for (const QString& name : std::as_const(sources))
+            results.append(QString(name).replace(
+                QStringLiteral(".png"), own ? QStringLiteral("_Lentiko.tif") : QStringLiteral(".tif")));
+        QStringList expected = own ? sources + results : results;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(filesUnder(own ? source : target).join(' ').toStdString(), expected.join(' ').toStdString())
+            << "nothing is left beside the results";
+        for (const QString& name : std::as_const(results)) {
+            const QString path = (own ? source : target) + QLatin1Char('/') + name;
+            const PixelPlane plane = loadPlane(path);
+            EXPECT_EQ(plane.width(), 48) << name.toStdString();
+            EXPECT_EQ(plane.height(), 40) << name.toStdString();
+        }
+    }
+    if (road.refuses()) {
+        EXPECT_GT(road.refused(), 0) << "the stand-in took no part";
     }
 }
 
