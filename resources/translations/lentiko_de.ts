@@ -3288,6 +3288,10 @@ Fortfahren?</translation>
         <source>These files were left out:</source>
         <translation>Diese Dateien wurden ausgelassen:</translation>
     </message>
+    <message>
+        <source>Every file of the run was processed and saved.</source>
+        <translation>Jede Datei des Durchlaufs wurde verarbeitet und gespeichert.</translation>
+    </message>
 </context>
 <context>
     <name>BatchUIClass</name>

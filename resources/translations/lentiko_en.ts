@@ -3288,6 +3288,10 @@ Continue?</translation>
         <source>These files were left out:</source>
         <translation>These files were left out:</translation>
     </message>
+    <message>
+        <source>Every file of the run was processed and saved.</source>
+        <translation>Every file of the run was processed and saved.</translation>
+    </message>
 </context>
 <context>
     <name>BatchUIClass</name>

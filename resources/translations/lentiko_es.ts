@@ -3288,6 +3288,10 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <source>These files were left out:</source>
         <translation>Estos archivos se omitieron:</translation>
     </message>
+    <message>
+        <source>Every file of the run was processed and saved.</source>
+        <translation>Todos los archivos del proceso se procesaron y guardaron.</translation>
+    </message>
 </context>
 <context>
     <name>BatchUIClass</name>

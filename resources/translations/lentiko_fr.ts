@@ -3288,6 +3288,10 @@ Continuer ?</translation>
         <source>These files were left out:</source>
         <translation>Ces fichiers ont été laissés de côté :</translation>
     </message>
+    <message>
+        <source>Every file of the run was processed and saved.</source>
+        <translation>Tous les fichiers du lot ont été traités et enregistrés.</translation>
+    </message>
 </context>
 <context>
     <name>BatchUIClass</name>

@@ -3288,6 +3288,10 @@ Continuare?</translation>
         <source>These files were left out:</source>
         <translation>Questi file sono stati tralasciati:</translation>
     </message>
+    <message>
+        <source>Every file of the run was processed and saved.</source>
+        <translation>Ogni file dell'elaborazione è stato elaborato e salvato.</translation>
+    </message>
 </context>
 <context>
     <name>BatchUIClass</name>

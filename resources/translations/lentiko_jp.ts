@@ -3287,6 +3287,10 @@ Please verify the correct file name was given.</source>
         <source>These files were left out:</source>
         <translation>次のファイルは対象外にしました:</translation>
     </message>
+    <message>
+        <source>Every file of the run was processed and saved.</source>
+        <translation>この処理のファイルはすべて処理され、保存されました。</translation>
+    </message>
 </context>
 <context>
     <name>BatchUIClass</name>

@@ -3288,6 +3288,10 @@ Continuar?</translation>
         <source>These files were left out:</source>
         <translation>Estes ficheiros foram deixados de fora:</translation>
     </message>
+    <message>
+        <source>Every file of the run was processed and saved.</source>
+        <translation>Todos os ficheiros do processamento foram processados e guardados.</translation>
+    </message>
 </context>
 <context>
     <name>BatchUIClass</name>

@@ -3289,6 +3289,10 @@ Please verify the correct file name was given.</source>
         <source>These files were left out:</source>
         <translation>Эти файлы были пропущены:</translation>
     </message>
+    <message>
+        <source>Every file of the run was processed and saved.</source>
+        <translation>Каждый файл этого запуска обработан и сохранён.</translation>
+    </message>
 </context>
 <context>
     <name>BatchUIClass</name>

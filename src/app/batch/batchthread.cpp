@@ -91,30 +91,6 @@ QString sameFolderSuffix()
     return QStringLiteral("_%1").arg(AppVars::applicationName().remove(QLatin1Char(' ')));
 }
 
-// What a save mode makes of a result: its extension (null: the source's own where the registry
-// writes it, else ".tif"), the JPEG quality it writes (-1: the stored one), and whether a PNG
-// states its resolution. By mode number; a number outside is read as the first.
-struct SaveModeMeaning
-{
-    const char* extension;
-    int jpegQuality;
-    bool pngResolution;
-};
-constexpr SaveModeMeaning SaveModes[] = {
-    { nullptr, -1, false }, // SaveAsSource
-    { ".jpg", 100, false }, // SaveJpegBest
-    { ".jpg", 80, false }, // SaveJpegHigh
-    { ".jpg", 60, false }, // SaveJpegMedium
-    { ".tif", -1, false }, // SaveTiff
-    { ".png", -1, true }, // SavePng
-};
-constexpr int SaveModeCount = int(std::size(SaveModes));
-
-const SaveModeMeaning& meaningOf(int mode) noexcept
-{
-    return SaveModes[mode >= 0 && mode < SaveModeCount ? mode : 0];
-}
-
 QString baseOf(const QString& name)
 {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
@@ -158,7 +134,7 @@ void BatchThread::answerReplace(bool replace)
 
 int BatchThread::jpegQualityOf(int mode) noexcept
 {
-    return meaningOf(mode).jpegQuality;
+    return SaveModeOf(mode).jpegQuality;
 }
 
 QString BatchThread::timeRemainingText(qint64 elapsedMs, qint64 totalBytes, qint64 doneBytes)
@@ -314,9 +290,11 @@ bool BatchThread::scan(const QStringList& patterns, QList<s_scanNode>& nodes)
         listFiles(dir);
         const QString base = dir.canonicalPath();
         for (const QFileInfo& sub : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-            // Links to folders stay out: they could lead back into the tree.
-            if (!sub.isSymLink())
-                stack.append(base + QLatin1Char('/') + sub.fileName());
+            // Links to folders stay out: they could lead back into the tree. A name Qt could not
+            // decode leads nowhere; failUncarriedNames lists that folder.
+            const QString path = base + QLatin1Char('/') + sub.fileName();
+            if (!sub.isSymLink() && QFileInfo::exists(path))
+                stack.append(path);
         }
     }
     return true;
@@ -344,9 +322,13 @@ void BatchThread::failUncarriedNames(const QDir& dir, const QStringList& pattern
         struct stat info
         {
         };
-        // As Qt lists them: regular files, links to them too, by the patterns in any case.
+        // As Qt lists them: regular files, links to them too, by the patterns in any case; and in a
+        // recursive run the folders the scan would enter, which are no links.
         if (QDir::match(patterns, Platform::ShownFileName(name))
             && ::fstatat(::dirfd(listing), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode))
+            names.append(name);
+        else if (recursive && ::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISDIR(info.st_mode))
             names.append(name);
     }
     ::closedir(listing);
@@ -360,7 +342,7 @@ void BatchThread::failUncarriedNames(const QDir& dir, const QStringList& pattern
 
 QString BatchThread::resultExtension(const FileFormatManager& registry, int mode, const QString& sourceExtension)
 {
-    if (const char* extension = meaningOf(mode).extension)
+    if (const char* extension = SaveModeOf(mode).extension)
         return QLatin1String(extension);
     return registry.IsSupportedExtension(sourceExtension, FileFormatManager::ActionSave)
         ? QLatin1Char('.') + sourceExtension
@@ -386,9 +368,14 @@ void BatchThread::leaveOutOwnResults(const FileFormatManager& registry, QList<s_
             if (!base.endsWith(suffix) || !name.contains(QLatin1Char('.')))
                 return QString();
             const QString extension = QLatin1Char('.') + extensionOf(name);
+            // Without regard to case, as the scan's patterns: a card of a case-blind file system
+            // keeps the case of the name a result had when it is written again. The mark decides.
             for (const QString& source : byBase.values(base.chopped(suffix.size())))
-                for (int mode = 0; mode < SaveModeCount; ++mode)
-                    if (source != name && resultExtension(registry, mode, extensionOf(source)) == extension)
+                for (const SaveModeMeaning& meaning : SaveModes)
+                    if (source != name
+                        && resultExtension(registry, meaning.mode, extensionOf(source))
+                                .compare(extension, Qt::CaseInsensitive)
+                            == 0)
                         return source;
             return QString();
         };
@@ -510,6 +497,14 @@ QString BatchThread::report(qsizetype shown) const
     return lines.join(QLatin1Char('\n'));
 }
 
+QString BatchThread::endReport(qsizetype shown) const
+{
+    if (!m_ranThrough || !errorText.isEmpty() || leftOutFiles.isEmpty())
+        return QString();
+    return QCoreApplication::translate("Batching", "Every file of the run was processed and saved.") + QLatin1Char('\n')
+        + report(shown);
+}
+
 bool BatchThread::targetStillThere(const Platform::OpenFolder& root, const QString& target)
 {
     if (root.isReachedBy(target))
@@ -559,6 +554,7 @@ void BatchThread::runBatch()
     leftOutFiles.clear();
     savedFiles.clear();
     m_endNote.clear();
+    m_ranThrough = false;
     FileFormatManager registry;
     registry.SetSilentMode(true);
 
@@ -600,7 +596,11 @@ void BatchThread::runBatch()
     QList<PlannedNode> planned = plan(registry, nodes, folders);
     if (!settleReplacements(planned, size))
         return;
-    if (runPlanned(registry, root, planned, folders.target, size))
+    if (!runPlanned(registry, root, planned, folders.target, size))
+        return;
+    m_ranThrough = true;
+    // Files left out are no failure: they are said in the end report.
+    if (!failedFiles.isEmpty() || !m_endNote.isEmpty())
         errorText = report();
 }
 
@@ -749,7 +749,7 @@ SaveOptionsPtr BatchThread::resultOptions(const FileFormatManager& registry, con
         return options;
     }
     applySaveSettings(*options);
-    const SaveModeMeaning& meaning = meaningOf(saveMode);
+    const SaveModeMeaning& meaning = SaveModeOf(saveMode);
     if (meaning.jpegQuality >= 0)
         if (auto* jpeg = dynamic_cast<Document::FileFormat::FileSaveOptionsJpeg*>(options.get()))
             jpeg->quality = static_cast<unsigned>(meaning.jpegQuality);

@@ -20,13 +20,15 @@
 // result of a source beside it, and saved by this program as its metadata says (a format that
 // keeps no such mark is judged by the name alone, which only the source's own format gives it).
 // A photo of the user's that is only named so is processed; every file left out is named in the
-// report with its reason. A source whose name is not valid UTF-8 cannot be carried to the formats
-// and is listed as failed. Results that would replace files that were there before the run are announced
-// once, before the first file, through replaceQuestion; a run nobody listens to replaces them, and
-// No keeps them and processes only the other sources. A target folder whose name no longer leads
+// report with its reason, in the ordinary end report where nothing failed. A source whose name is
+// not valid UTF-8 cannot be carried to the formats and is listed as failed, and so is a sub-folder
+// of such a name in a recursive run. Results that would replace files that were there before the
+// run are announced once, before the first file, through replaceQuestion; a run nobody listens to
+// replaces them, and No keeps them and processes only the other sources. A target folder whose name no longer leads
 // to the folder written into (renamed, replaced or removed meanwhile) stops the run, and the report
 // says where the results are. A cancel ends the whole run without an error text.
 
+#include "app/batch/savemodes.h"
 #include "base/progressdata.h"
 #include "base/sharedptr.h"
 #include "datastorage/plane/pixelplane.h"
@@ -68,15 +70,9 @@ class BatchThread : public QThread
     Q_OBJECT
 
 public:
-    // The "Save As" choices; 0 keeps each source's own format where the registry can write it.
-    enum eSaveMode {
-        SaveAsSource = 0,
-        SaveJpegBest = 1,
-        SaveJpegHigh = 2,
-        SaveJpegMedium = 3,
-        SaveTiff = 4,
-        SavePng = 5
-    };
+    // The "Save As" choices (savemodes.h).
+    using eSaveMode = Nuvra::eSaveMode;
+    using enum Nuvra::eSaveMode;
     static constexpr int BarRange = 100;
     // Progress parts of one file: load, process, save.
     static constexpr double LoadShare = 0.1;
@@ -96,9 +92,9 @@ public:
     Document::shared_ptr<Document::MetaData> metadata;
     DataStorage::ProgressData progress { false };
 
-    // Outputs: empty when every file was saved or the run was cancelled; otherwise the reason the
-    // run could not start or wrote nothing, or report(): why it stopped and where its results are,
-    // and the list of the files that failed with their reasons.
+    // Outputs: empty when every file was saved (files left out too: endReport) or the run was
+    // cancelled; otherwise the reason the run could not start or wrote nothing, or report(): why it
+    // stopped and where its results are, and the list of the files that failed with their reasons.
     QString errorText;
     QStringList failedFiles;
     // The files of the source folders that were no sources (earlier results), with the reasons.
@@ -114,6 +110,9 @@ public:
     // `shown` of the failed files and of the files left out (all when negative), "..." standing for
     // the rest.
     QString report(qsizetype shown = -1) const;
+    // The end report of a run that processed and saved every file it took but left some out (its
+    // error text empty): that it did, and report(shown); empty for any other run.
+    QString endReport(qsizetype shown = -1) const;
 
     // "Time remain: ..." for `elapsedMs` after `doneBytes` of `totalBytes`.
     static QString timeRemainingText(qint64 elapsedMs, qint64 totalBytes, qint64 doneBytes);
@@ -171,7 +170,8 @@ private:
     // The folders' canonical paths; false with the error text when the run cannot start.
     bool checkFolders(RunFolders& folders);
     bool scan(const QStringList& patterns, QList<s_scanNode>& nodes);
-    // Lists as failed the files of `dir` that match `patterns` but whose names cannot be carried.
+    // Lists as failed the files of `dir` that match `patterns`, and in a recursive run its folders,
+    // whose names cannot be carried.
     void failUncarriedNames(const QDir& dir, const QStringList& patterns);
     // The extension of the result of a source with extension `sourceExtension` in `mode`.
     static QString resultExtension(
@@ -215,6 +215,8 @@ private:
 
     // Why the run stopped before its end, and where its results are.
     QString m_endNote;
+    // Whether the run went through its planned files (not cancelled, not refused at the start).
+    bool m_ranThrough = false;
 
     std::mutex m_answerMutex;
     std::condition_variable m_answerChanged;

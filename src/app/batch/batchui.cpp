@@ -1,6 +1,7 @@
 #include "app/batch/batchui.h"
 
 #include "app/batch/batchthread.h"
+#include "app/batch/savemodes.h"
 #include "gui/common/combowidth.h"
 #include "gui/common/commontext.h"
 #include "gui/common/screenfit.h"
@@ -18,20 +19,6 @@ namespace Nuvra {
 
 namespace {
 
-struct SaveAsEntry
-{
-    const char* text;
-    int mode;
-};
-
-constexpr SaveAsEntry SaveAsEntries[] = {
-    { QT_TRANSLATE_NOOP("BatchUIClass", "JPEG, Best Quality"), BatchThread::SaveJpegBest },
-    { QT_TRANSLATE_NOOP("BatchUIClass", "JPEG, High Quality"), BatchThread::SaveJpegHigh },
-    { QT_TRANSLATE_NOOP("BatchUIClass", "JPEG, Medium Quality"), BatchThread::SaveJpegMedium },
-    { QT_TRANSLATE_NOOP("BatchUIClass", "TIFF, Original Bit Depth"), BatchThread::SaveTiff },
-    { QT_TRANSLATE_NOOP("BatchUIClass", "PNG, Original Bit Depth"), BatchThread::SavePng },
-};
-
 bool isFolder(const QString& path)
 {
     return !path.isEmpty() && QFileInfo(path).isDir();
@@ -46,8 +33,9 @@ BatchUI::BatchUI(QWidget* parent)
     ui->setupUi(this);
     {
         const QSignalBlocker blocker(ui->comboSaveAs);
-        for (const SaveAsEntry& entry : SaveAsEntries)
-            ui->comboSaveAs->addItem(QCoreApplication::translate("BatchUIClass", entry.text), entry.mode);
+        for (const SaveModeMeaning& entry : SaveModes)
+            if (entry.choice)
+                ui->comboSaveAs->addItem(QCoreApplication::translate("BatchUIClass", entry.choice), int(entry.mode));
     }
     GUI::keepComboItemsWhole(ui->comboSaveAs);
     // The form's least size is a floor, not a cap: the translated texts may need more.
@@ -59,7 +47,7 @@ BatchUI::BatchUI(QWidget* parent)
         frame.moveCenter(parent->frameGeometry().center());
         move(frame.topLeft());
     }
-    m_saveMode = SaveAsEntries[0].mode;
+    m_saveMode = ui->comboSaveAs->itemData(0).toInt();
 
     QSettings& settings = Platform::ApplicationSettings::store();
     settings.beginGroup(QLatin1String(SettingsGroup));

@@ -11,9 +11,11 @@
 
 namespace Nuvra {
 
-BatchFailureBox::BatchFailureBox(QWidget* parent, const QString& text, const QStringList& failures)
-    : QMessageBox(QMessageBox::Information, QCoreApplication::translate("PluginUIClass", "Warning"), QString(),
-        QMessageBox::Ok, parent)
+BatchFailureBox::BatchFailureBox(
+    QWidget* parent, const QString& text, const QStringList& failures, const QString& title)
+    : QMessageBox(QMessageBox::Information,
+        title.isEmpty() ? QCoreApplication::translate("PluginUIClass", "Warning") : title, QString(), QMessageBox::Ok,
+        parent)
 {
     // The message label exists once there is a text; its font is the one the lines are drawn in.
     setText(text);

@@ -1,5 +1,6 @@
 // The batch command: the batch dialog, the run on its worker with the progress dialog, and the
-// run's error text afterwards. The open document, the mode and its presets stay as they were.
+// run's error text or end report afterwards. The open document, the mode and its presets stay as
+// they were.
 
 #include "app/mainwindow/pluginui.h"
 
@@ -102,11 +103,15 @@ void PluginUI::showBatch()
     }
     NUVRA_TSAN_ACQUIRE(thread.get()); // the run's results, handed over by its end
 
+    const qsizetype shown = BatchFailureBox::ShownFailures;
+    const bool cut = thread->failedFiles.size() > shown || thread->leftOutFiles.size() > shown;
     if (!thread->errorText.isEmpty()) {
-        const qsizetype shown = BatchFailureBox::ShownFailures;
-        const bool cut = thread->failedFiles.size() > shown || thread->leftOutFiles.size() > shown;
         BatchFailureBox box(
             this, cut ? thread->report(shown) : thread->errorText, thread->failedFiles + thread->leftOutFiles);
+        box.exec();
+    } else if (const QString done = thread->endReport(cut ? shown : -1); !done.isEmpty()) {
+        // Every file of the run was saved: what was left out is said, as no warning.
+        BatchFailureBox box(this, done, thread->leftOutFiles, titlePrefix());
         box.exec();
     }
     progress.reset();

@@ -16,12 +16,14 @@
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
 #include <atomic>
 #include <functional>
+#include <iterator>
 #include <thread>
 
 namespace test_batchdialogs {
@@ -100,6 +102,32 @@ TEST_F(BatchDialogTest, AChosenSourceFillsAnEmptyTargetOnly)
         } else {
             EXPECT_EQ(dialog.form().editTarget->text(), other);
         }
+    }
+}
+
+// The dialog's entries are the modes of the worker's table, in order, each with its mode as data.
+TEST_F(BatchDialogTest, TheSaveAsEntriesAreTheWorkersModes)
+{
+    const struct
+    {
+        const char* text;
+        int mode;
+        int jpegQuality;
+    } entries[] = {
+        { "JPEG, Best Quality", 1, 100 },
+        { "JPEG, High Quality", 2, 80 },
+        { "JPEG, Medium Quality", 3, 60 },
+        { "TIFF, Original Bit Depth", 4, -1 },
+        { "PNG, Original Bit Depth", 5, -1 },
+    };
+    BatchUI dialog;
+    QComboBox& combo = *dialog.form().comboSaveAs;
+    ASSERT_EQ(combo.count(), int(std::size(entries)));
+    for (int i = 0; i < combo.count(); ++i) {
+        SCOPED_TRACE(entries[i].text);
+        EXPECT_EQ(combo.itemText(i).toStdString(), entries[i].text);
+        EXPECT_EQ(combo.itemData(i).toInt(), entries[i].mode);
+        EXPECT_EQ(BatchThread::jpegQualityOf(combo.itemData(i).toInt()), entries[i].jpegQuality);
     }
 }
 

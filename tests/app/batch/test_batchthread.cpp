@@ -64,6 +64,9 @@ using Nuvra::Test::writePicture;
 constexpr char NothingWritten[]
     = "Nothing was written: the results already there were kept, and no other file was to be processed.";
 
+// The head of the end report of a run that saved every file it took and left some out.
+constexpr char EverySaved[] = "Every file of the run was processed and saved.";
+
 // A file of a picture's name that holds no picture.
 void writeNoPicture(const QString& path, const QByteArray& bytes)
 {
@@ -290,16 +293,21 @@ TEST_F(BatchThreadTest, ARunIntoItsOwnFolderRunAgainLeavesItsResultsOut)
             answerReplaceQuestions(thread, receiver, answer, asked);
             ASSERT_TRUE(runToEnd(thread));
             // Every result is there already: kept, nothing is left to do. The results of the first
-            // run are named as left out.
+            // run are named as left out: in the ordinary end report where every source was saved,
+            // with no error text.
             const QString leftOut = thread.report();
             if (first.isEmpty()) {
                 EXPECT_EQ(thread.errorText, QString());
+                EXPECT_EQ(thread.endReport(), QString());
             } else {
                 EXPECT_EQ(leftOutPaths(thread), resultPaths);
                 EXPECT_TRUE(leftOut.startsWith(QStringLiteral("These files were left out:\n")))
                     << leftOut.toStdString();
-                EXPECT_EQ(
-                    thread.errorText, answer ? leftOut : QLatin1String(NothingWritten) + QLatin1Char('\n') + leftOut);
+                EXPECT_EQ(thread.errorText.toStdString(),
+                    answer ? std::string()
+                           : (QLatin1String(NothingWritten) + QLatin1Char('\n') + leftOut).toStdString());
+                EXPECT_EQ(thread.endReport().toStdString(),
+                    answer ? (QLatin1String(EverySaved) + QLatin1Char('\n') + leftOut).toStdString() : std::string());
             }
             EXPECT_EQ(filesUnder(source), all) << "no result of a result, no numbered second result";
             if (first.isEmpty()) {
@@ -372,7 +380,9 @@ TEST_F(BatchThreadTest, ARerunInAnotherSaveModeTakesNoEarlierResultAsASource)
             for (const QString& line : thread.leftOutFiles)
                 EXPECT_TRUE(line.contains(QStringLiteral(": It is the result of an earlier run, made from ")))
                     << line.toStdString();
-            EXPECT_EQ(thread.errorText, thread.report());
+            EXPECT_EQ(thread.errorText, QString());
+            EXPECT_EQ(thread.endReport(),
+                again ? QLatin1String(EverySaved) + QLatin1Char('\n') + thread.report() : QString());
             EXPECT_EQ(asked.size(), 0) << "no earlier result is replaced";
             QStringList saved = thread.savedFiles;
             std::sort(saved.begin(), saved.end());
@@ -388,32 +398,41 @@ TEST_F(BatchThreadTest, ARerunInAnotherSaveModeTakesNoEarlierResultAsASource)
 // some save mode) are processed in a run into their folder: only what the program saved, as the
 // file's metadata tells, is an earlier result, and each one left out is named with its reason. A
 // BMP keeps no such mark: only the name the source's own format would give it makes it a result.
+// An earlier result whose extension has another case (as a case-blind card keeps the name it had)
+// is known as well.
 TEST_F(BatchThreadTest, PhotosOfTheUserNamedLikeResultsAreProcessed)
 {
     const struct
     {
         const char* name;
         int earlier; // the save mode of a run made before, -1 for none
+        QStringList recased; // results of that run, then named with an upper-case extension
         int saveMode;
         QStringList sources; // the user's photos
         QStringList saved;
         QStringList leftOut;
     } cases[] = {
-        { "a jpeg beside a png, png mode", -1, BatchThread::SavePng, { "x.png", "x_Lentiko.jpg" },
+        { "a jpeg beside a png, png mode", -1, {}, BatchThread::SavePng, { "x.png", "x_Lentiko.jpg" },
             { "x_Lentiko.png", "x_Lentiko_Lentiko.png" }, {} },
-        { "a png beside a png, jpeg mode", -1, BatchThread::SaveJpegHigh, { "x.png", "x_Lentiko.png" },
+        { "a png beside a png, jpeg mode", -1, {}, BatchThread::SaveJpegHigh, { "x.png", "x_Lentiko.png" },
             { "x_Lentiko.jpg", "x_Lentiko_Lentiko.jpg" }, {} },
-        { "a numbered tiff beside a png", -1, BatchThread::SavePng, { "IMG_1.png", "IMG_1_Lentiko (3).tif" },
+        { "a numbered tiff beside a png", -1, {}, BatchThread::SavePng, { "IMG_1.png", "IMG_1_Lentiko (3).tif" },
             { "IMG_1_Lentiko (3)_Lentiko.png", "IMG_1_Lentiko.png" }, {} },
-        { "a numbered tiff beside a png, tiff mode", -1, BatchThread::SaveTiff,
+        { "a numbered tiff beside a png, tiff mode", -1, {}, BatchThread::SaveTiff,
             { "IMG_1.png", "IMG_1_Lentiko (3).tif" }, { "IMG_1_Lentiko (3)_Lentiko.tif", "IMG_1_Lentiko.tif" }, {} },
-        { "a bmp beside a png, the source's format", -1, BatchThread::SaveAsSource,
+        { "a bmp beside a png, the source's format", -1, {}, BatchThread::SaveAsSource,
             { "IMG_1.png", "IMG_1_Lentiko.bmp" }, { "IMG_1_Lentiko.png", "IMG_1_Lentiko_Lentiko.bmp" }, {} },
-        { "a bmp beside a bmp: named as its result", -1, BatchThread::SavePng, { "IMG_1.bmp", "IMG_1_Lentiko.bmp" },
+        { "a bmp beside a bmp: named as its result", -1, {}, BatchThread::SavePng, { "IMG_1.bmp", "IMG_1_Lentiko.bmp" },
             { "IMG_1_Lentiko.png" }, { "IMG_1_Lentiko.bmp" } },
-        { "beside the results of an earlier run", BatchThread::SavePng, BatchThread::SaveJpegBest,
+        { "beside the results of an earlier run", BatchThread::SavePng, {}, BatchThread::SaveJpegBest,
             { "x.png", "x_Lentiko.jpg" }, { "x_Lentiko (2).jpg", "x_Lentiko_Lentiko.jpg" },
             { "x_Lentiko.png", "x_Lentiko_Lentiko.png" } },
+        { "an earlier result named .PNG", BatchThread::SavePng, { "a_Lentiko.png" }, BatchThread::SavePng, { "a.png" },
+            { "a_Lentiko.png" }, { "a_Lentiko.PNG" } },
+        { "an earlier result named .JPEG", BatchThread::SaveAsSource, { "a_Lentiko.jpeg" }, BatchThread::SaveAsSource,
+            { "a.jpeg" }, { "a_Lentiko.jpeg" }, { "a_Lentiko.JPEG" } },
+        { "a photo of the user's named .PNG", -1, {}, BatchThread::SavePng, { "a.png", "a_Lentiko.PNG" },
+            { "a_Lentiko.png", "a_Lentiko_Lentiko.png" }, {} },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -445,6 +464,11 @@ TEST_F(BatchThreadTest, PhotosOfTheUserNamedLikeResultsAreProcessed)
             thread.targetFolder = source;
             ASSERT_TRUE(runToEnd(thread));
             ASSERT_EQ(thread.errorText, QString());
+            for (const QString& name : c.recased) {
+                const QString path = source + QLatin1Char('/') + name;
+                const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+                ASSERT_TRUE(QFile::rename(path, path.left(dot) + path.mid(dot).toUpper())) << name.toStdString();
+            }
         }
         LentikoBatchThread thread;
         configure(thread, LentikoBatchThread::ModeMotionBlur, c.saveMode);
@@ -455,10 +479,12 @@ TEST_F(BatchThreadTest, PhotosOfTheUserNamedLikeResultsAreProcessed)
         EXPECT_EQ(saved, paths(c.saved)) << "every photo of the user's is processed";
         EXPECT_EQ(leftOutPaths(thread), paths(c.leftOut));
         EXPECT_EQ(thread.failedFiles, QStringList());
-        EXPECT_EQ(thread.errorText, thread.report());
+        EXPECT_EQ(thread.errorText, QString());
+        EXPECT_EQ(thread.endReport(),
+            c.leftOut.isEmpty() ? QString() : QLatin1String(EverySaved) + QLatin1Char('\n') + thread.report());
         if (!c.leftOut.isEmpty()) {
-            EXPECT_TRUE(thread.errorText.startsWith(QStringLiteral("These files were left out:\n")))
-                << thread.errorText.toStdString();
+            EXPECT_TRUE(thread.report().startsWith(QStringLiteral("These files were left out:\n")))
+                << thread.report().toStdString();
         }
         for (const QString& name : c.sources)
             EXPECT_TRUE(QFileInfo(source + QLatin1Char('/') + name).isFile()) << "a photo was replaced";
@@ -466,7 +492,8 @@ TEST_F(BatchThreadTest, PhotosOfTheUserNamedLikeResultsAreProcessed)
 }
 
 // A source whose name is not valid UTF-8 cannot be handed to the formats: it is listed as failed,
-// with the text the start gives such a name, and the other files are processed.
+// with the text the start gives such a name, and the other files are processed. A sub-folder of
+// such a name that a recursive run would enter is listed so too.
 TEST_F(BatchThreadTest, ASourceWhoseNameIsNotUtf8IsListedAsFailed)
 {
     const struct
@@ -476,13 +503,18 @@ TEST_F(BatchThreadTest, ASourceWhoseNameIsNotUtf8IsListedAsFailed)
         bool recursive;
         bool ownFolder;
         bool failed;
+        bool folderFails; // the file's folder is what fails, not the file
     } cases[] = {
-        { "a Latin-1 name", "caf\xe9 latin1.png", false, false, true },
-        { "a Latin-1 name in a sub-folder", "sub/caf\xe9 latin1.png", true, false, true },
-        { "a Latin-1 name, into its own folder", "caf\xe9 latin1.png", false, true, true },
-        { "a stray byte in a JPEG's name, upper-case extension", "\xff\xfe.JPG", false, false, true },
-        { "a hidden one", ".caf\xe9.png", false, false, false },
-        { "one of no image type", "caf\xe9.txt", false, false, false },
+        { "a Latin-1 name", "caf\xe9 latin1.png", false, false, true, false },
+        { "a Latin-1 name in a sub-folder", "sub/caf\xe9 latin1.png", true, false, true, false },
+        { "a Latin-1 name, into its own folder", "caf\xe9 latin1.png", false, true, true, false },
+        { "a stray byte in a JPEG's name, upper-case extension", "\xff\xfe.JPG", false, false, true, false },
+        { "a hidden one", ".caf\xe9.png", false, false, false, false },
+        { "one of no image type", "caf\xe9.txt", false, false, false, false },
+        { "a Latin-1 sub-folder", "caf\xe9 folder/inside.png", true, false, true, true },
+        { "a Latin-1 sub-folder, into its own folder", "caf\xe9 folder/inside.png", true, true, true, true },
+        { "a Latin-1 sub-folder of a run that does not enter any", "caf\xe9 folder/inside.png", false, false, false,
+            false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -510,7 +542,8 @@ TEST_F(BatchThreadTest, ASourceWhoseNameIsNotUtf8IsListedAsFailed)
         EXPECT_EQ(thread.savedFiles,
             QStringList {
                 folder + (c.ownFolder ? QStringLiteral("/plain_Lentiko.png") : QStringLiteral("/plain.png")) });
-        const QString path = Nuvra::Platform::DecodeFileName(bytes);
+        const QString path
+            = Nuvra::Platform::DecodeFileName(c.folderFails ? bytes.left(bytes.lastIndexOf('/')) : bytes);
         const QStringList failed = c.failed ? QStringList { Nuvra::Platform::ShownFileName(path) + QStringLiteral(": ")
             + NuvraApplication::uncarriedNameText(path) }
                                             : QStringList();

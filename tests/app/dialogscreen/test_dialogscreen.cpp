@@ -19,6 +19,7 @@
 #include "filters/presets/presetdlg.h"
 #include "gui/dialogs/replacequestion.h"
 #include "gui/dialogs/warningdlg.h"
+#include "platform/appvars.h"
 #include "print/printerbackend.h"
 #include "publish/browserpublisher.h"
 #include "style/stylemanager.h"
@@ -29,6 +30,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtPrintSupport/QPrinter>
@@ -421,6 +423,76 @@ TEST(BatchQuestionScreen, TheReplaceQuestionOpensCentredOnTheProgressWindow)
                     "processed."));
             EXPECT_EQ(bytes(), kept) << "No keeps the results";
         }
+    }
+}
+
+// A run into its own folder, run again: every source is saved again (Yes replaces the first run's
+// results) and only those results are left out, so the run ends with the ordinary end report under
+// the window's own title, which names them, and no warning.
+TEST(BatchQuestionScreen, ARerunThatLeftOutOnlyItsResultsEndsWithTheOrdinaryReport)
+{
+    Nuvra::Test::mainWindowApplication();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char* name : { "/a.png", "/b.png" }) {
+        QImage image(48, 40, QImage::Format_RGB888);
+        image.fill(Qt::darkCyan);
+        ASSERT_TRUE(image.save(folder.path() + QLatin1String(name)));
+    }
+    PluginUI window;
+    window.show();
+    ASSERT_TRUE(settleFramed(window));
+    const QSize size = QGuiApplication::primaryScreen()->geometry().size();
+    QDir().mkpath(Nuvra::Test::testPath("screenshots"));
+    const QString picture = Nuvra::Test::testPath("screenshots", u"/dialogscreen-")
+        + QStringLiteral("%1x%2-batchendreport.png").arg(size.width()).arg(size.height());
+    for (const char* run : { "first", "again" }) {
+        SCOPED_TRACE(run);
+        QStringList boxes; // title, then text
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* batch = qobject_cast<BatchUI*>(modal)) {
+                batch->findChild<QLineEdit*>(QStringLiteral("editSource"))->setText(folder.path());
+                batch->findChild<QLineEdit*>(QStringLiteral("editTarget"))->setText(folder.path());
+                auto* format = batch->findChild<QComboBox*>(QStringLiteral("comboSaveAs"));
+                format->setCurrentIndex(format->findData(BatchThread::SavePng));
+                batch->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+                return;
+            }
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box || !box->isVisible())
+                return;
+            if (box->button(QMessageBox::Yes)) {
+                box->button(QMessageBox::Yes)->click(); // the first run's results are replaced
+                return;
+            }
+            watch.stop();
+            EXPECT_TRUE(settleFramed(*box)) << "never framed, or never still";
+            EXPECT_TRUE(box->screen()->grabWindow(0).save(picture));
+            boxes << box->windowTitle() << box->text();
+            box->button(QMessageBox::Ok)->click();
+            watch.start();
+        });
+        watch.start();
+        window.showBatch();
+        watch.stop();
+        if (QLatin1String(run) == QLatin1String("first")) {
+            EXPECT_EQ(boxes, QStringList()) << "a run that saved every file and left nothing out ends quietly";
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 2) << "one end report";
+        EXPECT_EQ(boxes[0].toStdString(),
+            QStringLiteral("%1 %2 v.%3")
+                .arg(AppVars::companyName(), AppVars::applicationName(), AppVars::applicationVersion())
+                .toStdString());
+        const QString canonical = QFileInfo(folder.path()).canonicalFilePath();
+        EXPECT_TRUE(boxes[1].startsWith(
+            QCoreApplication::translate("Batching", "Every file of the run was processed and saved.")
+            + QLatin1Char('\n') + QCoreApplication::translate("Batching", "These files were left out:")))
+            << boxes[1].toStdString();
+        EXPECT_TRUE(boxes[1].contains(canonical + QStringLiteral("/a_Lentiko.png: "))) << boxes[1].toStdString();
     }
 }
 
