@@ -1,10 +1,11 @@
 #pragma once
 
 // A folder seen through a real FUSE file system, as the desktop's network folders are: bindfs
-// mirrors a temporary folder of the test at another. It needs /dev/fuse; where that is missing the
-// mount is unavailable() and says why, for the test to skip with. bindfs and fusermount come with
-// the test packages (scripts/setup.sh), so their absence is a failure(), never a skip. The mount
-// goes with the object (fusermount -u), also when the test failed.
+// mirrors a temporary folder of the test at another. It needs /dev/fuse and the right to mount;
+// where either is missing the mount is unavailable() and says why, for the test to skip with.
+// bindfs and fusermount come with the test packages (scripts/setup.sh), so their absence is a
+// failure(), never a skip. The mount goes with the object (fusermount -u), also when the test
+// failed.
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QFile>
@@ -52,7 +53,14 @@ public:
         mount.setProcessChannelMode(QProcess::MergedChannels);
         mount.start(bindfs, { m_backing.path(), m_point.path() });
         if (!mount.waitForFinished(StartMs) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0) {
-            m_failure = QStringLiteral("bindfs did not mount: ") + QString::fromLocal8Bit(mount.readAll());
+            const QString said = QString::fromLocal8Bit(mount.readAll());
+            // A sandbox that grants the device but not the mount itself has no FUSE either; any other
+            // refusal is bindfs's own and fails.
+            if (said.contains(QStringLiteral("Operation not permitted"))
+                || said.contains(QStringLiteral("Permission denied")))
+                m_unavailable = QStringLiteral("FUSE mounts are refused here: ") + said.trimmed();
+            else
+                m_failure = QStringLiteral("bindfs did not mount: ") + said;
             return;
         }
         m_mounted = true;
