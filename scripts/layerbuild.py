@@ -38,6 +38,8 @@ LIBRARY = re.compile(r'\.(a|so(\.\d+)*)$')
 OUTPUT_OPTIONS = ('-o', '-MF', '-MT', '-MQ')
 DEPFILE_FLAGS = ('-MD', '-MMD', '-c')
 INCLUDE_DIR_OPTIONS = ('-iquote', '-I', '-isystem', '-idirafter')
+# A forced include, and clang's precompiled header beside it.
+FORCED = ('-include', '-include-pch')
 # A strong definition: code, data, read-only data, zero-filled data, an indirect function.
 STRONG = set('TDBRi')
 
@@ -458,7 +460,8 @@ class BuildCheck:
         reaching = [o for o in built if o in deps and any(self.widgets.of_header(h) for h in deps[o][1])]
         with ThreadPoolExecutor(TOOL_JOBS) as pool:
             traced = dict(zip(reaching, pool.map(lambda o: self.trace(compiles[o], forced[o]), reaching)))
-        self.compiles = {o: self.compile_faults(o, deps, forced.get(o, []), traced.get(o)) for o in objects}
+        self.compiles = {o: self.compile_faults(o, compiles.get(o), deps, forced.get(o, []), traced.get(o))
+                         for o in objects}
         undefined = self.elf.undefined([os.path.join(self.folder, o) for o in objects])
         self.object_symbols = {o: undefined.get(os.path.join(self.folder, o), set()) & self.widgets.symbols()
                                for o in objects}
@@ -478,7 +481,8 @@ class BuildCheck:
     def forced_includes(self, command):
         """(as written, the file found or None) of each -include of a compile, searched as the compiler
         does: its working folder first, then the include folders in order."""
-        words = self.compiler(command)
+        # Clang's own options (-Xclang -include -Xclang x) read as the driver's.
+        words = [w for w in self.compiler(command) if w != '-Xclang']
         folders, spelled = [], []
         for i, word in enumerate(words):
             following = words[i + 1] if i + 1 < len(words) else None
@@ -496,23 +500,29 @@ class BuildCheck:
             found.append((name, path))
         return found
 
+    def compiled(self, command):
+        """The source file a compile command compiles: what follows -c."""
+        words = self.compiler(command)
+        found = next((words[i + 1] for i in range(len(words) - 1) if words[i] == '-c'), '')
+        return os.path.normpath(os.path.join(self.folder, found)) if found else ''
+
     def trace(self, command, forced):
         """[(through a forced include, the files that included it below the compiled source, header)]
         where the compile, run again as a preprocessor that lists the headers it opens, goes from a
-        file that is not of Qt Widgets into one that is: without its
-        forced includes, so that what its own files include shows apart; with them, when its own files
-        include nothing of Qt Widgets, so that a forced include's path shows."""
+        file that is not of Qt Widgets into one that is: without its forced includes, so that what its
+        own files include shows apart; with them, when its own files include nothing of Qt Widgets, so
+        that a forced include's path shows."""
         words = self.compiler(command)
-        kept, skip = [], False
-        for word in words:
-            if skip:
-                skip = False
-            elif word in OUTPUT_OPTIONS or word == '-include':
-                skip = True
-            elif word not in DEPFILE_FLAGS:
-                kept.append(word)
-        source = next((os.path.normpath(os.path.join(self.folder, w)) for w in reversed(kept)
-                       if not w.startswith('-') and os.path.isfile(os.path.join(self.folder, w))), '')
+        kept, i = [], 0
+        while i < len(words):
+            if words[i] == '-Xclang' and i + 3 < len(words) and words[i + 1] in FORCED and words[i + 2] == '-Xclang':
+                i += 4
+            elif words[i] in OUTPUT_OPTIONS or words[i] in FORCED:
+                i += 2
+            else:
+                kept += [] if words[i] in DEPFILE_FLAGS else [words[i]]
+                i += 1
+        source = self.compiled(command)
         entries = self.entries(kept, source)
         entries = [(False, chain, header) for chain, header in entries]
         if not entries and forced:
@@ -535,7 +545,7 @@ class BuildCheck:
                 entries.append((stack[1:depth], path))
         return entries
 
-    def compile_faults(self, obj, deps, forced, traced):
+    def compile_faults(self, obj, command, deps, forced, traced):
         """(the compiled source, [(kind, text)]): what one compile took of Qt Widgets, each text to
         follow "its compile of <source>"; kind "forced" for what every compile with the same options
         takes."""
@@ -566,7 +576,7 @@ class BuildCheck:
             if not faults:
                 header = next(h for h in record[1] if self.widgets.of_header(h))
                 faults.append(('source', f'reaches {self.shown(header)} ({self.widgets.of_header(header)})'))
-        return self.shown(record[1][0]), faults
+        return self.shown(self.compiled(command) or record[1][0]), faults
 
     def object_faults(self, obj, owned):
         """[(kind, text)] of one object, each text a clause: "its compile of <source> ...", "its object
