@@ -434,7 +434,8 @@ class BuildCheck:
         files = {name: self.in_build(f) for name, f in self.ninja.files(layers + [probes[n] for n in model]).items()}
         self.layer_files = {os.path.realpath(os.path.join(self.folder, files[n])) for n in layers}
         commands = self.ninja.commands([files[n] for n in model] + [files[probes[n]] for n in model])
-        self.search = self.compiler_search(commands[files[model[0]]]) if model else []
+        # The folders the linker searches, as the compiler that links a probe names them.
+        self.search = self.compiler_search(commands[files[probes[model[0]]]]) if model else []
         self.widgets = Widgets(self.settings['widgets'], self.elf, self.search)
 
         lines = {}
@@ -554,6 +555,8 @@ class BuildCheck:
         record = deps.get(obj)
         if record is None or not record[1]:
             return self.shown(obj), [('record', 'is not in the deps log: the check cannot see what it reached')]
+        if not record[0]:
+            return self.shown(obj), [('record', 'has a stale record in the deps log: build it again')]
         faults = []
         for spelled, path in forced:
             module = self.widgets.of_header(path) if path else None
