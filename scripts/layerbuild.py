@@ -4,10 +4,11 @@ a compile option, a precompiled header, a generator expression, an imported targ
 
 For each library of the model half:
 - every compile of its objects: the headers it reached (Ninja's deps log of the compiler's
-  dependency output), the headers its forced includes and precompiled header reached (the deps of
-  the precompiled header's own compile, since a compile that takes a precompiled header records none
-  of them), and, for a compile that reached Qt Widgets, the file that included it (the compile's
-  preprocessor run again with -H, its forced includes apart);
+  dependency output); what each of its forced includes reaches, a precompiled header among them
+  (each run through the compile's preprocessor as a header of its own: a compile that takes a
+  precompiled header records none of the headers in it); and, for a compile that reached Qt Widgets,
+  the file that included it (the compile's preprocessor run again with -H, its forced includes
+  apart);
 - every input of its own link (a static library's archive command, a shared library's link command)
   and of its users' link: the link command of its probe, an executable that links only the library
   and is never built (cmake/layerstable.cmake), since a static library has no link of its own and
@@ -42,6 +43,8 @@ INCLUDE_DIR_OPTIONS = ('-iquote', '-I', '-isystem', '-idirafter')
 FORCED = ('-include', '-include-pch')
 # A strong definition: code, data, read-only data, zero-filled data, an indirect function.
 STRONG = set('TDBRi')
+# How much of a file on a link line is read to see whether it is a linker script.
+SCRIPT_LIMIT = 1 << 16
 
 
 def run(command, cwd=None):
@@ -110,23 +113,70 @@ class Ninja:
                     found[name] = ('(VALID)' in rest, [])
         return found
 
+    def manifest(self):
+        """The lines of build.ninja and the files it includes, continuations joined."""
+        if not hasattr(self, 'manifest_lines'):
+            self.manifest_lines = []
+            todo = ['build.ninja']
+            while todo:
+                with open(os.path.join(self.folder, todo.pop(0)), encoding='utf-8') as text:
+                    lines = re.sub(r'\$\n\s*', '', text.read()).split('\n')
+                todo += [line.split(None, 1)[1] for line in lines if line.startswith(('include ', 'subninja '))]
+                self.manifest_lines += lines
+        return self.manifest_lines
+
+    @staticmethod
+    def block(lines, start):
+        """The variables of the block that starts at lines[start]."""
+        variables = {}
+        for line in lines[start + 1:]:
+            if not line.startswith('  '):
+                break
+            name, _, value = line.strip().partition(' = ')
+            variables[name] = value
+        return variables
+
+    def response(self, output):
+        """The text Ninja wrote to the response file of the edge that makes `output` (and removed
+        after it ran): its rule's rspfile_content with the edge's variables."""
+        lines = self.manifest()
+        for i, line in enumerate(lines):
+            if not line.startswith('build '):
+                continue
+            words = ninja_words(line[len('build '):])
+            colon = words.index(':') if ':' in words else None
+            if colon is None or output not in words[:colon]:
+                continue
+            rule = words[colon + 1]
+            inputs = []
+            for word in words[colon + 2:]:
+                if word in ('|', '||', '|@'):
+                    break
+                inputs.append(word)
+            variables = self.block(lines, i)
+            variables.update({'in': ' '.join(inputs), 'in_newline': '\n'.join(inputs), 'out': ' '.join(words[:colon])})
+            start = next((j for j, rule_line in enumerate(lines) if rule_line == f'rule {rule}'), None)
+            content = self.block(lines, start).get('rspfile_content', '') if start is not None else ''
+            return re.sub(r'\$\{?(\w+)\}?', lambda m: variables.get(m.group(1), ''), content).replace('$$', '$')
+        return None
+
     def pending(self, files):
-        """The commands a build of the files would still run, and a configure that is due. The dry run
+        """What a build of the files would still do, or None: a configure that is due, or the commands
+        it would run. The dry run
         names its manifest by its full path, which no edge makes: a manifest named as its edge names it
         is always due in a dry run where globs are checked again (CONFIGURE_DEPENDS)."""
         manifest = os.path.join(self.folder, 'build.ninja')
-        due = []
         made = os.path.getmtime(manifest)
         for line in self.tool('-t', 'query', 'build.ninja').split('\n'):
             path = os.path.join(self.folder, line.strip().lstrip('|').strip())
             if line.startswith('    ') and not path.endswith('verify_globs') and os.path.isfile(path) \
                     and os.path.getmtime(path) > made:
-                due.append(f'configure again: {path} changed')
-                break
+                return f'it is due to configure again: {path} changed'
         status, out, err = run([self.program, '-C', self.folder, '-f', manifest, '-n'] + list(files))
         if status != 0:
             raise RuntimeError('ninja -n: ' + (err or out).strip().splitlines()[-1])
-        return due + [line for line in out.split('\n') if line.startswith('[')]
+        commands = [line for line in out.split('\n') if line.startswith('[')]
+        return f'ninja would still run {len(commands)} commands, {commands[0]} first' if commands else None
 
 
 class Elf:
@@ -246,6 +296,7 @@ class Widgets:
         self.known = {}
         self.modules = {}
         self.roots = {}
+        self.headers = {}
         self.symbol_table = None
 
     def of_library(self, path):
@@ -275,8 +326,30 @@ class Widgets:
             symbols = set().union(*self.elf.undefined([real]).values())
             if symbols & self.symbols():
                 found = 'built on Qt Widgets: its members refer to symbols of Qt Widgets'
+        else:
+            for name in script_names(real) or []:
+                named = self.script_file(name, os.path.dirname(real))
+                what = self.of_library(named) if named else None
+                if what:
+                    found = f'a linker script that names {name}: {what}'
+                    break
         self.known[real] = found
         return found
+
+    def script_file(self, name, folder):
+        """The file a linker script names, found as the linker finds it: beside the script, then in
+        the library folders."""
+        if name.startswith('-l'):
+            stem = name[2:]
+            candidates = [stem[1:]] if stem.startswith(':') else [f'lib{stem}.so', f'lib{stem}.a']
+        else:
+            candidates = [name]
+        for candidate in candidates:
+            for base in ([''] if os.path.isabs(candidate) else [folder] + self.search):
+                path = os.path.join(base, candidate)
+                if os.path.isfile(path):
+                    return path
+        return None
 
     def symbols(self):
         """The symbols that Qt Widgets and the libraries beside it that are built on it define, less
@@ -300,8 +373,14 @@ class Widgets:
         return self.roots[folder]
 
     def of_header(self, path):
-        """None, or the module a header is of, with what makes it Qt Widgets or built on it."""
-        parts = os.path.normpath(path).split(os.sep)
+        """None, or the module a header is of, with what makes it Qt Widgets or built on it; a header
+        reached through a link is the file the link leads to."""
+        if path not in self.headers:
+            self.headers[path] = self.module_of(os.path.realpath(path))
+        return self.headers[path]
+
+    def module_of(self, path):
+        parts = path.split(os.sep)
         for i in range(len(parts) - 2, 0, -1):
             module = parts[i]
             if not re.fullmatch(r'Qt\w+', module) or not self.is_root(os.sep.join(parts[:i]) or os.sep):
@@ -326,9 +405,59 @@ def demangled(symbol):
     return out.strip() or symbol
 
 
+JOINTS = ('&&', '||', ';', ':')
+
+
 def split_command(command):
     """The words of a command, less the shell's joints."""
-    return [w for w in shlex.split(command) if w not in ('&&', '||', ';', ':')]
+    return [w for w in shlex.split(command) if w not in JOINTS]
+
+
+def arguments(command):
+    """The words of a command less the programs it runs: the first word of each of its parts."""
+    words, first = [], True
+    for word in shlex.split(command):
+        if word in JOINTS:
+            first = True
+        elif first:
+            first = False
+        else:
+            words.append(word)
+    return words
+
+
+def ninja_words(text):
+    """The words of a build line of a Ninja file, its escapes ($ , $:, $$) undone; the colon after
+    the outputs is a word of its own."""
+    words, word, i = [], '', 0
+    while i < len(text):
+        if text[i] == '$' and i + 1 < len(text):
+            word += text[i + 1]
+            i += 2
+        elif text[i] == ':' and (i + 1 == len(text) or text[i + 1] == ' '):
+            words += ([word] if word else []) + [':']
+            word, i = '', i + 1
+        elif text[i] == ' ':
+            words += [word] if word else []
+            word, i = '', i + 1
+        else:
+            word += text[i]
+            i += 1
+    return words + ([word] if word else [])
+
+
+def script_names(path):
+    """The files and -l names a linker script names (INPUT, GROUP, AS_NEEDED), or None when the
+    file is no linker script."""
+    try:
+        with open(path, encoding='utf-8', errors='replace') as text:
+            content = re.sub(r'/\*.*?\*/', ' ', text.read(SCRIPT_LIMIT), flags=re.S)
+    except OSError:
+        return None
+    lists = re.findall(r'\b(?:INPUT|GROUP|AS_NEEDED)\s*\(([^()]*(?:\([^()]*\)[^()]*)*)\)', content)
+    if not lists:
+        return None
+    return [n for names in lists for n in re.split(r'[\s,()]+', names) if n and n != 'AS_NEEDED']
 
 
 def symbols_text(refs):
@@ -374,17 +503,18 @@ class BuildCheck:
         return words
 
     def link_items(self, command, output):
-        """(objects, library files) of a link or archive command, less its output; an -l name as the
-        file found in its -L folders or the compiler's, else as written."""
+        """(objects, other files) of a link or archive command, less its output: every word that names
+        a file, those of its linker options (-Wl,) too; an -l name as the file found in its -L folders
+        or the compiler's, else as written."""
         pieces = []
-        for word in split_command(command):
+        for word in arguments(command):
             pieces += word[4:].split(',') if word.startswith('-Wl,') else [word]
         search, objects, files, names = [], [], [], []
         skip = False
         for piece in pieces:
             if skip:
                 skip = False
-            elif piece in ('-o', '-soname', '-rpath', '-rpath-link'):
+            elif piece in ('-o', '-soname', '-rpath', '-rpath-link', '-MF', '-MT'):
                 skip = True
             elif piece.startswith('-L'):
                 search.append(os.path.join(self.folder, piece[2:]))
@@ -393,13 +523,36 @@ class BuildCheck:
             elif not piece.startswith('-') and self.in_build(piece) != self.in_build(output):
                 if OBJECT.search(piece):
                     objects.append(self.in_build(piece))
-                elif LIBRARY.search(piece) and os.path.isfile(os.path.join(self.folder, piece)):
+                elif os.path.isfile(os.path.join(self.folder, piece)):
                     files.append(self.in_build(piece))
         for name in names:
-            candidates = [name[1:]] if name.startswith(':') else [f'lib{name}.so', f'lib{name}.a']
-            files.append(next((os.path.join(folder, c) for folder in search + self.search for c in candidates
-                               if os.path.isfile(os.path.join(folder, c))), '-l' + name))
+            files.append(self.find_library(name, search) or '-l' + name)
         return objects, files
+
+    def find_library(self, name, search=()):
+        candidates = [name[1:]] if name.startswith(':') else [f'lib{name}.so', f'lib{name}.a']
+        return next((os.path.join(folder, c) for folder in list(search) + self.search for c in candidates
+                     if os.path.isfile(os.path.join(folder, c))), None)
+
+    def expanded(self, command, output):
+        """A command with each of its response files (@file) in its place: read where it lies, else
+        as Ninja wrote it for the edge of `output`, which removed it after the edge ran."""
+        words = []
+        for word in shlex.split(command):
+            if not word.startswith('@') or len(word) == 1:
+                words.append(word)
+                continue
+            full = os.path.join(self.folder, word[1:])
+            if os.path.isfile(full):
+                with open(full, encoding='utf-8', errors='replace') as text:
+                    words += shlex.split(text.read())
+                continue
+            content = self.ninja.response(output)
+            if content is None:
+                raise RuntimeError(f'the command of {output} reads {word[1:]}, which is gone, and build.ninja has '
+                                   'no edge of it')
+            words += shlex.split(content)
+        return shlex.join(words)
 
     def compiler_search(self, command):
         words = self.compiler(command)
@@ -433,7 +586,8 @@ class BuildCheck:
         layers = [name for name in self.libraries if name in probes]
         files = {name: self.in_build(f) for name, f in self.ninja.files(layers + [probes[n] for n in model]).items()}
         self.layer_files = {os.path.realpath(os.path.join(self.folder, files[n])) for n in layers}
-        commands = self.ninja.commands([files[n] for n in model] + [files[probes[n]] for n in model])
+        commands = {f: self.expanded(c, f) for f, c in
+                    self.ninja.commands([files[n] for n in model] + [files[probes[n]] for n in model]).items()}
         # The folders the linker searches, as the compiler that links a probe names them.
         self.search = self.compiler_search(commands[files[probes[model[0]]]]) if model else []
         self.widgets = Widgets(self.settings['widgets'], self.elf, self.search)
@@ -447,20 +601,24 @@ class BuildCheck:
 
         objects = sorted({o for line in lines.values() for part in line.values() for o in part[0]})
         built = [o for o in objects if not o.startswith('..')]
-        compiles = self.ninja.commands(built) if built else {}
+        compiles = {o: self.expanded(c, o) for o, c in (self.ninja.commands(built) if built else {}).items()}
         forced = {o: self.forced_includes(compiles[o]) for o in built}
-        precompiled = sorted({self.in_build(path + suffix) for o in built for _, path in forced[o] if path
-                              for suffix in ('.gch', '.pch') if os.path.isfile(path + suffix)
-                              and not self.in_build(path).startswith('..')})
-        pending = self.ninja.pending([files[n] for n in model] + built + precompiled)
+        pending = self.ninja.pending([files[n] for n in model] + built)
         if pending:
-            self.problems.append(f'the build in {self.folder} is not up to date: ninja would still run '
-                                 f'{len(pending)} commands ({pending[0]} first); build it before the check judges it')
+            self.problems.append(f'the build in {self.folder} is not up to date ({pending}); build it before the '
+                                 'check judges it')
             return
-        deps = self.ninja.deps(built + precompiled) if built else {}
+        deps = self.ninja.deps(built) if built else {}
         reaching = [o for o in built if o in deps and any(self.widgets.of_header(h) for h in deps[o][1])]
+        # Each forced include once for each set of options it is compiled with.
+        includes = {}
+        for o in built:
+            for _, path in forced[o]:
+                if path and not self.widgets.of_header(path):
+                    includes.setdefault((path, tuple(self.preprocessor(compiles[o])[0])), compiles[o])
         with ThreadPoolExecutor(TOOL_JOBS) as pool:
-            traced = dict(zip(reaching, pool.map(lambda o: self.trace(compiles[o], forced[o]), reaching)))
+            traced = dict(zip(reaching, pool.map(lambda o: self.trace(compiles[o]), reaching)))
+            self.forced_reach = dict(zip(includes, pool.map(lambda key: self.trace(includes[key], key[0]), includes)))
         self.compiles = {o: self.compile_faults(o, compiles.get(o), deps, forced.get(o, []), traced.get(o))
                          for o in objects}
         undefined = self.elf.undefined([os.path.join(self.folder, o) for o in objects])
@@ -507,32 +665,36 @@ class BuildCheck:
         found = next((words[i + 1] for i in range(len(words) - 1) if words[i] == '-c'), '')
         return os.path.normpath(os.path.join(self.folder, found)) if found else ''
 
-    def trace(self, command, forced):
-        """[(through a forced include, the files that included it below the compiled source, header)]
-        where the compile, run again as a preprocessor that lists the headers it opens, goes from a
-        file that is not of Qt Widgets into one that is: without its forced includes, so that what its
-        own files include shows apart; with them, when its own files include nothing of Qt Widgets, so
-        that a forced include's path shows."""
+    def preprocessor(self, command):
+        """(the compile's words less its output, dependency file, forced includes and source; its
+        source): what runs the preprocessor over another file with the same options."""
         words = self.compiler(command)
+        source = self.compiled(command)
         kept, i = [], 0
         while i < len(words):
             if words[i] == '-Xclang' and i + 3 < len(words) and words[i + 1] in FORCED and words[i + 2] == '-Xclang':
                 i += 4
-            elif words[i] in OUTPUT_OPTIONS or words[i] in FORCED:
+            elif words[i] in OUTPUT_OPTIONS or words[i] in FORCED or words[i] == '-c':
                 i += 2
             else:
                 kept += [] if words[i] in DEPFILE_FLAGS else [words[i]]
                 i += 1
-        source = self.compiled(command)
-        entries = self.entries(kept, source)
-        entries = [(False, chain, header) for chain, header in entries]
-        if not entries and forced:
-            with_forced = kept[:1] + [w for name, _ in forced for w in ('-include', name)] + kept[1:]
-            entries = [(True, chain, header) for chain, header in self.entries(with_forced, source)]
-        return entries
+        return kept, source
+
+    def trace(self, command, header=None):
+        """[(the files that included it below the file preprocessed, header)] where the compile, run
+        again as a preprocessor that lists the headers it opens, goes from a file that is not of Qt
+        Widgets into one that is: its source without its forced includes, so that what its own files
+        include shows apart, or one forced include as a header of its own (so that no precompiled
+        form of it hides what it reaches)."""
+        kept, source = self.preprocessor(command)
+        if header:
+            return self.entries(kept + ['-x', 'c++-header', header], header)
+        return self.entries(kept + [source], source)
 
     def entries(self, words, source):
         _, _, err = run(words + ['-E', '-H', '-o', os.devnull], cwd=self.folder)
+        source = os.path.normpath(os.path.join(self.folder, source))
         entries, seen, stack = [], set(), [source]
         for line in err.split('\n'):
             match = re.match(r'^(\.+) (.*)$', line)
@@ -562,20 +724,22 @@ class BuildCheck:
             module = self.widgets.of_header(path) if path else None
             if module:
                 faults.append(('forced', f'the forced include {spelled} ({self.shown(path)}, {module})'))
-                continue
-            for suffix in ('.gch', '.pch'):
-                pch = deps.get(self.in_build(path + suffix)) if path else None
-                header = next((h for h in pch[1] if self.widgets.of_header(h)), None) if pch else None
-                if header:
-                    owner = self.target_of(self.in_build(path))
-                    faults.append(('forced', f'the precompiled header {self.shown(path)}'
-                                   + (f' of {owner}' if owner else '')
-                                   + f', which reaches {self.shown(header)} ({self.widgets.of_header(header)})'))
+            reached = [] if module or not path else self.forced_reach[(path, tuple(self.preprocessor(command)[0]))]
+            if reached:
+                chain, header = reached[0]
+                owner = self.target_of(self.in_build(path))
+                precompiled = any(os.path.isfile(path + suffix) for suffix in ('.gch', '.pch'))
+                more = f' and {len(reached) - 1} more headers of Qt Widgets and the modules built on it' \
+                    if len(reached) > 1 else ''
+                faults.append(('forced', (f'the precompiled header {self.shown(path)}' if precompiled
+                                          else f'the forced include {spelled} ({self.shown(path)})')
+                               + (f' of {owner}' if owner else '')
+                               + f', which reaches {self.shown(header)} ({self.widgets.of_header(header)})'
+                               + (f' through {", ".join(self.shown(f) for f in chain)}' if chain else '') + more))
         if traced is not None:
-            for by_forced, chain, header in traced:
+            for chain, header in traced:
                 through = f' through {", ".join(self.shown(f) for f in chain)}' if chain else ''
-                text = f'reaches {self.shown(header)} ({self.widgets.of_header(header)}){through}'
-                faults.append(('forced', 'a forced include that ' + text) if by_forced else ('source', text))
+                faults.append(('source', f'reaches {self.shown(header)} ({self.widgets.of_header(header)}){through}'))
             if not faults:
                 header = next(h for h in record[1] if self.widgets.of_header(h))
                 faults.append(('source', f'reaches {self.shown(header)} ({self.widgets.of_header(header)})'))

@@ -153,6 +153,19 @@ def objects_as_link_item(p):
     p.cmake('target_link_libraries(nuvra_formats PRIVATE $<TARGET_OBJECTS:widgetlinks>)\n')
 
 
+def response_files(p):
+    # Ninja removes a response file once its command has read it: the objects of the archive or the
+    # link, the options of each compile.
+    widget_objects(p, 'widgetrsp', 'listed')
+    p.cmake('set(CMAKE_NINJA_FORCE_RESPONSE_FILE ON)\ntarget_sources(nuvra_formats PRIVATE $<TARGET_OBJECTS:widgetrsp>)\n'
+            'target_compile_options(nuvra_formats PRIVATE "SHELL:-include QtUiTools/QUiLoader")\n')
+
+
+def linker_script(p):
+    p.cmake('file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/widgets.ld "INPUT(-lQt6Widgets)\\n")\n'
+            'target_link_libraries(nuvra_formats PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/widgets.ld)\n')
+
+
 def file_of_a_new_folder(p):
     p.add('src/preview/previewpane.cpp', '#include <QtWidgets/QWidget>\nvoid preview(QWidget* w) { w->show(); }\n')
     p.cmake('target_sources(nuvra_formats PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/preview/previewpane.cpp)\n')
@@ -208,6 +221,14 @@ PLANTS = [
       r'src/panels/linked\.cpp reaches ' + WIDGETS + '$',
       HEAD + LINK + r'src/CMakeFiles/widgetlinks\.dir/panels/linked\.cpp\.o of widgetlinks, which refers to '
       r'QWidget::show\(\) of Qt Widgets']),
+    ("a widget's objects and a forced include in response files", response_files,
+     [HEAD + r'its (archive \(src/libnuvra_formats\.a\)|link \(src/libnuvra_formats\.so\)) takes '
+      r'src/CMakeFiles/widgetrsp\.dir/panels/listed\.cpp\.o of widgetrsp, whose compile of src/panels/listed\.cpp '
+      r'reaches ' + WIDGETS + '$',
+      HEAD + EVERY_COMPILE + r'the forced include QtUiTools/QUiLoader \(/\S+/QtUiTools/QUiLoader, Qt UiTools, built on '
+      r'Qt Widgets: libQt6UiTools\.so\.6 needs libQt6Widgets\.so\.6\)$']),
+    ('a linker script that names the Widgets library', linker_script,
+     [HEAD + LINK + r'src/widgets\.ld \(a linker script that names -lQt6Widgets: Qt Widgets\)$']),
     ('a widget file of a new folder by target_sources', file_of_a_new_folder,
      [compile_of('src/preview/previewpane.cpp'),
       HEAD + r'its object src/CMakeFiles/nuvra_formats\.dir/preview/previewpane\.cpp\.o refers to QWidget::show\(\) '
@@ -282,8 +303,14 @@ class CheckLayersBuild(unittest.TestCase):
             write(folder, 'src/formats/reader.cpp', FILES['src/formats/reader.cpp'] + '#include <QtWidgets/QWidget>\n')
             status, problems, output = project.check()
             self.assertEqual(status, 1, output)
-            self.assertEqual(missing([r'^the build in \S+ is not up to date: ninja would still run \d+ commands'],
-                                     problems), [], output)
+            self.assertEqual(missing([r'^the build in \S+ is not up to date \(ninja would still run \d+ commands, '
+                                      r'\[1/\d+\] Building CXX object src/CMakeFiles/nuvra_formats\.dir/formats/reader\.cpp\.o '
+                                      r'first\)'], problems), [], output)
+            write(folder, 'src/CMakeLists.txt', SRC + '# changed\n')
+            status, problems, output = project.check()
+            self.assertEqual(status, 1, output)
+            self.assertEqual(missing([r'^the build in \S+ is not up to date \(it is due to configure again: '
+                                      r'\S+/src/CMakeLists\.txt changed\)'], problems), [], output)
 
     def test_every_fault_is_listed(self):
         status, problems, output = checked([plant for _, plant, _ in PLANTS], shared=True)
