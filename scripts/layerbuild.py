@@ -693,7 +693,11 @@ class BuildCheck:
         return self.entries(kept + [source], source)
 
     def entries(self, words, source):
-        _, _, err = run(words + ['-E', '-H', '-o', os.devnull], cwd=self.folder)
+        status, _, err = run(words + ['-E', '-H', '-o', os.devnull], cwd=self.folder)
+        if status != 0:
+            # What it reached is unknown: no verdict is drawn from a run that failed.
+            failure = next((line for line in err.split('\n') if 'error' in line), err.strip()[-300:])
+            raise RuntimeError(f'the preprocessor run over {self.shown(source)} failed: {failure}')
         source = os.path.normpath(os.path.join(self.folder, source))
         entries, seen, stack = [], set(), [source]
         for line in err.split('\n'):

@@ -3,9 +3,10 @@
 small CMake project laid out as the tree is: a top CMakeLists.txt with the libraries' function and
 the layers' table, src/CMakeLists.txt making a library of the model half (nuvra_formats, on
 nuvra_base) and one of widgets (nuvra_gui). Each kind of plant that puts Qt Widgets into the model
-library where the build files and the sources do not say so plainly fails with a line that names
-the header or library and the file or target that brought it; the clean project passes in the static
-and in the shared configuration; a project with every plant at once lists each plant's lines.
+library where the build files and the sources do not say so plainly (built static) fails with a line
+that names the header or library and the file or target that brought it; the clean project passes
+in the static and in the shared configuration; a project with every plant at once (built shared)
+lists each plant's lines; a build that is not up to date fails.
 
 NUVRA_CMAKE names cmake (set by CTest)."""
 import os
