@@ -228,4 +228,31 @@ function(nuvra_write_layers)
         string(APPEND lines "${layer}\t${links}\t${through}\t${options}\n")
     endforeach()
     file(WRITE ${CMAKE_BINARY_DIR}/layers.txt "${lines}")
+    nuvra_write_link_probes()
+endfunction()
+
+# What the check's judgement of the build reads beside the table (layers-build.txt): the generator,
+# Ninja, the compilers' launcher, the Qt Widgets library the build found, and each library's link
+# probe: an executable of one empty file that links only that library, never built
+# (EXCLUDE_FROM_ALL). The probe's link command in the build's Ninja file is what every user of the
+# library links because of it, whatever brought it there: a static library has no link of its own.
+function(nuvra_write_link_probes)
+    set(probe_source ${CMAKE_BINARY_DIR}/layerprobe.cpp)
+    if(NOT EXISTS ${probe_source})
+        file(WRITE ${probe_source} "int main() { return 0; }\n")
+    endif()
+    set(build "generator\t${CMAKE_GENERATOR}\nninja\t${CMAKE_MAKE_PROGRAM}\nlauncher\t${CMAKE_CXX_COMPILER_LAUNCHER}\n")
+    if(TARGET Qt6::Widgets)
+        get_target_property(type Qt6::Widgets TYPE)
+        if(type MATCHES "^(SHARED|STATIC|UNKNOWN)_LIBRARY$")
+            string(APPEND build "widgets\t$<TARGET_FILE:Qt6::Widgets>\n")
+        endif()
+    endif()
+    foreach(library ${NUVRA_LAYER_NAMES})
+        add_executable(${library}_linkprobe EXCLUDE_FROM_ALL ${probe_source})
+        set_target_properties(${library}_linkprobe PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+        target_link_libraries(${library}_linkprobe PRIVATE ${library})
+        string(APPEND build "probe\t${library}\t${library}_linkprobe\n")
+    endforeach()
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/layers-build.txt CONTENT "${build}")
 endfunction()

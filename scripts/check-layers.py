@@ -27,13 +27,22 @@ imported target's library file too), each as "target>linked"; and its link optio
 - the links column of the README's layout table differs from the link lines of the table;
 - with an ARCHITECTURE page (docs/architecture.md): its folder table leaves a library unnamed (the
   row of the library's folder, or of the nearest folder above it, names it in backticks).
+Those read what the build files and the sources say: a quick first pass. With --build, the check
+then judges what the compiler and the linker used for each library of the model half in that Ninja
+build folder, after its build (scripts/layerbuild.py): every header its compiles reached, every
+input of its link and of its users' link, a shared library's NEEDED entries and the symbols of Qt
+Widgets its objects refer to; any of those that is Qt Widgets or a module built on it fails, named
+with the file or target that brought it. Every problem found is listed.
 
-    check-layers.py LAYERS_TABLE SOURCE_DIR README [ARCHITECTURE]
+    check-layers.py LAYERS_TABLE SOURCE_DIR README [ARCHITECTURE] [--build BUILD_DIR]
 """
+import argparse
 import glob
 import os
 import re
 import sys
+
+import layerbuild
 
 # Folders that the document model, the formats and the engines never include, even if a link were added.
 MODEL_FOLDERS = ('document/', 'formats/', 'filtercores/')
@@ -468,24 +477,30 @@ def check_architecture(libraries, path, problems):
 
 
 def main():
-    if len(sys.argv) not in (4, 5):
-        print(__doc__.strip().splitlines()[-1].strip(), file=sys.stderr)
-        return 2
-    libraries = read_table(sys.argv[1])
+    parser = argparse.ArgumentParser(description=__doc__.strip().splitlines()[0])
+    parser.add_argument('table')
+    parser.add_argument('source')
+    parser.add_argument('readme')
+    parser.add_argument('architecture', nargs='?')
+    parser.add_argument('--build', help='a Ninja build folder whose compiles and links are judged, after its build')
+    arguments = parser.parse_args()
+    libraries = read_table(arguments.table)
     problems = []
 
     cycle = find_cycle(libraries)
     if cycle:
         problems.append('the libraries link in a cycle: ' + ' -> '.join(cycle))
-    files = check_includes(libraries, sys.argv[2], problems)
+    files = check_includes(libraries, arguments.source, problems)
     check_widgets(libraries, problems)
-    check_readme(libraries, sys.argv[3], problems)
-    if len(sys.argv) == 5:
-        check_architecture(libraries, sys.argv[4], problems)
+    check_readme(libraries, arguments.readme, problems)
+    if arguments.architecture:
+        check_architecture(libraries, arguments.architecture, problems)
+    if arguments.build:
+        problems += layerbuild.check_build(arguments.build, arguments.source, libraries, model_half(libraries))
 
     for problem in problems:
         print(problem)
-    print(f'{len(libraries)} libraries, {files} files: '
+    print(f'{len(libraries)} libraries, {files} files' + (', the build judged' if arguments.build else '') + ': '
           + ('layers hold' if not problems else f'{len(problems)} problem' + ('s' if len(problems) > 1 else '')))
     return 1 if problems else 0
 

@@ -10,6 +10,8 @@ build_packages=(
     cmake ninja-build ccache g++ pkg-config python3
     # links the instrumented test programs in a third of the default linker's CPU time or less
     mold
+    # qt6-tools-dev: Qt's Linguist tools, and Qt UiTools and Help, which the layering check's own tests
+    # plant as modules built on Qt Widgets
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools
     qt6-l10n-tools qt6-translations-l10n libgl-dev
     zlib1g-dev libjpeg62-turbo-dev libminizip-dev libmd-dev libboost-dev

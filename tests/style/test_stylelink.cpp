@@ -47,6 +47,37 @@ TEST(StyleLink, WidgetsFollowTheInstalledProgramStyle)
     EXPECT_TRUE(StyleLink::usingProgramStyle());
 }
 
+// A drawn icon asked for at a screen's pixel ratio has that many times the pixels of its size, and
+// is never larger than the largest of IconSides at the interface scale times that ratio.
+TEST(StyleLink, DrawnIconsTakeTheScreensPixels)
+{
+    Nuvra::Test::styleApplication();
+    StyleManager::applyStyle(StyleManager::createStyle(QStringLiteral("NuvraStyle")), 1.5);
+    const QIcon icon = Nuvra::GUI::builtinIcon(QStringLiteral("splitmodes/split_swap"));
+    const int largest = 48; // 32 at 150 %
+    struct Case
+    {
+        const char* name;
+        int side;
+        double ratio;
+        int device;
+    };
+    for (const Case& c : { Case { "asked within the largest, ratio 1", 24, 1.0, 24 },
+             Case { "asked within the largest, ratio 2", 24, 2.0, 48 },
+             Case { "asked within the largest, ratio 2.5", 24, 2.5, 60 },
+             Case { "asked past the largest, ratio 1", 64, 1.0, largest },
+             Case { "asked past the largest, ratio 2", 64, 2.0, 2 * largest },
+             Case { "asked past the largest, ratio 2.5", 64, 2.5, 120 } }) {
+        SCOPED_TRACE(c.name);
+        const QPixmap pixmap = icon.pixmap(QSize(c.side, c.side), c.ratio);
+        EXPECT_EQ(pixmap.size(), QSize(c.device, c.device));
+        // Past the largest, QIcon gives the pixmap the ratio that shows it at the size asked for.
+        if (c.side <= largest)
+            EXPECT_EQ(pixmap.devicePixelRatio(), c.ratio);
+    }
+    StyleManager::applyStyle(StyleManager::createStyle(QStringLiteral("NuvraStyle")), 1.0);
+}
+
 TEST(StyleLink, ToolPaletteHandleIsPlacedAndDrawnByTheStyle)
 {
     Nuvra::Test::styleApplication();

@@ -10,6 +10,7 @@
 #include <QtGui/QPixmap>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace Nuvra::GUI {
@@ -118,7 +119,9 @@ QPixmap render(const Drawer& draw, const QSize& size, const QColor& ink)
 }
 
 // Draws at the size asked for, in the ink of the palette in use at that moment: the icon follows a
-// change of style, where pixmaps drawn once would keep the ink of the style they were made in.
+// change of style, where pixmaps drawn once would keep the ink of the style they were made in. Its
+// sizes are those of a screen of ratio 1; on a screen of another ratio it draws that many times the
+// pixels, so that it keeps its size there and stays sharp.
 class DrawnIconEngine : public QIconEngine
 {
 public:
@@ -129,18 +132,28 @@ public:
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
-        if (size.isEmpty())
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+    // `size` in the screen's pixels, `ratio` the screen's pixels to one of the icon's.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal ratio) override
+    {
+        if (size.isEmpty() || !(ratio > 0))
             return QPixmap();
+        const int largest = int(std::lround(scaledSide(std::end(IconSides)[-1]) * ratio));
         const Drawer& draw = state == QIcon::On && m_on ? m_on : m_off;
         const QPalette palette = QGuiApplication::palette();
         const QColor ink
             = palette.color(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active, QPalette::ButtonText);
-        return render(draw, actualSize(size, mode, state), ink);
+        QPixmap drawn = render(draw, size.boundedTo(QSize(largest, largest)), ink);
+        drawn.setDevicePixelRatio(ratio);
+        return drawn;
     }
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
-        const QPixmap drawn = pixmap(rect.size() * painter->device()->devicePixelRatioF(), mode, state);
-        const QSize shown = drawn.size() / painter->device()->devicePixelRatioF();
+        const qreal ratio = painter->device()->devicePixelRatioF();
+        const QSize side = actualSize(rect.size(), mode, state);
+        const QPixmap drawn = scaledPixmap(side * ratio, mode, state, ratio);
+        const QSize shown = drawn.deviceIndependentSize().toSize();
         painter->drawPixmap(QRect(rect.center() - QPoint(shown.width() / 2, shown.height() / 2), shown), drawn);
     }
     // As an icon of pixmaps in IconSides at the interface scale (as the style's images are): never

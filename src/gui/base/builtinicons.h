@@ -2,7 +2,8 @@
 
 // The widgets' own icons, drawn in code, for the style resource names that no style image covers.
 // Each icon draws at the size asked for (IconSides, times the interface scale, are the sizes it
-// names as its own) in the button text colour of the palette in use when it is drawn, so that it
+// names as its own, in the pixels of a screen of ratio 1; a screen of another ratio gets that many
+// times the pixels) in the button text colour of the palette in use when it is drawn, so that it
 // stays visible in every style: the Disabled mode takes the disabled colour, and toggles draw their
 // On state apart.
 

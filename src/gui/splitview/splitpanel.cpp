@@ -170,10 +170,13 @@ void SplitPanel::MakePanel(QWidget* host, SplitViewHost* window, const QString& 
     if (!layout)
         layout = new QVBoxLayout(host);
     m_modeButton = MakeIconButton(host, layout);
+    m_modeButton->setObjectName(QStringLiteral("SplitModeButton"));
     setModesIconFrom(
         m_modes[checkedIndex(m_modes.data(), ModeCount) < 0 ? Tabs : checkedIndex(m_modes.data(), ModeCount)]);
     m_swapButton = MakeToolButton(host, layout, "splitmodes/split_swap", false);
+    m_swapButton->setObjectName(QStringLiteral("SplitSwapButton"));
     m_colourButton = MakeIconButton(host, layout);
+    m_colourButton->setObjectName(QStringLiteral("SplitColourButton"));
     setColorIconFrom(m_colours[Gray]);
     for (QToolButton* button : { m_modeButton, m_colourButton }) {
         connect(button, &QToolButton::clicked, this, &SplitPanel::menuExec);

@@ -1,10 +1,12 @@
 // The main window on a 2560 x 1440 screen at the offered scales 100 % to 250 %, started at a scale
-// or changed to it live in Preferences, some with the print panel opened before the change: the
-// right panel is as wide as its panels ask or 270 px times the scale, whichever is larger, and its
-// panels ask no more than their 100 % width times the scale; every tool button is its 100 % size
-// times the scale; a live change gives what a start at that scale gives; and the print panel keeps
-// its controls apart and every text whole. The loop keeps turning meanwhile, and the screen is
-// pictured in each case.
+// or changed to it live in Preferences, some with the print panel opened before the change, and on
+// the same screen at a device pixel ratio of 2 and 2.5 (each such case runs the program again with
+// QT_SCALE_FACTOR): the right panel is as wide as its panels ask or 270 px times the scale, whichever
+// is larger, and its panels ask no more than their 100 % width times the scale; every tool button is
+// its 100 % size times the scale; the icons the widgets draw themselves are, in device pixels, their
+// size at 100 % on a screen of ratio 1 times the scale and the ratio; a live change gives what a
+// start at that scale gives; and the print panel keeps its controls apart and every text whole. The
+// loop keeps turning meanwhile, and the screen is pictured in each case.
 
 #include "app/mainwindow/mainwindowfixture.h"
 
@@ -13,6 +15,7 @@
 #include "platform/applicationsettings.h"
 #include "print/printfiltercommon.h"
 
+#include "support/childrun.h"
 #include "support/clippedtexts.h"
 #include "support/framedwindow.h"
 #include "support/pdfprinters.h"
@@ -41,6 +44,9 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -60,6 +66,19 @@ constexpr int LeastPanelWidth = 270;
 // How far a size may stray from its 100 % value times the scale: the style rounds each scaled
 // metric down, and a font's text widths at another pixel size differ by their hinting.
 constexpr double SizeSlack = 0.1;
+// How far a drawn icon's ink may stray besides: its antialiased edges, in device pixels.
+constexpr int InkEdgeSlack = 2;
+// How much a pixel must differ from the button's corner to count as ink, in any channel.
+constexpr int InkContrast = 64;
+// A case at another pixel ratio runs in a program of its own, started afresh.
+constexpr int RatioCaseTimeoutMs = 1200000;
+// The buttons whose icons the widgets draw themselves: the navigator's zoom-out and zoom-in, the
+// view-layout, swap and background buttons at the foot of the tool column.
+constexpr const char* DrawnIconButtons[]
+    = { "ZoomButtonOut", "ZoomButtonIn", "SplitModeButton", "SplitSwapButton", "SplitColourButton" };
+// The drawn icons' ink at 100 % on a screen of ratio 1, as a case at another ratio gets it from the
+// program that started it ("name=width,...").
+constexpr const char* DesignInkVariable = "NUVRA_TEST_DRAWN_INK";
 
 QSettings& store()
 {
@@ -75,11 +94,18 @@ struct ScaleCase
     std::optional<double> live;
     // The print panel opened and closed before the live change.
     bool printBefore = false;
+    // The screen's device pixel ratio.
+    double ratio = 1.0;
 };
 
 void PrintTo(const ScaleCase& c, std::ostream* out)
 {
     *out << c.name;
+}
+
+double screenRatio()
+{
+    return QGuiApplication::primaryScreen()->devicePixelRatio();
 }
 
 // What a case measures of the window at its final scale.
@@ -90,6 +116,8 @@ struct Figures
     int panelsNeed = 0;
     // Each shown tool button by its place.
     std::map<std::string, QSize> buttons;
+    // The width of each drawn icon's ink as its button shows it on its screen, in device pixels.
+    std::map<std::string, int> drawnInk;
 };
 
 // A tool button's place: the named widgets above it and its own name, icon or tip.
@@ -119,6 +147,52 @@ std::map<std::string, QSize> toolButtons(const QWidget& window)
         buttons[key] = button->size();
     }
     return buttons;
+}
+
+// The width of what differs from the picture's top left pixel, in the picture's own pixels.
+int inkWidth(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    const QRgb ground = image.pixel(0, 0);
+    const auto differs = [ground](QRgb p) {
+        return std::abs(qRed(p) - qRed(ground)) > InkContrast || std::abs(qGreen(p) - qGreen(ground)) > InkContrast
+            || std::abs(qBlue(p) - qBlue(ground)) > InkContrast || std::abs(qAlpha(p) - qAlpha(ground)) > InkContrast;
+    };
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (differs(image.pixel(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right < left ? 0 : right - left + 1;
+}
+
+// The drawn icons' ink as each button shows it on its screen: grab() paints at the screen's ratio.
+void measureDrawnInk(const QWidget& window, Figures& figures)
+{
+    for (const char* name : DrawnIconButtons) {
+        auto* button = window.findChild<QToolButton*>(QLatin1String(name));
+        if (button && button->isVisibleTo(&window))
+            figures.drawnInk[name] = inkWidth(button->grab().toImage());
+    }
+}
+
+QString inkText(const std::map<std::string, int>& ink)
+{
+    QStringList items;
+    for (const auto& [name, width] : ink)
+        items << QStringLiteral("%1=%2").arg(QString::fromStdString(name)).arg(width);
+    return items.join(QLatin1Char(','));
+}
+
+std::map<std::string, int> inkFrom(const QString& text)
+{
+    std::map<std::string, int> ink;
+    for (const QString& item : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        ink[item.section(QLatin1Char('='), 0, 0).toStdString()] = item.section(QLatin1Char('='), 1).toInt();
+    return ink;
 }
 
 int horizontalMargins(const QWidget* widget)
@@ -244,7 +318,8 @@ protected:
     }
     void SetUp() override
     {
-        ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), Desktop)
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        ASSERT_EQ(screen->geometry().size() * screen->devicePixelRatio(), Desktop)
             << "the server of NUVRA_DESKTOP (scripts/test-display.sh)";
     }
     void TearDown() override
@@ -324,7 +399,28 @@ protected:
 
     static Figures measure(const PluginUI& window)
     {
-        return { window.form().frameRight->width(), panelsNeed(window), toolButtons(window) };
+        Figures figures { window.form().frameRight->width(), panelsNeed(window), toolButtons(window), {} };
+        measureDrawnInk(window, figures);
+        return figures;
+    }
+
+    // Runs this case in the program started again with the screen at the case's pixel ratio, with
+    // the drawn icons' ink at 100 % and ratio 1 when this program has it.
+    static void runAtRatio(const ScaleCase& c)
+    {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(c.ratio));
+        if (screenRatio() == 1.0)
+            environment.insert(QLatin1String(DesignInkVariable), inkText(startedAt(1.0).drawnInk));
+        const Nuvra::Test::ChildRun run = Nuvra::Test::runOwnCase(
+            QStringLiteral("%1.%2").arg(QLatin1String(info->test_suite_name()), QLatin1String(info->name())),
+            environment, RatioCaseTimeoutMs);
+        std::fwrite(run.out.constData(), 1, size_t(run.out.size()), stdout);
+        std::fwrite(run.err.constData(), 1, size_t(run.err.size()), stderr);
+        ASSERT_TRUE(run.finished) << "the case at a pixel ratio of " << c.ratio << " did not end";
+        EXPECT_EQ(run.exitCode, 0) << "at a pixel ratio of " << c.ratio;
+        EXPECT_TRUE(run.out.contains("[  PASSED  ] 1 test")) << "the case did not run at a pixel ratio of " << c.ratio;
     }
 
     // The figures of a window opened at `scale`, measured once.
@@ -343,6 +439,13 @@ protected:
 TEST_P(MainWindowScale, ThePanelAndTheButtonsFollowTheScale)
 {
     const ScaleCase& c = GetParam();
+    if (c.ratio != screenRatio()) {
+        ASSERT_NO_FATAL_FAILURE(runAtRatio(c));
+        return;
+    }
+    ASSERT_TRUE(c.ratio == 1.0 || qEnvironmentVariableIsSet(DesignInkVariable))
+        << "a case at a pixel ratio of " << c.ratio << " needs the drawn icons' ink at ratio 1 (" << DesignInkVariable
+        << ")";
     const double scale = c.live.value_or(c.start);
     const Figures& design = startedAt(1.0);
     const Figures& started = startedAt(scale);
@@ -400,6 +503,25 @@ TEST_P(MainWindowScale, ThePanelAndTheButtonsFollowTheScale)
     EXPECT_GE(now.buttons.size(), 20u) << "the top bar's, the tool column's and the navigator's buttons";
     EXPECT_EQ(unscaled.join(QStringLiteral("; ")).toStdString(), "") << "at " << scale;
 
+    // The drawn icons in device pixels: their ink at 100 % on a screen of ratio 1 times the scale and
+    // the screen's ratio.
+    const std::map<std::string, int> designInk
+        = c.ratio == 1.0 ? design.drawnInk : inkFrom(qEnvironmentVariable(DesignInkVariable));
+    QStringList undrawn;
+    for (const auto& [key, ink] : now.drawnInk) {
+        const int at100 = designInk.count(key) ? designInk.at(key) : 0;
+        const double expected = at100 * scale * c.ratio;
+        std::printf("%s: %s ink %d device px, %d at 100 %% and ratio 1\n", c.name, key.c_str(), ink, at100);
+        if (std::abs(ink - expected) > expected * SizeSlack + InkEdgeSlack)
+            undrawn << QStringLiteral("%1 %2 device px (%3 at 100 % and ratio 1)")
+                           .arg(QString::fromStdString(key))
+                           .arg(ink)
+                           .arg(at100);
+    }
+    EXPECT_EQ(now.drawnInk.size(), std::size(DrawnIconButtons));
+    EXPECT_EQ(undrawn.join(QStringLiteral("; ")).toStdString(), "")
+        << "at " << scale << " and a pixel ratio of " << c.ratio;
+
     const QString picture = Nuvra::Test::testPath("screenshots", u"/mainwindowscale-")
         + QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-'));
     QDir().mkpath(Nuvra::Test::testPath("screenshots"));
@@ -441,7 +563,10 @@ INSTANTIATE_TEST_SUITE_P(Scales, MainWindowScale,
         ScaleCase { "200 to 150 live", 2.0, 1.5, false },
         ScaleCase { "125 to 100 live after printing", 1.25, 1.0, true },
         ScaleCase { "100 to 250 live after printing", 1.0, 2.5, true },
-        ScaleCase { "250 to 150 live after printing", 2.5, 1.5, true }),
+        ScaleCase { "250 to 150 live after printing", 2.5, 1.5, true },
+        ScaleCase { "100 at ratio 2", 1.0, std::nullopt, false, 2.0 },
+        ScaleCase { "125 at ratio 2", 1.25, std::nullopt, false, 2.0 },
+        ScaleCase { "100 at ratio 2.5", 1.0, std::nullopt, false, 2.5 }),
     [](const ::testing::TestParamInfo<ScaleCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name)
