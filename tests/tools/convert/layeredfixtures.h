@@ -1,9 +1,10 @@
 #pragma once
 
 // Layered files for the converter's tests, made here byte by byte as other programs write them:
-// PSD and PSB files of layer records at the file's depth (raw channel data, masks, section
-// dividers and folders, names in both forms, tagged blocks) over a raw merged image, and the descriptor blocks
-// that nest. Native documents come from the format object itself.
+// PSD and PSB files of layer records at the file's depth (raw or RLE channel data, masks, section
+// dividers and folders, names in both forms, tagged blocks) over a raw or RLE merged image, the
+// descriptor blocks that nest, and trees laid out as GIMP 2.10 writes them. Native documents come
+// from the format object itself.
 
 #include "formats/psd/psdfixtures.h"
 #include "support/jpegtools.h"
