@@ -57,6 +57,8 @@ test_packages=(
     libxml2-utils
     # the layered formats' channel and tile codecs are compared with psd-tools, Python's zlib and scipy
     python3-psd-tools python3-scipy
+    # the layered conversions read files that GIMP itself writes (run headless, gimp -i -b)
+    gimp
     # the publishing tests: a real Secret Service on a private bus, and oauthlib's request signatures
     gnome-keyring libsecret-tools python3-oauthlib
     # the adjustments' invert is compared with vips

@@ -1063,6 +1063,14 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <translation>%1 von %2 Ebeneneinträgen gehen verloren: die Einträge enden an einem beschädigten</translation>
     </message>
     <message>
+        <source>the blocks of %1 layer record after a damaged one are not read</source>
+        <translation>die Blöcke von %1 Ebeneneintrag nach einem beschädigten werden nicht gelesen</translation>
+    </message>
+    <message>
+        <source>the blocks of %1 layer records after a damaged one are not read</source>
+        <translation>die Blöcke von %1 Ebeneneinträgen nach einem beschädigten werden nicht gelesen</translation>
+    </message>
+    <message>
         <source>%1 layer in a blend mode that is not supported is read as Normal</source>
         <translation>%1 Ebene in einem nicht unterstützten Füllmodus wird als Normal gelesen</translation>
     </message>

@@ -1063,6 +1063,14 @@ Please verify the correct file name was given.</translation>
         <translation>%1 of %2 layer records are lost: the records end at a damaged one</translation>
     </message>
     <message>
+        <source>the blocks of %1 layer record after a damaged one are not read</source>
+        <translation>the blocks of %1 layer record after a damaged one are not read</translation>
+    </message>
+    <message>
+        <source>the blocks of %1 layer records after a damaged one are not read</source>
+        <translation>the blocks of %1 layer records after a damaged one are not read</translation>
+    </message>
+    <message>
         <source>%1 layer in a blend mode that is not supported is read as Normal</source>
         <translation>%1 layer in a blend mode that is not supported is read as Normal</translation>
     </message>

@@ -1063,6 +1063,14 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <translation>Se pierden %1 de %2 registros de capa: los registros terminan en uno dañado</translation>
     </message>
     <message>
+        <source>the blocks of %1 layer record after a damaged one are not read</source>
+        <translation>los bloques de %1 registro de capa tras uno dañado no se leen</translation>
+    </message>
+    <message>
+        <source>the blocks of %1 layer records after a damaged one are not read</source>
+        <translation>los bloques de %1 registros de capa tras uno dañado no se leen</translation>
+    </message>
+    <message>
         <source>%1 layer in a blend mode that is not supported is read as Normal</source>
         <translation>%1 capa en un modo de fusión no admitido se lee como Normal</translation>
     </message>

@@ -1063,6 +1063,14 @@ Vérifiez que le nom du fichier est correct.</translation>
         <translation>%1 des %2 enregistrements de calque sont perdus : les enregistrements s'arrêtent à un enregistrement endommagé</translation>
     </message>
     <message>
+        <source>the blocks of %1 layer record after a damaged one are not read</source>
+        <translation>les blocs de %1 enregistrement de calque après un bloc endommagé ne sont pas lus</translation>
+    </message>
+    <message>
+        <source>the blocks of %1 layer records after a damaged one are not read</source>
+        <translation>les blocs de %1 enregistrements de calque après un bloc endommagé ne sont pas lus</translation>
+    </message>
+    <message>
         <source>%1 layer in a blend mode that is not supported is read as Normal</source>
         <translation>%1 calque dans un mode de fusion non pris en charge est lu en Normal</translation>
     </message>

@@ -1063,6 +1063,14 @@ Verificare che il nome del file sia corretto.</translation>
         <translation>%1 di %2 record di livello sono persi: i record finiscono a uno danneggiato</translation>
     </message>
     <message>
+        <source>the blocks of %1 layer record after a damaged one are not read</source>
+        <translation>i blocchi di %1 record di livello dopo uno danneggiato non vengono letti</translation>
+    </message>
+    <message>
+        <source>the blocks of %1 layer records after a damaged one are not read</source>
+        <translation>i blocchi di %1 record di livello dopo uno danneggiato non vengono letti</translation>
+    </message>
+    <message>
         <source>%1 layer in a blend mode that is not supported is read as Normal</source>
         <translation>%1 livello in un metodo di fusione non supportato viene letto come Normale</translation>
     </message>

@@ -1063,6 +1063,14 @@ Please verify the correct file name was given.</source>
         <translation>%2 個のレイヤーレコードのうち %1 個が失われます: レコードが破損した箇所で終わっています</translation>
     </message>
     <message>
+        <source>the blocks of %1 layer record after a damaged one are not read</source>
+        <translation>%1 個のレイヤーレコードで、破損したブロック以降のブロックは読み込まれません</translation>
+    </message>
+    <message>
+        <source>the blocks of %1 layer records after a damaged one are not read</source>
+        <translation>%1 個のレイヤーレコードで、破損したブロック以降のブロックは読み込まれません</translation>
+    </message>
+    <message>
         <source>%1 layer in a blend mode that is not supported is read as Normal</source>
         <translation>サポートされていない描画モードのレイヤー %1 個を通常として読み込みます</translation>
     </message>

@@ -1063,6 +1063,14 @@ Verifique se o nome do arquivo está correto.</translation>
         <translation>%1 de %2 registos de camada perdem-se: os registos terminam num danificado</translation>
     </message>
     <message>
+        <source>the blocks of %1 layer record after a damaged one are not read</source>
+        <translation>os blocos de %1 registo de camada após um danificado não são lidos</translation>
+    </message>
+    <message>
+        <source>the blocks of %1 layer records after a damaged one are not read</source>
+        <translation>os blocos de %1 registos de camada após um danificado não são lidos</translation>
+    </message>
+    <message>
         <source>%1 layer in a blend mode that is not supported is read as Normal</source>
         <translation>%1 camada num modo de mistura não suportado é lida como Normal</translation>
     </message>

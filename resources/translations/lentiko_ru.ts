@@ -1063,6 +1063,14 @@ Please verify the correct file name was given.</source>
         <translation>Потеряно записей слоёв: %1 из %2; записи обрываются на повреждённой</translation>
     </message>
     <message>
+        <source>the blocks of %1 layer record after a damaged one are not read</source>
+        <translation>блоки %1 записи слоя после повреждённого блока не прочитаны</translation>
+    </message>
+    <message>
+        <source>the blocks of %1 layer records after a damaged one are not read</source>
+        <translation>блоки записей слоёв (%1) после повреждённого блока не прочитаны</translation>
+    </message>
+    <message>
         <source>%1 layer in a blend mode that is not supported is read as Normal</source>
         <translation>Слой в неподдерживаемом режиме наложения читается как «Обычный»: %1</translation>
     </message>

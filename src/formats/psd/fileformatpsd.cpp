@@ -174,7 +174,12 @@ void FileFormatPSD::readSections(PsdFileStruct& file, const PContainerNode& root
 
 void FileFormatPSD::readProfile(PsdFileStruct& file, ProfilePtr& profile)
 {
-    if (!file.LoadICCProfile(profile))
+    // A copy of the standard profile (GIMP embeds its own sRGB) is read as that profile, as every
+    // other reader does: a target that stores the standard profile by name then gives the same
+    // bytes whichever file it came from.
+    if (file.LoadICCProfile(profile))
+        VerificationProfile(profile, file.colorSpace);
+    else
         profile = StandardProfile(file.colorSpace);
 }
 
@@ -187,6 +192,7 @@ void FileFormatPSD::addHints(PsdFileStruct& file, const PContainerNode& root)
 bool FileFormatPSD::LoadPlane(QIODevice* device, PixelPlane& plane, ProfilePtr& profile, shared_ptr<MetaData>& metadata,
     QImage* thumbnail, ProgressData* progress) const
 {
+    ClearLosses();
     if (!CanLoadFile(device))
         return false;
     return guarded("FileFormatPSD::LoadPlane() ", [&] {
@@ -214,6 +220,9 @@ bool FileFormatPSD::LoadPlane(QIODevice* device, PixelPlane& plane, ProfilePtr& 
             NodeContainerToMetaData(metadata, root);
         }
         CheckMonotone(plane);
+        // The merged image alone may hold what no layer does (a Linear Dodge of layers in range).
+        if (file.clampedSamples)
+            AddLoss(PsdClampedLoss());
         return true;
     });
 }

@@ -19,6 +19,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -153,6 +154,8 @@ public:
     static constexpr unsigned MaxSidePSB = 300000;
     static constexpr unsigned long long MaxPixels = 1ull << 30;
     static constexpr unsigned MaxChannels = 56;
+    // The global mask information's fields: overlay colour space, four components, opacity, kind.
+    static constexpr unsigned MinGlobalMaskBytes = 13;
     // The colour modes that are read as another: indexed (its palette's RGB) and duotone (gray).
     static constexpr unsigned short IndexedMode = 2;
     static constexpr unsigned short DuotoneMode = 8;
@@ -340,8 +343,10 @@ public:
     unsigned long long colorModeDataEnd = 0;
     unsigned long long imageResourcesEnd = 0;
     unsigned long long layerAndMaskInfoEnd = 0; // 0 until the section is read
-    // The layer section ends within 4 bytes of its layer info, without the global mask length.
-    bool sectionWithoutGlobalMask = false;
+    // The layer section ends within 4 bytes of its layer info, without the global mask length:
+    // where that length would stand (0 for a section that holds it). The merged image tells such a
+    // section from one whose length lost those 4 bytes.
+    unsigned long long missingGlobalMaskAt = 0;
     std::vector<unsigned char> paletteRed;
     std::vector<unsigned char> paletteGreen;
     std::vector<unsigned char> paletteBlue;
@@ -385,6 +390,8 @@ public:
     unsigned effectRecords = 0;
     unsigned knockoutRecords = 0;
     unsigned emptyFillRecords = 0;
+    // Records whose blocks end at bytes that are no block, the blocks after them unread.
+    unsigned unreadBlockRecords = 0;
     // Set once a 32-bit sample outside 0..1 (NaN included) is read and clamped.
     bool clampedSamples = false;
 
@@ -395,6 +402,12 @@ private:
     // Throws "Read error!" unless `bytes` lie between the position and `end`.
     void needWithin(unsigned long long bytes, unsigned long long end);
     void readMergedStart(bool& alpha);
+    // Where a merged image whose compression word stands at `at` ends, by its raw rows or RLE row
+    // byte counts; nothing for a ZIP or unknown code, or a word or table beyond the file's `size`.
+    std::optional<unsigned long long> statedMergedEnd(unsigned long long at, unsigned long long size);
+    // Whether the bytes at `at` read as the global mask information (its length 0, or at least
+    // MinGlobalMaskBytes) followed by a tagged block or by a merged image that ends with the file.
+    bool readsAsGlobalMask(unsigned long long at, unsigned long long size);
     // The sum of the merged image's RLE row byte counts, `rows` of them from the position, which
     // ends after them; a table that passes `end` throws "Read error!".
     unsigned long long packedBytes(unsigned long long rows, unsigned long long end);
@@ -420,7 +433,12 @@ private:
     // an 'Lr16' or 'Lr32' block; both read to `end`.
     bool holdsData(unsigned long long end);
     bool holdsLayerBlock(unsigned long long end);
+    // The blocks of a record up to `end`; one that is no block, where more than zero fill is left,
+    // ends them and is counted in unreadBlockRecords.
     void readRecordBlocks(PSDLayerStruct& record, unsigned long long end);
+    // Whether a tagged block of `key` has an 8-byte length: in PSB, for the keys of large data,
+    // in a record as in the section's global blocks.
+    bool hasLongLength(unsigned key) const noexcept;
     // The mask parameters within the `left` bytes of the mask block that remain (the count is
     // lowered by what is read); whether a density or feather differs from the default.
     bool readMaskParameters(unsigned long long& left);

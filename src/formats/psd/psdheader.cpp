@@ -260,8 +260,9 @@ void PsdFileStruct::ReadLayerAndMaskInfo(unsigned long long offset)
         Seek(layerInfoStart + layerInfo);
         // The global layer mask information is optional at the section's end; a section without
         // it is also what a length 4 short makes of a whole one, which the merged image tells.
-        sectionWithoutGlobalMask = static_cast<unsigned long long>(Position()) + 4 > end;
-        if (!sectionWithoutGlobalMask) {
+        const bool withoutGlobalMask = static_cast<unsigned long long>(Position()) + 4 > end;
+        missingGlobalMaskAt = withoutGlobalMask ? layerInfoStart + layerInfo : 0;
+        if (!withoutGlobalMask) {
             const unsigned globalMask = ReadLong();
             needWithin(globalMask, end);
             const unsigned long long at = static_cast<unsigned long long>(Position()) + globalMask;
@@ -294,37 +295,71 @@ void PsdFileStruct::readMergedStart(bool& alpha)
     if (layerAndMaskInfoEnd == 0 || !Seek(layerAndMaskInfoEnd))
         throw FileFormatError::translated(ReadErrorText);
     psdCheckGeometry(*this);
+    const unsigned long long size = static_cast<unsigned long long>(std::max<long long>(Size(), 0));
+    // A layer section that ends without the global mask information is read as one when a merged
+    // image follows it. Bytes after that image are no damage (other writers and copy tools leave
+    // them); but when its stated rows do not end with the file while the bytes there read as that
+    // information and a merged image that does, the section's length lost those 4 bytes, and the
+    // merged image stands after them.
+    if (missingGlobalMaskAt != 0 && statedMergedEnd(layerAndMaskInfoEnd, size) != size
+        && readsAsGlobalMask(missingGlobalMaskAt, size))
+        throw FileFormatError::translated("Damaged file!");
+    if (!Seek(layerAndMaskInfoEnd))
+        throw FileFormatError::translated(ReadErrorText);
     const unsigned code = ReadWord();
     if (!SetCodec(code))
         throw FileFormatError::translated("Unsupported compression!");
     alpha = mergedAlpha;
-    const unsigned long long size = static_cast<unsigned long long>(std::max<long long>(Size(), 0));
     // Every channel the header counts is stored, those the plane does not take as well: a file
     // cut in any of them is short. Raw rows and the RLE row byte counts say exactly how long the
     // data are; coded bytes that cannot hold the rows at any ratio are short too.
     const unsigned long long rows = static_cast<unsigned long long>(channelCount) * height;
     const unsigned long long rowBytes = (static_cast<unsigned long long>(width) * depth + 7) / 8;
     unsigned long long least = 0;
-    unsigned long long stated = 0; // the bytes raw rows or RLE row counts state; 0 for ZIP
     switch (code) {
     case ePSDRaw:
-        least = stated = rows * rowBytes;
+        least = rows * rowBytes;
         break;
     case ePSDRLE:
         // A PackBits run codes at most 128 bytes in 2.
-        stated = packedBytes(rows, size);
-        least = std::max(stated, rows * ((rowBytes + 127) / 128 * 2));
+        least = std::max(packedBytes(rows, size), rows * ((rowBytes + 127) / 128 * 2));
         break;
     default:
         least = rows * rowBytes / PsdZlibLargestRatio;
         break;
     }
     needWithin(least, size);
-    // Writers end the file with the merged image. Stated data that stop short of the file's end
-    // after a layer section without its global mask information were read from inside that
-    // section: its length is damaged, and these bytes are no merged image.
-    if (sectionWithoutGlobalMask && stated != 0 && static_cast<unsigned long long>(Position()) + stated != size)
-        throw FileFormatError::translated("Damaged file!");
+}
+
+std::optional<unsigned long long> PsdFileStruct::statedMergedEnd(unsigned long long at, unsigned long long size)
+{
+    if (at > size || size - at < 2 || !Seek(at))
+        return {};
+    const unsigned code = ReadWord();
+    const unsigned long long rows = static_cast<unsigned long long>(channelCount) * height;
+    const unsigned long long rowBytes = (static_cast<unsigned long long>(width) * depth + 7) / 8;
+    if (code == ePSDRaw)
+        return at + 2 + rows * rowBytes;
+    const unsigned long long entryBytes = version == VersionPSB ? 4 : 2;
+    if (code != ePSDRLE || rows * entryBytes > size - at - 2)
+        return {};
+    return at + 2 + rows * entryBytes + packedBytes(rows, size);
+}
+
+bool PsdFileStruct::readsAsGlobalMask(unsigned long long at, unsigned long long size)
+{
+    if (at > size || size - at < 4 || !Seek(at))
+        return false;
+    const unsigned long long length = ReadLong();
+    if ((length != 0 && length < MinGlobalMaskBytes) || length > size - at - 4)
+        return false;
+    const unsigned long long next = at + 4 + length;
+    if (size - next >= 4 && Seek(next)) {
+        const unsigned signature = ReadLong();
+        if (signature == FourCC("8BIM") || signature == FourCC("8B64"))
+            return true;
+    }
+    return statedMergedEnd(next, size) == size;
 }
 
 void PsdFileStruct::CheckMergedImage()

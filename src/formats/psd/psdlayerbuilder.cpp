@@ -73,7 +73,21 @@ void setCombining(Layer& layer, const PSDLayerStruct& record, ChannelSet blend, 
     layer.SetCombinerFilter(filter);
 }
 
-// The mask, when the record has one, and the blend channels it leaves.
+// A mask of 0 over the document: what a vector mask without paths that hides all does.
+void hideAll(Layer& layer, const DocumentData& document)
+{
+    const unsigned char hidden = 0;
+    SharedPtr<DataChannel> mask(new DataChannel(document.GetSize(), TypeU8));
+    mask.exclusiveData()->fillRect(mask->rect(), &hidden);
+    layer.SetMask(mask);
+    layer.SetMaskOffset(PointT<int>(0, 0));
+    QImage thumbnail;
+    if (!document.GetSize().isEmpty() && ThumbnailToQImage(thumbnail, mask.data(), QColor(Qt::white), 256))
+        layer.UpdateThumbnail(thumbnail, true, QString());
+}
+
+// The mask, when the record has one, and the blend channels it leaves. A record without a mask
+// of its own whose vector mask hides all gets a mask that does.
 ChannelSet maskAndChannels(
     Layer& layer, const DocumentData& document, const PSDLayerStruct& record, const ChannelStruct* mask)
 {
@@ -83,6 +97,9 @@ ChannelSet maskAndChannels(
         PsdFileStruct::ReadMask(layer, document, *mask, record);
         if (!(record.maskFlags & 0x02))
             blend.addChannel(ChMask);
+    } else if (record.vectorMaskHidesAll) {
+        hideAll(layer, document);
+        blend.addChannel(ChMask);
     }
     return blend;
 }
@@ -341,7 +358,8 @@ void PsdFileStruct::ReadVectorMask(ShapesLayerData& holder, PSDLayerStruct& reco
         return;
     const unsigned long long start = static_cast<unsigned long long>(Position());
     ReadLong();
-    ReadLong();
+    const unsigned flags = ReadLong();
+    std::optional<unsigned> fillRule;
     std::vector<ShapeKnots> paths;
     unsigned long long left = length - 8;
     while (left > 25) {
@@ -367,9 +385,17 @@ void PsdFileStruct::ReadVectorMask(ShapesLayerData& holder, PSDLayerStruct& reco
                 continue;
             // Stored y before x for each point; kept x before y.
             paths.back().knots.push_back({ fixed(6), fixed(2), fixed(14), fixed(10), fixed(22), fixed(18) });
+        } else if (selector == 8) {
+            fillRule = word(2);
         }
     }
     Seek(start + length);
+    // Without a path to draw, the initial fill rule is all of the mask: 0 hides everything, 1
+    // reveals everything (no mask); the invert flag (0x01) turns it round, and a disabled mask
+    // (0x04) does nothing.
+    const bool drawn = std::any_of(paths.begin(), paths.end(), [](const ShapeKnots& p) { return !p.knots.empty(); });
+    if (!drawn && fillRule && !(flags & 0x04))
+        record.vectorMaskHidesAll = (*fillRule == 0) != ((flags & 0x01) != 0);
     if (paths.empty())
         return;
     PointT<double> minimum(width, height);

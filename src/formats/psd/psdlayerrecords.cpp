@@ -387,6 +387,20 @@ void PsdFileStruct::readRecord(unsigned index, unsigned long long limit)
         if (record.fillKey != 0 && record.rect.isEmpty())
             ++emptyFillRecords;
     }
+    // A vector mask that hides all becomes the layer's mask, unless the layer has a mask of its
+    // own; one that is that vector mask rendered (mask flag 0x08) already hides as it does.
+    if (record.vectorMaskHidesAll && record.sectionType != 3) {
+        const bool ownMask = std::any_of(record.channels.begin(), record.channels.end(),
+            [](const ChannelStruct& entry) { return entry.channel == ChMask || entry.channel == ChExtra; });
+        if (ownMask) {
+            if (!(record.maskFlags & 0x08))
+                ++vectorMaskRecords;
+            record.vectorMaskHidesAll = false;
+        } else {
+            // As a record whose mask data hold that mask reads.
+            record.state |= 2;
+        }
+    }
     keepFillOpacity(record);
     countLosses(record);
     layers.push_back(std::move(record));
@@ -465,16 +479,35 @@ bool PsdFileStruct::readMaskParameters(unsigned long long& left)
     return changed;
 }
 
+bool PsdFileStruct::hasLongLength(unsigned key) const noexcept
+{
+    static constexpr unsigned keys[] = { FourCC("Alph"), FourCC("FEid"), FourCC("FMsk"), FourCC("FXid"), FourCC("LMsk"),
+        FourCC("Layr"), FourCC("Lr16"), FourCC("Lr32"), FourCC("Mt16"), FourCC("Mt32"), FourCC("Mtrn"), FourCC("PxSD"),
+        FourCC("lnk2") };
+    return version == VersionPSB && std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
+}
+
 void PsdFileStruct::readRecordBlocks(PSDLayerStruct& record, unsigned long long end)
 {
     while (end - static_cast<unsigned long long>(Position()) >= 12) {
-        if (ReadLong() != Signature8BIM)
+        const unsigned signature = ReadLong();
+        if (signature != Signature8BIM && signature != Signature8B64) {
+            // Zero fill ends the blocks; anything else is a block this walk cannot step over, and
+            // the blocks after it (a group's section, names, masks) would go without a word.
+            Skip(-4);
+            if (holdsData(end))
+                ++unreadBlockRecords;
             return;
+        }
         const unsigned key = ReadLong();
-        const unsigned length = ReadLong();
+        if (hasLongLength(key) && end - static_cast<unsigned long long>(Position()) < 8)
+            damaged();
+        const unsigned long long length = hasLongLength(key) ? ReadLongLong() : ReadLong();
         const unsigned long long blockStart = static_cast<unsigned long long>(Position());
         if (length > end - blockStart)
             damaged();
+        // The keys read below have 4-byte lengths.
+        const unsigned blockLength = static_cast<unsigned>(length);
         const auto needs = [&](unsigned long long bytes) {
             if (bytes > length)
                 damaged();
@@ -502,7 +535,9 @@ void PsdFileStruct::readRecordBlocks(PSDLayerStruct& record, unsigned long long 
                 record.layerId = id;
             break;
         }
+        // Deep groups' dividers carry the same block under another key.
         case FourCC("lsct"):
+        case FourCC("lsdk"):
             needs(4);
             record.sectionType = ReadLong();
             // The key, where the block holds one; some writers add a sub-type after it.
@@ -528,15 +563,15 @@ void PsdFileStruct::readRecordBlocks(PSDLayerStruct& record, unsigned long long 
             break;
         case FourCC("SoCo"):
             record.fillKey = key;
-            ReadSolidColor(record, length);
+            ReadSolidColor(record, blockLength);
             break;
         case FourCC("GdFl"):
             record.fillKey = key;
-            ReadGradient(record, length);
+            ReadGradient(record, blockLength);
             break;
         case FourCC("vmsk"):
         case FourCC("vsms"):
-            ReadVectorMask(*record.shapes.exclusiveData(), record, length);
+            ReadVectorMask(*record.shapes.exclusiveData(), record, blockLength);
             break;
         case FourCC("lrFX"):
         case FourCC("lfx2"):
@@ -548,15 +583,15 @@ void PsdFileStruct::readRecordBlocks(PSDLayerStruct& record, unsigned long long 
             record.knockout = GetChar() != 0;
             break;
         case FourCC("vscg"):
-            ReadVectorStrokeContentData(record, length);
+            ReadVectorStrokeContentData(record, blockLength);
             break;
         case FourCC("vstk"):
-            ReadVectorStrokeData(record, length);
+            ReadVectorStrokeData(record, blockLength);
             break;
         case FourCC("TySh"):
             // Only a load that keeps text layers needs the type data.
             if (readTextLayers)
-                ReadLayerTextData(record, length);
+                ReadLayerTextData(record, blockLength);
             break;
         default:
             if (isAdjustmentKey(key))
@@ -606,9 +641,6 @@ unsigned long long PsdFileStruct::ReadLayerData()
 
 unsigned long long PsdFileStruct::ReadAdditionalLayerInfo(unsigned long long size)
 {
-    static constexpr unsigned longKeys[] = { FourCC("Alph"), FourCC("FEid"), FourCC("FMsk"), FourCC("FXid"),
-        FourCC("LMsk"), FourCC("Layr"), FourCC("Lr16"), FourCC("Lr32"), FourCC("Mt16"), FourCC("Mt32"), FourCC("Mtrn"),
-        FourCC("PxSD"), FourCC("lnk2") };
     const unsigned long long start = static_cast<unsigned long long>(Position());
     const unsigned long long limit = recordLimit();
     if (start > limit || size > limit - start)
@@ -631,7 +663,7 @@ unsigned long long PsdFileStruct::ReadAdditionalLayerInfo(unsigned long long siz
         }
         const unsigned key = ReadLong();
         unsigned long long length = 0;
-        if (version == VersionPSB && std::find(std::begin(longKeys), std::end(longKeys), key) != std::end(longKeys)) {
+        if (hasLongLength(key)) {
             if (size - consumed < 16)
                 damaged();
             length = ReadLongLong();

@@ -91,6 +91,9 @@ public:
     unsigned fillKey = 0; // 'SoCo' or 'GdFl' of a fill layer
     bool effects = false; // 'lrFX', 'lfx2' or 'lmfx'
     bool knockout = false; // 'knko' set
+    // A vector mask without paths whose initial fill rule, after its invert flag, hides everything;
+    // cleared when it is disabled. Documents hold it as a mask that hides the whole layer.
+    bool vectorMaskHidesAll = false;
     PContainerNode textData;
     // Written as the record's type-tool block when not empty.
     PContainerNode textDescriptor;

@@ -75,6 +75,12 @@ QString CountedLoss(unsigned n, const char* one, const char* many)
     return QCoreApplication::translate(TranslationContext, n == 1 ? one : many).arg(n);
 }
 
+QString PsdClampedLoss()
+{
+    return QCoreApplication::translate(
+        TranslationContext, QT_TRANSLATE_NOOP("FileFormat", "samples of a 32-bit file outside 0..1 are clamped"));
+}
+
 QStringList PsdReadLosses(const PsdFileStruct& file)
 {
     QStringList losses;
@@ -84,6 +90,9 @@ QStringList PsdReadLosses(const PsdFileStruct& file)
     };
     if (file.lostRecords != 0)
         losses << CountedLoss(file.lostRecords, LostRecordOne, LostRecordMany).arg(file.declaredRecords);
+    add(file.unreadBlockRecords,
+        QT_TRANSLATE_NOOP("FileFormat", "the blocks of %1 layer record after a damaged one are not read"),
+        QT_TRANSLATE_NOOP("FileFormat", "the blocks of %1 layer records after a damaged one are not read"));
     add(file.unknownBlendRecords,
         QT_TRANSLATE_NOOP("FileFormat", "%1 layer in a blend mode that is not supported is read as Normal"),
         QT_TRANSLATE_NOOP("FileFormat", "%1 layers in blend modes that are not supported are read as Normal"));
@@ -112,8 +121,7 @@ QStringList PsdReadLosses(const PsdFileStruct& file)
         QT_TRANSLATE_NOOP("FileFormat", "%1 fill layer without stored pixels is read as an empty layer"),
         QT_TRANSLATE_NOOP("FileFormat", "%1 fill layers without stored pixels are read as empty layers"));
     if (file.clampedSamples)
-        losses << QCoreApplication::translate(
-            TranslationContext, QT_TRANSLATE_NOOP("FileFormat", "samples of a 32-bit file outside 0..1 are clamped"));
+        losses << PsdClampedLoss();
     // Duotone files are read as their gray channel.
     if (file.colorMode == PsdFileStruct::DuotoneMode)
         losses << QCoreApplication::translate(

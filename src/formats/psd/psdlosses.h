@@ -17,5 +17,7 @@ QString CountedLoss(unsigned n, const char* one, const char* many);
 
 // The losses of the records read into `file`, in a fixed order.
 QStringList PsdReadLosses(const PsdFileStruct& file);
+// The line said once a 32-bit sample read (of a layer or of the merged image) was clamped.
+QString PsdClampedLoss();
 
 } // namespace Nuvra::Document::FileFormat

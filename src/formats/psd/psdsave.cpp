@@ -31,8 +31,11 @@ namespace {
 
 constexpr int ThumbnailSide = 160;
 constexpr int ThumbnailQuality = 100;
-// The date that the standard profile carries in a file.
-const QDate StandardProfileDate(2020, 1, 1);
+// The date that the standard profile carries in a file, and the EXIF date of a source without one.
+QDateTime fixedDate()
+{
+    return QDateTime(QDate(2020, 1, 1), QTime(12, 0), Qt::LocalTime);
+}
 
 unsigned short modeOfSpace(ColorSpace space) noexcept
 {
@@ -67,11 +70,13 @@ ProfilePtr datedProfile(const ProfilePtr& profile, ColorSpace space)
     if (!profile || profile != FileFormatBase::StandardProfile(space))
         return profile;
     ProfilePtr dated(new CMM::cProfile(*profile));
-    dated->creationDate = QDateTime(StandardProfileDate, QTime(12, 0), Qt::LocalTime);
+    dated->creationDate = fixedDate();
     return dated;
 }
 
-// The EXIF tree of the save: empty unless EXIF is kept.
+// The EXIF tree of the save: empty unless EXIF is kept. Its date is the one the source holds, or
+// the standard profile's fixed one, never the moment of the save: one document always writes the
+// same bytes.
 PContainerNode exifTree(const FileSaveOptionsPSD& options, const SaveFacts& facts, bool rgb)
 {
     PContainerNode tree;
@@ -79,9 +84,11 @@ PContainerNode exifTree(const FileSaveOptionsPSD& options, const SaveFacts& fact
         return tree;
     const PContainerNode ifd0("IFD0");
     MetaDataSectionToNodeContainer(ifd0, options.metadata->GetSection("/TMP/IFD0"));
+    const PDataNode sourceDate = ifd0.GetDataNode("DateTime");
     const PContainerNode own = FirstExifDirectory(facts);
     for (const PDataNode& node : own->dataNodes)
         ifd0.AddNode(node);
+    ifd0.AddNode(sourceDate->values.empty() ? PDataNode("DateTime", fixedDate()) : sourceDate);
     const ProfilePtr& profile = options.data.profile();
     const bool sRGB = profile ? DescribesSRGB(profile) : rgb;
     ifd0.AddNode(ExifDirectory(options.metadata, facts, options.data.width(), options.data.height(), sRGB));

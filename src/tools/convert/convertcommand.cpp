@@ -29,10 +29,10 @@ namespace {
 // document's layers over the merged plane. Null when either format has no layers, and the plane
 // alone is saved; null with the reason in `error` when the layered read fails, which fails the
 // conversion: a flat file in its place would lose the layers without a word.
-// What the source's read and the target's options do not keep is added to `losses`, each line with
-// the file it concerns.
+// What the source's read and the target's options do not keep is added to `read` and `written`,
+// each line with the file it concerns.
 SaveOptionsPtr layeredOptions(FileFormatManager& registry, const QString& in, const QString& out,
-    const PixelPlane& plane, QString& error, QStringList& losses)
+    const PixelPlane& plane, QString& error, QStringList& read, QStringList& written)
 {
     const unsigned side = unsigned(std::max(plane.width(), plane.height()));
     const FileFormatBase* target = registry.GetCodec(ExtensionOfPath(out), FileFormatManager::ActionSave, side, true);
@@ -46,7 +46,7 @@ SaveOptionsPtr layeredOptions(FileFormatManager& registry, const QString& in, co
         return {};
     }
     for (const QString& loss : source->TakeLosses())
-        losses << in + QStringLiteral(": ") + loss;
+        read << in + QStringLiteral(": ") + loss;
     // Nothing renders thumbnails here: the one a document was read with is a lossy copy (a JPEG
     // resource, the native format's DCT tiles) that a target taking it would code once more at
     // every conversion. Without it the target makes its own from the plane it writes.
@@ -65,7 +65,7 @@ SaveOptionsPtr layeredOptions(FileFormatManager& registry, const QString& in, co
     options->targetDevice = nullptr;
     target->FinalizeSaveOptions(options, snapshots, plane);
     for (const QString& loss : target->TakeLosses())
-        losses << out + QStringLiteral(": ") + loss;
+        written << out + QStringLiteral(": ") + loss;
     return options;
 }
 
@@ -92,6 +92,17 @@ QString sizeRefusal(const FileFormatManager& registry, const FileFormatBase& tar
         .arg(QString::fromLatin1(larger->DefaultExtension()).toUpper());
 }
 
+// What reading the flat image lost, which every target gets; the registry does not name the
+// format that read it, and only that one holds losses of this thread's read.
+QStringList planeLosses(const FileFormatManager& registry, const QString& in)
+{
+    QStringList losses;
+    for (const FileFormatBase* format : registry.Formats())
+        for (const QString& loss : format->TakeLosses())
+            losses << in + QStringLiteral(": ") + loss;
+    return losses;
+}
+
 // Everything after the arguments are checked: reading, the options and the save.
 int convert(FileFormatManager& registry, const QString& in, const QString& out, QTextStream& errors)
 {
@@ -101,6 +112,7 @@ int convert(FileFormatManager& registry, const QString& in, const QString& out, 
         errors << "lentiko-convert: " << in << ": " << registry.lastError << "\n";
         return ConvertFailed;
     }
+    const QStringList flatLosses = planeLosses(registry, in);
     const unsigned side = unsigned(std::max(plane.width(), plane.height()));
     if (const FileFormatBase* target = registry.GetCodec(ExtensionOfPath(out), FileFormatManager::ActionSave, 0, true);
         target && target->MaxImageSize() < side) {
@@ -109,11 +121,18 @@ int convert(FileFormatManager& registry, const QString& in, const QString& out, 
     }
     QString layeredError;
     QStringList losses;
-    SaveOptionsPtr options = layeredOptions(registry, in, out, plane, layeredError, losses);
+    QStringList written;
+    SaveOptionsPtr options = layeredOptions(registry, in, out, plane, layeredError, losses, written);
     if (!layeredError.isEmpty()) {
         errors << "lentiko-convert: " << in << ": the layers cannot be read: " << layeredError << "\n";
         return ConvertFailed;
     }
+    // The source's losses of both reads, each said once (where the layered read says it), then
+    // the target's.
+    for (const QString& loss : flatLosses)
+        if (!losses.contains(loss))
+            losses << loss;
+    losses << written;
     if (!options)
         options = registry.GetNativeSaveOptions(out, plane, metadata);
     if (!options) {

@@ -1181,6 +1181,22 @@ TEST(PsdSave, MetadataReadsInExiftool)
     EXPECT_EQ(tags.value("IFD0:Artist").toString(), "Ann Example");
     EXPECT_EQ(tags.value("IFD0:Software").toString(), QString::fromLatin1(NuvraSoftware));
     EXPECT_EQ(tags.value("ExifIFD:ExifImageWidth").toInt(), W);
+    // Without a date of the source's, a fixed one: the same document writes the same bytes.
+    EXPECT_EQ(tags.value("IFD0:ModifyDate").toString().toStdString(), "2020:01:01 12:00:00");
+
+    // The source's own date is kept.
+    meta.ExclusiveData()
+        ->rwGetSection("/TMP/IFD0")
+        .ExclusiveData()
+        ->SetValue("DateTime", QStringLiteral("2019:05:06 07:08:09"));
+    const Saved dated = save(d.doc, mergedOf(d), 1, false, meta);
+    ASSERT_TRUE(dated.error.isEmpty()) << dated.error.toStdString();
+    ASSERT_TRUE(Nuvra::Test::writeFile(path, dated.bytes));
+    const Nuvra::Test::ToolRun again = Nuvra::Test::runTool(QStringLiteral("exiftool"), { "-j", "-G1", path });
+    ASSERT_TRUE(again.ok) << again.err.toStdString();
+    EXPECT_EQ(
+        QJsonDocument::fromJson(again.out).array().at(0).toObject().value("IFD0:ModifyDate").toString().toStdString(),
+        "2019:05:06 07:08:09");
 }
 
 // A colour space without a PSD mode is refused before anything is written.

@@ -1,9 +1,10 @@
 #pragma once
 
 // Layered files for the converter's tests, made here byte by byte as other programs write them:
-// PSD and PSB files of layer records at the file's depth (raw channel data, masks, section
-// dividers and folders, names in both forms, tagged blocks) over a raw merged image, and the descriptor blocks
-// that nest. Native documents come from the format object itself.
+// PSD and PSB files of layer records at the file's depth (raw or RLE channel data, masks, section
+// dividers and folders, names in both forms, tagged blocks) over a raw or RLE merged image, the
+// descriptor blocks that nest, and trees laid out as GIMP 2.10 writes them. Native documents come
+// from the format object itself.
 
 #include "formats/psd/psdfixtures.h"
 #include "support/jpegtools.h"
@@ -29,13 +30,24 @@ inline QByteArray taggedBlock(const char* key, const QByteArray& data)
     return QByteArray("8BIM") + key + be32(unsigned(padded.size())) + padded;
 }
 
-// The 'lsct' block: 1 or 2 a folder (with its blend key, and with `subType` in the 16-byte form
-// that some writers use), 3 a divider.
-inline QByteArray sectionBlock(unsigned kind, const char* blend = "pass", std::optional<unsigned> subType = {})
+// A tagged block with an 8-byte length, as PSB gives the keys of large data ('FMsk', 'Lr16', ...).
+inline QByteArray longTaggedBlock(const char* key, const QByteArray& data)
 {
-    if (kind == 3)
-        return taggedBlock("lsct", be32(3));
-    return taggedBlock("lsct", be32(kind) + QByteArray("8BIM") + blend + (subType ? be32(*subType) : QByteArray()));
+    QByteArray padded = data;
+    while (padded.size() % 4 != 0)
+        padded.append('\0');
+    return QByteArray("8BIM") + key + be64(unsigned(padded.size())) + padded;
+}
+
+// The 'lsct' block: 1 or 2 a folder (with its blend key, and with `subType` in the 16-byte form
+// that some writers use), 3 a divider (in the 4-byte form, unless a key other than Pass Through is
+// given). `key` 'lsdk' is the same block as GIMP writes it for the dividers of deep groups.
+inline QByteArray sectionBlock(
+    unsigned kind, const char* blend = "pass", std::optional<unsigned> subType = {}, const char* key = "lsct")
+{
+    if (kind == 3 && (!blend || std::strcmp(blend, "pass") == 0))
+        return taggedBlock(key, be32(3));
+    return taggedBlock(key, be32(kind) + QByteArray("8BIM") + blend + (subType ? be32(*subType) : QByteArray()));
 }
 
 // A descriptor of `depth` objects nested one in the other, as the solid-colour block holds it.
@@ -123,6 +135,15 @@ inline QByteArray vectorMaskBlock(int left, int top, int right, int bottom, int 
     return taggedBlock("vmsk", data);
 }
 
+// A vector mask block ('vmsk') without paths: its path fill rule and initial fill rule records,
+// the latter 0 (hide all) or 1 (reveal all), with the mask's flags.
+inline QByteArray emptyVectorMaskBlock(unsigned initialFill, unsigned flags = 0)
+{
+    QByteArray data
+        = be32(3) + be32(flags) + be16(6) + QByteArray(24, '\0') + be16(8) + be16(initialFill) + QByteArray(22, '\0');
+    return taggedBlock("vmsk", data);
+}
+
 // A layer mask: its rectangle in document pixels, default, flags, the parameters that follow the
 // flags (written with flag 0x10 when not empty) and its 8-bit sample at x, y of the rectangle.
 struct PsdMask
@@ -160,6 +181,8 @@ struct PsdLayer
     QByteArray ranges;
     // What the record carries where its blend signature belongs ("8BIM").
     QByteArray signature = "8BIM";
+    // The flags byte in place of 0x08 and the hidden bit.
+    std::optional<unsigned char> flags;
     // The 8-bit sample of channel id (-1 transparency, 0 and up colour) at x, y of the layer.
     std::function<unsigned char(int, int, int)> sample = [](int id, int x, int y) {
         return static_cast<unsigned char>(id < 0 ? 255 : (x * 40 + y * 17 + id * 70) % 256);
@@ -210,8 +233,15 @@ struct PsdFile
     unsigned globalMaskLength = 0;
     // An 8-bit file's layer section may end with its layer info, without the global mask length.
     bool globalMaskInfo = true;
+    // The layer channels and the merged image in RLE rows (PackBits), as GIMP writes them, else raw.
+    bool rle = false;
     // The merged sample of channel c at x, y, scaled to the depth's full value.
     std::function<double(int, int, int)> merged = [](int c, int x, int y) { return ((x + y + c) % 4) / 3.0; };
+    // Bytes after the merged image, as copy tools and other writers leave them.
+    QByteArray trailing;
+    // A whole file made elsewhere (by a peer program), in place of what the fields make; the
+    // fields then only describe it (size and mode).
+    QByteArray made;
 };
 
 // A sample of `depth` bits from an 8-bit one: 16-bit scaled by 257, 32-bit a float of v / 255.
@@ -228,11 +258,34 @@ inline QByteArray sampleBytes(unsigned depth, double v)
     return QByteArray(1, char(unsigned(v * 255.0 + 0.5)));
 }
 
+// The channel data of `rows` rows of `rowBytes` bytes after the compression word: raw, or PackBits
+// rows of literal runs after their byte counts (2 bytes each, 4 in PSB).
+inline QByteArray channelBytes(const QByteArray& samples, long long rows, long long rowBytes, bool rle, bool psb)
+{
+    if (!rle || rows == 0 || rowBytes == 0)
+        return be16(0) + samples;
+    QByteArray counts;
+    QByteArray coded;
+    for (long long y = 0; y < rows; ++y) {
+        const QByteArray row = samples.mid(qsizetype(y * rowBytes), qsizetype(rowBytes));
+        QByteArray packed;
+        for (qsizetype at = 0; at < row.size(); at += 128) {
+            const QByteArray run = row.mid(at, 128);
+            packed += char(run.size() - 1) + run;
+        }
+        counts += psb ? be32(unsigned(packed.size())) : be16(unsigned(packed.size()));
+        coded += packed;
+    }
+    return be16(1) + counts + coded;
+}
+
 // The layer records are written at the file's depth: in the layer info for 8 bits, in an 'Lr16'
 // or 'Lr32' block after it (an empty layer info before) for 16 and 32, as other writers store
 // them.
 inline QByteArray psdBytes(const PsdFile& f)
 {
+    if (!f.made.isEmpty())
+        return f.made;
     const bool psb = f.version == 2;
     const auto length = [psb](unsigned long long v) { return psb ? be64(v) : be32(unsigned(v)); };
     QByteArray out = QByteArray("8BPS") + be16(f.version) + QByteArray(6, '\0') + be16(f.mergedChannels)
@@ -264,25 +317,31 @@ inline QByteArray psdBytes(const PsdFile& f)
                 ids.push_back(-2);
             info += be32(unsigned(layer.top)) + be32(unsigned(layer.left)) + be32(unsigned(layer.bottom))
                 + be32(unsigned(layer.right)) + be16(unsigned(ids.size()));
+            const long long sampleBytesEach = f.depth / 8;
             for (const int id : ids) {
-                QByteArray channel = be16(0);
+                QByteArray samples;
+                long long rows = h;
+                long long rowBytes = w * sampleBytesEach;
                 if (id == -2) {
                     const PsdMask& m = *layer.mask;
                     for (int y = 0; y < m.bottom - m.top; ++y)
                         for (int x = 0; x < m.right - m.left; ++x)
-                            channel += sampleBytes(f.depth, m.sample(x, y) / 255.0);
+                            samples += sampleBytes(f.depth, m.sample(x, y) / 255.0);
+                    rows = m.bottom - m.top;
+                    rowBytes = (m.right - m.left) * sampleBytesEach;
                 }
                 for (long long y = 0; id != -2 && small && y < h; ++y)
                     for (long long x = 0; x < w; ++x)
-                        channel += sampleBytes(f.depth,
+                        samples += sampleBytes(f.depth,
                             layer.value ? layer.value(id, int(x), int(y)) : layer.sample(id, int(x), int(y)) / 255.0);
+                const QByteArray channel = channelBytes(samples, small ? rows : 0, rowBytes, f.rle, psb);
                 info += be16(unsigned(id) & 0xFFFF) + length(unsigned(channel.size()));
                 data += channel;
             }
             info += layer.signature + layer.blend;
             info.append(char(layer.opacity));
             info.append(char(layer.clipping));
-            info.append(char(0x08 | (layer.hidden ? 0x02 : 0)));
+            info.append(char(layer.flags.value_or(0x08 | (layer.hidden ? 0x02 : 0))));
             info.append('\0');
             const QByteArray latin = layer.pascalName.value_or(layer.name.toLatin1().left(255));
             QByteArray name(1, char(latin.size()));
@@ -322,12 +381,96 @@ inline QByteArray psdBytes(const PsdFile& f)
     }
     out += length(unsigned(section.size())) + section;
 
-    out += be16(0);
+    QByteArray merged;
     for (unsigned c = 0; c < f.mergedChannels; ++c)
         for (unsigned y = 0; y < f.height; ++y)
             for (unsigned x = 0; x < f.width; ++x)
-                out += sampleBytes(f.depth, f.merged(int(c), int(x), int(y)));
-    return out;
+                merged += sampleBytes(f.depth, f.merged(int(c), int(x), int(y)));
+    out += channelBytes(merged, static_cast<long long>(f.mergedChannels) * f.height,
+        static_cast<long long>(f.width) * (f.depth / 8), f.rle, psb);
+    return out + f.trailing;
+}
+
+// One item of a tree as GIMP writes it: a layer, or a group of `children` (top first, as GIMP
+// lists them) when `group`; a group in Pass Through when `passThrough`.
+struct GimpItem
+{
+    QString name;
+    bool group = false;
+    std::vector<GimpItem> children;
+    bool passThrough = false;
+    bool hidden = false;
+    std::function<unsigned char(int, int, int)> sample = [](int id, int x, int y) {
+        return static_cast<unsigned char>(id < 0 ? 255 : (x * 40 + y * 17 + id * 70) % 256);
+    };
+};
+
+inline GimpItem gimpLayer(const QString& name)
+{
+    GimpItem item;
+    item.name = name;
+    return item;
+}
+
+inline GimpItem gimpGroup(const QString& name, std::vector<GimpItem> children)
+{
+    GimpItem item;
+    item.name = name;
+    item.group = true;
+    item.children = std::move(children);
+    return item;
+}
+
+// The records of `items` (top first) bottom first, as GIMP 2.10 writes them: layers with 'luni' and
+// 'lclr' and the flags byte 0; a group as its divider below its children and its folder above
+// them, both 0 x 0 with four channels of the compression word alone, flags 0x18, and a 12-byte
+// section block whose key is 'lsdk' for the dividers of groups nested five deep or more.
+inline void gimpRecords(const std::vector<GimpItem>& items, int depth, std::vector<PsdLayer>& records)
+{
+    for (auto item = items.rbegin(); item != items.rend(); ++item) {
+        PsdLayer record;
+        record.flags = static_cast<unsigned char>(item->hidden ? 0x02 : 0);
+        const QByteArray colourTag = taggedBlock("lclr", QByteArray(8, '\0'));
+        if (!item->group) {
+            record.name = item->name;
+            record.right = 4;
+            record.bottom = 4;
+            record.sample = item->sample;
+            record.blocks = colourTag;
+            records.push_back(record);
+            continue;
+        }
+        PsdLayer bottom = record;
+        bottom.name = QStringLiteral("</Layer group>");
+        bottom.flags = 0x18;
+        bottom.blocks = colourTag + sectionBlock(3, "norm", {}, depth >= 5 ? "lsdk" : "lsct");
+        records.push_back(bottom);
+        gimpRecords(item->children, depth + 1, records);
+        record.name = item->name;
+        record.flags = static_cast<unsigned char>(0x18 | (item->hidden ? 0x02 : 0));
+        record.blocks = colourTag + sectionBlock(1, item->passThrough ? "pass" : "norm");
+        records.push_back(record);
+    }
+}
+
+// A 4 x 4 RGB file of the tree as GIMP 2.10 writes it: the records above, RLE channels, a layer
+// section that ends with its layer info (no global mask information) and an RLE merged image.
+inline PsdFile gimpFile(const std::vector<GimpItem>& items)
+{
+    PsdFile f;
+    gimpRecords(items, 0, f.layers);
+    f.globalMaskInfo = false;
+    f.rle = true;
+    return f;
+}
+
+// GIMP's groups nested `depth` deep around one layer, over a base layer.
+inline PsdFile gimpNested(int depth)
+{
+    GimpItem inner = gimpLayer(QStringLiteral("Deep"));
+    for (int i = depth; i-- > 0;)
+        inner = gimpGroup(QStringLiteral("Group %1").arg(i), { inner });
+    return gimpFile({ inner, gimpLayer(QStringLiteral("Base")) });
 }
 
 } // namespace Nuvra::Test::LayeredFixtures

@@ -138,11 +138,13 @@ const Layer* firstLayer(const shared_ptr<DocumentData>& doc)
 }
 
 // A file of two layers at `depth` with a resolution resource, the 32-bit length at `at` (0 the
-// resource section's, 1 the layer section's) moved by `delta`, as a damaged file holds it.
-QByteArray damagedLength(unsigned depth, int at, int delta)
+// resource section's, 1 the layer section's) moved by `delta`, as a damaged file holds it; its
+// channels and merged image in RLE rows when `rle`.
+QByteArray damagedLength(unsigned depth, int at, int delta, bool rle = false)
 {
     PsdFile f = withLayers({ layer("Paint"), layer("Top", 2) });
     f.depth = depth;
+    f.rle = rle;
     f.resources = Nuvra::Test::WholeFile::resourceBlock(1005,
         Nuvra::Test::be32(72 << 16) + Nuvra::Test::be16(1) + Nuvra::Test::be16(1) + Nuvra::Test::be32(72 << 16)
             + Nuvra::Test::be16(1) + Nuvra::Test::be16(1));
@@ -152,6 +154,27 @@ QByteArray damagedLength(unsigned depth, int at, int delta)
     const unsigned length = value(offset) << 24 | value(offset + 1) << 16 | value(offset + 2) << 8 | value(offset + 3);
     bytes.replace(offset, 4, Nuvra::Test::be32(unsigned(int(length) + delta)));
     return bytes;
+}
+
+// GIMP's tree over a merged image blue at (3, 3) and black elsewhere, in RLE rows when `rle`, with
+// `trailing` after it.
+PsdFile gimpFlat(bool rle, const QByteArray& trailing)
+{
+    PsdFile f = gimpFile({ gimpGroup(QStringLiteral("Group"), { gimpLayer(QStringLiteral("Inside")) }),
+        gimpLayer(QStringLiteral("Base")) });
+    f.rle = rle;
+    f.trailing = trailing;
+    f.merged = [](int c, int x, int y) { return c == 2 && x == 3 && y == 3 ? 1.0 : 0.0; };
+    return f;
+}
+
+// The flat output is the merged image of gimpFlat.
+void mergedShown(const QString& out)
+{
+    const QImage image(out);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.pixel(3, 3), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(0, 0), qRgb(0, 0, 0));
 }
 
 TEST(ConvertLayered, LayersArriveWholeOrTheCommandSaysWhy)
@@ -166,6 +189,7 @@ TEST(ConvertLayered, LayersArriveWholeOrTheCommandSaysWhy)
         std::function<void(const QString&)> check;
         const char* reason = nullptr;
         bool targetNamed = false; // the failure's line names the target, not the input
+        const char* said = nullptr; // on success, the one line said of the input; nothing when null
     };
     const auto treeIs = [](const char* expected) {
         return [expected](const QString& out) { EXPECT_EQ(treeOf(out).toStdString(), expected); };
@@ -358,6 +382,25 @@ TEST(ConvertLayered, LayersArriveWholeOrTheCommandSaysWhy)
                 EXPECT_EQ(image.pixel(3, 3), qRgb(0, 0, 255));
                 EXPECT_EQ(image.pixel(0, 0), qRgb(0, 0, 0));
             } },
+        // GIMP's section ends with its layer info; what follows its merged image is no damage.
+        { "a GIMP file with one byte after its RLE merged image, to a flat file",
+            [] { return psdBytes(gimpFlat(true, QByteArray(1, '\0'))); }, "gimp.psd", "out.png", mergedShown },
+        { "a GIMP-shaped file with 17 bytes after its raw merged image, to a flat file",
+            [] { return psdBytes(gimpFlat(false, QByteArray(17, '\x7f'))); }, "gimp.psd", "out.png", mergedShown },
+        { "a layer section length lowered by 4 over an RLE merged image", [] { return damagedLength(8, 1, -4, true); },
+            "short.psd", "out.psd", {}, "Damaged file!" },
+        { "a layer section length lowered by 4 over an RLE merged image, to a flat file",
+            [] { return damagedLength(8, 1, -4, true); }, "short.psd", "out.png", {}, "Damaged file!" },
+        // The merged image alone holds a sample beyond 1.0, as a Linear Dodge of layers in range makes it.
+        { "a 32-bit merged image that alone holds 2.0, to a float TIFF",
+            [] {
+                PsdFile f = withLayers({ layer("Paint") });
+                f.depth = 32;
+                f.merged = [](int c, int x, int y) { return c == 0 && x == 1 && y == 1 ? 2.0 : 0.5; };
+                return psdBytes(f);
+            },
+            "bright.psd", "out.tif", [](const QString& out) { EXPECT_TRUE(QFile::exists(out)); }, nullptr, false,
+            "samples of a 32-bit file outside 0..1 are clamped" },
         { "a layer far off the canvas",
             [] {
                 PsdLayer far = layer("Far");
@@ -448,6 +491,11 @@ TEST(ConvertLayered, LayersArriveWholeOrTheCommandSaysWhy)
             continue;
         }
         EXPECT_EQ(run.status, 0) << run.errors.toStdString();
+        EXPECT_EQ(run.errors.toStdString(),
+            c.said ? (QStringLiteral("lentiko-convert: ") + in + QStringLiteral(": ") + QString::fromUtf8(c.said)
+                + QLatin1Char('\n'))
+                         .toStdString()
+                   : std::string());
         c.check(out);
     }
 }
