@@ -362,14 +362,16 @@ void ViewSurface::exposeEvent(QExposeEvent* e)
     Q_UNUSED(e);
     if (!isExposed())
         return;
-    const bool kept = hasPicture() && m_pictureComplete && m_pictureSize == pixelSize();
-    if (kept && !m_frameWanted) {
+    // What the window uncovered (a window above it unmapped) holds whatever that window left: the
+    // whole kept picture goes in first, since a frame wanted next presents only what it draws.
+    if (hasPicture() && m_pictureComplete && m_pictureSize == pixelSize()) {
         presentPicture(QRegion(QRect(QPoint(0, 0), size())));
         if (!m_shownKept.isEmpty())
             m_windowPixels.put(m_shownKept.device, m_shownKept.images);
-    } else {
-        renderNow();
+        if (!m_frameWanted)
+            return;
     }
+    renderNow();
 }
 
 void ViewSurface::release()
