@@ -291,23 +291,25 @@ private:
         bool wholeView;
         RectT<int> image;
     };
-    // What a frame clears: the whole view, or only the background outside the image, or nothing.
+    // What a frame clears: the whole view, or only the background outside the image, or nothing;
+    // small: the image covers at most a ninth of the view, which is then drawn whole.
     struct FrameClears
     {
         bool drawable = false;
         bool smaller = false;
+        bool small = false;
         bool all = true;
         bool background = true;
     };
     FrameClears frameClears(const RectT<int>& view, const RectT<int>& image) const;
     // Collects the frame's region from what it clears, what vacated overlays covered and what the
     // items and overlays changed; returns whether more changed than the ants' steps.
-    bool collectFrame(tRegion<int>& region, const FrameClears& clears, const RectT<int>& view, const RectT<int>& image,
+    bool collectFrame(tRegion<int>& region, FrameClears& clears, const RectT<int>& view, const RectT<int>& image,
         tRegion<int>& vacated);
-    // Clears what the frame clears, within box, and leaves the scissor on at box unless the frame
-    // is the whole view.
-    void clearFrame(const FrameClears& clears, const RectT<int>& view, const RectT<int>& image, const RectT<int>& box,
-        bool wholeView);
+    // Clears what the frame clears within its region (whose bounds are box), and leaves the
+    // scissor on at box unless the frame is the whole view.
+    void clearFrame(const FrameClears& clears, const RectT<int>& view, const RectT<int>& image,
+        const tRegion<int>& region, const RectT<int>& box, bool wholeView);
     // Gives every entry without a clipper the mask of the frame's region.
     static void maskUnclipped(std::vector<sDrawItem>& list, GPU::ClipperItem& mask, const tRegion<int>& region);
     // Draws the items and overlays over a region whose bounds the scissor holds (box).

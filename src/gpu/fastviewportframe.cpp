@@ -354,19 +354,19 @@ FastViewport::FrameClears FastViewport::frameClears(const RectT<int>& V, const R
     if (c.drawable && objectName() != QLatin1String(NavigatorName)) {
         const long long areaI = (long long)I.width() * I.height();
         const long long areaV = (long long)V.width() * V.height();
-        if (!c.smaller)
+        if (!c.smaller) {
             c.background = m_fullRepaint;
-        else
-            c.all = SmallImageFactor * areaI <= areaV || m_fullRepaint;
+        } else {
+            c.small = SmallImageFactor * areaI <= areaV && !m_fullRepaint;
+            c.all = c.small || m_fullRepaint;
+        }
     }
     return c;
 }
 
 bool FastViewport::collectFrame(
-    tRegion<int>& region, const FrameClears& clears, const RectT<int>& V, const RectT<int>& I, tRegion<int>& vacated)
+    tRegion<int>& region, FrameClears& clears, const RectT<int>& V, const RectT<int>& I, tRegion<int>& vacated)
 {
-    if (clears.all && clears.background)
-        region.Include(V);
     for (const RectT<int>& r : vacated)
         if (const RectT<int> inside = r & V; !inside.isEmpty())
             region.Include(inside);
@@ -376,11 +376,22 @@ bool FastViewport::collectFrame(
             changed = fillDrawItems(m_paintItems, item, region, I) || changed;
     for (Decoration* overlay : m_overlays)
         changed = fillDrawItems(m_paintOverlays, overlay, region, V) || changed;
-    return changed;
+    if (!clears.all || !clears.background)
+        return changed;
+    // A small image is cleared and drawn whole with each frame that changes it, but a tick that
+    // only steps the ants draws their strips, as over a larger image, and one that steps nothing
+    // draws nothing: drawn whole, neither would be a tick whose kept pixels can be shown, and each
+    // would cost the view's pixels.
+    if (clears.small && !changed) {
+        clears.all = false;
+        return false;
+    }
+    region.Include(V);
+    return true;
 }
 
-void FastViewport::clearFrame(
-    const FrameClears& clears, const RectT<int>& V, const RectT<int>& I, const RectT<int>& box, bool wholeView)
+void FastViewport::clearFrame(const FrameClears& clears, const RectT<int>& V, const RectT<int>& I,
+    const tRegion<int>& region, const RectT<int>& box, bool wholeView)
 {
     QOpenGLFunctions_2_1* gl = gpuContext()->gl();
     // Nothing of the frame lies outside the region's bounds: the scissor keeps every clear (the
@@ -394,10 +405,15 @@ void FastViewport::clearFrame(
         return;
     gl->glClearColor(m_background.red() / 255.0f, m_background.green() / 255.0f, m_background.blue() / 255.0f,
         m_background.alpha() / 255.0f);
-    if (clears.all)
+    if (clears.all) {
         gl->glClear(GL_COLOR_BUFFER_BIT);
-    else
-        ClearOutside(V, I, box);
+    } else {
+        // Within the region's own rectangles: between them, the bounds hold what is drawn outside
+        // the image (its black frame) and is not drawn again.
+        for (const RectT<int>& r : region)
+            ClearOutside(V, I, r & box);
+        ScissorTo(box);
+    }
     if (wholeView)
         gl->glDisable(GL_SCISSOR_TEST);
 }
@@ -421,7 +437,7 @@ void FastViewport::OnPaintGPU()
         TestAndRunAnimations();
         return;
     }
-    const FrameClears clears = frameClears(V, I);
+    FrameClears clears = frameClears(V, I);
     tRegion<int> region;
     const bool changed = collectFrame(region, clears, V, I, vacated);
     // A tick of only the ants' steps may be shown from their kept pixels instead of drawn.
@@ -437,7 +453,7 @@ void FastViewport::OnPaintGPU()
     }
     const RectT<int> box = region.BoundsBox() & V;
     const bool wholeView = box == V && (region & V).area() == V.width() * V.height();
-    clearFrame(clears, V, I, box, wholeView);
+    clearFrame(clears, V, I, region, box, wholeView);
     QOpenGLFunctions_2_1* gl = gpuContext()->gl();
     gl->glMatrixMode(GL_MODELVIEW);
     gl->glLoadIdentity();

@@ -87,7 +87,7 @@ bool ViewSurface::prepare()
     }
     // Bound once per native window: a window whose pixel layout does not allow puts is not asked
     // again at every frame.
-    if (m_copySubBuffer && handle() && m_pixelsWindow != winId()) {
+    if (handle() && m_pixelsWindow != winId()) {
         m_pixelsWindow = winId();
         m_windowPixels.bind(m_pixelsWindow);
     }

@@ -75,8 +75,9 @@ public:
         qint64 bytes = 0;
         bool isEmpty() const noexcept { return images.isEmpty(); }
     };
-    // Whether kept pixels can be shown: partial presents into a window that takes pixels directly.
-    bool showsKept() const noexcept { return m_copySubBuffer && m_windowPixels.usable(); }
+    // Whether kept pixels can be shown: the window takes pixels directly. On either road the next
+    // present covers them with the picture, which the caller has made catch up.
+    bool showsKept() const noexcept { return m_windowPixels.usable(); }
     // Reads the picture under a region, with the context current; empty where nothing can be shown.
     KeptPixels keepPixels(const QRegion& region);
     // Shows kept pixels in the window, the picture unchanged; an expose shows them again over the
