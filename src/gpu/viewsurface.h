@@ -12,6 +12,11 @@
 // composed again; on a software renderer that composition costs more than any frame of the view.
 // The window takes no input and no focus: X delivers them to the view widget beneath.
 //
+// Qt's QOpenGLWindow does not serve: it swaps at every frame, which presents its whole picture,
+// and its road for partial updates keeps the picture in a framebuffer object copied whole to the
+// back buffer before the swap; with copy-sub-buffer the picture here is a back buffer that is never
+// swapped, which no QOpenGLWindow update behaviour gives.
+//
 // The context is made when the native window first exists with a size; the hooks then run in the
 // order of Qt's OpenGL widget: initialise once, resize at every new size, paint. GUI thread only.
 
