@@ -4,6 +4,13 @@
 //  - BM_IdleWindow/active: the application active, as when the user looks at the window;
 //  - BM_IdleWindow/inactive: the input focus given to no window, so that the application is
 //    inactive, as when the user works in another program.
+//  - BM_IdleWindowAt100/active and /inactive: the same with the 100 % interface scale stored (what
+//    choosing it in Preferences stores) and the program's style, as the program starts: the photo
+//    opened at the window's own size, the window then made 2220 x 1260 (the photo, fitted before,
+//    then covers less than a ninth of the view); BM_IdleWindowEgl: that window through EGL
+//    (QT_XCB_GL_INTEGRATION=xcb_egl),
+//    whose label says whether its views present partially. Each runs this program again as its
+//    child (NUVRA_BENCH_IDLE_CHILD), since the window's start and OpenGL road are the process's.
 //
 // Counters:
 //  - cpu_pct: user and system time over the wall time, in per cent of one core;
@@ -11,7 +18,8 @@
 //    process monitor reads it;
 //  - frames and fps: the frames the image window's views presented;
 //  - drawn_px: the view pixels a presented frame drew, on average (the rest of the view's picture
-//    is kept); view_px: the pixels of the views that presented them.
+//    is kept); view_px: the pixels of the views that presented them;
+//  - kept_shows: the frames shown from the ants' kept pixels, without drawing.
 // The event loop runs undisturbed for the 10 s (one timer ends it). Needs an X server (xcb is
 // chosen here); software OpenGL, as on virtual machines and remote desktops:
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 2560x1600x24" build/release/bench/bench_idlewindow
@@ -23,6 +31,7 @@
 #include "filters/sharpen/lentiko.h"
 #include "gpu/fastviewport.h"
 #include "gpu/virtualimage.h"
+#include "support/peerprogram.h"
 #include "support/processusage.h"
 #include "support/windowbench.h"
 #include "workspace/workspace.h"
@@ -31,8 +40,11 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 
@@ -43,6 +55,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -60,6 +73,14 @@ constexpr int IdleMs = 10000;
 // start is counted.
 constexpr int SettleMs = 2000;
 constexpr int LentikoMode = 1;
+// The large window at the 100 % interface scale.
+constexpr int LargeWidth = 2220;
+constexpr int LargeHeight = 1260;
+constexpr double StoredScale = 1.0;
+// A child's set-up and two 10 s watches, with room for a loaded machine.
+constexpr int ChildWaitMs = 600000;
+constexpr const char* ChildVariable = "NUVRA_BENCH_IDLE_CHILD";
+constexpr const char* ChildOutVariable = "NUVRA_BENCH_IDLE_OUT";
 
 // utime + stime of the whole process, in clock ticks.
 double processTicks()
@@ -85,10 +106,16 @@ double processTicks()
 
 struct Fixture
 {
-    Bench::WindowBench bench { "bench_idlewindow", QSize(ViewWidth, ViewHeight) };
+    Bench::WindowBench bench;
     bool ready = false;
 
     Fixture()
+        : Fixture(Bench::WindowStart { QSize(ViewWidth, ViewHeight), {}, -1 })
+    {
+    }
+    // After the photo is open and the box shown, the window is made `later` (when valid).
+    explicit Fixture(const Bench::WindowStart& start, QSize later = {})
+        : bench("bench_idlewindow", start)
     {
         const QString path = bench.writePhoto(QStringLiteral("photo.jpg"));
         if (path.isEmpty() || !bench.load(path, WaitMs))
@@ -98,6 +125,15 @@ struct Fixture
         combo->setCurrentIndex(index);
         emit combo->activated(index);
         ready = Bench::WindowBench::processUntil([&] { return boxShown() && settled(); }, WaitMs);
+        if (ready && later.isValid()) {
+            // Fitted at the window's first size, as a photo opened in it is shown (under EGL the
+            // first frame may come before the views have their size).
+            bench.imageWindow().Fit2Viewport(false);
+            ready = Bench::WindowBench::processUntil([&] { return settled(); }, WaitMs);
+            bench.window().resize(later);
+            ready = Bench::WindowBench::processUntil(
+                [&] { return bench.window().size() == later && boxShown() && settled(); }, WaitMs);
+        }
     }
 
     const Document::Filters::Lentiko* lentiko() const
@@ -160,63 +196,210 @@ void runUndisturbed(int ms)
     loop.exec();
 }
 
-void BM_IdleWindow(benchmark::State& state)
+// What the process spent over one watch of the idle window; `error` says why there is none.
+struct Idle
 {
-    Fixture& f = fixture();
+    std::string error;
+    double cpuPct = 0, ticks = 0, frames = 0, fps = 0, drawnPx = 0, viewPx = 0, keptShows = 0;
+};
+
+std::uint64_t keptShows(const Fixture& f)
+{
+    std::uint64_t shows = 0;
+    for (const GPU::FastViewport* view : f.bench.views())
+        shows += view->KeptTickShows();
+    return shows;
+}
+
+Idle watchIdle(Fixture& f, bool inactive)
+{
+    Idle idle;
     if (!f.ready) {
-        state.SkipWithError("the photo could not be opened or the preview box did not settle");
-        return;
+        idle.error = "the photo could not be opened or the preview box did not settle";
+        return idle;
     }
-    const bool inactive = state.range(0) == 1;
     if (inactive) {
         if (!focusNoWindow()
             || !Bench::WindowBench::processUntil(
                 [] { return !applicationActive() && !QApplication::activeWindow(); }, StateWaitMs)) {
-            state.SkipWithError("the application did not become inactive");
-            return;
+            idle.error = "the application did not become inactive";
+            return idle;
         }
     } else {
         f.bench.window().activateWindow();
         if (!Bench::WindowBench::processUntil([] { return applicationActive(); }, StateWaitMs)) {
-            state.SkipWithError("the application did not become active");
-            return;
+            idle.error = "the application did not become active";
+            return idle;
         }
     }
     runUndisturbed(SettleMs);
     if (!f.boxShown()) {
-        state.SkipWithError("the preview box is not shown");
-        return;
+        idle.error = "the preview box is not shown";
+        return idle;
     }
     int frames = 0;
-    double cpuMs = 0, ticks = 0, wallMs = 0, drawn = 0, viewArea = 0;
-    for (auto _ : state) {
-        const Bench::FrameWatch watch(f.bench.imageWindow(), [&](GPU::FastViewport* view) {
-            ++frames;
-            drawn += double(view->LastFrameRegion().area());
-            viewArea = std::max(viewArea, double(view->width()) * view->height());
-        });
-        const Bench::ProcessUsage before = Bench::ProcessUsage::now();
-        const double ticksBefore = processTicks();
-        QElapsedTimer clock;
-        clock.start();
-        runUndisturbed(IdleMs);
-        wallMs = double(clock.nsecsElapsed()) / 1e6;
-        const Bench::ProcessUsage used = Bench::ProcessUsage::now() - before;
-        ticks = processTicks() - ticksBefore;
-        cpuMs = used.userMs + used.systemMs;
-        state.SetIterationTime(wallMs / 1000.0);
+    double drawn = 0;
+    const Bench::FrameWatch watch(f.bench.imageWindow(), [&](GPU::FastViewport* view) {
+        ++frames;
+        drawn += double(view->LastFrameRegion().area());
+        idle.viewPx = std::max(idle.viewPx, double(view->width()) * view->height());
+    });
+    const std::uint64_t showsBefore = keptShows(f);
+    const Bench::ProcessUsage before = Bench::ProcessUsage::now();
+    const double ticksBefore = processTicks();
+    QElapsedTimer clock;
+    clock.start();
+    runUndisturbed(IdleMs);
+    const double wallMs = double(clock.nsecsElapsed()) / 1e6;
+    const Bench::ProcessUsage used = Bench::ProcessUsage::now() - before;
+    idle.ticks = processTicks() - ticksBefore;
+    idle.cpuPct = 100.0 * (used.userMs + used.systemMs) / wallMs;
+    idle.frames = frames;
+    idle.fps = 1000.0 * frames / wallMs;
+    idle.drawnPx = frames > 0 ? drawn / frames : 0;
+    idle.keptShows = double(keptShows(f) - showsBefore);
+    return idle;
+}
+
+void report(benchmark::State& state, const Idle& idle, const std::string& label)
+{
+    if (!idle.error.empty()) {
+        state.SkipWithError(idle.error.c_str());
+        return;
     }
-    state.counters["cpu_pct"] = 100.0 * cpuMs / wallMs;
-    state.counters["ticks"] = ticks;
-    state.counters["frames"] = frames;
-    state.counters["fps"] = 1000.0 * frames / wallMs;
-    state.counters["drawn_px"] = frames > 0 ? drawn / frames : 0;
-    state.counters["view_px"] = viewArea;
-    state.SetLabel(inactive ? "application inactive" : "application active");
+    state.counters["cpu_pct"] = idle.cpuPct;
+    state.counters["ticks"] = idle.ticks;
+    state.counters["frames"] = idle.frames;
+    state.counters["fps"] = idle.fps;
+    state.counters["drawn_px"] = idle.drawnPx;
+    state.counters["view_px"] = idle.viewPx;
+    state.counters["kept_shows"] = idle.keptShows;
+    state.SetLabel(label);
+}
+
+void BM_IdleWindow(benchmark::State& state)
+{
+    const bool inactive = state.range(0) == 1;
+    Idle idle;
+    for (auto _ : state) {
+        idle = watchIdle(fixture(), inactive);
+        state.SetIterationTime(IdleMs / 1000.0);
+    }
+    report(state, idle, inactive ? "application inactive" : "application active");
+}
+
+// The large window at the 100 % scale, as its child: the active watch, then the inactive one, each
+// a line of its figures in the file named by ChildOutVariable ("error <text>" where it has none),
+// and how its views present.
+int runChild(const QString& out)
+{
+    QFile file(out);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return 1;
+    Fixture f(Bench::WindowStart { {}, {}, StoredScale }, QSize(LargeWidth, LargeHeight));
+    for (const bool inactive : { false, true }) {
+        const Idle idle = watchIdle(f, inactive);
+        // NUVRA_BENCH_IDLE_SHOT names a PNG for the screen as the active watch left it.
+        if (const QString shot = qEnvironmentVariable("NUVRA_BENCH_IDLE_SHOT"); !shot.isEmpty() && !inactive)
+            f.bench.window().screen()->grabWindow(0).save(shot);
+        // NUVRA_BENCH_IDLE_SHOT names a PNG for the screen as the active watch left it.
+        if (const QString shot = qEnvironmentVariable("NUVRA_BENCH_IDLE_SHOT"); !shot.isEmpty() && !inactive)
+            f.bench.window().screen()->grabWindow(0).save(shot);
+        const std::string line = idle.error.empty()
+            ? std::to_string(idle.cpuPct) + " " + std::to_string(idle.ticks) + " " + std::to_string(idle.frames) + " "
+                + std::to_string(idle.fps) + " " + std::to_string(idle.drawnPx) + " " + std::to_string(idle.viewPx)
+                + " " + std::to_string(idle.keptShows)
+            : "error " + idle.error;
+        file.write((line + "\n").c_str());
+    }
+    const GPU::FastViewport* master = f.bench.imageWindow().MasterViewport();
+    file.write(master && master->PresentsPartiallyGPU() ? "partial\n" : "whole\n");
+    file.write(master && master->ShowsKeptTicks() ? "kept\n" : "drawn\n");
+    return 0;
+}
+
+struct ChildRun
+{
+    Idle watches[2];
+    bool partial = false;
+    bool kept = false;
+};
+
+// One child run for each road, shared by its two rows.
+const ChildRun& childRun(bool egl)
+{
+    static std::map<bool, ChildRun> runs;
+    if (auto it = runs.find(egl); it != runs.end())
+        return it->second;
+    ChildRun& run = runs[egl];
+    QTemporaryDir folder;
+    const QString out = folder.filePath(QStringLiteral("idle.txt"));
+    QStringList environment { QStringLiteral("%1=1").arg(QLatin1String(ChildVariable)),
+        QStringLiteral("%1=%2").arg(QLatin1String(ChildOutVariable), out),
+        QStringLiteral("QT_XCB_GL_INTEGRATION=%1").arg(egl ? QStringLiteral("xcb_egl") : QStringLiteral("xcb_glx")) };
+    const Bench::PeerTimes times = Bench::runProgram(Bench::selfProgram(), {}, environment);
+    QFile file(out);
+    QList<QByteArray> lines;
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+        lines = file.readAll().split('\n');
+    for (int i = 0; i < 2; ++i) {
+        Idle& idle = run.watches[i];
+        const QList<QByteArray> fields = i < lines.size() ? lines[i].split(' ') : QList<QByteArray>();
+        if (!times.ok || fields.size() < 7) {
+            idle.error = fields.value(0) == "error" ? lines[i].mid(6).toStdString() : "the child run failed";
+            continue;
+        }
+        double* values[]
+            = { &idle.cpuPct, &idle.ticks, &idle.frames, &idle.fps, &idle.drawnPx, &idle.viewPx, &idle.keptShows };
+        for (int k = 0; k < 7; ++k)
+            *values[k] = fields[k].toDouble();
+    }
+    run.partial = lines.value(2) == "partial";
+    run.kept = lines.value(3) == "kept";
+    return run;
+}
+
+void runAt100(benchmark::State& state, bool egl)
+{
+    const bool inactive = state.range(0) == 1;
+    const ChildRun* run = nullptr;
+    for (auto _ : state) {
+        run = &childRun(egl);
+        state.SetIterationTime(IdleMs / 1000.0);
+    }
+    std::string label = inactive ? "application inactive" : "application active";
+    if (egl)
+        label += run->partial ? "; EGL presents partially"
+                              : "; EGL presents whole frames: no buffer age, no swap with damage";
+    label += run->kept ? "; ticks shown from kept pixels" : "; every tick drawn";
+    report(state, run->watches[inactive ? 1 : 0], label);
+}
+
+void BM_IdleWindowAt100(benchmark::State& state)
+{
+    runAt100(state, false);
+}
+
+void BM_IdleWindowEgl(benchmark::State& state)
+{
+    runAt100(state, true);
 }
 
 } // namespace
 
+// The children first: the window of this process, once made, would be left beside theirs.
+BENCHMARK(BM_IdleWindowAt100)
+    ->ArgName("active_0_or_inactive_1")
+    ->DenseRange(0, 1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleWindowEgl)
+    ->ArgName("active_0_or_inactive_1")
+    ->DenseRange(0, 1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleWindow)
     ->ArgName("active_0_or_inactive_1")
     ->DenseRange(0, 1)
@@ -226,5 +409,7 @@ BENCHMARK(BM_IdleWindow)
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsSet(ChildVariable))
+        return runChild(qEnvironmentVariable(ChildOutVariable));
     return Nuvra::Bench::runWindowBenchmarks<Fixture>(argc, argv);
 }

@@ -118,7 +118,7 @@ run_program() {
     fi
     # The window benchmarks draw through OpenGL under an X server of their own.
     case $program in
-    bench_fastviewport) cmd+=(env LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 2000x1200x24") ;;
+    bench_fastviewport) cmd+=(env LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 3900x1200x24") ;;
     bench_idlewindow) cmd+=(env LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 2560x1600x24") ;;
     bench_mainwindowopen | bench_modepreview) cmd+=(xvfb-run -a -s "-screen 0 2560x1600x24") ;;
     esac

@@ -8,6 +8,9 @@
 #include "formats/filesaveoptionsbase.h"
 #include "gpu/fastviewport.h"
 #include "gpu/virtualimage.h"
+#include "platform/applicationsettings.h"
+#include "style/stylehost.h"
+#include "style/stylemanager.h"
 #include "support/photoimage.h"
 #include "support/qtplatform.h"
 #include "support/viewsurface.h"
@@ -17,6 +20,7 @@
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QEvent>
 #include <QtCore/QEventLoop>
+#include <QtCore/QSettings>
 #include <QtCore/QTimer>
 
 #include <benchmark/benchmark.h>
@@ -26,6 +30,11 @@
 namespace Nuvra::Bench {
 
 WindowBench::WindowBench(const char* program, QSize view)
+    : WindowBench(program, WindowStart { view, {}, -1 })
+{
+}
+
+WindowBench::WindowBench(const char* program, const WindowStart& start)
 {
     const QByteArray root = m_home.path().toUtf8();
     qputenv("HOME", root);
@@ -36,12 +45,20 @@ WindowBench::WindowBench(const char* program, QSize view)
     static int argc = 1;
     static char* argv[] = { const_cast<char*>(program), nullptr };
     m_app = std::make_unique<NuvraApplication>(argc, argv);
+    if (start.storedScale >= 0) {
+        Platform::ApplicationSettings::store().setValue(QLatin1String(Style::UIScaleSettingKey), start.storedScale);
+        Style::StyleManager::applyStyle(Style::StyleManager::createStyle(QStringLiteral("NuvraStyle")));
+    }
     m_window = std::make_unique<PluginUI>();
-    m_window->resize(view.width() + 400, view.height() + 200);
+    const QSize view = start.view;
+    if (start.window.isValid())
+        m_window->resize(start.window);
+    else if (view.isValid())
+        m_window->resize(view.width() + 400, view.height() + 200);
     m_window->show();
     processUntil([&] { return m_window->isVisible() && imageWindow().MasterViewport()->isVisible(); }, 10000);
     // The window's frame around the view is fixed: grow or shrink it by what the view lacks.
-    for (int attempt = 0; attempt < 4; ++attempt) {
+    for (int attempt = 0; attempt < 4 && view.isValid() && !start.window.isValid(); ++attempt) {
         const QSize now = imageWindow().MasterViewport()->size();
         if (now == view)
             break;

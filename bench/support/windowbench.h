@@ -32,11 +32,25 @@ class ImageWindow;
 
 namespace Nuvra::Bench {
 
+// How the window starts: its size, and the settings stored before the program's start.
+struct WindowStart
+{
+    // The image view's size, the window sized around it (when the screen has room)...
+    QSize view;
+    // ...or, when set, the window's own size; neither set: the size the program gives itself.
+    QSize window;
+    // The interface scale stored before the start, as choosing it in Preferences stores it; the
+    // program's style is then installed at it, as the program does at its start. Below 0: none is
+    // stored and the style is Qt's.
+    double storedScale = -1;
+};
+
 class WindowBench
 {
 public:
     // The window is sized so that its image view is `view` (when the screen has room).
     WindowBench(const char* program, QSize view);
+    WindowBench(const char* program, const WindowStart& start);
     ~WindowBench();
 
     PluginUI& window() const { return *m_window; }

@@ -15,6 +15,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QFrame>
@@ -664,6 +665,10 @@ bool ImageWindowLayout::RefreshProgressPosition()
         o = m_placementView->mapTo(host->parentWidget(), QPoint(0, 0));
     const int h = std::max(host->sizeHint().height(), ProgressMinHeight);
     const QRect g(o.x() + m_viewArea.left, o.y() + m_viewArea.top, m_viewArea.right - m_viewArea.left, h);
+    // A view's window made since the strip was shown (a second view, a new layout) lies above it,
+    // while the widgets' order, which QWidget::raise goes by, has the strip on top already.
+    if (QWindow* strip = host->windowHandle(); strip && host->isVisible())
+        strip->raise();
     if (host->geometry() == g)
         return false;
     host->setGeometry(g);

@@ -155,7 +155,7 @@ public:
     int AntsShift() const noexcept;
     int AntsPhase() const noexcept;
     // Ticks shown from the ants' kept pixels, without drawing, and whether the window can show them.
-    std::uint64_t KeptTickShows() const noexcept { return m_keptShows; }
+    std::uint64_t KeptTickShows() const noexcept { return m_keptTicks.shows(); }
     bool ShowsKeptTicks() const;
     bool FullRepaintPending() const noexcept { return m_fullRepaint; }
     // What the last frame drew, in view pixels (a paint that finds nothing to draw is no frame and
@@ -282,11 +282,6 @@ private:
     // Adds an item's changed pixels to the region; returns whether they were more than its ants'
     // steps.
     bool fillDrawItems(std::vector<sDrawItem>& list, DrawItemGPU* item, tRegion<int>& region, const RectT<int>& area);
-    // Shows a frame of only the ants' steps from what is kept of their phase; false when it must
-    // be drawn.
-    bool showKeptTick(const tRegion<int>& region);
-    // Keeps what a frame of only the ants' steps drew, for the next time its phase comes round.
-    void keepTick(const tRegion<int>& region);
     void paintDrawItems(std::vector<sDrawItem>& list, const tRegion<int>& region, GPU::ClipperItem*& active);
     // What one drawing of the frame's items needs to know of the frame.
     struct ItemsPass
@@ -296,6 +291,27 @@ private:
         bool wholeView;
         RectT<int> image;
     };
+    // What a frame clears: the whole view, or only the background outside the image, or nothing;
+    // small: the image covers at most a ninth of the view, which is then drawn whole.
+    struct FrameClears
+    {
+        bool drawable = false;
+        bool smaller = false;
+        bool small = false;
+        bool all = true;
+        bool background = true;
+    };
+    FrameClears frameClears(const RectT<int>& view, const RectT<int>& image) const;
+    // Collects the frame's region from what it clears, what vacated overlays covered and what the
+    // items and overlays changed; returns whether more changed than the ants' steps.
+    bool collectFrame(tRegion<int>& region, FrameClears& clears, const RectT<int>& view, const RectT<int>& image,
+        tRegion<int>& vacated);
+    // Clears what the frame clears within its region (whose bounds are box), and leaves the
+    // scissor on at box unless the frame is the whole view.
+    void clearFrame(const FrameClears& clears, const RectT<int>& view, const RectT<int>& image,
+        const tRegion<int>& region, const RectT<int>& box, bool wholeView);
+    // Gives every entry without a clipper the mask of the frame's region.
+    static void maskUnclipped(std::vector<sDrawItem>& list, GPU::ClipperItem& mask, const tRegion<int>& region);
     // Draws the items and overlays over a region whose bounds the scissor holds (box).
     void paintItems(const ItemsPass& pass, const tRegion<int>& region, const RectT<int>& box);
     // Clears the view outside the image, within clip; leaves the scissor on, at clip.
@@ -328,14 +344,11 @@ private:
     tRegion<int> m_lastFrameRegion;
     // Whether the last paint drew anything (its region is then m_lastFrameRegion).
     bool m_paintDrew = false;
-    // The ants' pixels of each phase, and where the window shows kept pixels that the picture
-    // lacks: the next drawn frame covers that region, so that the picture catches up.
+    // The ants' pixels of each phase, shown again in place of a tick's frame.
     KeptTicks m_keptTicks;
-    QRegion m_shownOnly;
-    std::uint64_t m_keptShows = 0;
     // Set while a tick's frame is drawn ahead of Qt's paint: only then may a frame be shown from
     // kept pixels (a grab or an expose draws the picture itself).
-    bool m_mayShowKept = false;
+    bool m_tickAhead = false;
     bool m_sleeping = false;
     // A frame asked for at once in an inactive application waits for the next turn of the loop.
     bool m_paintAheadQueued = false;

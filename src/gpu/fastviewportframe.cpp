@@ -2,8 +2,7 @@
 // clears the background where needed and paints only that region through a depth mask, unless a
 // full redraw is due (requested, the navigator, or an image covering at most a ninth of the view).
 // A tick that only steps the ants, to a phase drawn before with nothing else changed since, is
-// shown from the pixels kept of that phase and draws nothing: on a software renderer each drawn
-// frame wakes all its threads, which cost an idle window a tenth of a core.
+// shown from the pixels kept of that phase and draws nothing (keptticks.h).
 
 #include "gpu/clipperitem.h"
 #include "gpu/decoration.h"
@@ -184,9 +183,9 @@ bool FastViewport::PaintAhead()
     QOpenGLFunctions_2_1* gl = gpuContext()->gl();
     const qreal dpr = devicePixelRatioF();
     gl->glViewport(0, 0, int(width() * dpr), int(height() * dpr));
-    m_mayShowKept = true;
+    m_tickAhead = true;
     OnPaintGPU();
-    m_mayShowKept = false;
+    m_tickAhead = false;
     // What was drawn is shown at once; nothing else of the window is drawn for it.
     PresentDrawnGPU();
     DoneCurrentGPU();
@@ -346,6 +345,79 @@ void FastViewport::ClearOutside(const RectT<int>& V, const RectT<int>& I, const 
     ScissorTo(clip);
 }
 
+FastViewport::FrameClears FastViewport::frameClears(const RectT<int>& V, const RectT<int>& I) const
+{
+    const SizeT<int> base = BaseImageSize();
+    FrameClears c;
+    c.drawable = !I.isEmpty() && base.width >= 1 && base.height >= 1;
+    c.smaller = c.drawable && (I.width() < V.width() || I.height() < V.height());
+    if (c.drawable && objectName() != QLatin1String(NavigatorName)) {
+        const long long areaI = (long long)I.width() * I.height();
+        const long long areaV = (long long)V.width() * V.height();
+        if (!c.smaller) {
+            c.background = m_fullRepaint;
+        } else {
+            c.small = SmallImageFactor * areaI <= areaV && !m_fullRepaint;
+            c.all = c.small || m_fullRepaint;
+        }
+    }
+    return c;
+}
+
+bool FastViewport::collectFrame(
+    tRegion<int>& region, FrameClears& clears, const RectT<int>& V, const RectT<int>& I, tRegion<int>& vacated)
+{
+    for (const RectT<int>& r : vacated)
+        if (const RectT<int> inside = r & V; !inside.isEmpty())
+            region.Include(inside);
+    bool changed = !region.isEmpty();
+    if (clears.drawable)
+        for (DrawItemWO* item : m_items)
+            changed = fillDrawItems(m_paintItems, item, region, I) || changed;
+    for (Decoration* overlay : m_overlays)
+        changed = fillDrawItems(m_paintOverlays, overlay, region, V) || changed;
+    if (!clears.all || !clears.background)
+        return changed;
+    // A small image is cleared and drawn whole with each frame that changes it, but a tick that
+    // only steps the ants draws their strips, as over a larger image, and one that steps nothing
+    // draws nothing: drawn whole, neither would be a tick whose kept pixels can be shown, and each
+    // would cost the view's pixels.
+    if (clears.small && !changed) {
+        clears.all = false;
+        return false;
+    }
+    region.Include(V);
+    return true;
+}
+
+void FastViewport::clearFrame(const FrameClears& clears, const RectT<int>& V, const RectT<int>& I,
+    const tRegion<int>& region, const RectT<int>& box, bool wholeView)
+{
+    QOpenGLFunctions_2_1* gl = gpuContext()->gl();
+    // Nothing of the frame lies outside the region's bounds: the scissor keeps every clear (the
+    // background's and the depth mask's) and every item's drawing to them, so that a small region
+    // costs its own pixels, not the view's, and the rest of the kept frame stays as it was.
+    if (!wholeView) {
+        gl->glEnable(GL_SCISSOR_TEST);
+        ScissorTo(box);
+    }
+    if (!clears.background)
+        return;
+    gl->glClearColor(m_background.red() / 255.0f, m_background.green() / 255.0f, m_background.blue() / 255.0f,
+        m_background.alpha() / 255.0f);
+    if (clears.all) {
+        gl->glClear(GL_COLOR_BUFFER_BIT);
+    } else {
+        // Within the region's own rectangles: between them, the bounds hold what is drawn outside
+        // the image (its black frame) and is not drawn again.
+        for (const RectT<int>& r : region)
+            ClearOutside(V, I, r & box);
+        ScissorTo(box);
+    }
+    if (wholeView)
+        gl->glDisable(GL_SCISSOR_TEST);
+}
+
 void FastViewport::OnPaintGPU()
 {
     SyncAnimationTicks();
@@ -365,74 +437,24 @@ void FastViewport::OnPaintGPU()
         TestAndRunAnimations();
         return;
     }
-    const bool drawable = !I.isEmpty() && base.width >= 1 && base.height >= 1;
-    const bool smaller = drawable && (I.width() < V.width() || I.height() < V.height());
-    bool clearAll = true;
-    bool clearBackground = true;
-    if (drawable && objectName() != QLatin1String(NavigatorName)) {
-        const long long areaI = (long long)I.width() * I.height();
-        const long long areaV = (long long)V.width() * V.height();
-        if (!smaller) {
-            clearBackground = m_fullRepaint;
-        } else {
-            clearAll = SmallImageFactor * areaI <= areaV || m_fullRepaint;
-        }
-    }
+    FrameClears clears = frameClears(V, I);
     tRegion<int> region;
-    if (clearAll && clearBackground)
-        region.Include(V);
-    for (const RectT<int>& r : vacated)
-        if (const RectT<int> inside = r & V; !inside.isEmpty())
-            region.Include(inside);
-    bool changed = !region.isEmpty();
-    if (drawable)
-        for (DrawItemWO* item : m_items)
-            changed = fillDrawItems(m_paintItems, item, region, I) || changed;
-    for (Decoration* overlay : m_overlays)
-        changed = fillDrawItems(m_paintOverlays, overlay, region, V) || changed;
-    // The ants' kept pixels hold only while nothing else of the view changes.
-    if (changed)
-        m_keptTicks.clear();
-    else if (m_mayShowKept && !region.isEmpty() && showKeptTick(region)) {
-        m_fullRepaint = false;
-        TestAndRunAnimations();
-        return;
-    }
-    const bool antsOnly = !changed && !region.isEmpty();
-    const QRegion antsRegion = antsOnly ? qRegionOf(region) : QRegion();
-    // Where the window shows kept pixels, the picture catches up with the first frame drawn (or
-    // at once for a grab or an expose).
-    if (!m_shownOnly.isEmpty() && (!region.isEmpty() || !m_mayShowKept)) {
-        for (const QRect& r : m_shownOnly)
-            region.Include(RectT<int>(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()));
-        m_shownOnly = QRegion();
-    }
-    if (region.isEmpty()) {
-        m_fullRepaint = false;
-        TestAndRunAnimations();
-        return;
-    }
+    const bool changed = collectFrame(region, clears, V, I, vacated);
+    // A tick of only the ants' steps may be shown from their kept pixels instead of drawn.
+    const KeptTicks::Plan tick = m_keptTicks.plan(SurfaceGPU(), AntsPhase(), qRegionOf(region), changed, m_tickAhead);
+    for (const QRect& r : tick.catchUp)
+        region.Include(RectT<int>(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()));
     m_fullRepaint = false;
-    QOpenGLFunctions_2_1* gl = gpuContext()->gl();
-    // Nothing of the frame lies outside the region's bounds: the scissor keeps every clear (the
-    // background's and the depth mask's) and every item's drawing to them, so that a small region
-    // costs its own pixels, not the view's, and the rest of the kept frame stays as it was.
+    if (tick.shown || region.isEmpty()) {
+        if (tick.shown)
+            m_lastFrameRegion = region;
+        TestAndRunAnimations();
+        return;
+    }
     const RectT<int> box = region.BoundsBox() & V;
     const bool wholeView = box == V && (region & V).area() == V.width() * V.height();
-    if (!wholeView) {
-        gl->glEnable(GL_SCISSOR_TEST);
-        ScissorTo(box);
-    }
-    if (clearBackground) {
-        gl->glClearColor(m_background.red() / 255.0f, m_background.green() / 255.0f, m_background.blue() / 255.0f,
-            m_background.alpha() / 255.0f);
-        if (clearAll)
-            gl->glClear(GL_COLOR_BUFFER_BIT);
-        else
-            ClearOutside(V, I, box);
-        if (wholeView)
-            gl->glDisable(GL_SCISSOR_TEST);
-    }
+    clearFrame(clears, V, I, region, box, wholeView);
+    QOpenGLFunctions_2_1* gl = gpuContext()->gl();
     gl->glMatrixMode(GL_MODELVIEW);
     gl->glLoadIdentity();
     if (!BeginScene()) {
@@ -441,7 +463,7 @@ void FastViewport::OnPaintGPU()
     }
     m_lastFrameRegion = region;
     m_paintDrew = true;
-    const ItemsPass pass { drawable, smaller, wholeView, I };
+    const ItemsPass pass { clears.drawable, clears.smaller, wholeView, I };
     if (!wholeView && region.count() > 1 && region.count() <= MaxScissoredRects) {
         // A few rectangles (a marching outline's sides) are drawn one by one, each under its own
         // scissor: the depth mask that clips the items to the rectangles would cost its clear and
@@ -458,23 +480,14 @@ void FastViewport::OnPaintGPU()
         if (!wholeView && region.count() > 1) {
             imageMask.Init(region);
             overlayMask.Init(region);
-            for (sDrawItem& entry : m_paintItems)
-                if (!entry.clipper) {
-                    entry.clipper = &imageMask;
-                    entry.clipRect = region.BoundsBox();
-                }
-            for (sDrawItem& entry : m_paintOverlays)
-                if (!entry.clipper) {
-                    entry.clipper = &overlayMask;
-                    entry.clipRect = region.BoundsBox();
-                }
+            maskUnclipped(m_paintItems, imageMask, region);
+            maskUnclipped(m_paintOverlays, overlayMask, region);
         }
         paintItems(pass, region, box);
     }
     gl->glDisable(GL_SCISSOR_TEST);
     EndScene();
-    if (antsOnly && qRegionOf(region) == antsRegion)
-        keepTick(region);
+    m_keptTicks.drawn(SurfaceGPU(), tick);
     TestAndRunAnimations();
 }
 
@@ -495,27 +508,13 @@ bool FastViewport::ShowsKeptTicks() const
     return surface && surface->showsKept();
 }
 
-bool FastViewport::showKeptTick(const tRegion<int>& region)
+void FastViewport::maskUnclipped(std::vector<sDrawItem>& list, GPU::ClipperItem& mask, const tRegion<int>& region)
 {
-    ViewSurface* surface = SurfaceGPU();
-    if (!surface || !surface->showsKept())
-        return false;
-    const QRegion shown = qRegionOf(region);
-    const ViewSurface::KeptPixels* kept = m_keptTicks.find(AntsPhase(), shown);
-    if (!kept || !surface->showKept(*kept))
-        return false;
-    m_shownOnly += shown;
-    m_lastFrameRegion = region;
-    m_paintDrew = false;
-    ++m_keptShows;
-    return true;
-}
-
-void FastViewport::keepTick(const tRegion<int>& region)
-{
-    ViewSurface* surface = SurfaceGPU();
-    if (surface && surface->showsKept())
-        m_keptTicks.keep(AntsPhase(), surface->keepPixels(qRegionOf(region)));
+    for (sDrawItem& entry : list)
+        if (!entry.clipper) {
+            entry.clipper = &mask;
+            entry.clipRect = region.BoundsBox();
+        }
 }
 
 void FastViewport::paintItems(const ItemsPass& pass, const tRegion<int>& region, const RectT<int>& box)

@@ -118,6 +118,11 @@ QOpenGLContext* GPUWidget::context() const
     return m_surface ? m_surface->context() : nullptr;
 }
 
+bool GPUWidget::PresentsPartiallyGPU() const
+{
+    return m_surface && m_surface->presentsPartially();
+}
+
 void GPUWidget::makeCurrent()
 {
     if (m_surface)

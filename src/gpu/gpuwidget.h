@@ -75,6 +75,8 @@ public:
     const OGL::sDisplayMode& displayMode() const noexcept { return m_mode; }
     void setDisplayMode(const OGL::sDisplayMode& mode);
 
+    // Whether a frame presents only what it drew (else the whole picture goes to the window).
+    bool PresentsPartiallyGPU() const;
     // The OpenGL surface's native context; null without a surface and before it is first shown.
     QOpenGLContext* context() const;
     // The surface's context made current with its framebuffer bound, and released.

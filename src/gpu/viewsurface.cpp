@@ -12,8 +12,9 @@
 #include <QtOpenGL/QOpenGLFramebufferObject>
 
 #include <cmath>
+#include <vector>
 
-#if QT_CONFIG(xcb_glx_plugin)
+#if QT_CONFIG(xcb_glx_plugin) || QT_CONFIG(egl)
 #include <QtGui/qguiapplication_platform.h>
 #include <QtGui/qopenglcontext_platform.h>
 #endif
@@ -24,6 +25,20 @@ namespace {
 
 constexpr GLenum BgraFormat = 0x80E1; // GL_BGRA
 constexpr const char* PartialPresentExtension = "GLX_MESA_copy_sub_buffer";
+// EGL's names, from its headers, which the product does not otherwise need.
+constexpr int EglExtensions = 0x3055;
+constexpr int EglDraw = 0x3059;
+constexpr int EglBufferAge = 0x313D;
+
+bool listed(const char* extensions, const char* name)
+{
+    if (!extensions)
+        return false;
+    for (const QByteArray& e : QByteArray(extensions).split(' '))
+        if (e == name)
+            return true;
+    return false;
+}
 
 // The device pixels that cover a logical rectangle, in the picture's bottom-left coordinates.
 QRect deviceRect(const QRect& r, qreal dpr, int pictureHeight)
@@ -87,7 +102,7 @@ bool ViewSurface::prepare()
     }
     // Bound once per native window: a window whose pixel layout does not allow puts is not asked
     // again at every frame.
-    if (m_copySubBuffer && handle() && m_pixelsWindow != winId()) {
+    if (handle() && m_pixelsWindow != winId()) {
         m_pixelsWindow = winId();
         m_windowPixels.bind(m_pixelsWindow);
     }
@@ -98,8 +113,11 @@ void ViewSurface::resolvePartialPresent()
 {
     m_copySubBuffer = nullptr;
     m_display = nullptr;
+    m_egl = {};
+    m_damage.clear();
+    resolveEglPresents();
 #if QT_CONFIG(xcb_glx_plugin)
-    // Only a GLX context on an X display has the call; an EGL one goes through whole swaps.
+    // Only a GLX context on an X display has the call; an EGL one goes through swaps.
     if (!m_context->nativeInterface<QNativeInterface::QGLXContext>())
         return;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -114,13 +132,39 @@ void ViewSurface::resolvePartialPresent()
     const char* extensions = query(x11->display(), 0);
     if (!extensions)
         return;
-    bool listed = false;
-    for (const QByteArray& name : QByteArray(extensions).split(' '))
-        listed = listed || name == PartialPresentExtension;
-    if (!listed)
+    if (!listed(extensions, PartialPresentExtension))
         return;
     m_copySubBuffer = copy;
     m_display = x11->display();
+#endif
+}
+
+void ViewSurface::resolveEglPresents()
+{
+#if QT_CONFIG(egl)
+    auto* egl = m_context->nativeInterface<QNativeInterface::QEGLContext>();
+    if (!egl || !egl->display())
+        return;
+    using QueryString = const char* (*)(void* display, int name);
+    auto query = reinterpret_cast<QueryString>(m_context->getProcAddress("eglQueryString"));
+    const char* extensions = query ? query(egl->display(), EglExtensions) : nullptr;
+    EglPresents found;
+    found.display = egl->display();
+    found.currentSurface = reinterpret_cast<EglPresents::Surface>(m_context->getProcAddress("eglGetCurrentSurface"));
+    if (listed(extensions, "EGL_EXT_buffer_age"))
+        found.querySurface = reinterpret_cast<EglPresents::Query>(m_context->getProcAddress("eglQuerySurface"));
+    if (listed(extensions, "EGL_KHR_swap_buffers_with_damage"))
+        found.swapWithDamage
+            = reinterpret_cast<EglPresents::Damage>(m_context->getProcAddress("eglSwapBuffersWithDamageKHR"));
+    else if (listed(extensions, "EGL_EXT_swap_buffers_with_damage"))
+        found.swapWithDamage
+            = reinterpret_cast<EglPresents::Damage>(m_context->getProcAddress("eglSwapBuffersWithDamageEXT"));
+    // The damage region is set after the age is read and before the buffer is drawn into.
+    if (found.querySurface && listed(extensions, "EGL_KHR_partial_update"))
+        found.setDamageRegion
+            = reinterpret_cast<EglPresents::Damage>(m_context->getProcAddress("eglSetDamageRegionKHR"));
+    if (found.usable())
+        m_egl = found;
 #endif
 }
 
@@ -146,6 +190,7 @@ bool ViewSurface::ensurePicture()
         }
         m_pictureSize = pixels;
         m_pictureComplete = false;
+        m_damage.clear();
         // The back buffer takes the window's new size only at a swap, which it never has
         // otherwise; what the swap shows is replaced by the whole picture at once.
         if (m_copySubBuffer && m_initialized)
@@ -300,6 +345,8 @@ void ViewSurface::presentPicture(const QRegion& region)
             const QRect d = deviceRect(r, devicePixelRatio(), m_pictureSize.height());
             m_copySubBuffer(m_display, winId(), d.x(), d.y(), d.width(), d.height());
         }
+    } else if (m_egl.usable()) {
+        presentDamaged(shown);
     } else {
         QOpenGLFunctions* gl = m_context->functions();
         // A blit is clipped by the scissor the views draw with.
@@ -312,6 +359,39 @@ void ViewSurface::presentPicture(const QRegion& region)
     }
     if (m_hooks.presented)
         m_hooks.presented();
+}
+
+void ViewSurface::presentDamaged(const QRegion& region)
+{
+    void* surface = m_egl.currentSurface(EglDraw);
+    int age = 0;
+    if (!surface || (m_egl.querySurface && !m_egl.querySurface(m_egl.display, surface, EglBufferAge, &age)))
+        age = 0;
+    const QRegion lacking = m_damage.repair(age, region, QRect(QPoint(0, 0), size()));
+    // EGL's rectangles: x, y, width, height in device pixels from the bottom left.
+    const auto eglRects = [&](const QRegion& r) {
+        std::vector<int> rects;
+        for (const QRect& logical : r) {
+            const QRect d = deviceRect(logical, devicePixelRatio(), m_pictureSize.height());
+            rects.insert(rects.end(), { d.x(), d.y(), d.width(), d.height() });
+        }
+        return rects;
+    };
+    const std::vector<int> lackingRects = eglRects(lacking);
+    if (m_egl.setDamageRegion)
+        m_egl.setDamageRegion(m_egl.display, surface, lackingRects.data(), int(lackingRects.size() / 4));
+    m_context->functions()->glDisable(GL_SCISSOR_TEST);
+    for (std::size_t i = 0; i < lackingRects.size(); i += 4) {
+        const QRect d(lackingRects[i], lackingRects[i + 1], lackingRects[i + 2], lackingRects[i + 3]);
+        QOpenGLFramebufferObject::blitFramebuffer(nullptr, d, m_picture.get(), d, GL_COLOR_BUFFER_BIT, GL_NEAREST, 0, 0,
+            QOpenGLFramebufferObject::DontRestoreFramebufferBinding);
+    }
+    const std::vector<int> shownRects = eglRects(region);
+    if (!m_egl.swapWithDamage
+        || !m_egl.swapWithDamage(m_egl.display, surface, shownRects.data(), int(shownRects.size() / 4)))
+        m_context->swapBuffers(this);
+    m_damage.presented(region);
+    m_picture->bind();
 }
 
 QImage ViewSurface::grabPicture()
@@ -362,14 +442,16 @@ void ViewSurface::exposeEvent(QExposeEvent* e)
     Q_UNUSED(e);
     if (!isExposed())
         return;
-    const bool kept = hasPicture() && m_pictureComplete && m_pictureSize == pixelSize();
-    if (kept && !m_frameWanted) {
+    // What the window uncovered (a window above it unmapped) holds whatever that window left: the
+    // whole kept picture goes in first, since a frame wanted next presents only what it draws.
+    if (hasPicture() && m_pictureComplete && m_pictureSize == pixelSize()) {
         presentPicture(QRegion(QRect(QPoint(0, 0), size())));
         if (!m_shownKept.isEmpty())
             m_windowPixels.put(m_shownKept.device, m_shownKept.images);
-    } else {
-        renderNow();
+        if (!m_frameWanted)
+            return;
     }
+    renderNow();
 }
 
 void ViewSurface::release()

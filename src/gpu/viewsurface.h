@@ -4,17 +4,27 @@
 // container. It keeps the view's picture between frames, and a frame presents only the part it
 // drew: with GLX_MESA_copy_sub_buffer the picture is the back buffer, never swapped, and a frame
 // copies the bounds of what it drew to the window, so that a small change, such as a step of a
-// marching outline, costs its own pixels. Elsewhere the picture is a framebuffer object, copied
-// whole to the back buffer and swapped. With partial presents, pixels read back from the picture
-// can also be shown again straight into the window, without drawing (`showKept`).
+// marching outline, costs its own pixels. Elsewhere the picture is a framebuffer object copied to
+// the back buffer and swapped: through EGL, where the driver tells a back buffer's age
+// (EGL_EXT_buffer_age), only what that buffer lacks is copied (bufferdamage.h, announced with
+// EGL_KHR_partial_update where offered), and where it swaps with damage
+// (EGL_KHR/EXT_swap_buffers_with_damage) only what the frame drew is presented; without either the
+// whole picture is copied and swapped. Pixels read back from the picture can also be shown again
+// straight into a window that takes them, without drawing (`showKept`).
 //
 // Being a window of its own, the view is presented without the rest of the main window being
 // composed again; on a software renderer that composition costs more than any frame of the view.
 // The window takes no input and no focus: X delivers them to the view widget beneath.
 //
+// Qt's QOpenGLWindow does not serve: it swaps at every frame, which presents its whole picture,
+// and its road for partial updates keeps the picture in a framebuffer object copied whole to the
+// back buffer before the swap; with copy-sub-buffer the picture here is a back buffer that is never
+// swapped, which no QOpenGLWindow update behaviour gives.
+//
 // The context is made when the native window first exists with a size; the hooks then run in the
 // order of Qt's OpenGL widget: initialise once, resize at every new size, paint. GUI thread only.
 
+#include "gpu/bufferdamage.h"
 #include "gpu/windowpixels.h"
 
 #include <QtGui/QImage>
@@ -63,7 +73,7 @@ public:
     // Whether the window is shown and its picture made at its size, complete.
     bool pictureReady() const;
     // Whether presents copy only the rectangles drawn.
-    bool presentsPartially() const noexcept { return m_copySubBuffer != nullptr; }
+    bool presentsPartially() const noexcept { return m_copySubBuffer != nullptr || m_egl.swapWithDamage; }
 
     // Pixels of the picture read back to be shown again without drawing: the view rectangles of a
     // region, each as its device pixels (window coordinates, top-left origin) and their image.
@@ -75,8 +85,9 @@ public:
         qint64 bytes = 0;
         bool isEmpty() const noexcept { return images.isEmpty(); }
     };
-    // Whether kept pixels can be shown: partial presents into a window that takes pixels directly.
-    bool showsKept() const noexcept { return m_copySubBuffer && m_windowPixels.usable(); }
+    // Whether kept pixels can be shown: the window takes pixels directly. On either road the next
+    // present covers them with the picture, which the caller has made catch up.
+    bool showsKept() const noexcept { return m_windowPixels.usable(); }
     // Reads the picture under a region, with the context current; empty where nothing can be shown.
     KeptPixels keepPixels(const QRegion& region);
     // Shows kept pixels in the window, the picture unchanged; an expose shows them again over the
@@ -89,12 +100,28 @@ protected:
 
 private:
     using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);
+    // EGL's calls for partial presents, resolved from the context; null where the driver lacks them.
+    struct EglPresents
+    {
+        using Surface = void* (*)(int readDraw);
+        using Query = unsigned (*)(void* display, void* surface, int attribute, int* value);
+        using Damage = unsigned (*)(void* display, void* surface, const int* rects, int count);
+        void* display = nullptr;
+        Surface currentSurface = nullptr;
+        Query querySurface = nullptr;
+        Damage swapWithDamage = nullptr;
+        Damage setDamageRegion = nullptr;
+        bool usable() const noexcept { return currentSurface && (querySurface || swapWithDamage); }
+    };
 
     QSize pixelSize() const;
     bool ensurePicture();
     bool hasPicture() const noexcept;
     void bindPicture();
     void resolvePartialPresent();
+    void resolveEglPresents();
+    // Copies what the back buffer lacks from the picture and presents the region (EGL road).
+    void presentDamaged(const QRegion& region);
     QRegion drawFrame();
     void presentPicture(const QRegion& region);
     void release();
@@ -110,6 +137,8 @@ private:
     bool m_frameWanted = false;
     CopySubBuffer m_copySubBuffer = nullptr;
     void* m_display = nullptr;
+    EglPresents m_egl;
+    BufferDamage m_damage;
     WindowPixels m_windowPixels;
     // The native window the pixels were bound to, usable or not.
     WId m_pixelsWindow = 0;

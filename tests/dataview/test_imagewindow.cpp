@@ -10,6 +10,8 @@
 #include "dataview/multiviewport.h"
 #include "dataview/nativewindowwidget.h"
 #include "gpu/fastviewport.h"
+#include "gpu/viewsurface.h"
+#include "gpu/virtualimage.h"
 #include "gui/buttons/nuvrastyledpushbtab.h"
 
 #include "dataview/dataviewfixture.h"
@@ -17,6 +19,7 @@
 #include <QtCore/QAbstractEventDispatcher>
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QAction>
+#include <QtGui/QScreen>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollBar>
@@ -363,6 +366,124 @@ TEST_F(Window, ProgressPanel)
     EXPECT_EQ(panel.parentWidget(), nullptr);
     EXPECT_FALSE(panel.isVisible());
     EXPECT_LT(gaps.longestMs(), Nuvra::Test::LoopGapMeter::limitMs(100));
+}
+
+// Makes every view surface want a frame as an expose reaches it, as the window's repaint around a
+// strip that goes away makes it want one.
+class FrameWantedAtExpose : public QObject
+{
+public:
+    int exposes = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Expose)
+            if (auto* surface = dynamic_cast<GPU::ViewSurface*>(watched)) {
+                surface->scheduleFrame();
+                ++exposes;
+            }
+        return QObject::eventFilter(watched, e);
+    }
+};
+
+// The progress strip over the views goes away while their surfaces want a frame: the windows it
+// uncovered show their views' pictures, not the strip's last frame, after every layout change
+// and right after an open.
+TEST_F(Window, UnmappedStripLeavesTheViewsShowingTheirPictures)
+{
+    constexpr int Rounds = 50;
+    load(window->MasterViewport(), 1200, 900);
+    QLabel panel(QStringLiteral("Working ..."));
+    panel.resize(300, 24);
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        { "two views side by side",
+            [&] {
+                window->SetSplitMode(SplitModeTwin, SplitLeftRight);
+                if (keeper.empty(window->SlaveViewport()))
+                    load(window->SlaveViewport(), 900, 700);
+            } },
+        { "one above the other", [&] { window->SetSplitMode(SplitModeTwin, SplitTopBottom); } },
+        { "one view", [&] { window->SetSplitMode(SplitModeSingle, SplitLeftRight); } },
+        { "an open",
+            [&] {
+                keeper.clear();
+                load(window->MasterViewport(), 1000, 750);
+            } },
+    };
+    const auto visibleViews = [&] {
+        QList<FastViewport*> views;
+        for (FastViewport* v : { window->MasterViewport(), window->SlaveViewport() })
+            if (v && v->isVisible() && v->gpuContext())
+                views.append(v);
+        return views;
+    };
+    // Every visible view has drawn all it shows; the bound only ends a stuck test.
+    const auto settled = [&] {
+        for (FastViewport* v : visibleViews()) {
+            if (v->FullRepaintPending() || v->IsTimerRunning())
+                return false;
+            for (const auto* item : v->drawItems())
+                if (const auto* image = dynamic_cast<const GPU::VirtualImage*>(item))
+                    if (image->IsVisible() && image->grid().toFill() > 0)
+                        return false;
+        }
+        return true;
+    };
+    FrameWantedAtExpose wanted;
+    qApp->installEventFilter(&wanted);
+    for (int round = 0; round < Rounds; ++round) {
+        const auto& step = steps[round % std::size(steps)];
+        SCOPED_TRACE(testing::Message() << "round " << round << ", " << step.name);
+        window->SetProgressWidget(&panel, 0);
+        ASSERT_TRUE(Nuvra::Test::processUntil([&] {
+            const QWindow* strip = layout()->ProgressHost() ? layout()->ProgressHost()->windowHandle() : nullptr;
+            return panel.isVisible() && strip && strip->isExposed();
+        }));
+        step.change();
+        ASSERT_TRUE(Nuvra::Test::processUntil(settled, 60000));
+        spin(30);
+        const int exposes = wanted.exposes;
+        // The strip lies above every view, those whose windows were made after it too.
+        const NativeWindowWidget* strip = layout()->ProgressHost();
+        const QPoint stripAt = strip->mapToGlobal(QPoint(0, 0));
+        const QImage stripShown = window->screen()
+                                      ->grabWindow(0, stripAt.x(), stripAt.y(), strip->width(), strip->height())
+                                      .toImage()
+                                      .convertToFormat(QImage::Format_RGB32);
+        ASSERT_TRUE(stripShown == panel.grab().toImage().convertToFormat(QImage::Format_RGB32))
+            << "the strip is not shown above the views";
+        if (round == 1) {
+            const QPoint at = window->mapToGlobal(QPoint(0, 0));
+            Nuvra::Test::saveScreenshot(
+                window->screen()->grabWindow(0, at.x(), at.y(), window->width(), window->height()).toImage(),
+                "imagewindow_strip_over_views");
+        }
+        window->SetProgressWidget(nullptr, 0);
+        ASSERT_TRUE(Nuvra::Test::processUntil([&] { return wanted.exposes > exposes && settled(); }, 20000))
+            << "exposes " << wanted.exposes - exposes << ", settled " << settled() << ", strip "
+            << (layout()->ProgressHost() && layout()->ProgressHost()->isVisible());
+        spin(30);
+        for (FastViewport* v : visibleViews()) {
+            // What X holds first; the grab then draws the picture up to date.
+            const QPoint at = v->mapToGlobal(QPoint(0, 0));
+            const QImage shown = v->screen()
+                                     ->grabWindow(0, at.x(), at.y(), v->width(), v->height())
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_RGB32);
+            const QImage picture = v->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+            if (shown != picture) {
+                Nuvra::Test::saveScreenshot(shown, "imagewindow_strip_unmapped_x");
+                Nuvra::Test::saveScreenshot(picture, "imagewindow_strip_unmapped_picture");
+            }
+            ASSERT_TRUE(shown == picture) << v->objectName().toStdString() << ": X shows other pixels than the picture";
+        }
+    }
+    qApp->removeEventFilter(&wanted);
 }
 
 TEST_F(Window, PanelOfAnotherLayoutIsRefused)

@@ -614,13 +614,18 @@ TEST_F(MarchingBox, KeptAntsStepsShowWhatADrawnFrameGives)
                 photo->NotifyChanges();
             } },
         { "the box moved", [&] { box.SetTransform(tAffineTransform<double>::translation(140, 60)); } },
+        // Below a ninth of the view a changed frame is drawn whole, a tick of the ants still not.
+        { "the photo shrunk to a ninth of the view",
+            [&] {
+                view->SetImagePivotScale({ 320, 240 }, { 0.3, 0.3 }, false);
+            } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.change)
             c.change();
-        // Every phase drawn once after the change, then shown from what was kept; without kept
-        // pixels (whole swaps) the ticks are drawn. The bound only ends a stuck test.
+        // Every phase drawn once after the change, then shown from what was kept; where the window
+        // took no pixels the ticks would be drawn. The bound only ends a stuck test.
         const std::uint64_t shows = view->KeptTickShows();
         const std::uint64_t ticks = view->AnimationTicks();
         ASSERT_TRUE(Nuvra::Test::processUntil(
@@ -631,8 +636,9 @@ TEST_F(MarchingBox, KeptAntsStepsShowWhatADrawnFrameGives)
             },
             120000))
             << "ticks " << view->AnimationTicks() << ", shown " << view->KeptTickShows();
-        // GLX presents partially into a window that takes pixels; the EGL run swaps whole frames.
-        EXPECT_EQ(view->ShowsKeptTicks(), qgetenv("QT_XCB_GL_INTEGRATION") != "xcb_egl");
+        // The X server's window takes pixels on both roads: GLX's partial presents and the EGL
+        // run's whole swaps.
+        EXPECT_TRUE(view->ShowsKeptTicks());
         EXPECT_EQ(view->ShowsKeptTicks(), view->KeptTickShows() > shows);
         // The window first, as the last tick left it; the grab then draws the picture up to date.
         const QImage shown = view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
