@@ -349,11 +349,13 @@ TEST(GpuWidget, ReparentingRebuildsOnTheNewContext)
 {
     auto view = std::make_unique<TestView>();
     ASSERT_TRUE(Nuvra::Test::showAndPaint(*view));
-    view->hooks.clear();
     QWidget host;
     host.resize(400, 300);
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    // The view may still paint on its own window while the host is shown: only what follows the
+    // move counts.
+    view->hooks.clear();
     view->setParent(&host); // Qt makes a new native context for the new window
     view->show();
     ASSERT_TRUE(Nuvra::Test::processUntil([&] { return !view->hooks.empty() && view->hooks.back() == "paint"; }));
