@@ -1,0 +1,95 @@
+#include "app/mainwindow/exitsettings.h"
+
+#include "gui/common/screenfit.h"
+#include "platform/applicationsettings.h"
+#include "platform/settingsstore.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtWidgets/QMessageBox>
+
+#include <memory>
+
+namespace Nuvra {
+
+namespace {
+
+constexpr int MsPerSecond = 1000;
+
+// A window-modal box without buttons: the user cannot close it, the end of the wait does.
+QMessageBox* showWaiting(QWidget* window, const QString& file)
+{
+    auto* box
+        = new QMessageBox(QMessageBox::Information, QCoreApplication::translate("ExitSettings", "Saving Settings"),
+            QCoreApplication::translate("ExitSettings",
+                "Another program is using the settings file %1. The settings are saved as soon as it lets go of the "
+                "file; the program waits up to %2 seconds.")
+                .arg(file)
+                .arg(ExitSettings::LockWaitMs / MsPerSecond),
+            QMessageBox::NoButton, window);
+    box->setObjectName(QStringLiteral("settingsWaiting"));
+    box->setWindowModality(Qt::WindowModal);
+    GUI::keepOnScreen(box);
+    box->show();
+    return box;
+}
+
+QString notWrittenText(Platform::SettingsStore::Outcome outcome, const QString& file)
+{
+    if (outcome == Platform::SettingsStore::Outcome::LockHeld)
+        return QCoreApplication::translate("ExitSettings",
+            "The settings could not be saved: another program held the settings file %1 for %2 seconds. The "
+            "window's size and place and the other changes of this session are lost.")
+            .arg(file)
+            .arg(ExitSettings::LockWaitMs / MsPerSecond);
+    return QCoreApplication::translate("ExitSettings",
+        "The settings could not be saved to the settings file %1; the log says why. Changes of this session are "
+        "lost.")
+        .arg(file);
+}
+
+void tellNotWritten(QWidget* window, const QString& text, const std::function<void()>& then)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("ExitSettings", "Settings Not Saved"),
+        text, QMessageBox::Ok, window);
+    box->setObjectName(QStringLiteral("settingsNotWritten"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box->setWindowModality(Qt::WindowModal);
+    GUI::keepOnScreen(box);
+    QObject::connect(box, &QDialog::finished, window, [then] { then(); });
+    box->open();
+}
+
+} // namespace
+
+void ExitSettings::write(QWidget* window, std::function<void()> then)
+{
+    auto* store = dynamic_cast<Platform::SettingsStore*>(&Platform::ApplicationSettings::store());
+    if (!store) {
+        then();
+        return;
+    }
+    const QString file = store->filePath();
+    auto waiting = std::make_shared<QPointer<QMessageBox>>();
+    QPointer<QTimer> shower = new QTimer(window);
+    shower->setSingleShot(true);
+    QObject::connect(
+        shower, &QTimer::timeout, window, [window, file, waiting] { *waiting = showWaiting(window, file); });
+    shower->start(ShowWaitingAfterMs);
+    store->writeAllThen(LockWaitMs,
+        [guard = QPointer<QWidget>(window), shower, waiting, file, then = std::move(then)](
+            Platform::SettingsStore::Outcome outcome) {
+            if (!guard)
+                return;
+            delete shower.data();
+            delete waiting->data();
+            if (outcome == Platform::SettingsStore::Outcome::Written)
+                then();
+            else
+                tellNotWritten(guard, notWrittenText(outcome, file), then);
+        });
+}
+
+} // namespace Nuvra
