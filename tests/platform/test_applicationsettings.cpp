@@ -238,8 +238,7 @@ TEST(ApplicationSettings, AWriteWithAWaitOutlastsAHolderOrKeepsTheChanges)
                 if (state == Taken)
                     std::this_thread::sleep_for(std::chrono::milliseconds(c.holdMs));
             });
-            QTest::qWaitFor([&] { return state.load() != Taking; }, WaitMs);
-            if (state != Taken) {
+            if (!QTest::qWaitFor([&] { return state.load() != Taking; }, WaitMs) || state != Taken) {
                 holder.join();
                 FAIL() << "the holder did not take the lock";
             }

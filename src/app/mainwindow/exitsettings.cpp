@@ -7,7 +7,13 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtGui/QCloseEvent>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QStyle>
 
 #include <memory>
 
@@ -17,19 +23,50 @@ namespace {
 
 constexpr int MsPerSecond = 1000;
 
-// A window-modal box without buttons: the user cannot close it, the end of the wait does.
-QMessageBox* showWaiting(QWidget* window, const QString& file)
+// A window-modal box that the user cannot close: the end of the wait does.
+class WaitingBox : public QDialog
 {
-    auto* box
-        = new QMessageBox(QMessageBox::Information, QCoreApplication::translate("ExitSettings", "Saving Settings"),
-            QCoreApplication::translate("ExitSettings",
-                "Another program is using the settings file %1. The settings are saved as soon as it lets go of the "
-                "file; the program waits up to %2 seconds.")
-                .arg(file)
-                .arg(ExitSettings::LockWaitMs / MsPerSecond),
-            QMessageBox::NoButton, window);
-    box->setObjectName(QStringLiteral("settingsWaiting"));
-    box->setWindowModality(Qt::WindowModal);
+public:
+    WaitingBox(QWidget* window, const QString& text)
+        : QDialog(window)
+    {
+        setObjectName(QStringLiteral("settingsWaiting"));
+        setWindowTitle(QCoreApplication::translate("ExitSettings", "Saving Settings"));
+        setWindowModality(Qt::WindowModal);
+        auto* icon = new QLabel(this);
+        const int side = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+        icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this).pixmap(side));
+        auto* label = new QLabel(text, this);
+        label->setObjectName(QStringLiteral("text"));
+        label->setWordWrap(true);
+        label->setMinimumWidth(fontMetrics().averageCharWidth() * TextWidthChars);
+        auto* busy = new QProgressBar(this);
+        busy->setRange(0, 0);
+        busy->setTextVisible(false);
+        auto* column = new QVBoxLayout;
+        column->addWidget(label);
+        column->addWidget(busy);
+        auto* row = new QHBoxLayout(this);
+        row->addWidget(icon, 0, Qt::AlignTop);
+        row->addLayout(column, 1);
+    }
+    void reject() override { }
+
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+
+private:
+    static constexpr int TextWidthChars = 50;
+};
+
+QWidget* showWaiting(QWidget* window, const QString& file)
+{
+    auto* box = new WaitingBox(window,
+        QCoreApplication::translate("ExitSettings",
+            "Another program is using the settings file %1. The settings are saved as soon as it lets go of the "
+            "file; the program waits up to %2 seconds.")
+            .arg(file)
+            .arg(ExitSettings::LockWaitMs / MsPerSecond));
     GUI::keepOnScreen(box);
     box->show();
     return box;
@@ -72,7 +109,7 @@ void ExitSettings::write(QWidget* window, std::function<void()> then)
         return;
     }
     const QString file = store->filePath();
-    auto waiting = std::make_shared<QPointer<QMessageBox>>();
+    auto waiting = std::make_shared<QPointer<QWidget>>();
     QPointer<QTimer> shower = new QTimer(window);
     shower->setSingleShot(true);
     QObject::connect(

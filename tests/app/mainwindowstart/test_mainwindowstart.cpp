@@ -26,6 +26,7 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QMessageBox>
 #include <gtest/gtest.h>
 
@@ -199,23 +200,23 @@ constexpr int ExitPreviewSize = 650;
 constexpr int ExitWidth = 1111;
 constexpr int ExitHeight = 733;
 constexpr qint64 LongestGapMs = 100;
+constexpr int ScreenshotAfterMs = 300;
 
-// The boxes of the end's settings write that are shown now, by their name.
-QMessageBox* shownBox(const char* name)
+// The box of the end's settings write of that name that is shown now.
+template <class Box> Box* shownBox(const char* name)
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(widget);
-            box && box->isVisible() && box->objectName() == QLatin1String(name))
+        if (auto* box = qobject_cast<Box*>(widget); box && box->isVisible() && box->objectName() == QLatin1String(name))
             return box;
     return nullptr;
 }
 
+// The box, and the screen with the box over its window as the user sees it.
 void screenshot(QWidget* box, const QString& name)
 {
     const QString shots = Nuvra::Test::testPath("screenshots");
     QDir().mkpath(shots);
     box->grab().save(shots + QLatin1Char('/') + name + QStringLiteral(".png"));
-    // The box over its window, as the user sees it.
     box->screen()->grabWindow(0).save(shots + QLatin1Char('/') + name + QStringLiteral("-screen.png"));
 }
 
@@ -254,20 +255,23 @@ TEST(ProgramStart, DISABLED_ExitInChild)
                 shown->resize(ExitWidth, ExitHeight);
                 QTimer::singleShot(0, shown, &QWidget::close);
             } else if (step == Closing) {
-                if (QMessageBox* box = shownBox("settingsWaiting")) {
+                if (QDialog* box = shownBox<QDialog>("settingsWaiting")) {
                     step = Waiting;
                     std::printf("%s\n", ExitWaitingLine);
-                    screenshot(box, QStringLiteral("exit-settings-waiting"));
+                    // Once painted on the screen.
+                    QTimer::singleShot(ScreenshotAfterMs, box, [box] { screenshot(box, "exit-settings-waiting"); });
                     meter = std::make_unique<Nuvra::Test::LoopGapMeter>();
                 }
             }
             if (step == Closing || step == Waiting) {
-                if (QMessageBox* box = shownBox("settingsNotWritten")) {
+                if (QMessageBox* box = shownBox<QMessageBox>("settingsNotWritten")) {
                     step = Told;
                     stopMeter();
                     std::printf("%s%s\n", ExitToldPrefix, qUtf8Printable(box->text().replace('\n', ' ')));
-                    screenshot(box, QStringLiteral("exit-settings-not-saved"));
-                    box->button(QMessageBox::Ok)->click();
+                    QTimer::singleShot(ScreenshotAfterMs, box, [box] {
+                        screenshot(box, "exit-settings-not-saved");
+                        box->button(QMessageBox::Ok)->click();
+                    });
                 }
             }
         });
