@@ -3877,8 +3877,8 @@ Fortfahren?</translation>
         <translation>Ein anderes Programm verwendet die Einstellungsdatei %1. Die Einstellungen werden gespeichert, sobald es die Datei freigibt; das Programm wartet bis zu %2 Sekunden.</translation>
     </message>
     <message>
-        <source>The settings could not be saved: another program held the settings file %1 for %2 seconds. The window's size and place and the other changes of this session are lost.</source>
-        <translation>Die Einstellungen konnten nicht gespeichert werden: Ein anderes Programm hielt die Einstellungsdatei %1 %2 Sekunden lang belegt. Größe und Lage des Fensters und die übrigen Änderungen dieser Sitzung gehen verloren.</translation>
+        <source>The settings could not be saved: another program held the settings file %1 for %2 seconds. The window's size and place and the other changes of this session were not saved.</source>
+        <translation>Die Einstellungen konnten nicht gespeichert werden: Ein anderes Programm hielt die Einstellungsdatei %1 %2 Sekunden lang belegt. Größe und Lage des Fensters und die übrigen Änderungen dieser Sitzung wurden nicht gespeichert.</translation>
     </message>
     <message>
         <source>The settings could not be saved to the settings file %1; the log says why. Changes of this session are lost.</source>

@@ -3877,8 +3877,8 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <translation>Otro programa está usando el archivo de ajustes %1. Los ajustes se guardarán en cuanto lo libere; el programa espera hasta %2 segundos.</translation>
     </message>
     <message>
-        <source>The settings could not be saved: another program held the settings file %1 for %2 seconds. The window's size and place and the other changes of this session are lost.</source>
-        <translation>No se pudieron guardar los ajustes: otro programa mantuvo bloqueado el archivo de ajustes %1 durante %2 segundos. El tamaño y la posición de la ventana y los demás cambios de esta sesión se pierden.</translation>
+        <source>The settings could not be saved: another program held the settings file %1 for %2 seconds. The window's size and place and the other changes of this session were not saved.</source>
+        <translation>No se pudieron guardar los ajustes: otro programa mantuvo bloqueado el archivo de ajustes %1 durante %2 segundos. El tamaño y la posición de la ventana y los demás cambios de esta sesión no se han guardado.</translation>
     </message>
     <message>
         <source>The settings could not be saved to the settings file %1; the log says why. Changes of this session are lost.</source>

@@ -3877,8 +3877,8 @@ Continuare?</translation>
         <translation>Un altro programma sta usando il file delle impostazioni %1. Le impostazioni vengono salvate non appena lo rilascia; il programma attende fino a %2 secondi.</translation>
     </message>
     <message>
-        <source>The settings could not be saved: another program held the settings file %1 for %2 seconds. The window's size and place and the other changes of this session are lost.</source>
-        <translation>Impossibile salvare le impostazioni: un altro programma ha tenuto bloccato il file delle impostazioni %1 per %2 secondi. Le dimensioni e la posizione della finestra e le altre modifiche di questa sessione vanno perse.</translation>
+        <source>The settings could not be saved: another program held the settings file %1 for %2 seconds. The window's size and place and the other changes of this session were not saved.</source>
+        <translation>Impossibile salvare le impostazioni: un altro programma ha tenuto bloccato il file delle impostazioni %1 per %2 secondi. Le dimensioni e la posizione della finestra e le altre modifiche di questa sessione non sono state salvate.</translation>
     </message>
     <message>
         <source>The settings could not be saved to the settings file %1; the log says why. Changes of this session are lost.</source>

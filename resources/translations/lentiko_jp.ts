@@ -3876,8 +3876,8 @@ Please verify the correct file name was given.</source>
         <translation>別のプログラムが設定ファイル %1 を使用しています。そのプログラムがファイルを解放しだい設定を保存します。最大 %2 秒間待機します。</translation>
     </message>
     <message>
-        <source>The settings could not be saved: another program held the settings file %1 for %2 seconds. The window's size and place and the other changes of this session are lost.</source>
-        <translation>設定を保存できませんでした: 別のプログラムが設定ファイル %1 を %2 秒間ロックしていました。ウィンドウのサイズと位置、およびこのセッションのその他の変更は失われます。</translation>
+        <source>The settings could not be saved: another program held the settings file %1 for %2 seconds. The window's size and place and the other changes of this session were not saved.</source>
+        <translation>設定を保存できませんでした: 別のプログラムが設定ファイル %1 を %2 秒間ロックしていました。ウィンドウのサイズと位置、およびこのセッションのその他の変更は保存されていません。</translation>
     </message>
     <message>
         <source>The settings could not be saved to the settings file %1; the log says why. Changes of this session are lost.</source>

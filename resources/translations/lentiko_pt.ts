@@ -3877,8 +3877,8 @@ Continuar?</translation>
         <translation>Outro programa está usando o arquivo de configurações %1. As configurações serão salvas assim que ele liberar o arquivo; o programa aguarda até %2 segundos.</translation>
     </message>
     <message>
-        <source>The settings could not be saved: another program held the settings file %1 for %2 seconds. The window's size and place and the other changes of this session are lost.</source>
-        <translation>Não foi possível salvar as configurações: outro programa manteve o arquivo de configurações %1 bloqueado por %2 segundos. O tamanho e a posição da janela e as demais alterações desta sessão foram perdidos.</translation>
+        <source>The settings could not be saved: another program held the settings file %1 for %2 seconds. The window's size and place and the other changes of this session were not saved.</source>
+        <translation>Não foi possível salvar as configurações: outro programa manteve o arquivo de configurações %1 bloqueado por %2 segundos. O tamanho e a posição da janela e as demais alterações desta sessão não foram salvos.</translation>
     </message>
     <message>
         <source>The settings could not be saved to the settings file %1; the log says why. Changes of this session are lost.</source>

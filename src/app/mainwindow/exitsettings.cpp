@@ -77,7 +77,7 @@ QString notWrittenText(Platform::SettingsStore::Outcome outcome, const QString& 
     if (outcome == Platform::SettingsStore::Outcome::LockHeld)
         return QCoreApplication::translate("ExitSettings",
             "The settings could not be saved: another program held the settings file %1 for %2 seconds. The "
-            "window's size and place and the other changes of this session are lost.")
+            "window's size and place and the other changes of this session were not saved.")
             .arg(file)
             .arg(ExitSettings::LockWaitMs / MsPerSecond);
     return QCoreApplication::translate("ExitSettings",

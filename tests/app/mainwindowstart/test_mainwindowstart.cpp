@@ -32,6 +32,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include <dlfcn.h>
 
@@ -293,12 +294,13 @@ TEST(ProgramStart, ALockHeldAtTheEndIsWaitedForOrSaidInTheWindow)
     const struct
     {
         const char* name;
+        const char* key; // of the recorded figures
         int holdMs; // 0: no holder
         bool written;
     } cases[] = {
-        { "no other program holds the lock", 0, true },
-        { "another program holds the lock for 10 s", 10000, true },
-        { "another program holds the lock past the wait", UntilTheEnd, false },
+        { "no other program holds the lock", "free", 0, true },
+        { "another program holds the lock for 10 s", "held_10s", 10000, true },
+        { "another program holds the lock past the wait", "held_past", UntilTheEnd, false },
     };
     static_assert(Nuvra::ExitSettings::LockWaitMs > 10000, "the wait outlasts the holder that lets go");
     for (const auto& c : cases) {
@@ -353,7 +355,7 @@ TEST(ProgramStart, ALockHeldAtTheEndIsWaitedForOrSaidInTheWindow)
         }
         holder.reset();
         ASSERT_TRUE(finished) << "the program did not end";
-        RecordProperty("end_ms", int(clock.elapsed()));
+        RecordProperty(std::string(c.key) + "_end_ms", int(clock.elapsed()));
         out += child.readAllStandardOutput();
         const QString err = QString::fromUtf8(child.readAllStandardError());
         EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << err.toStdString();
@@ -382,7 +384,7 @@ TEST(ProgramStart, ALockHeldAtTheEndIsWaitedForOrSaidInTheWindow)
             const qsizetype at = out.indexOf(ExitGapPrefix);
             ASSERT_GE(at, 0) << out.toStdString();
             const qint64 gap = out.mid(at + qsizetype(sizeof(ExitGapPrefix) - 1)).split('\n').value(0).toLongLong();
-            RecordProperty("longest_gap_ms", int(gap));
+            RecordProperty(std::string(c.key) + "_longest_gap_ms", int(gap));
             EXPECT_GE(gap, 0) << "not measured";
             if (Nuvra::Test::LoopGapMeter::Comparable) {
                 EXPECT_LT(gap, Nuvra::Test::LoopGapMeter::limitMs(LongestGapMs)) << "the GUI thread waited";
