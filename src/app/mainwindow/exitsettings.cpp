@@ -105,7 +105,8 @@ void ExitSettings::write(QWidget* window, std::function<void()> then)
 {
     auto* store = dynamic_cast<Platform::SettingsStore*>(&Platform::ApplicationSettings::store());
     if (!store) {
-        then();
+        // After the close that asked, as when there is a write to wait for.
+        QTimer::singleShot(0, window, std::move(then));
         return;
     }
     const QString file = store->filePath();
