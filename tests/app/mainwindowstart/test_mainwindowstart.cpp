@@ -193,6 +193,7 @@ TEST(ProgramStart, ASettingsFileThatIsNotReadIsSaidOnceInTheWindowAndLeftAsItWas
 }
 
 constexpr char ExitGoVariable[] = "NUVRA_TEST_EXIT_GO";
+constexpr char ExitShotsVariable[] = "NUVRA_TEST_EXIT_SHOTS"; // the screenshots' names begin so
 constexpr char ExitReadyLine[] = "settings-exit: ready";
 constexpr char ExitWaitingLine[] = "settings-exit: waiting shown";
 constexpr char ExitToldPrefix[] = "settings-exit: told ";
@@ -228,6 +229,7 @@ TEST(ProgramStart, DISABLED_ExitInChild)
 {
     dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
     const QString go = qEnvironmentVariable(ExitGoVariable);
+    const QString shots = qEnvironmentVariable(ExitShotsVariable);
     enum Step { Starting, Ready, Closing, Waiting, Told } step = Starting;
     std::unique_ptr<Nuvra::Test::LoopGapMeter> meter;
     qint64 gap = -1;
@@ -260,7 +262,8 @@ TEST(ProgramStart, DISABLED_ExitInChild)
                     step = Waiting;
                     std::printf("%s\n", ExitWaitingLine);
                     // Once painted on the screen.
-                    QTimer::singleShot(ScreenshotAfterMs, box, [box] { screenshot(box, "exit-settings-waiting"); });
+                    QTimer::singleShot(
+                        ScreenshotAfterMs, box, [box, shots] { screenshot(box, shots + QStringLiteral("-waiting")); });
                     meter = std::make_unique<Nuvra::Test::LoopGapMeter>();
                 }
             }
@@ -269,8 +272,8 @@ TEST(ProgramStart, DISABLED_ExitInChild)
                     step = Told;
                     stopMeter();
                     std::printf("%s%s\n", ExitToldPrefix, qUtf8Printable(box->text().replace('\n', ' ')));
-                    QTimer::singleShot(ScreenshotAfterMs, box, [box] {
-                        screenshot(box, "exit-settings-not-saved");
+                    QTimer::singleShot(ScreenshotAfterMs, box, [box, shots] {
+                        screenshot(box, shots + QStringLiteral("-not-saved"));
                         box->button(QMessageBox::Ok)->click();
                     });
                 }
@@ -287,7 +290,8 @@ TEST(ProgramStart, DISABLED_ExitInChild)
 // Another program holds the settings file's lock file (another instance writing its file) when the
 // window closes: the window's size and the preview size reach the file once it lets go, within the
 // end's wait, and the GUI thread goes on meanwhile with a box that says it waits; a holder that
-// outlasts the wait is said in the window before it closes, and the file is left as it was.
+// outlasts the wait is said in the window before it closes, and the file is left as it was. So is a
+// write that failed otherwise (a link put at the file), whose cause the log says.
 TEST(ProgramStart, ALockHeldAtTheEndIsWaitedForOrSaidInTheWindow)
 {
     constexpr int UntilTheEnd = -1;
@@ -296,11 +300,14 @@ TEST(ProgramStart, ALockHeldAtTheEndIsWaitedForOrSaidInTheWindow)
         const char* name;
         const char* key; // of the recorded figures
         int holdMs; // 0: no holder
-        bool written;
+        bool plantLink; // a link to another file put at the settings file before the close
+        const char* said; // in the box that says the settings were not saved; none: they were
     } cases[] = {
-        { "no other program holds the lock", "free", 0, true },
-        { "another program holds the lock for 10 s", "held_10s", 10000, true },
-        { "another program holds the lock past the wait", "held_past", UntilTheEnd, false },
+        { "no other program holds the lock", "free", 0, false, nullptr },
+        { "another program holds the lock for 10 s", "held_10s", 10000, false, nullptr },
+        { "another program holds the lock past the wait", "held_past", UntilTheEnd, false,
+            "another program held the settings file" },
+        { "a link put at the settings file", "link", 0, true, "the log says why" },
     };
     static_assert(Nuvra::ExitSettings::LockWaitMs > 10000, "the wait outlasts the holder that lets go");
     for (const auto& c : cases) {
@@ -318,6 +325,8 @@ TEST(ProgramStart, ALockHeldAtTheEndIsWaitedForOrSaidInTheWindow)
         for (const char* name : { "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME" })
             environment.insert(QString::fromLatin1(name), home.filePath(QString::fromLatin1(name)));
         environment.insert(QString::fromLatin1(ExitGoVariable), go);
+        environment.insert(
+            QString::fromLatin1(ExitShotsVariable), QStringLiteral("exit-settings-") + QLatin1String(c.key));
         child.setProcessEnvironment(environment);
         child.start(QFileInfo("/proc/self/exe").symLinkTarget(),
             { "--gtest_filter=ProgramStart.DISABLED_ExitInChild", "--gtest_also_run_disabled_tests" });
@@ -332,6 +341,14 @@ TEST(ProgramStart, ALockHeldAtTheEndIsWaitedForOrSaidInTheWindow)
         }
         ASSERT_TRUE(out.contains(ExitReadyLine)) << out.toStdString() << child.readAllStandardError().toStdString();
 
+        const QString victim = home.filePath(QStringLiteral("victim.txt"));
+        const QByteArray victimText = "The text of a file outside the settings folder.\n";
+        if (c.plantLink) {
+            QFile file(victim);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(victimText) == victimText.size());
+            QFile::remove(own);
+            ASSERT_TRUE(QFile::link(victim, own));
+        }
         std::optional<Nuvra::Platform::LockFile> holder;
         if (c.holdMs != 0) {
             holder.emplace(own + QStringLiteral(".lock"));
@@ -360,14 +377,15 @@ TEST(ProgramStart, ALockHeldAtTheEndIsWaitedForOrSaidInTheWindow)
         const QString err = QString::fromUtf8(child.readAllStandardError());
         EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << err.toStdString();
 
-        const QMap<QString, QVariant> values = Nuvra::Platform::ReadSettingsFiles({ own });
+        const QMap<QString, QVariant> values
+            = c.plantLink ? QMap<QString, QVariant>() : Nuvra::Platform::ReadSettingsFiles({ own });
         const QString told = [&] {
             for (const QString& line : QString::fromUtf8(out).split('\n'))
                 if (line.startsWith(QLatin1String(ExitToldPrefix)))
                     return line.mid(qsizetype(sizeof(ExitToldPrefix) - 1));
             return QString();
         }();
-        if (c.written) {
+        if (!c.said) {
             EXPECT_EQ(values.value(QLatin1String(Nuvra::OptionsUI::PreviewSizeKey)).toInt(), ExitPreviewSize)
                 << "the preview size was not written";
             EXPECT_FALSE(values.value(QStringLiteral("geometry")).toByteArray().isEmpty())
@@ -378,6 +396,13 @@ TEST(ProgramStart, ALockHeldAtTheEndIsWaitedForOrSaidInTheWindow)
             EXPECT_FALSE(values.contains(QStringLiteral("geometry")));
             EXPECT_TRUE(told.contains(own)) << "said in the window: " << told.toStdString();
             EXPECT_TRUE(told.contains(QStringLiteral("could not be saved"))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QLatin1String(c.said))) << told.toStdString();
+        }
+        if (c.plantLink) {
+            EXPECT_TRUE(QFileInfo(own).isSymLink()) << "the link is left as it was";
+            QFile file(victim);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), victimText) << "the link's target is unchanged";
         }
         if (c.holdMs != 0) {
             EXPECT_TRUE(out.contains(ExitWaitingLine)) << "the window did not say that it waits";
