@@ -3866,4 +3866,27 @@ Fortfahren?</translation>
         <translation>Einstellungen nicht gelesen</translation>
     </message>
 </context>
+<context>
+    <name>ExitSettings</name>
+    <message>
+        <source>Saving Settings</source>
+        <translation>Einstellungen werden gespeichert</translation>
+    </message>
+    <message>
+        <source>Another program is using the settings file %1. The settings are saved as soon as it lets go of the file; the program waits up to %2 seconds.</source>
+        <translation>Ein anderes Programm verwendet die Einstellungsdatei %1. Die Einstellungen werden gespeichert, sobald es die Datei freigibt; das Programm wartet bis zu %2 Sekunden.</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved: another program held the settings file %1 for %2 seconds. The window's size and place and the other changes of this session were not saved.</source>
+        <translation>Die Einstellungen konnten nicht gespeichert werden: Ein anderes Programm hielt die Einstellungsdatei %1 %2 Sekunden lang belegt. Größe und Lage des Fensters und die übrigen Änderungen dieser Sitzung wurden nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved to the settings file %1; the log says why. Changes of this session are lost.</source>
+        <translation>Die Einstellungen konnten nicht in der Einstellungsdatei %1 gespeichert werden; das Protokoll nennt den Grund. Die Änderungen dieser Sitzung gehen verloren.</translation>
+    </message>
+    <message>
+        <source>Settings Not Saved</source>
+        <translation>Einstellungen nicht gespeichert</translation>
+    </message>
+</context>
 </TS>

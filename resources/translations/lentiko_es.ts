@@ -3866,4 +3866,27 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <translation>Ajustes no leídos</translation>
     </message>
 </context>
+<context>
+    <name>ExitSettings</name>
+    <message>
+        <source>Saving Settings</source>
+        <translation>Guardando los ajustes</translation>
+    </message>
+    <message>
+        <source>Another program is using the settings file %1. The settings are saved as soon as it lets go of the file; the program waits up to %2 seconds.</source>
+        <translation>Otro programa está usando el archivo de ajustes %1. Los ajustes se guardarán en cuanto lo libere; el programa espera hasta %2 segundos.</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved: another program held the settings file %1 for %2 seconds. The window's size and place and the other changes of this session were not saved.</source>
+        <translation>No se pudieron guardar los ajustes: otro programa mantuvo bloqueado el archivo de ajustes %1 durante %2 segundos. El tamaño y la posición de la ventana y los demás cambios de esta sesión no se han guardado.</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved to the settings file %1; the log says why. Changes of this session are lost.</source>
+        <translation>No se pudieron guardar los ajustes en el archivo de ajustes %1; el registro indica el motivo. Los cambios de esta sesión se pierden.</translation>
+    </message>
+    <message>
+        <source>Settings Not Saved</source>
+        <translation>Ajustes no guardados</translation>
+    </message>
+</context>
 </TS>

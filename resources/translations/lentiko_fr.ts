@@ -3866,4 +3866,27 @@ Continuer ?</translation>
         <translation>Réglages non lus</translation>
     </message>
 </context>
+<context>
+    <name>ExitSettings</name>
+    <message>
+        <source>Saving Settings</source>
+        <translation>Enregistrement des réglages</translation>
+    </message>
+    <message>
+        <source>Another program is using the settings file %1. The settings are saved as soon as it lets go of the file; the program waits up to %2 seconds.</source>
+        <translation>Un autre programme utilise le fichier de réglages %1. Les réglages seront enregistrés dès qu'il libérera le fichier ; le programme attend jusqu'à %2 secondes.</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved: another program held the settings file %1 for %2 seconds. The window's size and place and the other changes of this session were not saved.</source>
+        <translation>Les réglages n'ont pas pu être enregistrés : un autre programme a bloqué le fichier de réglages %1 pendant %2 secondes. La taille et la position de la fenêtre ainsi que les autres modifications de cette session n'ont pas été enregistrées.</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved to the settings file %1; the log says why. Changes of this session are lost.</source>
+        <translation>Les réglages n'ont pas pu être enregistrés dans le fichier de réglages %1 ; le journal en donne la raison. Les modifications de cette session sont perdues.</translation>
+    </message>
+    <message>
+        <source>Settings Not Saved</source>
+        <translation>Réglages non enregistrés</translation>
+    </message>
+</context>
 </TS>

@@ -3866,4 +3866,27 @@ Continuare?</translation>
         <translation>Impostazioni non lette</translation>
     </message>
 </context>
+<context>
+    <name>ExitSettings</name>
+    <message>
+        <source>Saving Settings</source>
+        <translation>Salvataggio delle impostazioni</translation>
+    </message>
+    <message>
+        <source>Another program is using the settings file %1. The settings are saved as soon as it lets go of the file; the program waits up to %2 seconds.</source>
+        <translation>Un altro programma sta usando il file delle impostazioni %1. Le impostazioni vengono salvate non appena lo rilascia; il programma attende fino a %2 secondi.</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved: another program held the settings file %1 for %2 seconds. The window's size and place and the other changes of this session were not saved.</source>
+        <translation>Impossibile salvare le impostazioni: un altro programma ha tenuto bloccato il file delle impostazioni %1 per %2 secondi. Le dimensioni e la posizione della finestra e le altre modifiche di questa sessione non sono state salvate.</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved to the settings file %1; the log says why. Changes of this session are lost.</source>
+        <translation>Impossibile salvare le impostazioni nel file delle impostazioni %1; il registro ne indica il motivo. Le modifiche di questa sessione vanno perse.</translation>
+    </message>
+    <message>
+        <source>Settings Not Saved</source>
+        <translation>Impostazioni non salvate</translation>
+    </message>
+</context>
 </TS>

@@ -3865,4 +3865,27 @@ Please verify the correct file name was given.</source>
         <translation>設定が読み込まれていません</translation>
     </message>
 </context>
+<context>
+    <name>ExitSettings</name>
+    <message>
+        <source>Saving Settings</source>
+        <translation>設定を保存しています</translation>
+    </message>
+    <message>
+        <source>Another program is using the settings file %1. The settings are saved as soon as it lets go of the file; the program waits up to %2 seconds.</source>
+        <translation>別のプログラムが設定ファイル %1 を使用しています。そのプログラムがファイルを解放しだい設定を保存します。最大 %2 秒間待機します。</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved: another program held the settings file %1 for %2 seconds. The window's size and place and the other changes of this session were not saved.</source>
+        <translation>設定を保存できませんでした: 別のプログラムが設定ファイル %1 を %2 秒間ロックしていました。ウィンドウのサイズと位置、およびこのセッションのその他の変更は保存されていません。</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved to the settings file %1; the log says why. Changes of this session are lost.</source>
+        <translation>設定ファイル %1 に設定を保存できませんでした。理由はログに記録されています。このセッションの変更は失われます。</translation>
+    </message>
+    <message>
+        <source>Settings Not Saved</source>
+        <translation>設定が保存されていません</translation>
+    </message>
+</context>
 </TS>

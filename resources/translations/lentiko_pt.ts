@@ -3866,4 +3866,27 @@ Continuar?</translation>
         <translation>Configurações não lidas</translation>
     </message>
 </context>
+<context>
+    <name>ExitSettings</name>
+    <message>
+        <source>Saving Settings</source>
+        <translation>Salvando as configurações</translation>
+    </message>
+    <message>
+        <source>Another program is using the settings file %1. The settings are saved as soon as it lets go of the file; the program waits up to %2 seconds.</source>
+        <translation>Outro programa está usando o arquivo de configurações %1. As configurações serão salvas assim que ele liberar o arquivo; o programa aguarda até %2 segundos.</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved: another program held the settings file %1 for %2 seconds. The window's size and place and the other changes of this session were not saved.</source>
+        <translation>Não foi possível salvar as configurações: outro programa manteve o arquivo de configurações %1 bloqueado por %2 segundos. O tamanho e a posição da janela e as demais alterações desta sessão não foram salvos.</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved to the settings file %1; the log says why. Changes of this session are lost.</source>
+        <translation>Não foi possível salvar as configurações no arquivo de configurações %1; o registro informa o motivo. As alterações desta sessão foram perdidas.</translation>
+    </message>
+    <message>
+        <source>Settings Not Saved</source>
+        <translation>Configurações não salvas</translation>
+    </message>
+</context>
 </TS>

@@ -3867,4 +3867,27 @@ Please verify the correct file name was given.</source>
         <translation>Настройки не прочитаны</translation>
     </message>
 </context>
+<context>
+    <name>ExitSettings</name>
+    <message>
+        <source>Saving Settings</source>
+        <translation>Сохранение настроек</translation>
+    </message>
+    <message>
+        <source>Another program is using the settings file %1. The settings are saved as soon as it lets go of the file; the program waits up to %2 seconds.</source>
+        <translation>Другая программа использует файл настроек %1. Настройки будут сохранены, как только она освободит файл; программа ждёт до %2 секунд.</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved: another program held the settings file %1 for %2 seconds. The window's size and place and the other changes of this session were not saved.</source>
+        <translation>Не удалось сохранить настройки: другая программа удерживала файл настроек %1 в течение %2 секунд. Размер и положение окна и другие изменения этого сеанса не сохранены.</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved to the settings file %1; the log says why. Changes of this session are lost.</source>
+        <translation>Не удалось сохранить настройки в файл настроек %1; причина указана в журнале. Изменения этого сеанса потеряны.</translation>
+    </message>
+    <message>
+        <source>Settings Not Saved</source>
+        <translation>Настройки не сохранены</translation>
+    </message>
+</context>
 </TS>

@@ -17,8 +17,10 @@
 #include <QtCore/QTemporaryFile>
 #include <QtCore/QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 
 #include <sys/stat.h>
@@ -380,6 +382,42 @@ void SettingsStore::waitForWrites()
     m_worker.waitForIdle();
 }
 
+void SettingsStore::writeAllThen(int lockWaitMs, std::function<void(Outcome)> done)
+{
+    // The changes noticed now go with this write, under its wait, not with one of the common wait.
+    bool claimed = false;
+    {
+        const std::lock_guard guard(m_lock);
+        claimed = !m_posted;
+        m_posted = true;
+    }
+    noticeChanges();
+    // The wait counts from now: a write that runs or is queued already takes from it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMs);
+    m_worker.post([this, claimed, deadline, done = std::move(done)]() mutable {
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        bool pending = false;
+        {
+            const std::lock_guard guard(m_lock);
+            pending = !m_pending.isEmpty();
+            if (!pending && claimed)
+                m_posted = false;
+        }
+        if (pending)
+            writePending(int(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
+        Outcome outcome = m_lastFailed ? Outcome::Failed : Outcome::Written;
+        {
+            const std::lock_guard guard(m_lock);
+            if (!m_pending.isEmpty())
+                outcome = Outcome::LockHeld;
+        }
+        // Dropped with the store when it goes first: its end waits for this task.
+        QMetaObject::invokeMethod(
+            this, [done = std::move(done), outcome] { done(outcome); }, Qt::QueuedConnection);
+    });
+}
+
 QMap<QString, QVariant> SettingsStore::ownValues()
 {
     QMap<QString, QVariant> values;
@@ -418,7 +456,7 @@ void SettingsStore::noticeChanges()
     }
 }
 
-void SettingsStore::writePending()
+void SettingsStore::writePending(int lockWaitMs)
 {
     Changes changes;
     {
@@ -426,7 +464,7 @@ void SettingsStore::writePending()
         changes = std::exchange(m_pending, Changes());
         m_posted = false;
     }
-    if (write(changes))
+    if (write(changes, lockWaitMs))
         return;
     // Kept for the next write, under what was noticed meanwhile.
     const std::lock_guard guard(m_lock);
@@ -437,7 +475,7 @@ void SettingsStore::writePending()
 // Under the lock file of Qt's stores: the file as it is now, with the changes applied, through a
 // synced copy beside it that replaces it at once. On any failure the file stays as it was. False
 // when the changes are worth another try (the lock was held).
-bool SettingsStore::write(const Changes& changes)
+bool SettingsStore::write(const Changes& changes, int lockWaitMs)
 {
     // Each cause is said once until a write succeeds again.
     const auto tell = [&](const QString& text) {
@@ -447,6 +485,7 @@ bool SettingsStore::write(const Changes& changes)
         qCritical("%s", qUtf8Printable(text));
     };
     const auto fail = [&](const QString& what) {
+        m_lastFailed = true;
         tell(QStringLiteral("The settings file %1 was not written: %2").arg(m_path, what));
         return true;
     };
@@ -459,7 +498,7 @@ bool SettingsStore::write(const Changes& changes)
     if (!QDir().mkpath(QFileInfo(m_target).absolutePath()))
         return fail(QStringLiteral("its folder cannot be made"));
     LockFile lock(m_target + QLatin1String(".lock"));
-    switch (lock.take(LockWaitMs)) {
+    switch (lock.take(lockWaitMs)) {
     case LockFile::Taken:
         break;
     case LockFile::NotRegular:
@@ -515,6 +554,7 @@ bool SettingsStore::write(const Changes& changes)
                             "in their bytes: %2")
                  .arg(m_path, refused.join(QLatin1String(", "))));
     m_told.clear();
+    m_lastFailed = false;
     return true;
 }
 

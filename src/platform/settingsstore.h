@@ -33,6 +33,7 @@
 
 #include "platform/serialworker.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -60,6 +61,16 @@ public:
     // Hands over the changes not yet noticed and waits until the writer has put everything in the
     // file. Owning thread only.
     void waitForWrites();
+    enum class Outcome {
+        Written, // every change is in the file
+        LockHeld, // another process held the lock file for the whole wait: the changes are kept
+        Failed, // a write failed otherwise (the log says why): its changes are not kept
+    };
+    // Hands over the changes not yet noticed and has the writer put everything in the file,
+    // waiting up to lockWaitMs (from now) for a lock file another process holds. `done` runs on
+    // the owning thread with the outcome, never once the store has gone; the owning thread does
+    // not wait. Owning thread only.
+    void writeAllThen(int lockWaitMs, std::function<void(Outcome)> done);
     // The file the store's changes are written to (a link's target when the file was a link at
     // the start); empty for a store whose changes are not kept.
     QString filePath() const { return m_target; }
@@ -91,8 +102,8 @@ private:
 
     QMap<QString, QVariant> ownValues();
     void noticeChanges();
-    void writePending();
-    bool write(const Changes& changes);
+    void writePending(int lockWaitMs = LockWaitMs);
+    bool write(const Changes& changes, int lockWaitMs);
 
     QString m_path; // the store's own file, as named
     QString m_target; // where its changes go: m_path, or the link's target at the start
@@ -102,6 +113,7 @@ private:
     Changes m_pending; // under m_lock: noticed, not yet written
     bool m_posted = false; // under m_lock: a write of m_pending is queued
     QSet<QString> m_told; // the writer's own: what it said, each said once until a write succeeds
+    bool m_lastFailed = false; // the writer's own: the last write failed and dropped its changes
     // Last, so that its final write runs before the rest of the store goes.
     SerialWorker m_worker;
 };

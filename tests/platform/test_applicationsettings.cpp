@@ -1,6 +1,7 @@
 #include "platform/applicationsettings.h"
 #include "platform/applicationthread.h"
 #include "platform/displayprofile.h"
+#include "platform/lockfile.h"
 #include "platform/settingsstore.h"
 
 #include "support/criticalcapture.h"
@@ -14,11 +15,14 @@
 #include <QtCore/QProcess>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -181,6 +185,87 @@ TEST(ApplicationSettings, ChangesReachTheFileWhileTheApplicationThreadGoesOn)
     EXPECT_GT(disk.callsElsewhere(), 0);
 
     delete &store;
+    QCoreApplication::setOrganizationName(organisation);
+    QCoreApplication::setApplicationName(application);
+}
+
+// A lock file that another holder (a thread of its own here; another program is alike to the
+// store) keeps while the store is asked to write all with a wait: the owning thread goes on, the
+// outcome comes to it, and the changes are in the file once the holder let go within the wait, or
+// are kept for a later write when it held past the wait.
+TEST(ApplicationSettings, AWriteWithAWaitOutlastsAHolderOrKeepsTheChanges)
+{
+    using Outcome = Nuvra::Platform::SettingsStore::Outcome;
+    const struct
+    {
+        const char* name;
+        int holdMs; // 0: no holder
+        int waitMs;
+        Outcome outcome;
+    } cases[] = {
+        { "no holder", 0, 100, Outcome::Written },
+        { "a holder that lets go within the wait", 1500, 10000, Outcome::Written },
+        { "a holder that outlasts the wait", 2500, 300, Outcome::LockHeld },
+    };
+    constexpr int WaitMs = 30000;
+    const QString organisation = QCoreApplication::organizationName();
+    const QString application = QCoreApplication::applicationName();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        QCoreApplication::setOrganizationName("NuvraTest");
+        QCoreApplication::setApplicationName("held-lock");
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        QTemporaryDir runtime;
+        const RuntimeFolder session(runtime.path());
+        auto* store = dynamic_cast<Nuvra::Platform::SettingsStore*>(&ApplicationSettings::store());
+        ASSERT_TRUE(store);
+        const QString path = store->filePath();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        const auto file = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+
+        enum { Taking, Taken, Refused };
+        std::atomic<int> state { Taking };
+        std::thread holder;
+        if (c.holdMs > 0) {
+            holder = std::thread([&] {
+                Nuvra::Platform::LockFile lock(path + ".lock");
+                state = lock.take(0) == Nuvra::Platform::LockFile::Taken ? Taken : Refused;
+                if (state == Taken)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(c.holdMs));
+            });
+            if (!QTest::qWaitFor([&] { return state.load() != Taking; }, WaitMs) || state != Taken) {
+                holder.join();
+                FAIL() << "the holder did not take the lock";
+            }
+        }
+        store->setValue("Probe/Size", 650);
+        std::optional<Outcome> outcome;
+        QThread* calledOn = nullptr;
+        Nuvra::Test::LoopGapMeter meter;
+        store->writeAllThen(c.waitMs, [&](Outcome o) {
+            outcome = o;
+            calledOn = QThread::currentThread();
+        });
+        EXPECT_FALSE(outcome) << "told before the write";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, WaitMs));
+        RecordProperty("longest_gap_ms", int(meter.longestMs()));
+        EXPECT_LT(meter.longestMs(), Nuvra::Test::LoopGapMeter::limitMs(100)) << "the owning thread waited";
+        EXPECT_EQ(calledOn, QThread::currentThread());
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(*outcome, c.outcome);
+        EXPECT_EQ(file().contains("Size=650"), c.outcome == Outcome::Written) << file().constData();
+        if (holder.joinable())
+            holder.join();
+        // What the held lock kept back reaches the file with the next write.
+        store->waitForWrites();
+        EXPECT_TRUE(file().contains("Size=650")) << file().constData();
+        delete store;
+    }
     QCoreApplication::setOrganizationName(organisation);
     QCoreApplication::setApplicationName(application);
 }

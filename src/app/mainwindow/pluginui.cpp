@@ -3,6 +3,7 @@
 #include "app/actions/actionwrapper.h"
 #include "app/actions/lentikoactionset.h"
 #include "app/hotkeys.h"
+#include "app/mainwindow/exitsettings.h"
 #include "app/mainwindow/fileloadthread.h"
 #include "app/mainwindow/filesavethread.h"
 #include "app/mainwindow/screenplacement.h"
@@ -432,12 +433,22 @@ void PluginUI::fitFirstSize(int passesLeft)
 
 void PluginUI::closeEvent(QCloseEvent* e)
 {
-    if (closeQuest()) {
+    if (m_exitWrite == ExitWrite::Done) {
         e->accept();
         QCoreApplication::quit();
-    } else {
-        e->ignore();
+        return;
     }
+    e->ignore();
+    if (m_exitWrite == ExitWrite::Running || !closeQuest())
+        return;
+    // Written while the window is up, so that a settings file another program holds is waited
+    // for, or said in the window, before it closes.
+    m_exitWrite = ExitWrite::Running;
+    writeWindowSettings();
+    ExitSettings::write(this, [this] {
+        m_exitWrite = ExitWrite::Done;
+        close();
+    });
 }
 
 bool PluginUI::closeQuest()

@@ -259,6 +259,8 @@ private:
     bool m_savePending = false;
     // A close came while a file thread ran: the window closes when it has finished.
     bool m_closeWhenIdle = false;
+    // The settings' write at a close: the window closes once it is done.
+    enum class ExitWrite { NotStarted, Running, Done } m_exitWrite = ExitWrite::NotStarted;
     // The lock state last applied while the workspace computes.
     bool m_lastGuiLocked = false;
     // Partial holds of the window (a load or save, a job's lock) that have not ended yet.

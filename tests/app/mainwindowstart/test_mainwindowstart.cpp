@@ -1,10 +1,15 @@
 // `lentiko photo.jpg`: the program started with a photo on its command line opens it; a settings
-// file the program could not read is said in the window, once. The program makes its own
-// application object, so this runs as a program of its own.
+// file the program could not read is said in the window, once; the window's settings at the end
+// wait for another program's lock on the file, or are said in the window. The program makes its
+// own application object, so this runs as a program of its own.
 
 #include "app/lentikomain.h"
+#include "app/mainwindow/exitsettings.h"
+#include "app/mainwindow/optionsui.h"
 #include "app/mainwindow/pluginui.h"
 #include "app/mainwindow/settingsnotice.h"
+#include "platform/applicationsettings.h"
+#include "platform/lockfile.h"
 #include "platform/settingsstore.h"
 #include "support/loopgapmeter.h"
 #include "support/testpaths.h"
@@ -18,11 +23,16 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
+#include <QtGui/QScreen>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QMessageBox>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include <dlfcn.h>
 
@@ -180,6 +190,232 @@ TEST(ProgramStart, ASettingsFileThatIsNotReadIsSaidOnceInTheWindowAndLeftAsItWas
     QFile file(settings);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.read(head.size()), head);
+}
+
+constexpr char ExitGoVariable[] = "NUVRA_TEST_EXIT_GO";
+constexpr char ExitShotsVariable[] = "NUVRA_TEST_EXIT_SHOTS"; // the screenshots' names begin so
+constexpr char ExitReadyLine[] = "settings-exit: ready";
+constexpr char ExitWaitingLine[] = "settings-exit: waiting shown";
+constexpr char ExitToldPrefix[] = "settings-exit: told ";
+constexpr char ExitGapPrefix[] = "settings-exit: longest gap while waiting ";
+constexpr int ExitPreviewSize = 650;
+constexpr int ExitWidth = 1111;
+constexpr int ExitHeight = 733;
+constexpr qint64 LongestGapMs = 100;
+constexpr int ScreenshotAfterMs = 300;
+
+// The box of the end's settings write of that name that is shown now.
+template <class Box> Box* shownBox(const char* name)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<Box*>(widget); box && box->isVisible() && box->objectName() == QLatin1String(name))
+            return box;
+    return nullptr;
+}
+
+// The box, and the screen with the box over its window as the user sees it.
+void screenshot(QWidget* box, const QString& name)
+{
+    const QString shots = Nuvra::Test::testPath("screenshots");
+    QDir().mkpath(shots);
+    box->grab().save(shots + QLatin1Char('/') + name + QStringLiteral(".png"));
+    box->screen()->grabWindow(0).save(shots + QLatin1Char('/') + name + QStringLiteral("-screen.png"));
+}
+
+// Runs in a child process only, under the HOME its parent set: once the parent has answered (the
+// file named by ExitGoVariable), the preview size and the window's size change and the window is
+// closed; what the end's boxes said, and the GUI thread's longest gap while the box said it waits.
+TEST(ProgramStart, DISABLED_ExitInChild)
+{
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+    const QString go = qEnvironmentVariable(ExitGoVariable);
+    const QString shots = qEnvironmentVariable(ExitShotsVariable);
+    enum Step { Starting, Ready, Closing, Waiting, Told } step = Starting;
+    std::unique_ptr<Nuvra::Test::LoopGapMeter> meter;
+    qint64 gap = -1;
+    const auto stopMeter = [&] {
+        if (meter)
+            gap = meter->longestMs();
+        meter.reset();
+    };
+    QByteArray program("lentiko");
+    char* argv[] = { program.data(), nullptr };
+    const int status = Nuvra::lentikoMain(1, argv, [&] {
+        auto window = std::make_unique<Nuvra::PluginUI>();
+        Nuvra::PluginUI* shown = window.get();
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, stopMeter);
+        auto* poll = new QTimer(shown);
+        QObject::connect(poll, &QTimer::timeout, shown, [&, shown] {
+            if (step == Starting && shown->isVisible()) {
+                step = Ready;
+                std::printf("%s\n", ExitReadyLine);
+                std::fflush(stdout);
+            } else if (step == Ready && QFile::exists(go)) {
+                step = Closing;
+                // As the sharpening panel keeps a chosen size.
+                Nuvra::Platform::ApplicationSettings::store().setValue(
+                    QLatin1String(Nuvra::OptionsUI::PreviewSizeKey), ExitPreviewSize);
+                shown->resize(ExitWidth, ExitHeight);
+                QTimer::singleShot(0, shown, &QWidget::close);
+            } else if (step == Closing) {
+                if (QDialog* box = shownBox<QDialog>("settingsWaiting")) {
+                    step = Waiting;
+                    std::printf("%s\n", ExitWaitingLine);
+                    // Once painted on the screen.
+                    QTimer::singleShot(
+                        ScreenshotAfterMs, box, [box, shots] { screenshot(box, shots + QStringLiteral("-waiting")); });
+                    meter = std::make_unique<Nuvra::Test::LoopGapMeter>();
+                }
+            }
+            if (step == Closing || step == Waiting) {
+                if (QMessageBox* box = shownBox<QMessageBox>("settingsNotWritten")) {
+                    step = Told;
+                    stopMeter();
+                    std::printf("%s%s\n", ExitToldPrefix, qUtf8Printable(box->text().replace('\n', ' ')));
+                    QTimer::singleShot(ScreenshotAfterMs, box, [box, shots] {
+                        screenshot(box, shots + QStringLiteral("-not-saved"));
+                        box->button(QMessageBox::Ok)->click();
+                    });
+                }
+            }
+        });
+        poll->start(PollMs);
+        return window;
+    });
+    EXPECT_EQ(status, 0);
+    std::printf("%s%lld\n", ExitGapPrefix, static_cast<long long>(gap));
+    std::fflush(stdout);
+}
+
+// Another program holds the settings file's lock file (another instance writing its file) when the
+// window closes: the window's size and the preview size reach the file once it lets go, within the
+// end's wait, and the GUI thread goes on meanwhile with a box that says it waits; a holder that
+// outlasts the wait is said in the window before it closes, and the file is left as it was. So is a
+// write that failed otherwise (a link put at the file), whose cause the log says.
+TEST(ProgramStart, ALockHeldAtTheEndIsWaitedForOrSaidInTheWindow)
+{
+    constexpr int UntilTheEnd = -1;
+    const struct
+    {
+        const char* name;
+        const char* key; // of the recorded figures
+        int holdMs; // 0: no holder
+        bool plantLink; // a link to another file put at the settings file before the close
+        const char* said; // in the box that says the settings were not saved; none: they were
+    } cases[] = {
+        { "no other program holds the lock", "free", 0, false, nullptr },
+        { "another program holds the lock for 10 s", "held_10s", 10000, false, nullptr },
+        { "another program holds the lock past the wait", "held_past", UntilTheEnd, false,
+            "another program held the settings file" },
+        { "a link put at the settings file", "link", 0, true, "the log says why" },
+    };
+    static_assert(Nuvra::ExitSettings::LockWaitMs > 10000, "the wait outlasts the holder that lets go");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const QString own = home.filePath(QStringLiteral("config/NUVRA/Lentiko.conf"));
+        const QString go = home.filePath(QStringLiteral("go"));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(own).path()));
+
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        for (const char* name : { "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME" })
+            environment.insert(QString::fromLatin1(name), home.filePath(QString::fromLatin1(name)));
+        environment.insert(QString::fromLatin1(ExitGoVariable), go);
+        environment.insert(
+            QString::fromLatin1(ExitShotsVariable), QStringLiteral("exit-settings-") + QLatin1String(c.key));
+        child.setProcessEnvironment(environment);
+        child.start(QFileInfo("/proc/self/exe").symLinkTarget(),
+            { "--gtest_filter=ProgramStart.DISABLED_ExitInChild", "--gtest_also_run_disabled_tests" });
+        ASSERT_TRUE(child.waitForStarted(TimeoutMs));
+        QByteArray out;
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 startLimit = Nuvra::Test::LoopGapMeter::limitMs(3 * TimeoutMs);
+        while (!out.contains(ExitReadyLine) && child.state() == QProcess::Running && clock.elapsed() < startLimit) {
+            child.waitForReadyRead(PollMs);
+            out += child.readAllStandardOutput();
+        }
+        ASSERT_TRUE(out.contains(ExitReadyLine)) << out.toStdString() << child.readAllStandardError().toStdString();
+
+        const QString victim = home.filePath(QStringLiteral("victim.txt"));
+        const QByteArray victimText = "The text of a file outside the settings folder.\n";
+        if (c.plantLink) {
+            QFile file(victim);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(victimText) == victimText.size());
+            QFile::remove(own);
+            ASSERT_TRUE(QFile::link(victim, own));
+        }
+        std::optional<Nuvra::Platform::LockFile> holder;
+        if (c.holdMs != 0) {
+            holder.emplace(own + QStringLiteral(".lock"));
+            ASSERT_EQ(holder->take(0), Nuvra::Platform::LockFile::Taken);
+        }
+        {
+            QFile answer(go);
+            ASSERT_TRUE(answer.open(QIODevice::WriteOnly));
+        }
+        clock.restart();
+        const qint64 endLimit = Nuvra::ExitSettings::LockWaitMs + Nuvra::Test::LoopGapMeter::limitMs(3 * TimeoutMs);
+        while (child.state() == QProcess::Running && clock.elapsed() < endLimit) {
+            child.waitForFinished(PollMs);
+            if (holder && c.holdMs > 0 && clock.elapsed() >= c.holdMs)
+                holder.reset();
+        }
+        const bool finished = child.state() == QProcess::NotRunning;
+        if (!finished) {
+            child.kill();
+            child.waitForFinished();
+        }
+        holder.reset();
+        ASSERT_TRUE(finished) << "the program did not end";
+        RecordProperty(std::string(c.key) + "_end_ms", int(clock.elapsed()));
+        out += child.readAllStandardOutput();
+        const QString err = QString::fromUtf8(child.readAllStandardError());
+        EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << err.toStdString();
+
+        const QMap<QString, QVariant> values
+            = c.plantLink ? QMap<QString, QVariant>() : Nuvra::Platform::ReadSettingsFiles({ own });
+        const QString told = [&] {
+            for (const QString& line : QString::fromUtf8(out).split('\n'))
+                if (line.startsWith(QLatin1String(ExitToldPrefix)))
+                    return line.mid(qsizetype(sizeof(ExitToldPrefix) - 1));
+            return QString();
+        }();
+        if (!c.said) {
+            EXPECT_EQ(values.value(QLatin1String(Nuvra::OptionsUI::PreviewSizeKey)).toInt(), ExitPreviewSize)
+                << "the preview size was not written";
+            EXPECT_FALSE(values.value(QStringLiteral("geometry")).toByteArray().isEmpty())
+                << "the window's geometry was not written";
+            EXPECT_TRUE(told.isEmpty()) << told.toStdString();
+        } else {
+            EXPECT_FALSE(values.contains(QLatin1String(Nuvra::OptionsUI::PreviewSizeKey)));
+            EXPECT_FALSE(values.contains(QStringLiteral("geometry")));
+            EXPECT_TRUE(told.contains(own)) << "said in the window: " << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("could not be saved"))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QLatin1String(c.said))) << told.toStdString();
+        }
+        if (c.plantLink) {
+            EXPECT_TRUE(QFileInfo(own).isSymLink()) << "the link is left as it was";
+            QFile file(victim);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), victimText) << "the link's target is unchanged";
+        }
+        if (c.holdMs != 0) {
+            EXPECT_TRUE(out.contains(ExitWaitingLine)) << "the window did not say that it waits";
+            const qsizetype at = out.indexOf(ExitGapPrefix);
+            ASSERT_GE(at, 0) << out.toStdString();
+            const qint64 gap = out.mid(at + qsizetype(sizeof(ExitGapPrefix) - 1)).split('\n').value(0).toLongLong();
+            RecordProperty(std::string(c.key) + "_longest_gap_ms", int(gap));
+            EXPECT_GE(gap, 0) << "not measured";
+            if (Nuvra::Test::LoopGapMeter::Comparable) {
+                EXPECT_LT(gap, Nuvra::Test::LoopGapMeter::limitMs(LongestGapMs)) << "the GUI thread waited";
+            }
+        }
+    }
 }
 
 } // namespace
