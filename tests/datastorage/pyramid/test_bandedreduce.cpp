@@ -299,7 +299,7 @@ void readBeside(const DataPyramid& p, Beside beside, const PixelFormat& format)
 
 } // namespace
 
-// The base changes in every tile between rounds. While one thread reads level 1 by tile rows,
+// The base changes in every tile between rounds. While one thread reads level 1,
 // another reduces level 3 in bands, on a thread of its own, or reads its textures on several:
 // a reduction that took a tile valid by its bit, before its pixels were put in, would leave the
 // earlier picture above it. Every level then reads as one thread's reads of the same base make it.
@@ -332,10 +332,14 @@ TEST(BandedReduce, ChangingBaseBesideAReaderOfAFinerLevel)
         for (std::size_t i = 0; i < std::size(besides); ++i) {
             DataPyramid& p = *pyramids[i];
             setData(p, p.level(0).rect(), base.data(), stride, format);
-            std::thread finer([&p, &format] {
+            // Whole, all its tiles computed at once, or a tile row at a time.
+            std::thread finer([&p, &format, round] {
                 const PyramidLevel& l = p.level(1);
-                for (int row = 0; row < l.tilesDown(); ++row)
-                    readLevel(p, 1, RectT<int>(0, row * 64, l.width(), std::min(l.height(), row * 64 + 64)), format);
+                const int rows = round % 2 ? 1 : l.tilesDown();
+                for (int row = 0; row < rows; ++row) {
+                    const int top = rows == 1 ? 0 : row * 64;
+                    readLevel(p, 1, RectT<int>(0, top, l.width(), rows == 1 ? l.height() : top + 64), format);
+                }
             });
             std::this_thread::sleep_for(delay);
             readBeside(p, besides[i].beside, format);
