@@ -331,8 +331,7 @@ bool BackgroundReduction::adopt(const DataPyramid& pyramid)
                 for (size_t b = 0; b < w.parts.size(); ++b)
                     if (j < w.parts[b].levelCount())
                         for (const auto& entry : w.snapshot)
-                            into.AdoptValidTiles(
-                                w.parts[b].level(j), w.band(int(b), up - j), entry.first, &w.settled);
+                            into.AdoptValidTiles(w.parts[b].level(j), w.band(int(b), up - j), entry.first, &w.settled);
             }
             taken = true;
         }
