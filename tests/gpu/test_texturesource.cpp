@@ -405,7 +405,13 @@ TEST_F(TextureSource, GridsOfOnePyramidShareTheirEntry)
 namespace {
 
 constexpr int ChangingSide = 1536;
+#if defined(__SANITIZE_THREAD__)
+// Under ThreadSanitizer the rounds look for races on the same paths; the other builds compare the
+// pictures of all of them.
+constexpr int ChangingRounds = 10;
+#else
 constexpr int ChangingRounds = 100;
+#endif
 constexpr int FrameLevel = 3;
 constexpr int FrameNode = 64;
 constexpr int FrameReadThreads = 4;

@@ -237,17 +237,23 @@ namespace {
 enum class Beside { Bands, Background, TextureReads };
 
 constexpr SizeT<int> ChangingSize { 1536, 1536 };
+#if defined(__SANITIZE_THREAD__)
+// Under ThreadSanitizer the rounds look for races on the same paths; the other builds compare the
+// pictures of all of them.
+constexpr int ChangingRounds = 20;
+#else
 constexpr int ChangingRounds = 200;
+#endif
 constexpr int CoarseLevel = 3;
 constexpr int TextureThreads = 3;
 // The coarser reads start up to this long after the finer one, in the product's build.
 constexpr int LatestStartUs = 1500;
 
-// Every level of the pyramid read whole, level by level, on this thread.
-std::vector<Bytes> readAllLevels(const DataPyramid& p, const PixelFormat& format)
+// Every level above the base read whole, level by level, on this thread.
+std::vector<Bytes> levelsAbove(const DataPyramid& p, const PixelFormat& format)
 {
     std::vector<Bytes> levels;
-    for (int k = 0; k < p.levelCount(); ++k)
+    for (int k = 1; k < p.levelCount(); ++k)
         levels.push_back(readLevel(p, k, p.level(k).rect(), format));
     return levels;
 }
@@ -323,9 +329,11 @@ TEST(BandedReduce, ChangingBaseBesideAReaderOfAFinerLevel)
     int wrongRounds[std::size(besides)] = {};
     std::string firstWrong[std::size(besides)];
     for (int round = 1; round <= ChangingRounds; ++round) {
-        const std::unique_ptr<DataPyramid> reference = make(c, unsigned(round));
-        const std::vector<Bytes> expected = readAllLevels(*reference, format);
-        const Bytes base = readLevel(*reference, 0, reference->level(0).rect(), format);
+        const Bytes base = pattern(std::size_t(c.size.width) * std::size_t(c.size.height), unsigned(round));
+        DataPyramid reference(c.channels, c.type, c.size, nullptr);
+        reference.setFilteringFlags(c.filtering);
+        setData(reference, reference.level(0).rect(), base.data(), stride, format);
+        const std::vector<Bytes> expected = levelsAbove(reference, format);
         // Spread over the window in which the finer reader computes its tiles.
         const auto delay = std::chrono::microseconds(
             static_cast<long long>((round * 7 % 16) * LatestStartUs / 15 * Nuvra::Test::BuildFactor));
@@ -344,11 +352,11 @@ TEST(BandedReduce, ChangingBaseBesideAReaderOfAFinerLevel)
             std::this_thread::sleep_for(delay);
             readBeside(p, besides[i].beside, format);
             finer.join();
-            const std::vector<Bytes> got = readAllLevels(p, format);
-            for (int k = 1; k < p.levelCount(); ++k)
-                if (got[size_t(k)] != expected[size_t(k)]) {
+            const std::vector<Bytes> got = levelsAbove(p, format);
+            for (std::size_t k = 0; k < got.size(); ++k)
+                if (got[k] != expected[k]) {
                     if (wrongRounds[i]++ == 0)
-                        firstWrong[i] = "round " + std::to_string(round) + ", level " + std::to_string(k);
+                        firstWrong[i] = "round " + std::to_string(round) + ", level " + std::to_string(k + 1);
                     break;
                 }
         }
