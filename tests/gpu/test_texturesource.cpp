@@ -12,10 +12,15 @@
 #include "datastorage/pyramid/pyramidtransfer.h"
 
 #include "gpu/gpufixture.h"
+#include "support/buildscale.h"
 #include "support/lcms2oracle.h"
 #include "support/testprofiles.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <random>
+#include <thread>
 
 namespace test_texturesource {
 
@@ -395,6 +400,146 @@ TEST_F(TextureSource, GridsOfOnePyramidShareTheirEntry)
     EXPECT_EQ(GPU::TextureCacheRegistry().size(), 1u); // still used by the second
     second.ResetCacheEntry();
     EXPECT_TRUE(GPU::TextureCacheRegistry().empty());
+}
+
+namespace {
+
+constexpr int ChangingSide = 1536;
+#if defined(__SANITIZE_THREAD__)
+// Under ThreadSanitizer the rounds look for races on the same paths; the other builds compare the
+// pictures of all of them.
+constexpr int ChangingRounds = 10;
+#else
+constexpr int ChangingRounds = 100;
+#endif
+constexpr int FrameLevel = 3;
+constexpr int FrameNode = 64;
+constexpr int FrameReadThreads = 4;
+// The frame starts at one of these steps of the finer reader's run (as long as its last one).
+constexpr int FrameStartSteps = 16;
+// A reduction on its own thread that has not reported by then hangs.
+constexpr qint64 ReductionHangMs = 60000;
+
+// A level's texels as a frame fills them: the entry prepares the level (its reductions on a
+// thread of their own, taken over by the prepare after they have reported), then every node is
+// prepared here and read on several threads at once, as the grid reads a batch.
+std::vector<unsigned char> frameTexels(sTextureCacheEntry& entry, int level)
+{
+    const PyramidLevel& l = entry.pyramid->level(level);
+    std::mutex lock;
+    std::condition_variable reported;
+    int reports = 0;
+    const std::function<void()> onReduced = [&] {
+        std::lock_guard<std::mutex> guard(lock);
+        ++reports;
+        reported.notify_all();
+    };
+    for (int seen = 0;; ++seen) {
+        if (entry.PrepareData(level, tRegion<int>(l.rect()), &lock, onReduced).isEmpty())
+            break;
+        std::unique_lock<std::mutex> guard(lock);
+        if (!reported.wait_for(guard, std::chrono::milliseconds(Nuvra::Test::scaledMs(ReductionHangMs)),
+                [&] { return reports > seen; })) {
+            ADD_FAILURE() << "the reduction did not report";
+            return {};
+        }
+    }
+    std::vector<RectT<int>> nodes;
+    for (int y = 0; y < l.height(); y += FrameNode)
+        for (int x = 0; x < l.width(); x += FrameNode)
+            nodes.push_back(RectT<int>(x, y, x + FrameNode, y + FrameNode) & l.rect());
+    std::vector<int> paths;
+    for (const RectT<int>& r : nodes)
+        paths.push_back(entry.PrepareRead(level, r));
+    const unsigned pitch = unsigned(l.width() * 4);
+    std::vector<unsigned char> texels(std::size_t(pitch) * std::size_t(l.height()));
+    std::vector<std::thread> threads;
+    for (int i = 0; i < FrameReadThreads; ++i)
+        threads.emplace_back([&, i] {
+            for (std::size_t n = std::size_t(i); n < nodes.size(); n += FrameReadThreads)
+                entry.ReadData(paths[n], level, nodes[n],
+                    texels.data() + std::size_t(nodes[n].top) * pitch + std::size_t(nodes[n].left) * 4, pitch);
+        });
+    for (std::thread& t : threads)
+        t.join();
+    return texels;
+}
+
+// Every level above the base, read whole on this thread.
+std::vector<std::vector<unsigned char>> levelsAbove(const DataPyramid& p)
+{
+    std::vector<std::vector<unsigned char>> levels;
+    for (int k = 1; k < p.levelCount(); ++k) {
+        const PyramidLevel& l = p.level(k);
+        levels.emplace_back(std::size_t(l.width()) * std::size_t(l.height()) * 3);
+        getData(l, l.rect(), levels.back().data(), unsigned(l.width() * 3), rgb8());
+    }
+    return levels;
+}
+
+} // namespace
+
+// The base changes in every tile between rounds. While one thread reads level 1, a frame fills
+// the textures of level 3, its reductions on a thread of their own: a reduction that took a finer
+// tile valid by its bit, before its pixels were put in, would show the earlier picture. The
+// texels, and every level, are what one thread's reads of the same base give.
+TEST_F(TextureSource, FrameOfAChangingBaseBesideAReaderOfAFinerLevel)
+{
+    const SizeT<int> size(ChangingSide, ChangingSide);
+    const ChannelSet shown { ChRed, ChGreen, ChBlue };
+    DataPyramid pyramid(rgb8(), size, display);
+    sTextureCacheEntry entry(&pyramid, shown, display);
+    ASSERT_EQ(entry.mode, GPU::SourceDirect);
+    // Every reduction the frame needs runs on a thread of its own.
+    entry.backgroundTiles = 0;
+    std::vector<unsigned char> base(std::size_t(ChangingSide) * ChangingSide * 3);
+    std::uint32_t random = 11;
+    int wrongRounds = 0;
+    std::string firstWrong;
+    long long readerUs[2] = {}; // the last run of each shape, in microseconds
+    for (int round = 1; round <= ChangingRounds; ++round) {
+        for (unsigned char& v : base) {
+            random = random * 1103515245u + 12345u;
+            v = static_cast<unsigned char>(random >> 16);
+        }
+        DataPyramid reference(rgb8(), size, display);
+        setData(reference, reference.level(0).rect(), base.data(), unsigned(ChangingSide * 3), rgb8());
+        sTextureCacheEntry one(&reference, shown, display);
+        const PyramidLevel& r = reference.level(FrameLevel);
+        std::vector<unsigned char> expected(std::size_t(r.width()) * std::size_t(r.height()) * 4);
+        ASSERT_TRUE(one.GetData(FrameLevel, r.rect(), expected.data(), unsigned(r.width() * 4)));
+
+        setData(pyramid, pyramid.level(0).rect(), base.data(), unsigned(ChangingSide * 3), rgb8());
+        pyramid.NotifyChanges();
+        // Whole, all its tiles computed at once, or a tile row at a time.
+        const int shape = round % 2;
+        long long spent = 0;
+        std::thread finer([&pyramid, &spent, shape] {
+            const auto start = std::chrono::steady_clock::now();
+            const PyramidLevel& l = pyramid.level(1);
+            const int rows = shape ? 1 : l.tilesDown();
+            std::vector<unsigned char> bytes(
+                std::size_t(l.width()) * 64 * 3 * std::size_t(rows == 1 ? l.tilesDown() : 1));
+            for (int row = 0; row < rows; ++row) {
+                const int top = rows == 1 ? 0 : row * 64;
+                const RectT<int> band(0, top, l.width(), rows == 1 ? l.height() : std::min(l.height(), top + 64));
+                getData(l, band, bytes.data(), unsigned(l.width() * 3), rgb8());
+            }
+            spent = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+                        .count();
+        });
+        // Spread over the reader's run, whose channels are computed one after the other.
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(readerUs[shape] * (round / 2 * 7 % FrameStartSteps) / FrameStartSteps));
+        const std::vector<unsigned char> texels = frameTexels(entry, FrameLevel);
+        finer.join();
+        readerUs[shape] = spent;
+        const bool levelsRight = levelsAbove(pyramid) == levelsAbove(reference);
+        if ((texels != expected || !levelsRight) && wrongRounds++ == 0)
+            firstWrong = "round " + std::to_string(round) + (levelsRight ? ", the texels" : ", a level");
+    }
+    EXPECT_EQ(wrongRounds, 0) << "rounds unlike the one thread's reads of " << ChangingRounds << ", the first "
+                              << firstWrong;
 }
 
 } // namespace test_texturesource

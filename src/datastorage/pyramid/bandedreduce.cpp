@@ -21,7 +21,8 @@ namespace {
 
 constexpr int Tile = PyramidLevel::TileSide;
 
-// The tiles of the region (clipped to the level) that are not valid for every channel.
+// The tiles of the region (clipped to the level) that are not valid for every channel; a tile
+// another thread is still computing counts as not valid, as its slot holds the earlier pixels.
 tRegion<int> invalidTiles(const PyramidLevel& level, const tRegion<int>& region, const ChannelSet& channels)
 {
     std::uint32_t bits = 0;
@@ -41,7 +42,7 @@ tRegion<int> invalidTiles(const PyramidLevel& level, const tRegion<int>& region,
             if (column <= last) {
                 const RectT<int> tile
                     = RectT<int>(column * Tile, row * Tile, (column + 1) * Tile, (row + 1) * Tile) & level.rect();
-                wanted = region.intersects(tile) && (level.tileValidity(row * across + column) & bits) != bits;
+                wanted = region.intersects(tile) && (level.settledValidity(row * across + column) & bits) != bits;
             }
             if (wanted && runStart < 0)
                 runStart = column;
@@ -102,9 +103,13 @@ bool reduceLevelInBands(const DataPyramid& pyramid, int k, const tRegion<int>& r
     const PyramidLevel& target = pyramid.level(k);
     std::vector<std::pair<Channel, SmartPtr<DataChannel>>> finer;
     std::uint64_t invalidations;
+    SettledTiles settled;
     {
         std::lock_guard<std::recursive_mutex> state(pyramid.stateMutex());
         invalidations = pyramid.invalidations();
+        // Before the channels: a tile that settles between the two is left out rather than taken
+        // with the pixels it had before.
+        settled = pyramid.level(k - 1).settledTiles();
         for (Channel c : channels)
             if (SmartPtr<DataChannel> channel = pyramid.level(k - 1).sharedChannel(c))
                 finer.emplace_back(c, std::move(channel));
@@ -154,7 +159,7 @@ bool reduceLevelInBands(const DataPyramid& pyramid, int k, const tRegion<int>& r
     for (int b = 0; b < bands; ++b)
         if (parts[size_t(b)].levelCount() > 1)
             for (Channel c : channels)
-                into.AdoptValidTiles(parts[size_t(b)].level(1), band(b), c);
+                into.AdoptValidTiles(parts[size_t(b)].level(1), band(b), c, &settled);
     return true;
 }
 
@@ -171,6 +176,7 @@ void validateInBands(const DataPyramid& pyramid, int level, const tRegion<int>& 
 struct BackgroundReduction::Work
 {
     std::vector<std::pair<Channel, SmartPtr<DataChannel>>> snapshot;
+    SettledTiles settled; // of the snapshot's level
     DataPyramid::PalettePtr palette;
     int flags = 0;
     int firstRow = 0; // the level's tile row of the first band
@@ -213,6 +219,8 @@ std::shared_ptr<BackgroundReduction> BackgroundReduction::start(
     job->m_invalidations = pyramid.invalidations();
     job->m_work = std::make_unique<Work>();
     Work& w = *job->m_work;
+    // Before the channels, as for the bands.
+    w.settled = pyramid.level(from).settledTiles();
     for (Channel c : channels)
         if (SmartPtr<DataChannel> channel = pyramid.level(from).sharedChannel(c)) {
             // An object of the job's own: the pyramid's may be written while the job reads.
@@ -323,7 +331,7 @@ bool BackgroundReduction::adopt(const DataPyramid& pyramid)
                 for (size_t b = 0; b < w.parts.size(); ++b)
                     if (j < w.parts[b].levelCount())
                         for (const auto& entry : w.snapshot)
-                            into.AdoptValidTiles(w.parts[b].level(j), w.band(int(b), up - j), entry.first);
+                            into.AdoptValidTiles(w.parts[b].level(j), w.band(int(b), up - j), entry.first, &w.settled);
             }
             taken = true;
         }

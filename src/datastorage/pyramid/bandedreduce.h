@@ -20,8 +20,9 @@ namespace Nuvra::DataStorage {
 class DataPyramid;
 
 // Reduces the level (coarser than the base) over the region of its own pixels from the finer
-// level, whose tiles there must be valid to be taken over. Nothing is taken over when the pyramid
-// was invalidated while the bands ran. False when the cancel word was seen set.
+// level. A tile is taken over only where the finer tiles under it were valid, and not being
+// computed by another thread, when the snapshot was taken; nothing is when the pyramid was
+// invalidated while the bands ran. False when the cancel word was seen set.
 bool reduceLevelInBands(const DataPyramid& pyramid, int level, const tRegion<int>& region, const ChannelSet& channels,
     const std::atomic<unsigned>* cancel = nullptr);
 

@@ -395,7 +395,26 @@ void PyramidLevel::InvalidateData(const RectT<int>& rect, Channel c)
             .InvalidateData(RectT<int>(clampInt(2 * x0), clampInt(2 * y0), clampInt(2 * x1), clampInt(2 * y1)), c);
 }
 
-void PyramidLevel::AdoptValidTiles(const PyramidLevel& source, const RectT<int>& rect, Channel c)
+bool PyramidLevel::derivesFromSettled(const RectT<int>& t, const SettledTiles& from, std::uint32_t bit) const
+{
+    if (from.all)
+        return true;
+    const int up = m_index - from.level;
+    if (up <= 0 || up > 30 || from.across <= 0)
+        return false;
+    const I64 scale = I64(1) << up;
+    const I64 c0 = I64(t.left) * scale / Tile, r0 = I64(t.top) * scale / Tile;
+    const I64 c1 = (I64(t.right) * scale + Tile - 1) / Tile, r1 = (I64(t.bottom) * scale + Tile - 1) / Tile;
+    const I64 down = I64(from.valid.size()) / from.across;
+    for (I64 row = r0; row < std::min(r1, down); ++row)
+        for (I64 column = c0; column < std::min<I64>(c1, from.across); ++column)
+            if (!(from.valid[size_t(row * from.across + column)] & bit))
+                return false;
+    return true;
+}
+
+void PyramidLevel::AdoptValidTiles(
+    const PyramidLevel& source, const RectT<int>& rect, Channel c, const SettledTiles* from)
 {
     const RectT<int> clipped = rect & this->rect();
     if (!m_owner || !source.m_owner || &source == this || clipped.isEmpty() || !validSlot(c) || m_index == 0
@@ -444,7 +463,7 @@ void PyramidLevel::AdoptValidTiles(const PyramidLevel& source, const RectT<int>&
                 && (index >= source.m_valid.size() || !(source.m_valid[index] & bit) || source.isBusy(index, bit)))
                 continue;
             const RectT<int> t = tileRect(column, row);
-            if (!finerValid(t))
+            if (!finerValid(t) || (from && !derivesFromSettled(t, *from, bit)))
                 continue;
             dst->tileCopy(int(index), src, int(index));
             m_valid[index] |= bit;
@@ -498,6 +517,34 @@ tRegion<int> PyramidLevel::pendingRegion() const
     if (m_owner)
         state = std::unique_lock<std::recursive_mutex>(m_owner->stateMutex());
     return m_pending;
+}
+
+std::uint32_t PyramidLevel::settledValidity(int tileIndex) const
+{
+    std::unique_lock<std::recursive_mutex> state;
+    if (m_owner)
+        state = std::unique_lock<std::recursive_mutex>(m_owner->stateMutex());
+    if (isBaseLevel() || tileIndex < 0 || size_t(tileIndex) >= m_valid.size())
+        return ~0u;
+    const size_t i = size_t(tileIndex);
+    return m_valid[i] & ~(i < m_busy.size() ? m_busy[i].load(std::memory_order_acquire) : 0u);
+}
+
+SettledTiles PyramidLevel::settledTiles() const
+{
+    SettledTiles settled;
+    settled.level = m_index;
+    settled.across = m_tiles.width;
+    std::unique_lock<std::recursive_mutex> state;
+    if (m_owner)
+        state = std::unique_lock<std::recursive_mutex>(m_owner->stateMutex());
+    settled.all = isBaseLevel();
+    if (settled.all)
+        return settled;
+    settled.valid = m_valid;
+    for (size_t i = 0; i < settled.valid.size() && i < m_busy.size(); ++i)
+        settled.valid[i] &= ~m_busy[i].load(std::memory_order_acquire);
+    return settled;
 }
 
 std::uint32_t PyramidLevel::tileValidity(int tileIndex) const

@@ -21,6 +21,16 @@ namespace Nuvra::DataStorage {
 
 class DataPyramid;
 
+// Which tiles of a level held their computed pixels in the slots when a snapshot of its channels
+// was taken: a tile valid by its bit but still being computed held the earlier picture's.
+struct SettledTiles
+{
+    int level = -1;
+    int across = 0; // tiles per row
+    bool all = false; // the base level: every tile
+    std::vector<std::uint32_t> valid;
+};
+
 // One level of a DataPyramid. Level k + 1 has half the size of level k (rounded up). Only the
 // owner's base level holds authoritative data; every other level is computed tile by tile and
 // channel by channel from its neighbour on the base side when it is read, and remembers per tile
@@ -88,7 +98,11 @@ public:
     // does not compute them again. A tile is taken only where it is valid in the source and the
     // tiles it derives from are valid here, so that an invalidation still reaches it. Levels of
     // another size or type, and the base level, take nothing.
-    void AdoptValidTiles(const PyramidLevel& source, const RectT<int>& rect, Channel c);
+    //
+    // With `from`, the source was reduced from a snapshot of a finer level of this pyramid: a tile
+    // is taken only where every tile of that level it derives from had settled in the snapshot.
+    void AdoptValidTiles(
+        const PyramidLevel& source, const RectT<int>& rect, Channel c, const SettledTiles* from = nullptr);
 
     // The channel, valid over the rectangle (clipped to the level); null when absent.
     const DataChannel* channelReadOnly(const RectT<int>& rect, Channel c) const;
@@ -104,6 +118,11 @@ public:
     tRegion<int> pendingRegion() const;
     // Validity word of a tile (row-major index); ~0u for the base level or an index out of range.
     std::uint32_t tileValidity(int tileIndex) const;
+    // The validity word without the channels another thread is still computing; ~0u as above.
+    std::uint32_t settledValidity(int tileIndex) const;
+    // Every tile's settled validity, for a snapshot of the slots taken under the same hold of the
+    // state mutex.
+    SettledTiles settledTiles() const;
     // Number of tiles this level has computed from its neighbour since it was created.
     long long computedTiles() const noexcept { return m_computed.load(std::memory_order_relaxed); }
 
@@ -126,6 +145,9 @@ private:
     // Waits until no tile of this level is being computed; the caller holds the state mutex, so
     // that no computation starts meanwhile.
     void waitForComputations() const;
+    // Whether every tile of the settled level the rectangle of this level derives from had
+    // settled for the bit.
+    bool derivesFromSettled(const RectT<int>& t, const SettledTiles& from, std::uint32_t bit) const;
 
     DataPyramid* m_owner = nullptr;
     SizeT<int> m_size;

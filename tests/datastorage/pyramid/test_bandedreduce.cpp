@@ -3,6 +3,7 @@
 #include "datastorage/pyramid/datapyramid.h"
 #include "datastorage/pyramid/processingpyramid.h"
 #include "datastorage/pyramid/pyramidtransfer.h"
+#include "support/buildscale.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace test_bandedreduce {
@@ -227,6 +229,141 @@ TEST(BackgroundReduction, ChangeSinceTheSnapshotTakesNothing)
     // Level 3 over the change: 2 x 2 tiles of level 1, 1 x 2 of level 2 and one of level 3.
     EXPECT_FALSE(BackgroundReduction::start(*p, c.level, tRegion<int>(whole), channelsOf(c), 8));
     EXPECT_TRUE(BackgroundReduction::start(*p, c.level, tRegion<int>(whole), channelsOf(c), 7));
+}
+
+namespace {
+
+// What reads a coarser level while another thread reads a finer one.
+enum class Beside { Bands, Background, TextureReads };
+
+constexpr SizeT<int> ChangingSize { 1536, 1536 };
+#if defined(__SANITIZE_THREAD__)
+// Under ThreadSanitizer the rounds look for races on the same paths; the other builds compare the
+// pictures of all of them.
+constexpr int ChangingRounds = 20;
+#else
+constexpr int ChangingRounds = 200;
+#endif
+constexpr int CoarseLevel = 3;
+constexpr int TextureThreads = 3;
+// The coarser reads start up to this long after the finer one, in the product's build.
+constexpr int LatestStartUs = 1500;
+
+// Every level above the base read whole, level by level, on this thread.
+std::vector<Bytes> levelsAbove(const DataPyramid& p, const PixelFormat& format)
+{
+    std::vector<Bytes> levels;
+    for (int k = 1; k < p.levelCount(); ++k)
+        levels.push_back(readLevel(p, k, p.level(k).rect(), format));
+    return levels;
+}
+
+// A frame's texture reads: each thread prepares its tiles of the level (validates them) and then
+// reads them.
+void readTexturesOnThreads(const DataPyramid& p, int level, const PixelFormat& format)
+{
+    const PyramidLevel& l = p.level(level);
+    const int tiles = l.tilesAcross() * l.tilesDown();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < TextureThreads; ++i)
+        threads.emplace_back([&, i] {
+            for (int t = i; t < tiles; t += TextureThreads) {
+                const int x = t % l.tilesAcross() * 64, y = t / l.tilesAcross() * 64;
+                const RectT<int> tile = RectT<int>(x, y, x + 64, y + 64) & l.rect();
+                for (Channel c : format.channels())
+                    l.ValidateData(tile, c);
+                readLevel(p, level, tile, format);
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+}
+
+void readBeside(const DataPyramid& p, Beside beside, const PixelFormat& format)
+{
+    const RectT<int> whole = p.level(CoarseLevel).rect();
+    const ChannelSet channels = format.channels();
+    switch (beside) {
+    case Beside::Bands:
+        validateInBands(p, CoarseLevel, tRegion<int>(whole), channels);
+        break;
+    case Beside::Background:
+        if (const std::shared_ptr<BackgroundReduction> r
+            = BackgroundReduction::start(p, CoarseLevel, tRegion<int>(whole), channels, 0)) {
+            std::promise<void> ended;
+            r->whenFinished(&ended, [&ended] { ended.set_value(); });
+            ASSERT_EQ(ended.get_future().wait_for(std::chrono::milliseconds(Nuvra::Test::scaledMs(60000))),
+                std::future_status::ready);
+            r->adopt(p);
+        }
+        break;
+    case Beside::TextureReads:
+        readTexturesOnThreads(p, CoarseLevel, format);
+        break;
+    }
+}
+
+} // namespace
+
+// The base changes in every tile between rounds. While one thread reads level 1,
+// another reduces level 3 in bands, on a thread of its own, or reads its textures on several:
+// a reduction that took a tile valid by its bit, before its pixels were put in, would leave the
+// earlier picture above it. Every level then reads as one thread's reads of the same base make it.
+TEST(BandedReduce, ChangingBaseBesideAReaderOfAFinerLevel)
+{
+    const struct
+    {
+        const char* name;
+        Beside beside;
+    } besides[] = {
+        { "banded validation", Beside::Bands },
+        { "background reduction", Beside::Background },
+        { "texture reads", Beside::TextureReads },
+    };
+    const Case c { "gray8", { ChGray }, TypeU8, ChangingSize, 1, false, CoarseLevel, {} };
+    const PixelFormat format = formatOf(c);
+    std::vector<std::unique_ptr<DataPyramid>> pyramids;
+    for (std::size_t i = 0; i < std::size(besides); ++i)
+        pyramids.push_back(make(c, 0));
+    const unsigned stride = unsigned(c.size.width * format.pixelSize());
+    int wrongRounds[std::size(besides)] = {};
+    std::string firstWrong[std::size(besides)];
+    for (int round = 1; round <= ChangingRounds; ++round) {
+        const Bytes base = pattern(std::size_t(c.size.width) * std::size_t(c.size.height), unsigned(round));
+        DataPyramid reference(c.channels, c.type, c.size, nullptr);
+        reference.setFilteringFlags(c.filtering);
+        setData(reference, reference.level(0).rect(), base.data(), stride, format);
+        const std::vector<Bytes> expected = levelsAbove(reference, format);
+        // Spread over the window in which the finer reader computes its tiles.
+        const auto delay = std::chrono::microseconds(
+            static_cast<long long>((round * 7 % 16) * LatestStartUs / 15 * Nuvra::Test::BuildFactor));
+        for (std::size_t i = 0; i < std::size(besides); ++i) {
+            DataPyramid& p = *pyramids[i];
+            setData(p, p.level(0).rect(), base.data(), stride, format);
+            // Whole, all its tiles computed at once, or a tile row at a time.
+            std::thread finer([&p, &format, round] {
+                const PyramidLevel& l = p.level(1);
+                const int rows = round % 2 ? 1 : l.tilesDown();
+                for (int row = 0; row < rows; ++row) {
+                    const int top = rows == 1 ? 0 : row * 64;
+                    readLevel(p, 1, RectT<int>(0, top, l.width(), rows == 1 ? l.height() : top + 64), format);
+                }
+            });
+            std::this_thread::sleep_for(delay);
+            readBeside(p, besides[i].beside, format);
+            finer.join();
+            const std::vector<Bytes> got = levelsAbove(p, format);
+            for (std::size_t k = 0; k < got.size(); ++k)
+                if (got[k] != expected[k]) {
+                    if (wrongRounds[i]++ == 0)
+                        firstWrong[i] = "round " + std::to_string(round) + ", level " + std::to_string(k + 1);
+                    break;
+                }
+        }
+    }
+    for (std::size_t i = 0; i < std::size(besides); ++i)
+        EXPECT_EQ(wrongRounds[i], 0) << besides[i].name << ": rounds with a level unlike the one thread's reads of "
+                                     << ChangingRounds << ", the first " << firstWrong[i];
 }
 
 } // namespace test_bandedreduce
