@@ -280,9 +280,9 @@ namespace {
 
 // Bands of this many or more are stored on threads of their own.
 constexpr unsigned PipelinedBands = 4;
-// Threads that store a band side by side: one alone falls behind the decoder while it touches
-// fresh tile memory.
-constexpr int StoringThreads = 3;
+// Threads that store a band side by side. One keeps up with the decoder, tiles held warm by the
+// pool or not; more only added processor time (24 MP: 158 ms against 147 ms beside djpeg's 129 ms).
+constexpr int StoringThreads = 1;
 
 } // namespace
 
