@@ -255,8 +255,11 @@ bool JpegFileStruct::decodeInStrips(PixelPlane& plane, bool alpha, const Progres
         throwLibraryError();
     jpeg_calc_output_dimensions(d);
     const ColorSpace space = planeSpaceOf(d->out_color_space);
+    // The cores are counted (a few small files read) only for a stream the strips may take.
+    if (space == CsNone || !JpegStrips::MayDecodeInStrips(*d, JpegStrips::MaxStrips))
+        return false;
     const int cores = UsableCores();
-    if (space == CsNone || !JpegStrips::MayDecodeInStrips(*d, cores))
+    if (cores < 2)
         return false;
     QByteArray data;
     if (!m_source->readWhole(data, JpegStrips::MaxStreamBytes))
@@ -306,8 +309,8 @@ void JpegFileStruct::storeRows(PixelPlane& plane, const ProgressHelper& helper)
     std::optional<JpegBandStorer> storer;
     // Storing beside the decode gains only where another core can run it: on one, its threads
     // would take turns with the decoder and add their switches.
-    const int storing = std::min(StoringThreads, UsableCores() - 1);
-    if (d->output_height / bandRows >= PipelinedBands && storing > 0) {
+    const int storing = d->output_height / bandRows >= PipelinedBands ? std::min(StoringThreads, UsableCores() - 1) : 0;
+    if (storing > 0) {
         // Without a thread of its own every band is stored here.
         try {
             storer.emplace(plane, format, d->output_width, rowBytes, storing);
