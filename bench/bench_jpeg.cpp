@@ -10,10 +10,20 @@
 // ours (above 1 ours is faster). djpeg writes its PPM to /dev/null. vips reads the PPM from the
 // page cache and writes the file there, with the format's own settings: quality 92, optimised
 // tables, no chroma subsampling (vips' own choice at that quality).
+//
+// BM_DecodeOnCores decodes the same picture stored with 4:2:0 chroma (cjpeg's default) and 4:4:4
+// on one core and on four (the process and the programs it starts pinned to the first of the cores
+// it may use), each iteration running ours, the decode of the tree before (jpegbefore/) and djpeg
+// in turn. Beside the wall times (ours_ms, before_ms, djpeg_ms) it gives the processor time of
+// every thread of the process (ours_cpu_ms, before_cpu_ms) and of djpeg (djpeg_cpu_ms, its
+// start-up subtracted), and the ratios of the medians, the other's over ours (above 1 ours is
+// faster or cheaper). The first iteration's pixels of ours and the tree before's are compared.
 
+#include "datastorage/plane/planeops.h"
 #include "document/metadata.h"
 #include "formats/jpeg/fileformatjpeg.h"
 #include "formats/jpeg/filesaveoptionsjpeg.h"
+#include "jpegbefore/jpegdecodebefore.h"
 #include "support/jpegtools.h"
 #include "support/peerprogram.h"
 
@@ -27,10 +37,13 @@
 #include <chrono>
 #include <vector>
 
+#include <sched.h>
+
 using namespace Nuvra::DataStorage;
 using namespace Nuvra::Document;
 using namespace Nuvra::Document::FileFormat;
 using namespace Nuvra::Test;
+using namespace Nuvra::Bench;
 
 namespace {
 
@@ -73,6 +86,7 @@ struct Files
     QString jpg;
     QString tinyPpm;
     QString tinyJpg;
+    QString jpg444; // the same picture without chroma subsampling
     bool ok = false;
 
     Files()
@@ -81,13 +95,15 @@ struct Files
         jpg = dir.filePath(QStringLiteral("source.jpg"));
         tinyPpm = dir.filePath(QStringLiteral("tiny.ppm"));
         tinyJpg = dir.filePath(QStringLiteral("tiny.jpg"));
-        const auto encode = [](const QString& from, const QString& to) {
+        jpg444 = dir.filePath(QStringLiteral("source444.jpg"));
+        const auto encode = [](const QString& from, const QString& to, const QStringList& more = {}) {
             return runTool(QStringLiteral("cjpeg"),
-                { QStringLiteral("-quality"), QStringLiteral("92"), QStringLiteral("-outfile"), to, from })
+                QStringList { QStringLiteral("-quality"), QStringLiteral("92") } + more
+                    + QStringList { QStringLiteral("-outfile"), to, from })
                 .ok;
         };
         ok = writeFile(ppm, sourcePpm()) && encode(ppm, jpg) && writeFile(tinyPpm, ::tinyPpm())
-            && encode(tinyPpm, tinyJpg);
+            && encode(tinyPpm, tinyJpg) && encode(ppm, jpg444, { QStringLiteral("-sample"), QStringLiteral("1x1") });
     }
 };
 
@@ -110,10 +126,10 @@ bool ready(benchmark::State& state, const char* tool = nullptr)
     return true;
 }
 
-PixelPlane decode()
+PixelPlane decode(const QString& path = files().jpg)
 {
     const FileFormatJpeg format;
-    QFile device(files().jpg);
+    QFile device(path);
     PixelPlane plane;
     ProfilePtr profile;
     shared_ptr<MetaData> metadata;
@@ -286,8 +302,138 @@ void BM_Encode(benchmark::State& state)
         peer, vips(files().ppm, files().dir.filePath(QStringLiteral("encoded-vips.jpg"))), "vips_ms", "vips_over_ours");
 }
 
+// The process, and the threads and programs it starts from now on, on the first `cores` of the
+// cores it may use, until destroyed; ok() false when it may use fewer.
+class PinnedToCores
+{
+public:
+    explicit PinnedToCores(int cores)
+    {
+        CPU_ZERO(&m_before);
+        if (sched_getaffinity(0, sizeof m_before, &m_before) != 0)
+            return;
+        cpu_set_t pinned;
+        CPU_ZERO(&pinned);
+        int taken = 0;
+        for (int cpu = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu)
+            if (CPU_ISSET(cpu, &m_before)) {
+                CPU_SET(cpu, &pinned);
+                ++taken;
+            }
+        m_ok = taken == cores && sched_setaffinity(0, sizeof pinned, &pinned) == 0;
+    }
+    ~PinnedToCores()
+    {
+        if (m_ok)
+            sched_setaffinity(0, sizeof m_before, &m_before);
+    }
+    PinnedToCores(const PinnedToCores&) = delete;
+    PinnedToCores& operator=(const PinnedToCores&) = delete;
+    bool ok() const noexcept { return m_ok; }
+
+private:
+    cpu_set_t m_before;
+    bool m_ok = false;
+};
+
+struct Timed
+{
+    double wallMs = -1;
+    double cpuMs = 0;
+};
+
+// One decode's wall and processor time (every thread of the process); wall -1 when it failed.
+template <class Decode> Timed timed(Decode&& decode, PixelPlane* kept = nullptr)
+{
+    const double cpu0 = Nuvra::Bench::processCpuMs();
+    const auto t0 = std::chrono::steady_clock::now();
+    PixelPlane plane = decode();
+    Timed t { msSince(t0), Nuvra::Bench::processCpuMs() - cpu0 };
+    if (plane.width() != kWidth || plane.height() != kHeight)
+        t.wallMs = -1;
+    if (kept)
+        kept->swap(plane);
+    return t;
+}
+
+bool samePixels(const PixelPlane& a, const PixelPlane& b)
+{
+    const PixelFormat format(ChannelSet::standardChannels(CsRGB, true), TypeU8);
+    const unsigned stride = unsigned(kWidth) * format.pixelSize();
+    std::vector<unsigned char> rowsA(std::size_t(stride) * TileSide), rowsB(rowsA.size());
+    for (int top = 0; top < kHeight; top += TileSide) {
+        const RectT<int> band(0, top, kWidth, std::min(kHeight, top + TileSide));
+        getData(a, band, rowsA.data(), stride, format);
+        getData(b, band, rowsB.data(), stride, format);
+        if (rowsA != rowsB)
+            return false;
+    }
+    return true;
+}
+
+void BM_DecodeOnCores(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    const QString file = state.range(0) == 444 ? files().jpg444 : files().jpg;
+    const PinnedToCores pinned(int(state.range(1)));
+    if (!pinned.ok()) {
+        state.SkipWithError("the process may use fewer cores");
+        return;
+    }
+    const auto djpeg = [](const QString& path) {
+        return QStringList { QStringLiteral("-pnm"), QStringLiteral("-outfile"), QStringLiteral("/dev/null"), path };
+    };
+    const Nuvra::Bench::PeerProgram peer(QStringLiteral("djpeg"), djpeg(files().tinyJpg));
+    if (!peer.available()) {
+        state.SkipWithError("djpeg not installed");
+        return;
+    }
+    std::vector<double> ours, oursCpu, before, beforeCpu, theirs, theirsCpu;
+    bool compared = false;
+    for (auto _ : state) {
+        PixelPlane mine, old;
+        const Timed a = timed([&] { return decode(file); }, compared ? nullptr : &mine);
+        const Timed b = timed([&] { return JpegDecodeBefore::Decode(file); }, compared ? nullptr : &old);
+        const Nuvra::Bench::PeerTimes c = peer.run(djpeg(file));
+        if (a.wallMs < 0 || b.wallMs < 0 || !c.ok) {
+            state.SkipWithError(a.wallMs < 0 ? "ours failed"
+                    : b.wallMs < 0           ? "the tree before's failed"
+                                             : "djpeg failed");
+            return;
+        }
+        if (!compared && !samePixels(mine, old)) {
+            state.SkipWithError("ours and the tree before's pixels differ");
+            return;
+        }
+        compared = true;
+        ours.push_back(a.wallMs);
+        oursCpu.push_back(a.cpuMs);
+        before.push_back(b.wallMs);
+        beforeCpu.push_back(b.cpuMs);
+        theirs.push_back(c.wallMs);
+        theirsCpu.push_back(c.cpuMs);
+    }
+    state.counters["ours_ms"] = median(ours);
+    state.counters["ours_cpu_ms"] = median(oursCpu);
+    state.counters["before_ms"] = median(before);
+    state.counters["before_cpu_ms"] = median(beforeCpu);
+    state.counters["djpeg_ms"] = median(theirs);
+    state.counters["djpeg_cpu_ms"] = median(theirsCpu);
+    state.counters["before_over_ours"] = median(before) / median(ours);
+    state.counters["before_cpu_over_ours"] = median(beforeCpu) / median(oursCpu);
+    state.counters["djpeg_over_ours"] = median(theirs) / median(ours);
+    state.counters["djpeg_cpu_over_ours"] = median(theirsCpu) / median(oursCpu);
+}
+
 } // namespace
 
+BENCHMARK(BM_DecodeOnCores)
+    ->ArgNames({ "sampling", "cores" })
+    ->ArgsProduct({ { 420, 444 }, { 1, 4 } })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(9);
 BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 BENCHMARK(BM_Encode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 BENCHMARK(BM_DecodeFormat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

@@ -106,6 +106,19 @@ bool allEqual(const Byte* piece, const Byte* value, int elementSize, int columns
     return true;
 }
 
+// Whether every element of the piece as it lies in the buffer equals value.
+bool allEqualInBuffer(
+    const Byte* from, const Byte* value, int elementSize, int columns, int rows, const BufferLayout& layout)
+{
+    for (int y = 0; y < rows; ++y) {
+        const Byte* row = from + std::size_t(y) * layout.stride;
+        for (int x = 0; x < columns; ++x)
+            if (std::memcmp(row + std::size_t(x) * std::size_t(layout.pixelSize), value, std::size_t(elementSize)) != 0)
+                return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void writeElement(DataChannel& channel, const RectT<int>& piece, const unsigned char* buffer,
@@ -118,18 +131,27 @@ void writeElement(DataChannel& channel, const RectT<int>& piece, const unsigned 
     const int es = channel.elementSize();
     const Byte* from = buffer + layout.offset(part.left, part.top) + element.offset;
     const bool whole = part.width() == TileSide && part.height() == TileSide;
-    // Rows that bring a uniform tile its own value change nothing: converted aside and compared
-    // first, they are written only when they differ, so that a uniform area written row by row
-    // neither copies its shared tile nor checks it again for every row.
-    const bool convertedAside = es <= MaxElementBytes && channel.isTileMonotone(index);
+    // Rows that bring a uniform tile its own value change nothing: compared first, they are
+    // written only when they differ, so that a uniform area written row by row neither copies its
+    // shared tile nor checks it again for every row. Elements of the channel's own type are
+    // compared where they lie in the buffer, others converted aside; rows that differ (every tile
+    // of a fresh plane is uniform) are then converted once, straight into the tile.
+    const bool monotone = es <= MaxElementBytes && channel.isTileMonotone(index);
+    const bool sameType = element.type == channel.channelType();
+    const bool convertedAside = monotone && !sameType;
     alignas(16) Byte converted[TileElements * MaxElementBytes];
-    if (convertedAside) {
+    if (monotone) {
         alignas(16) Byte value[256];
         channel.getTileMonotoneValue(index, value);
-        convertFromBuffer(converted, from, channel.channelType(), element.type, part.width(), part.height(),
-            layout.pixelSize, layout.stride);
-        if (allEqual(converted, value, es, part.width(), part.height()))
-            return;
+        if (sameType) {
+            if (allEqualInBuffer(from, value, es, part.width(), part.height(), layout))
+                return;
+        } else {
+            convertFromBuffer(converted, from, channel.channelType(), element.type, part.width(), part.height(),
+                layout.pixelSize, layout.stride);
+            if (allEqual(converted, value, es, part.width(), part.height()))
+                return;
+        }
     }
     DataChannel::TileReadWrite tile(&channel, index, DataChannel::TileReadWrite::FullCheck,
         whole ? DataChannel::TileReadWrite::WholeTile : DataChannel::TileReadWrite::PartOfTile);

@@ -1,5 +1,6 @@
 #include "formats/jpeg/jpegfilestruct.h"
 
+#include "base/usablecores.h"
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/plane/planeops.h"
@@ -244,23 +245,32 @@ void JpegFileStruct::fillAlpha(PixelPlane& plane, bool alpha)
     plane.channelReadWrite(ChAlpha)->fillRect(RectT<int>(plane.size()), &opaque);
 }
 
-// A large sequential stream in a file is decoded in strips on several threads; anything the strips'
-// decoders do not take through to the end is decoded the usual way, from the start.
+// A large sequential stream in a file whose restart markers let a decoder begin at rows of MCUs is
+// decoded in strips on several threads, where the process may run on several cores; anything the
+// strips' decoders do not take through to the end is decoded the usual way, from the start.
 bool JpegFileStruct::decodeInStrips(PixelPlane& plane, bool alpha, const ProgressHelper& helper)
 {
     jpeg_decompress_struct* d = m_decompress.get();
     if (setjmp(m_jump))
         throwLibraryError();
     jpeg_calc_output_dimensions(d);
-    const int strips = JpegStrips::StripCount(*d);
     const ColorSpace space = planeSpaceOf(d->out_color_space);
+    // The cores are counted (a few small files read) only for a stream the strips may take.
+    if (space == CsNone || !JpegStrips::MayDecodeInStrips(*d, JpegStrips::MaxStrips))
+        return false;
+    const int cores = UsableCores();
+    if (cores < 2)
+        return false;
     QByteArray data;
-    if (strips < 2 || space == CsNone || !m_source->readWhole(data, JpegStrips::MaxStreamBytes))
+    if (!m_source->readWhole(data, JpegStrips::MaxStreamBytes))
+        return false;
+    const JpegStrips::Plan plan = JpegStrips::CutStrips(*d, data, cores);
+    if (plan.strips.size() < 2)
         return false;
     helper.setEstimate(static_cast<int>(d->output_height));
     makePlane(plane, alpha);
     const PixelFormat format(ChannelSet::standardChannels(space, false), TypeU8);
-    if (!JpegStrips::Decode(*d, data, plane, format, strips, space == CsCMYK && d->saw_Adobe_marker, helper))
+    if (!JpegStrips::Decode(*d, data, plane, format, plan, space == CsCMYK && d->saw_Adobe_marker, helper))
         return false;
     fillAlpha(plane, alpha);
     if (setjmp(m_jump))
@@ -273,9 +283,9 @@ namespace {
 
 // Bands of this many or more are stored on threads of their own.
 constexpr unsigned PipelinedBands = 4;
-// Threads that store a band side by side: one alone falls behind the decoder while it touches
-// fresh tile memory.
-constexpr int StoringThreads = 3;
+// Threads that store a band side by side. One keeps up with the decoder, tiles held warm by the
+// pool or not; more only added processor time (24 MP: 158 ms against 147 ms beside djpeg's 129 ms).
+constexpr int StoringThreads = 1;
 
 } // namespace
 
@@ -297,10 +307,13 @@ void JpegFileStruct::storeRows(PixelPlane& plane, const ProgressHelper& helper)
     };
     pointRows();
     std::optional<JpegBandStorer> storer;
-    if (d->output_height / bandRows >= PipelinedBands) {
+    // Storing beside the decode gains only where another core can run it: on one, its threads
+    // would take turns with the decoder and add their switches.
+    const int storing = d->output_height / bandRows >= PipelinedBands ? std::min(StoringThreads, UsableCores() - 1) : 0;
+    if (storing > 0) {
         // Without a thread of its own every band is stored here.
         try {
-            storer.emplace(plane, format, d->output_width, rowBytes, StoringThreads);
+            storer.emplace(plane, format, d->output_width, rowBytes, storing);
         } catch (const std::system_error&) {
             storer.reset();
         }

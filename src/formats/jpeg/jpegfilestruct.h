@@ -6,8 +6,10 @@
 // Every libjpeg error becomes a FileFormatError holding libjpeg's English message: each call into
 // libjpeg is made from a wrapper that arms the jump buffer first, so the error exit jumps back over
 // libjpeg's own frames only and the wrapper throws. Decoding stores bands of rows straight into a
-// PixelPlane at 1/1, 1/2, 1/4 or 1/8 of the stored size, turned by the EXIF orientation; a large
-// sequential stream in a file is decoded at full size in strips on several threads (jpegstrips.h).
+// PixelPlane at 1/1, 1/2, 1/4 or 1/8 of the stored size, turned by the EXIF orientation, each band
+// stored by a thread of its own while the next is decoded where the process may use another core
+// (UsableCores); a large sequential stream in a file whose restart markers begin rows of MCUs is
+// decoded at full size in strips on several threads (jpegstrips.h).
 //
 // The data is untrusted: the decoded size is checked against MaxDecodedPixels before the plane is
 // allocated, and data that ends before the image does fails the decode with PrematureEndText
@@ -170,7 +172,8 @@ private:
     void makePlane(DataStorage::PixelPlane& plane, bool alpha) const;
     static void fillAlpha(DataStorage::PixelPlane& plane, bool alpha);
     // A full-size decode in strips on several threads (jpegstrips.h); false, and the decode not
-    // started, when the stream or its source does not allow it or a strip's decoder failed.
+    // started, when the stream, its source or the cores the process may use do not allow it, or a
+    // strip's decoder failed.
     bool decodeInStrips(DataStorage::PixelPlane& plane, bool alpha, const ProgressHelper& helper);
 
     std::unique_ptr<jpeg_decompress_struct, DecompressDeleter> m_decompress;

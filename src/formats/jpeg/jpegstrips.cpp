@@ -17,6 +17,7 @@
 #include <system_error>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Nuvra::Document::FileFormat::JpegStrips {
@@ -30,26 +31,108 @@ struct StripFailed
 {
 };
 
-// Rows [top, bottom) of the image.
-struct Strip
+using Offset = long long;
+
+// Restart markers are numbered modulo this.
+constexpr int RestartNumbers = 8;
+constexpr unsigned char MarkerByte = 0xFF;
+constexpr unsigned char Rst0 = 0xD0;
+constexpr unsigned char Eoi = 0xD9;
+
+// The rows of MCUs of the scan (all components interleaved, or the one component alone).
+struct McuGrid
 {
-    int top;
-    int bottom;
+    int width = 0; // pixels
+    int height = 0;
+    long long perRow = 0;
+    int rows = 0;
+    long long interval = 0; // MCUs from one restart marker to the next
+    // Rows of MCUs a decoder reads beyond a strip's edge: the upsampling of vertically subsampled
+    // chroma blends in the chroma row beside an edge row, which lies in the next row of MCUs.
+    int margin = 0;
+
+    explicit McuGrid(const jpeg_decompress_struct& h)
+        : width(h.num_components == 1 ? DCTSIZE : h.max_h_samp_factor * DCTSIZE)
+        , height(h.num_components == 1 ? DCTSIZE : h.max_v_samp_factor * DCTSIZE)
+        , perRow((Offset(h.image_width) + width - 1) / width)
+        , rows(int((h.image_height + unsigned(height) - 1) / unsigned(height)))
+        , interval(h.restart_interval)
+    {
+        for (int c = 0; c < h.num_components; ++c)
+            if (h.do_fancy_upsampling && h.comp_info[c].v_samp_factor != h.max_v_samp_factor)
+                margin = 1;
+    }
+    // Whether a restart marker begins MCU row `row` (the scan's start does row 0).
+    bool restartsAt(int row) const { return interval > 0 && (Offset(row) * perRow) % interval == 0; }
+    // Restart markers before MCU row `row`.
+    long long markersBefore(int row) const { return Offset(row) * perRow / interval; }
+    long long markers() const { return (Offset(rows) * perRow + interval - 1) / interval - 1; }
 };
 
-// The strips cut at tile rows, each half the height of the one above (the last takes what is left).
-std::vector<Strip> cutStrips(int height, int count)
+// The strip of rows [top, bottom): its decoder starts the margin above it at the nearest restart
+// marker there, and ends the margin below it at the nearest one there.
+Strip stripOf(const McuGrid& grid, int height, int top, int bottom)
+{
+    Strip strip { top, bottom, 0, height, 0, 0 };
+    int first = top == 0 ? 0 : top / grid.height - grid.margin;
+    while (first > 0 && !grid.restartsAt(first))
+        --first;
+    strip.from = first * grid.height;
+    strip.markersBefore = grid.markersBefore(first);
+    if (bottom < height) {
+        int last = (bottom + grid.height - 1) / grid.height + grid.margin;
+        while (last < grid.rows && !grid.restartsAt(last))
+            ++last;
+        if (last < grid.rows) {
+            strip.to = last * grid.height;
+            strip.endMarker = grid.markersBefore(last) - 1;
+        }
+    }
+    return strip;
+}
+
+// `count` strips of about the same number of tile rows each; empty when their decoders would
+// decode too many rows beyond the picture's.
+std::vector<Strip> cutAt(const McuGrid& grid, int height, int count)
 {
     const int tileRows = (height + TileSide - 1) / TileSide;
-    const int weights = (1 << count) - 1;
     std::vector<Strip> strips;
-    int done = 0;
+    long long decoded = 0;
     for (int k = 0; k < count; ++k) {
-        done += 1 << (count - 1 - k);
-        const int bottom = k + 1 == count ? height : std::min(height, tileRows * done / weights * TileSide);
-        strips.push_back({ k == 0 ? 0 : strips.back().bottom, bottom });
+        const int top = std::min(height, tileRows * k / count * TileSide);
+        const int bottom = k + 1 == count ? height : std::min(height, tileRows * (k + 1) / count * TileSide);
+        strips.push_back(stripOf(grid, height, top, bottom));
+        decoded += strips.back().to - strips.back().from;
     }
+    if (double(decoded - height) > MaxExtraRowsShare * height)
+        strips.clear();
     return strips;
+}
+
+// The stream a strip's decoder reads: the header with the strip's height, its entropy-coded data
+// with the markers renumbered from 0, and the end of the picture where the stream goes on.
+QByteArray stripStream(const QByteArray& data, const JpegRestartMarkers& layout, const Strip& strip, bool last)
+{
+    const long long begin
+        = strip.markersBefore == 0 ? layout.scanBegin : layout.markers[std::size_t(strip.markersBefore - 1)] + 2;
+    const long long end = last ? data.size() : layout.markers[std::size_t(strip.endMarker)];
+    QByteArray stream;
+    stream.reserve(qsizetype(layout.scanBegin + (end - begin) + 2));
+    stream.append(data.constData(), qsizetype(layout.scanBegin));
+    const int rows = strip.to - strip.from;
+    stream[qsizetype(layout.heightAt)] = char(rows >> 8);
+    stream[qsizetype(layout.heightAt + 1)] = char(rows & 0xFF);
+    const qsizetype shift = qsizetype(layout.scanBegin - begin);
+    stream.append(data.constData() + begin, qsizetype(end - begin));
+    const long long inside = last ? Offset(layout.markers.size()) : strip.endMarker;
+    for (long long k = strip.markersBefore; k < inside; ++k)
+        stream[qsizetype(layout.markers[std::size_t(k)]) + shift + 1]
+            = char(Rst0 + (k - strip.markersBefore) % RestartNumbers);
+    if (!last) {
+        stream.append(char(MarkerByte));
+        stream.append(char(Eoi));
+    }
+    return stream;
 }
 
 bool failsTheDecode(int code)
@@ -64,9 +147,10 @@ bool failsTheDecode(int code)
 class StripDecoder
 {
 public:
-    StripDecoder(const jpeg_decompress_struct& header, const QByteArray& data)
+    StripDecoder(const jpeg_decompress_struct& header, QByteArray data, unsigned height)
         : m_header(header)
-        , m_data(data)
+        , m_data(std::move(data))
+        , m_height(height)
     {
         jpeg_std_error(&m_error);
         m_error.error_exit = &StripDecoder::errorExit;
@@ -107,16 +191,10 @@ public:
         m_d.scale_denom = m_header.scale_denom;
         if (!call([this] { return jpeg_start_decompress(&m_d); }))
             throw StripFailed {};
-        if (m_d.output_width != m_header.output_width || m_d.output_height != m_header.output_height
+        if (m_d.output_width != m_header.output_width || m_d.output_height != m_height
             || m_d.output_components != m_header.output_components)
             throw StripFailed {};
         m_strict = true;
-    }
-    // Passes over the next `count` rows.
-    void skip(unsigned count)
-    {
-        if (call([&] { return jpeg_skip_scanlines(&m_d, JDIMENSION(count)); }) != JDIMENSION(count))
-            throw StripFailed {};
     }
     // Decodes up to `count` rows; at least one.
     unsigned read(JSAMPARRAY rows, unsigned count)
@@ -161,7 +239,8 @@ private:
     }
 
     const jpeg_decompress_struct& m_header;
-    const QByteArray& m_data;
+    const QByteArray m_data;
+    const unsigned m_height;
     jpeg_decompress_struct m_d {};
     jpeg_error_mgr m_error {};
     std::jmp_buf m_jump;
@@ -175,42 +254,50 @@ struct Job
 {
     const jpeg_decompress_struct& header;
     const QByteArray& data;
+    const JpegRestartMarkers& layout;
     PixelPlane& plane;
     const PixelFormat format;
     const bool invert;
     std::atomic<bool> stop { false };
 };
 
+// Reads `count` rows into the band's rows from `first` on.
+void readRows(StripDecoder& decoder, JSAMPROW* rows, unsigned count)
+{
+    for (unsigned filled = 0; filled < count;)
+        filled += decoder.read(rows + filled, count - filled);
+}
+
 // Decodes the strip a tile row at a time, each stored into the plane on a thread of its own while
 // the next is decoded, calling between() after each; false when it stopped early because another
-// strip failed. The rows above it are passed over a tile row at a time too, so that a failure
-// elsewhere, or data that ends early, stops it soon.
+// strip failed. The rows its decoder reads above and below it are dropped.
 template <class Between> bool decodeStrip(Job& job, const Strip& strip, Between&& between)
 {
     const jpeg_decompress_struct& h = job.header;
     const unsigned rowBytes = h.output_width * unsigned(h.output_components);
     std::vector<JSAMPLE> band(std::size_t(rowBytes) * TileSide);
     JSAMPROW rows[TileSide];
+    const auto pointRows = [&] {
+        for (int i = 0; i < TileSide; ++i)
+            rows[i] = band.data() + std::size_t(i) * rowBytes;
+    };
     std::optional<JpegBandStorer> storer;
     try {
         storer.emplace(job.plane, job.format, h.output_width, rowBytes, 1);
     } catch (const std::system_error&) {
         storer.reset(); // every band stored here
     }
-    StripDecoder decoder(h, job.data);
+    const bool toEnd = strip.to == int(h.output_height);
+    StripDecoder decoder(h, stripStream(job.data, job.layout, strip, toEnd), unsigned(strip.to - strip.from));
     decoder.start();
-    for (int passed = 0; passed < strip.top; passed += TileSide) {
-        if (job.stop)
-            return false;
-        decoder.skip(unsigned(std::min(TileSide, strip.top - passed)));
-    }
+    pointRows();
+    for (int dropped = strip.from; dropped < strip.top; dropped += TileSide)
+        readRows(decoder, rows, unsigned(std::min(TileSide, strip.top - dropped)));
     int top = strip.top;
     for (; top < strip.bottom && !job.stop; top += TileSide) {
-        for (int i = 0; i < TileSide; ++i)
-            rows[i] = band.data() + std::size_t(i) * rowBytes;
+        pointRows();
         const unsigned count = unsigned(std::min(TileSide, strip.bottom - top));
-        for (unsigned filled = 0; filled < count;)
-            filled += decoder.read(rows + filled, count - filled);
+        readRows(decoder, rows, count);
         if (job.invert)
             for (JSAMPLE& v : band)
                 v = static_cast<JSAMPLE>(255 - v);
@@ -225,8 +312,13 @@ template <class Between> bool decodeStrip(Job& job, const Strip& strip, Between&
         storer->finish();
     if (top < strip.bottom)
         return false;
-    if (strip.bottom == int(h.output_height))
+    if (toEnd) {
+        // The rows below the strip, then the rest of the stream to its end.
+        pointRows();
+        for (int row = strip.bottom; row < strip.to; row += TileSide)
+            readRows(decoder, rows, unsigned(std::min(TileSide, strip.to - row)));
         decoder.finish();
+    }
     return true;
 }
 
@@ -243,25 +335,40 @@ bool decodeQuietly(Job& job, const Strip& strip)
 
 } // namespace
 
-int StripCount(const jpeg_decompress_struct& header)
+bool MayDecodeInStrips(const jpeg_decompress_struct& header, int cores)
 {
     const unsigned long long pixels = static_cast<unsigned long long>(header.output_width) * header.output_height;
-    if (pixels < MinPixels || header.progressive_mode || header.arith_code || header.data_precision != 8
-        || header.comps_in_scan != header.num_components || header.quantize_colors || header.raw_data_out
-        || header.buffered_image || header.scale_num != header.scale_denom)
-        return 1;
     const int tileRows = int((header.output_height + TileSide - 1) / TileSide);
-    int count = std::min<int>(MaxStrips, int(std::max(1u, std::thread::hardware_concurrency())));
-    while (count > 1 && tileRows < (1 << count) - 1)
-        --count;
-    return count;
+    return cores >= 2 && header.restart_interval > 0 && pixels >= MinPixels && tileRows >= 2 * MinStripTileRows
+        && !header.progressive_mode && !header.arith_code && header.data_precision == 8
+        && header.comps_in_scan == header.num_components && !header.quantize_colors && !header.raw_data_out
+        && !header.buffered_image && header.scale_num == header.scale_denom
+        && header.output_height == header.image_height && header.output_width == header.image_width;
+}
+
+Plan CutStrips(const jpeg_decompress_struct& header, const QByteArray& data, int cores)
+{
+    Plan plan;
+    if (!MayDecodeInStrips(header, cores) || !FindRestartMarkers(data, plan.layout))
+        return plan;
+    const McuGrid grid(header);
+    if (Offset(plan.layout.markers.size()) != grid.markers())
+        return plan;
+    const int height = int(header.output_height);
+    const int tileRows = (height + TileSide - 1) / TileSide;
+    for (int count = std::min(MaxStrips, std::min(cores, tileRows / MinStripTileRows)); count >= 2; --count) {
+        plan.strips = cutAt(grid, height, count);
+        if (!plan.strips.empty())
+            return plan;
+    }
+    return plan;
 }
 
 bool Decode(const jpeg_decompress_struct& header, const QByteArray& data, PixelPlane& plane, const PixelFormat& format,
-    int strips, bool invert, const ProgressHelper& progress)
+    const Plan& plan, bool invert, const ProgressHelper& progress)
 {
-    Job job { header, data, plane, format, invert };
-    const std::vector<Strip> cut = cutStrips(int(header.output_height), strips);
+    Job job { header, data, plan.layout, plane, format, invert };
+    const std::vector<Strip>& cut = plan.strips;
     // Written by each thread once, read after it was joined.
     std::vector<char> decoded(cut.size(), 0);
     std::vector<std::thread> threads;

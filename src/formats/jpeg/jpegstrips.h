@@ -1,22 +1,29 @@
 #pragma once
 
-// A full-size decode of a sequential stream in horizontal strips, each on a thread of its own with
-// a decoder of its own over the stream's bytes in memory. A strip's decoder passes over the rows
-// above it with the library's skip, which decodes only the entropy-coded data there, and then
-// decodes its own rows as the library decodes them in one pass, so the samples are the same. The
-// lower a strip, the more a decoder passes over: the strips are cut at tile rows, each half the
-// height of the one above, so that the decoders end at about the same time.
+// A full-size decode in horizontal strips, each on a thread of its own, of a sequential stream
+// whose restart markers begin rows of MCUs. A restart marker resets the entropy decoder, so a
+// strip's decoder needs none of the data above it: it is given the stream's header, the picture's
+// height cut to its part, and the entropy-coded data of its part, the markers renumbered from 0.
+// Where the chroma is subsampled vertically its part reaches a row of MCUs past the strip's edges,
+// since the upsampled chroma of an edge row blends in the row beside it; those rows are decoded and
+// dropped.
+// Every sample is then the library's of one pass. A stream without such markers is decoded in one
+// pass: a strip there would decode all the entropy-coded data above it again, processor time that
+// a one-core process, a batch or a busy machine pays for nothing.
 //
 // Any warning or error of the library in any strip ends the attempt; the caller then decodes the
 // usual way, which reports damage as it always did.
 
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/plane/pixelplane.h"
+#include "formats/jpeg/jpegrestartmarkers.h"
 
 #include <QtCore/QByteArray>
 
 #include <cstdio> // jpeglib.h needs FILE
 #include <jpeglib.h>
+
+#include <vector>
 
 namespace Nuvra::Document::FileFormat {
 
@@ -24,25 +31,53 @@ class ProgressHelper;
 
 namespace JpegStrips {
 
-// Most strips of a decode. Each further one passes over more of the stream again: on a busy
-// machine, where the threads of a process share its turn, a third costs more than it gains.
-inline constexpr int MaxStrips = 2;
+// Most strips of a decode: past four, the storing and the stream read alone take the time.
+inline constexpr int MaxStrips = 4;
 // Fewest pixels of an image decoded in strips; a smaller one costs more to set up than it gains.
 inline constexpr unsigned long long MinPixels = 1ull << 20;
 // Largest stream read into memory for the strips' decoders.
 inline constexpr long long MaxStreamBytes = 512ll << 20;
+// Fewest tile rows of a strip.
+inline constexpr int MinStripTileRows = 2;
+// Most rows the strips' decoders decode beyond the picture's, as a share of its height: the rows
+// between a strip's edge and the restart marker its decoder has to start at.
+inline constexpr double MaxExtraRowsShare = 1.0 / 16;
 
-// How many strips a full-size decode of the header's stream takes (its output dimensions
-// computed, the decompression not started); below 2 it is decoded the usual way.
-int StripCount(const jpeg_decompress_struct& header);
+// A strip's rows [top, bottom) of the picture, decoded from rows [from, to) by a decoder of the
+// entropy-coded data after the first `markersBefore` restart markers of the scan, up to the
+// marker `endMarker` (counted from 0), or to the stream's end when `to` is the picture's height.
+struct Strip
+{
+    int top = 0;
+    int bottom = 0;
+    int from = 0;
+    int to = 0;
+    long long markersBefore = 0;
+    long long endMarker = 0;
+};
+
+struct Plan
+{
+    JpegRestartMarkers layout;
+    std::vector<Strip> strips;
+};
+
+// Whether the header's stream (its output dimensions computed, the decompression not started) may
+// be decoded in strips on `cores` threads at all, before its data is read.
+bool MayDecodeInStrips(const jpeg_decompress_struct& header, int cores);
+
+// The strips of a full-size decode of the stream `data` of that header on at most `cores`
+// threads; fewer than 2 where it is decoded in one pass: no restart markers that begin rows of
+// MCUs close enough to the strips' edges, or the markers not where the header says.
+Plan CutStrips(const jpeg_decompress_struct& header, const QByteArray& data, int cores);
 
 // Decodes the stream `data`, whose header `header` was read with the same settings, into the
 // plane (made for the output size) as pixels of `format` (8 bits per sample in the output colour
-// space), in `strips` strips; `invert` stores 255 - sample (Adobe CMYK). A cancel on `progress` is
+// space), in the plan's strips; `invert` stores 255 - sample (Adobe CMYK). A cancel on `progress` is
 // thrown from between tile rows; the rows are counted there once every strip is stored.
 // False when a strip's decoder warned or failed: the plane then holds any rows.
 bool Decode(const jpeg_decompress_struct& header, const QByteArray& data, DataStorage::PixelPlane& plane,
-    const DataStorage::PixelFormat& format, int strips, bool invert, const ProgressHelper& progress);
+    const DataStorage::PixelFormat& format, const Plan& plan, bool invert, const ProgressHelper& progress);
 
 } // namespace JpegStrips
 

@@ -430,6 +430,26 @@ TEST(PlaneOps, RowByRowWritesKeepUniformTilesShared)
         MonotoneCache::getMonotone(zero, 1, nullptr);
         EXPECT_EQ(static_cast<const unsigned char*>(zero->data())[TileElements - 1], 0) << "the zero tile was written";
     }
+
+    // Interleaved rows: each element is compared where it lies, so the channels whose rows bring
+    // their tiles' own value keep them shared beside one that changes.
+    PixelPlane plane(ChannelSet::standardChannels(CsRGB, false), TypeU8, SizeT<int>(100, 70), nullptr);
+    const PixelFormat format(ChannelSet::standardChannels(CsRGB, false), TypeU8);
+    Bytes row(size_t(100) * 3);
+    for (int x = 0; x < 100; ++x)
+        row[size_t(x) * 3 + 1] = 9;
+    row[size_t(99) * 3 + 2] = 5; // the last pixel's blue only
+    for (int y = 0; y < 70; ++y)
+        setData(plane, RectT<int>(0, y, 100, y + 1), row.data(), unsigned(row.size()), format);
+    TilePtr zero;
+    MonotoneCache::getMonotone(zero, 1, nullptr);
+    for (int tile : { 0, 3 })
+        EXPECT_EQ(plane.channelReadOnly(ChRed)->pointer_by_number(tile), zero.get()) << "tile " << tile;
+    EXPECT_EQ(plane.channelReadOnly(ChBlue)->pointer_by_number(0), zero.get());
+    EXPECT_NE(plane.channelReadOnly(ChBlue)->pointer_by_number(1), zero.get());
+    EXPECT_EQ(elementAt(*plane.channelReadOnly(ChGreen), 50, 40), 9u);
+    EXPECT_EQ(elementAt(*plane.channelReadOnly(ChBlue), 99, 69), 5u);
+    EXPECT_EQ(elementAt(*plane.channelReadOnly(ChBlue), 98, 69), 0u);
 }
 
 TEST(PlaneOps, FillOfAHugePlaneSharesOneTile)

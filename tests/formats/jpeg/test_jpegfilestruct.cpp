@@ -3,6 +3,8 @@
 #include "datastorage/plane/channelset.h"
 #include "datastorage/plane/pixelformat.h"
 #include "datastorage/plane/planeops.h"
+#include "datastorage/tiles/tiledescriptor.h"
+#include "formats/jpeg/jpegstrips.h"
 #include "formats/tiff/embeddedjpeg.h"
 #include "support/jpegtools.h"
 
@@ -10,6 +12,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
+
+#include <sched.h>
 
 #include "support/cancelatstep.h"
 
@@ -326,24 +331,76 @@ std::vector<unsigned char> libraryRows(QByteArray stream)
     return samples;
 }
 
-// A large sequential stream is decoded in strips on several threads: the samples are the
-// library's, whatever the sampling of the chroma, the restart markers or the size, and a stream
+// The calling thread, and the threads it starts, on one processor of those it may use, until
+// destroyed: the process's thread budget is then one core.
+class OnOneCore
+{
+public:
+    OnOneCore()
+    {
+        CPU_ZERO(&m_before);
+        EXPECT_EQ(sched_getaffinity(0, sizeof m_before, &m_before), 0);
+        int first = 0;
+        while (first < CPU_SETSIZE && !CPU_ISSET(first, &m_before))
+            ++first;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(first, &one);
+        EXPECT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    }
+    ~OnOneCore() { sched_setaffinity(0, sizeof m_before, &m_before); }
+    OnOneCore(const OnOneCore&) = delete;
+    OnOneCore& operator=(const OnOneCore&) = delete;
+
+private:
+    cpu_set_t m_before;
+};
+
+using Settings = std::function<void(jpeg_compress_struct&)>;
+
+Settings sampled(int h, int v, int restartRows = 0, unsigned restartMcus = 0)
+{
+    return [=](jpeg_compress_struct& c) {
+        c.comp_info[0].h_samp_factor = h;
+        c.comp_info[0].v_samp_factor = v;
+        c.restart_in_rows = restartRows;
+        c.restart_interval = restartMcus;
+    };
+}
+
+Settings restartRows(int rows)
+{
+    return [rows](jpeg_compress_struct& c) { c.restart_in_rows = rows; };
+}
+
+// The decode's samples, or the text of its error.
+struct Outcome
+{
+    std::vector<unsigned char> samples;
+    std::string error;
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome outcomeOf(const QByteArray& stream)
+{
+    Outcome outcome;
+    outcome.error = errorOf([&] { outcome.samples = decodeAll(stream); });
+    return outcome;
+}
+
+// A large sequential stream is decoded in strips on several threads where its restart markers
+// begin rows of MCUs, and in one pass otherwise or on one core: the samples are the library's
+// every way, whatever the sampling of the chroma, the restart interval or the size, and a stream
 // the strips do not take (progressive) or cannot finish (cut short) is decoded as it always was.
 TEST(JpegStream, LargeStreamsDecodeAsTheLibraryRowByRow)
 {
-    const auto sampled = [](int h, int v) {
-        return [h, v](jpeg_compress_struct& c) {
-            c.comp_info[0].h_samp_factor = h;
-            c.comp_info[0].v_samp_factor = v;
-        };
-    };
     struct Case
     {
         const char* name;
         int width;
         int height;
         ColorSpace space;
-        std::function<void(jpeg_compress_struct&)> settings;
+        Settings settings;
     };
     const Case cases[] = {
         { "RGB without chroma subsampling", 1100, 1000, CsRGB, {} },
@@ -351,15 +408,21 @@ TEST(JpegStream, LargeStreamsDecodeAsTheLibraryRowByRow)
         { "RGB 4:2:2", 1100, 1000, CsRGB, sampled(2, 1) },
         { "RGB 4:4:0", 1100, 1000, CsRGB, sampled(1, 2) },
         { "RGB 4:2:0, sides no multiple of a block", 1029, 1043, CsRGB, sampled(2, 2) },
-        { "RGB 4:2:0, a restart marker every row", 1100, 1000, CsRGB,
-            [](jpeg_compress_struct& c) {
-                c.comp_info[0].h_samp_factor = 2;
-                c.comp_info[0].v_samp_factor = 2;
-                c.restart_in_rows = 1;
-            } },
+        { "RGB 4:2:0, a restart marker every row", 1100, 1000, CsRGB, sampled(2, 2, 1) },
+        { "RGB 4:2:0, a restart marker every third row", 1100, 1000, CsRGB, sampled(2, 2, 3) },
+        { "RGB 4:2:0, a restart marker every 5 MCUs", 1100, 1000, CsRGB, sampled(2, 2, 0, 5) },
+        { "RGB 4:2:0, a restart marker every 7 MCUs", 1100, 1000, CsRGB, sampled(2, 2, 0, 7) },
+        { "RGB 4:2:0, a restart marker every 40 rows", 1100, 1000, CsRGB, sampled(2, 2, 40) },
+        { "RGB 4:4:4, a restart marker every row", 1100, 1000, CsRGB, restartRows(1) },
+        { "RGB 4:2:2, a restart marker every row", 1100, 1000, CsRGB, sampled(2, 1, 1) },
+        { "RGB 4:4:0, a restart marker every row", 1100, 1000, CsRGB, sampled(1, 2, 1) },
+        { "RGB 4:2:0, sides no multiple of a block, a restart marker every row", 1029, 1043, CsRGB, sampled(2, 2, 1) },
         { "grey", 1100, 1000, CsGray, {} },
+        { "grey, a restart marker every row", 1100, 1000, CsGray, restartRows(1) },
         { "CMYK with the Adobe marker", 1024, 1024, CsCMYK, {} },
+        { "CMYK with the Adobe marker, a restart marker every row", 1024, 1024, CsCMYK, restartRows(1) },
         { "tall and narrow", 300, 3600, CsRGB, sampled(2, 2) },
+        { "tall and narrow, a restart marker every row", 300, 3600, CsRGB, sampled(2, 2, 1) },
         { "progressive", 1100, 1000, CsRGB, [](jpeg_compress_struct& c) { jpeg_simple_progression(&c); } },
     };
     for (const Case& c : cases) {
@@ -371,12 +434,103 @@ TEST(JpegStream, LargeStreamsDecodeAsTheLibraryRowByRow)
         SizeT<int> size;
         EXPECT_EQ(decodeAll(stream, 1, 1, &size) == expected, true) << c.name;
         EXPECT_EQ(size, SizeT<int>(c.width, c.height)) << c.name;
+        const OnOneCore pinned;
+        EXPECT_EQ(decodeAll(stream) == expected, true) << c.name << ", on one core";
     }
 
-    const QByteArray good = encodeLarge(1100, 1000, CsRGB, sampled(2, 2));
-    for (const qsizetype kept : { good.size() / 4, good.size() - 100, good.size() - 2 }) {
-        SCOPED_TRACE(kept);
-        EXPECT_EQ(errorOf([&] { decodeAll(good.left(kept)); }), JpegFileStruct::PrematureEndText);
+    for (const Settings& settings : { sampled(2, 2), sampled(2, 2, 1) }) {
+        const QByteArray good = encodeLarge(1100, 1000, CsRGB, settings);
+        for (const qsizetype kept : { good.size() / 4, good.size() - 100, good.size() - 2 }) {
+            SCOPED_TRACE(kept);
+            EXPECT_EQ(errorOf([&] { decodeAll(good.left(kept)); }), JpegFileStruct::PrematureEndText);
+        }
+    }
+}
+
+// The strips of a stream's decode (the header read, the output dimensions computed).
+JpegStrips::Plan planOf(QByteArray stream, int cores)
+{
+    QBuffer buffer(&stream);
+    buffer.open(QIODevice::ReadOnly);
+    JpegFileStruct jpeg(&buffer, false);
+    EXPECT_EQ(jpeg.ReadHeader(true, false), JPEG_HEADER_OK);
+    jpeg_decompress_struct* d = jpeg.decompress();
+    jpeg_calc_output_dimensions(d);
+    return JpegStrips::CutStrips(*d, stream, cores);
+}
+
+// Strips only where restart markers let their decoders begin near their edges, at most one a core:
+// they cover the picture in order, each decoder's rows around its strip's.
+TEST(JpegStream, StripsWhereRestartMarkersBeginRows)
+{
+    struct Case
+    {
+        const char* name;
+        Settings settings;
+        int cores;
+        std::size_t strips; // 0: decoded in one pass
+    };
+    const Case cases[] = {
+        { "no restart markers", sampled(2, 2), 8, 0 },
+        { "a marker every row", sampled(2, 2, 1), 8, JpegStrips::MaxStrips },
+        { "a marker every row, 4:4:4", restartRows(1), 8, JpegStrips::MaxStrips },
+        { "a marker every row, two cores", sampled(2, 2, 1), 2, 2 },
+        { "a marker every row, three cores", sampled(2, 2, 1), 3, 3 },
+        { "a marker every row, one core", sampled(2, 2, 1), 1, 0 },
+        { "a marker every other row: room for one strip's edge", sampled(2, 2, 2), 4, 2 },
+        { "a marker every 40 rows: the decoders would decode too much twice", sampled(2, 2, 40), 4, 0 },
+        { "progressive", [](jpeg_compress_struct& c) { jpeg_simple_progression(&c); }, 4, 0 },
+    };
+    const int height = 2000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JpegStrips::Plan plan = planOf(encodeLarge(1100, height, CsRGB, c.settings), c.cores);
+        EXPECT_EQ(plan.strips.size() < 2 ? 0 : plan.strips.size(), c.strips);
+        int next = 0;
+        for (const JpegStrips::Strip& strip : plan.strips) {
+            EXPECT_EQ(strip.top, next);
+            EXPECT_EQ(strip.top % TileSide, 0);
+            EXPECT_LE(strip.from, strip.top);
+            EXPECT_GE(strip.to, strip.bottom);
+            next = strip.bottom;
+        }
+        if (plan.strips.size() >= 2) {
+            EXPECT_EQ(next, height);
+        }
+    }
+}
+
+// A stream whose restart markers are damaged decodes in strips exactly as in one pass: the same
+// samples, or the same error.
+TEST(JpegStream, DamagedRestartMarkersDecodeAsInOnePass)
+{
+    const QByteArray good = encodeLarge(1100, 1000, CsRGB, sampled(2, 2, 1));
+    const qsizetype marker = good.indexOf(QByteArray("\xFF\xD5", 2), good.size() / 2);
+    ASSERT_GT(marker, 0);
+    struct Case
+    {
+        const char* name;
+        QByteArray stream;
+    };
+    QByteArray renumbered = good;
+    renumbered[marker + 1] = char(0xD2);
+    QByteArray dropped = good;
+    dropped.remove(marker, 2);
+    QByteArray garbled = good;
+    for (qsizetype k = marker + 40; k < marker + 60; ++k)
+        garbled[k] = char(0x5A);
+    QByteArray cutInside = good;
+    cutInside.remove(marker - 300, 200);
+    const Case cases[] = {
+        { "a marker of the wrong number", renumbered },
+        { "a marker missing", dropped },
+        { "data garbled after a marker", garbled },
+        { "data missing before a marker", cutInside },
+    };
+    for (const Case& c : cases) {
+        const Outcome strips = outcomeOf(c.stream);
+        const OnOneCore pinned;
+        EXPECT_EQ(strips == outcomeOf(c.stream), true) << c.name;
     }
 }
 
@@ -384,7 +538,7 @@ TEST(JpegStream, LargeStreamsDecodeAsTheLibraryRowByRow)
 // counted before it are stored.
 TEST(JpegStream, CancelledDecodeInStrips)
 {
-    const QByteArray stream = encodeLarge(1100, 1000, CsRGB, {});
+    const QByteArray stream = encodeLarge(1100, 1000, CsRGB, restartRows(1));
     const std::vector<unsigned char> expected = libraryRows(stream);
     const std::size_t rowBytes = 1100 * 3;
     const PixelFormat format(ChannelSet::standardChannels(CsRGB, false), TypeU8);
