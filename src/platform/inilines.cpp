@@ -305,6 +305,30 @@ private:
 
 } // namespace
 
+void ForEachIniSpan(QByteArrayView text, const std::function<void(const IniSpan&)>& visit)
+{
+    const qsizetype offset = text.startsWith(ByteOrderMark) ? ByteOrderMark.size() : 0;
+    const QByteArrayView data = text.sliced(offset);
+    qsizetype at = 0;
+    LineSpan span;
+    while (nextLine(data, at, span)) {
+        const bool header = data[span.start] == '[';
+        if (!header && span.equals < 0)
+            continue;
+        visit(IniSpan { offset + span.start, span.length, header ? -1 : span.equals - span.start });
+    }
+}
+
+QString IniSectionPrefix(QByteArrayView header)
+{
+    return sectionPrefix(header);
+}
+
+QString IniKeyName(QByteArrayView keyText)
+{
+    return unescapedKey(keyText.trimmed());
+}
+
 void ForEachIniLine(QByteArrayView text, const std::function<void(const IniLine&)>& visit)
 {
     const qsizetype offset = text.startsWith(ByteOrderMark) ? ByteOrderMark.size() : 0;

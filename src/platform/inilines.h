@@ -26,4 +26,21 @@ struct IniLine
 // setting are passed over.
 void ForEachIniLine(QByteArrayView text, const std::function<void(const IniLine&)>& visit);
 
+// A section's header or a setting's line, where it lies in the text (a byte order mark at the
+// start counts) and, for a setting, the length of its key's text before the '='. Its value is not
+// looked at.
+struct IniSpan
+{
+    qsizetype start = 0;
+    qsizetype length = 0;
+    qsizetype keyLength = -1; // -1 for a section's header
+};
+
+// Calls visit with each section header and setting line in turn, as ForEachIniLine splits them.
+void ForEachIniSpan(QByteArrayView text, const std::function<void(const IniSpan&)>& visit);
+// The prefix that a section's header line gives its keys ("a/" for "[a]", none for "[General]").
+QString IniSectionPrefix(QByteArrayView header);
+// The key that a setting's key text names below its section, as the reader unescapes it.
+QString IniKeyName(QByteArrayView keyText);
+
 } // namespace Nuvra::Platform

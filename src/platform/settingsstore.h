@@ -25,16 +25,21 @@
 // once in the log and once to the user (takeNotices). A file that is no INI file is read as far as
 // it goes, said once, and written anew with what could be read.
 
+#include <QtCore/QFile>
 #include <QtCore/QMap>
 #include <QtCore/QSet>
 #include <QtCore/QSettings>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
+#include "platform/inidocument.h"
 #include "platform/serialworker.h"
 
 #include <memory>
 #include <mutex>
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace Nuvra::Platform {
 
@@ -89,10 +94,30 @@ private:
     SettingsStore(const QString& path, const QString& target, QObject* parent);
     static SettingsStore* openFiles(const QStringList& files, QObject* parent);
 
+    // The file's text as the writer last read or wrote it, with its table of lines, and what the
+    // file was then; the writer's own. A file that changed since is read again.
+    struct Known
+    {
+        bool valid = false;
+        bool ini = true; // the text is INI text
+        dev_t device = 0;
+        ino_t inode = 0;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        IniDocument document;
+        bool sameFile(const struct stat& info) const;
+        void take(const struct stat& info);
+    };
+
     QMap<QString, QVariant> ownValues();
     void noticeChanges();
     void writePending();
     bool write(const Changes& changes);
+    // The text the changes make of the file open in current (its status info): the file's lines
+    // with the lines of the changed keys replaced; empty with what failed set.
+    void tell(const QString& text);
+    void tellUnwritten(const QStringList& keys);
+    bool edited(QFile& current, const struct stat& info, const Changes& changes, QByteArray& text, QString& failed);
 
     QString m_path; // the store's own file, as named
     QString m_target; // where its changes go: m_path, or the link's target at the start
@@ -102,6 +127,8 @@ private:
     Changes m_pending; // under m_lock: noticed, not yet written
     bool m_posted = false; // under m_lock: a write of m_pending is queued
     QSet<QString> m_told; // the writer's own: what it said, each said once until a write succeeds
+    Known m_known; // the writer's own
+    std::optional<IniDocument::Edit> m_edit; // the writer's own: the edit of the write under way
     // Last, so that its final write runs before the rest of the store goes.
     SerialWorker m_worker;
 };
