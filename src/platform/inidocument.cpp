@@ -164,7 +164,14 @@ IniDocument::Edit IniDocument::edit(const Changes& changes, QStringList* unwritt
         for (size_t i = 0; i + 1 < lines.size(); ++i)
             takeAway(lines[i]);
         const Entry& entry = m_entries[lines.back()];
-        const QByteArray line = m_text.mid(entry.start, entry.keyLength) + '=' + value;
+        // The spaces before a comment on the line stay with it.
+        qint64 spaces = 0;
+        while (spaces < entry.length - entry.keyLength - 1
+            && (m_text[entry.start + entry.length - 1 - spaces] == ' '
+                || m_text[entry.start + entry.length - 1 - spaces] == '\t'))
+            ++spaces;
+        const QByteArray line = m_text.mid(entry.start, entry.keyLength) + '=' + value
+            + m_text.mid(entry.start + entry.length - spaces, spaces);
         splices.push_back(Splice { entry.start, entry.length, line, lines.back(), 0 });
     }
     QByteArray atEnd;

@@ -391,11 +391,11 @@ SettingsStore* SettingsStore::openFiles(const QStringList& files, QObject* paren
     auto own = std::make_shared<OwnFile>();
     const bool readable = readFiles(files, target, values, true, own.get());
     auto* store = new SettingsStore(path, readable ? target : QString(), parent);
-    if (readable && own->read && own->info.st_ino != 0) {
+    // Text that is no INI text is written anew at the first write: no table of it is kept.
+    if (readable && own->read && own->ini && own->info.st_ino != 0) {
         // The table of its lines is made on the writer's thread while the program goes on.
         store->m_worker.post([store, own] {
             store->m_known.document = IniDocument(std::move(own->bytes));
-            store->m_known.ini = own->ini;
             store->m_known.take(own->info);
         });
     }
