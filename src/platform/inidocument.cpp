@@ -72,6 +72,7 @@ IniDocument::IniDocument(QByteArray text)
             section = addSection(-1, 0, QString());
         addEntry(Entry { span.start, qint32(span.length), qint32(span.keyLength), section, -1 }, key);
     });
+    m_endsInQuotes = IniTextEndsInQuotes(m_text);
 }
 
 qint32 IniDocument::addSection(qint64 start, qint32 length, const QString& prefix)
@@ -177,8 +178,12 @@ IniDocument::Edit IniDocument::edit(const Changes& changes, QStringList* unwritt
     QByteArray atEnd;
     for (auto it = added.cbegin(); it != added.cend(); ++it)
         placeAdded(it.key(), *it, gone, edit, atEnd);
-    if (!atEnd.isEmpty())
-        splices.push_back(Splice { m_text.size(), 0, atEnd, -1, 0 });
+    QByteArray lead, trail;
+    qint64 endAt = m_text.size();
+    if (!atEnd.isEmpty()) {
+        placeAtEnd(lead, endAt, trail);
+        splices.push_back(Splice { endAt, 0, lead + atEnd + trail, -1, 0 });
+    }
     const auto endSplice = qint32(splices.size() - 1);
     std::vector<qint32> order(splices.size());
     for (size_t i = 0; i < order.size(); ++i)
@@ -203,7 +208,7 @@ IniDocument::Edit IniDocument::edit(const Changes& changes, QStringList* unwritt
     }
     edit.m_text += QByteArrayView(m_text).sliced(copied);
     for (Edit::Added& line : edit.m_added) {
-        const qint64 at = splices[line.splice < 0 ? endSplice : line.splice].newAt;
+        const qint64 at = line.splice < 0 ? splices[endSplice].newAt + lead.size() : splices[line.splice].newAt;
         line.start += at;
         if (line.sectionStart >= 0)
             line.sectionStart += at;
@@ -255,6 +260,9 @@ void IniDocument::placeAdded(const QString& name, const QMap<QString, QByteArray
         at = m_text.startsWith(ByteOrderMark) ? ByteOrderMark.size() : 0;
         endFirst = false;
     }
+    // Nothing goes after a last line that runs to the end in quotes.
+    if (at == m_text.size() && m_endsInQuotes)
+        at = -1;
     if (at >= 0) {
         const qsizetype endLength = lineEndLength(m_text, at);
         addLines(endLength > 0 ? m_text.mid(at, endLength) : QByteArray("\n"), endFirst,
@@ -262,10 +270,7 @@ void IniDocument::placeAdded(const QString& name, const QMap<QString, QByteArray
         edit.m_splices.push_back(Splice { at, 0, lines, -1, 0 });
         return;
     }
-    // A section of its own at the end of the text, after a line end.
-    const QByteArrayView before = atEnd.isEmpty() ? QByteArrayView(m_text) : QByteArrayView(atEnd);
-    if (!before.isEmpty() && !before.endsWith('\n') && !before.endsWith('\r'))
-        atEnd += '\n';
+    // A section of its own at the end of the text.
     const QByteArray header = IniSectionHeader(name);
     const qint64 headerAt = atEnd.size();
     atEnd += header + '\n';
@@ -276,6 +281,26 @@ void IniDocument::placeAdded(const QString& name, const QMap<QString, QByteArray
         edit.m_added[i].sectionLength = qint32(header.size());
     }
     atEnd += lines;
+}
+
+void IniDocument::placeAtEnd(QByteArray& lead, qint64& at, QByteArray& trail) const
+{
+    if (!m_endsInQuotes) {
+        at = m_text.size();
+        if (!m_text.isEmpty() && !m_text.endsWith('\n') && !m_text.endsWith('\r'))
+            lead = "\n";
+        return;
+    }
+    // Before the first header; with none, at the top, the keys after it put back in the general
+    // section.
+    at = -1;
+    for (const Section& section : m_sections)
+        if (section.start >= 0 && (at < 0 || section.start < at))
+            at = section.start;
+    if (at < 0) {
+        at = m_text.startsWith(ByteOrderMark) ? ByteOrderMark.size() : 0;
+        trail = "[General]\n";
+    }
 }
 
 void IniDocument::adopt(Edit&& edit)
@@ -322,6 +347,16 @@ void IniDocument::adopt(Edit&& edit)
         if (section.start >= 0)
             section.start = shifted(section.start);
     m_text = std::move(edit.m_text);
+    // A line that ran to the end in quotes may have been replaced; look again from the last line.
+    qint64 last = 0;
+    for (const Entry& entry : m_entries)
+        if (entry.length >= 0)
+            last = std::max(last, entry.start);
+    for (const Section& section : m_sections)
+        last = std::max(last, section.start);
+    for (const Edit::Added& line : edit.m_added)
+        last = std::max({ last, line.start, line.sectionStart });
+    m_endsInQuotes = IniTextEndsInQuotes(m_text, last);
     for (const Edit::Added& line : edit.m_added) {
         qint32 section = sectionOf(line.prefix);
         if (line.sectionStart >= 0 && (section < 0 || m_sections[section].start < line.sectionStart))

@@ -73,6 +73,8 @@ private:
     qint32 sectionOf(const QString& prefix) const;
     // Places the new keys of a section after its last line, or in a section of their own at the
     // end of the text (atEnd).
+    // Where sections added go, and what stands before and after them there.
+    void placeAtEnd(QByteArray& lead, qint64& at, QByteArray& trail) const;
     void placeAdded(const QString& name, const QMap<QString, QByteArray>& keys, const QSet<qint32>& gone, Edit& edit,
         QByteArray& atEnd) const;
     qint32 addSection(qint64 start, qint32 length, const QString& prefix);
@@ -83,6 +85,9 @@ private:
     std::vector<Section> m_sections;
     std::unordered_multimap<quint64, qint32> m_byKey; // by the key's hash
     std::unordered_multimap<quint64, qint32> m_byPrefix; // sections by their prefix's hash
+    // The last line runs to the end inside quotes: nothing may follow it, and what is added goes
+    // before the first section instead.
+    bool m_endsInQuotes = false;
 };
 
 class IniDocument::Edit

@@ -67,6 +67,7 @@ struct LineSpan
     qsizetype start = 0;
     qsizetype length = 0;
     qsizetype equals = -1; // the first '=' outside quotes
+    bool open = false; // it ends with the text, inside quotes
 };
 
 // The next logical line from at on: leading space passed over, comment lines taken in, newlines
@@ -118,6 +119,7 @@ bool nextLine(QByteArrayView data, qsizetype& at, LineSpan& line)
     }
     at = i;
     line.length = i - line.start;
+    line.open = inQuotes;
     return line.length > 0;
 }
 
@@ -317,6 +319,16 @@ void ForEachIniSpan(QByteArrayView text, const std::function<void(const IniSpan&
             continue;
         visit(IniSpan { offset + span.start, span.length, header ? -1 : span.equals - span.start });
     }
+}
+
+bool IniTextEndsInQuotes(QByteArrayView text, qsizetype from)
+{
+    bool open = false;
+    qsizetype at = from;
+    LineSpan span;
+    while (nextLine(text, at, span))
+        open = span.open;
+    return open;
 }
 
 QString IniSectionPrefix(QByteArrayView header)
