@@ -341,7 +341,7 @@ QString IniKeyName(QByteArrayView keyText)
     return unescapedKey(keyText.trimmed());
 }
 
-void ForEachIniLine(QByteArrayView text, const std::function<void(const IniLine&)>& visit)
+void ForEachIniLine(QByteArrayView text, const std::function<void(const IniLine&)>& visit, bool typedOnly)
 {
     const qsizetype offset = text.startsWith(ByteOrderMark) ? ByteOrderMark.size() : 0;
     const QByteArrayView data = text.sliced(offset);
@@ -357,11 +357,15 @@ void ForEachIniLine(QByteArrayView text, const std::function<void(const IniLine&
         if (span.equals < 0)
             continue;
         const qsizetype equals = span.equals - span.start;
+        // Typed data starts with '@', spelt as it is or through an escape.
+        const QByteArrayView value = line.sliced(equals + 1);
+        if (typedOnly && !value.contains('@') && !value.contains('\\'))
+            continue;
         IniLine setting;
         setting.start = offset + span.start;
         setting.length = span.length;
         setting.key = section + unescapedKey(line.first(equals).trimmed());
-        setting.items = ValueText(line.sliced(equals + 1)).items();
+        setting.items = ValueText(value).items();
         visit(setting);
     }
 }

@@ -23,8 +23,8 @@ struct IniLine
 };
 
 // Calls visit with each setting's line of text in turn; sections, comments and lines that are no
-// setting are passed over.
-void ForEachIniLine(QByteArrayView text, const std::function<void(const IniLine&)>& visit);
+// setting are passed over, and with typedOnly the lines whose value cannot hold typed data too.
+void ForEachIniLine(QByteArrayView text, const std::function<void(const IniLine&)>& visit, bool typedOnly = false);
 
 // A section's header or a setting's line, where it lies in the text (a byte order mark at the
 // start counts) and, for a setting, the length of its key's text before the '='. Its value is not

@@ -290,7 +290,7 @@ QByteArray withoutUnfitValues(const QByteArray& text, QStringList* refused)
         keptUpTo = line.start + line.length;
         if (refused && !fits)
             *refused << line.key;
-    });
+    }, true);
     if (keptUpTo == 0)
         return text;
     kept += QByteArrayView(text).sliced(keptUpTo);

@@ -402,6 +402,10 @@ SettingsStore* SettingsStore::openFiles(const QStringList& files, QObject* paren
     store->m_handedOver = values;
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         store->setValue(it.key(), *it);
+    // What was read is no change: Qt's request to write it goes, so that no look at the whole
+    // store follows the start.
+    store->sync();
+    QCoreApplication::removePostedEvents(store, QEvent::UpdateRequest);
     return store;
 }
 
@@ -436,7 +440,13 @@ bool SettingsStore::event(QEvent* event)
 
 void SettingsStore::waitForWrites()
 {
-    noticeChanges();
+    // Every change asks for a write (an UpdateRequest): changes not yet noticed are the ones whose
+    // request is still waiting. Without one, nothing changed, and the store is not looked at. Once
+    // the application object has gone no request is delivered: the whole store is looked at.
+    if (QCoreApplication::instance())
+        QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
+    else
+        noticeChanges();
     {
         // Changes a held lock kept back get one more try.
         const std::lock_guard guard(m_lock);
