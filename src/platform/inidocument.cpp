@@ -72,7 +72,7 @@ IniDocument::IniDocument(QByteArray text)
             section = addSection(-1, 0, QString());
         addEntry(Entry { span.start, qint32(span.length), qint32(span.keyLength), section, -1 }, key);
     });
-    m_endsInQuotes = IniTextEndsInQuotes(m_text);
+    m_endsOpen = IniTextEndsOpen(m_text);
 }
 
 qint32 IniDocument::addSection(qint64 start, qint32 length, const QString& prefix)
@@ -260,8 +260,8 @@ void IniDocument::placeAdded(const QString& name, const QMap<QString, QByteArray
         at = m_text.startsWith(ByteOrderMark) ? ByteOrderMark.size() : 0;
         endFirst = false;
     }
-    // Nothing goes after a last line that runs to the end in quotes.
-    if (at == m_text.size() && m_endsInQuotes)
+    // Nothing goes after a last line that runs to the end in quotes or an escape.
+    if (at == m_text.size() && m_endsOpen)
         at = -1;
     if (at >= 0) {
         const qsizetype endLength = lineEndLength(m_text, at);
@@ -285,7 +285,7 @@ void IniDocument::placeAdded(const QString& name, const QMap<QString, QByteArray
 
 void IniDocument::placeAtEnd(QByteArray& lead, qint64& at, QByteArray& trail) const
 {
-    if (!m_endsInQuotes) {
+    if (!m_endsOpen) {
         at = m_text.size();
         if (!m_text.isEmpty() && !m_text.endsWith('\n') && !m_text.endsWith('\r'))
             lead = "\n";
@@ -356,7 +356,7 @@ void IniDocument::adopt(Edit&& edit)
         last = std::max(last, section.start);
     for (const Edit::Added& line : edit.m_added)
         last = std::max({ last, line.start, line.sectionStart });
-    m_endsInQuotes = IniTextEndsInQuotes(m_text, last);
+    m_endsOpen = IniTextEndsOpen(m_text, last);
     for (const Edit::Added& line : edit.m_added) {
         qint32 section = sectionOf(line.prefix);
         if (line.sectionStart >= 0 && (section < 0 || m_sections[section].start < line.sectionStart))

@@ -85,9 +85,9 @@ private:
     std::vector<Section> m_sections;
     std::unordered_multimap<quint64, qint32> m_byKey; // by the key's hash
     std::unordered_multimap<quint64, qint32> m_byPrefix; // sections by their prefix's hash
-    // The last line runs to the end inside quotes: nothing may follow it, and what is added goes
+    // The last line runs to the end inside quotes or an escape: nothing may follow it, and what is added goes
     // before the first section instead.
-    bool m_endsInQuotes = false;
+    bool m_endsOpen = false;
 };
 
 class IniDocument::Edit

@@ -67,7 +67,7 @@ struct LineSpan
     qsizetype start = 0;
     qsizetype length = 0;
     qsizetype equals = -1; // the first '=' outside quotes
-    bool open = false; // it ends with the text, inside quotes
+    bool open = false; // it ends with the text, inside quotes or an escape
 };
 
 // The next logical line from at on: leading space passed over, comment lines taken in, newlines
@@ -76,6 +76,7 @@ bool nextLine(QByteArrayView data, qsizetype& at, LineSpan& line)
 {
     const qsizetype size = data.size();
     bool inQuotes = false;
+    bool escapeOpen = false;
     line.equals = -1;
     line.start = at;
     while (line.start < size && isLineSpace(data[line.start]))
@@ -96,6 +97,8 @@ bool nextLine(QByteArrayView data, qsizetype& at, LineSpan& line)
                 break;
             }
         } else if (c == '\\') {
+            if (i == size)
+                escapeOpen = true;
             if (i < size) {
                 const char escaped = data[i++];
                 if (i < size) {
@@ -119,7 +122,7 @@ bool nextLine(QByteArrayView data, qsizetype& at, LineSpan& line)
     }
     at = i;
     line.length = i - line.start;
-    line.open = inQuotes;
+    line.open = inQuotes || escapeOpen;
     return line.length > 0;
 }
 
@@ -321,7 +324,7 @@ void ForEachIniSpan(QByteArrayView text, const std::function<void(const IniSpan&
     }
 }
 
-bool IniTextEndsInQuotes(QByteArrayView text, qsizetype from)
+bool IniTextEndsOpen(QByteArrayView text, qsizetype from)
 {
     bool open = false;
     qsizetype at = from;

@@ -38,9 +38,9 @@ struct IniSpan
 
 // Calls visit with each section header and setting line in turn, as ForEachIniLine splits them.
 void ForEachIniSpan(QByteArrayView text, const std::function<void(const IniSpan&)>& visit);
-// Whether the last line of text from a line's start at `from` on runs to the end inside quotes, so
-// that whatever followed the text would be part of it.
-bool IniTextEndsInQuotes(QByteArrayView text, qsizetype from = 0);
+// Whether the last line of text from a line's start at `from` on runs to the end inside quotes or
+// an escape, so that whatever followed the text would be part of it.
+bool IniTextEndsOpen(QByteArrayView text, qsizetype from = 0);
 // The prefix that a section's header line gives its keys ("a/" for "[a]", none for "[General]").
 QString IniSectionPrefix(QByteArrayView header);
 // The key that a setting's key text names below its section, as the reader unescapes it.
