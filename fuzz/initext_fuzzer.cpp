@@ -13,14 +13,20 @@
 namespace {
 
 // Changes of the first and last keys read and two new ones, one in a section that may be there.
+// A key that Qt's reader lists but cannot look up (a part of it empty, as "a\\" in a section's
+// name makes) reads as no value whatever its line holds: it is not changed.
 void checkEdit(const QByteArray& bytes, const QMap<QString, QVariant>& values)
 {
     QMap<QString, QVariant> set { { "Fuzz/added", "a, b" }, { "General", 7 } };
     QSet<QString> removed;
-    if (!values.isEmpty()) {
-        set.insert(values.firstKey(), "changed");
-        if (values.size() > 1)
-            removed.insert(values.lastKey());
+    QStringList reachable;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (it->isValid())
+            reachable << it.key();
+    if (!reachable.isEmpty()) {
+        set.insert(reachable.first(), "changed");
+        if (reachable.size() > 1)
+            removed.insert(reachable.last());
     }
     const Nuvra::Platform::IniDocument document(bytes);
     const QByteArray edited = document.edit({ set, removed }, nullptr).text();

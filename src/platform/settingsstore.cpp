@@ -458,14 +458,6 @@ void SettingsStore::waitForWrites()
     m_worker.waitForIdle();
 }
 
-QMap<QString, QVariant> SettingsStore::ownValues()
-{
-    QMap<QString, QVariant> values;
-    for (const QString& key : allKeys())
-        values.insert(key, value(key));
-    return values;
-}
-
 void SettingsStore::noticeChanges()
 {
     // A group left open across the event loop would make the keys relative: look again soon.
@@ -473,19 +465,30 @@ void SettingsStore::noticeChanges()
         QTimer::singleShot(LookAgainMs, this, [this] { noticeChanges(); });
         return;
     }
-    const QMap<QString, QVariant> now = ownValues();
+    // Compared key by key, without a copy of the whole store beside the one handed over.
+    const QStringList keys = allKeys();
     Changes changes;
-    for (auto it = now.cbegin(); it != now.cend(); ++it) {
-        const auto before = m_handedOver.constFind(it.key());
-        if (before == m_handedOver.cend() || !sameValue(*before, *it))
-            changes.set.insert(it.key(), *it);
+    qsizetype kept = 0; // keys handed over that are still there
+    for (const QString& key : keys) {
+        const QVariant now = value(key);
+        const auto before = m_handedOver.constFind(key);
+        if (before != m_handedOver.cend())
+            ++kept;
+        if (before == m_handedOver.cend() || !sameValue(*before, now))
+            changes.set.insert(key, now);
     }
-    for (auto it = m_handedOver.cbegin(); it != m_handedOver.cend(); ++it)
-        if (!now.contains(it.key()))
-            changes.removed.insert(it.key());
+    if (kept < m_handedOver.size()) {
+        const QSet<QString> there(keys.cbegin(), keys.cend());
+        for (auto it = m_handedOver.cbegin(); it != m_handedOver.cend(); ++it)
+            if (!there.contains(it.key()))
+                changes.removed.insert(it.key());
+    }
     if (changes.isEmpty())
         return;
-    m_handedOver = now;
+    for (const QString& key : changes.removed)
+        m_handedOver.remove(key);
+    for (auto it = changes.set.cbegin(); it != changes.set.cend(); ++it)
+        m_handedOver.insert(it.key(), *it);
     if (m_target.isEmpty())
         return; // a file that was not read is not written
     const std::lock_guard guard(m_lock);

@@ -109,7 +109,6 @@ private:
         void take(const struct stat& info);
     };
 
-    QMap<QString, QVariant> ownValues();
     void noticeChanges();
     void writePending();
     bool write(const Changes& changes);
