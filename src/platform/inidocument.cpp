@@ -270,8 +270,9 @@ void IniDocument::placeAdded(const QString& name, const QMap<QString, QByteArray
         edit.m_splices.push_back(Splice { at, 0, lines, -1, 0 });
         return;
     }
-    // A section of its own at the end of the text.
-    const QByteArray header = IniSectionHeader(name);
+    // A section of its own at the end of the text (the general one only where nothing may follow
+    // the text's last line).
+    const QByteArray header = name.isEmpty() ? QByteArray("[General]") : IniSectionHeader(name);
     const qint64 headerAt = atEnd.size();
     atEnd += header + '\n';
     const size_t first = edit.m_added.size();
