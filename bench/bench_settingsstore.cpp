@@ -8,7 +8,8 @@
 // over a second of idle event loop with the store alive (`idle_cpu_ms`), the owning thread's time
 // to notice one change (`change_ms`, a look at the whole store) and the writer's time to put it
 // in the file (`write_ms`), and the time the store's end takes with one change not yet noticed
-// (`exit_ms`, what the exit waits for: the look and the write). Peer: Qt's own QSettings reading the same file in a process of its own
+// (`exit_ms`, what the exit waits for: the look and the write). Peer: Qt's own QSettings reading the same file in a
+// process of its own
 // (`qt_peak_mb`, and `peak_ratio`, ours over Qt's).
 
 #include "platform/settingsstore.h"
@@ -206,11 +207,11 @@ void BM_SettingsStore(benchmark::State& state)
     state.counters["peak_mb"] = peakMb;
     state.counters["qt_peak_mb"] = qtPeakMb;
     state.counters["peak_ratio"] = qtPeakMb > 0 ? peakMb / qtPeakMb : 0;
-    state.SetLabel(kind == Ordinary   ? "ordinary"
-            : kind == NearTheLimit    ? "keys 1 MB short of the limit"
-            : kind == ManyKeys        ? "1.5 million short keys"
-            : kind == ManyGroups      ? "1.1 million small groups"
-                                      : "2 GB sparse");
+    state.SetLabel(kind == Ordinary ? "ordinary"
+            : kind == NearTheLimit  ? "keys 1 MB short of the limit"
+            : kind == ManyKeys      ? "1.5 million short keys"
+            : kind == ManyGroups    ? "1.1 million small groups"
+                                    : "2 GB sparse");
 }
 BENCHMARK(BM_SettingsStore)
     ->Arg(Ordinary)

@@ -114,8 +114,8 @@ std::vector<qint32> IniDocument::entriesOf(const QString& key) const
     for (auto it = first; it != last; ++it)
         if (m_entries[it->second].length >= 0 && keyOf(m_entries[it->second]) == key)
             found.push_back(it->second);
-    std::sort(found.begin(), found.end(),
-        [this](qint32 a, qint32 b) { return m_entries[a].start < m_entries[b].start; });
+    std::sort(
+        found.begin(), found.end(), [this](qint32 a, qint32 b) { return m_entries[a].start < m_entries[b].start; });
     return found;
 }
 
@@ -178,13 +178,26 @@ IniDocument::Edit IniDocument::edit(const Changes& changes, QStringList* unwritt
     QByteArray atEnd;
     for (auto it = added.cbegin(); it != added.cend(); ++it)
         placeAdded(it.key(), *it, gone, edit, atEnd);
-    QByteArray lead, trail;
-    qint64 endAt = m_text.size();
     if (!atEnd.isEmpty()) {
+        QByteArray lead, trail;
+        qint64 endAt = m_text.size();
         placeAtEnd(lead, endAt, trail);
         splices.push_back(Splice { endAt, 0, lead + atEnd + trail, -1, 0 });
+        for (Edit::Added& line : edit.m_added)
+            if (line.splice < 0) {
+                line.splice = qint32(splices.size() - 1);
+                line.start += lead.size();
+                if (line.sectionStart >= 0)
+                    line.sectionStart += lead.size();
+            }
     }
-    const auto endSplice = qint32(splices.size() - 1);
+    build(edit);
+    return edit;
+}
+
+void IniDocument::build(Edit& edit) const
+{
+    std::vector<Splice>& splices = edit.m_splices;
     std::vector<qint32> order(splices.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = qint32(i);
@@ -208,7 +221,7 @@ IniDocument::Edit IniDocument::edit(const Changes& changes, QStringList* unwritt
     }
     edit.m_text += QByteArrayView(m_text).sliced(copied);
     for (Edit::Added& line : edit.m_added) {
-        const qint64 at = line.splice < 0 ? splices[endSplice].newAt + lead.size() : splices[line.splice].newAt;
+        const qint64 at = splices[line.splice].newAt;
         line.start += at;
         if (line.sectionStart >= 0)
             line.sectionStart += at;
@@ -218,7 +231,6 @@ IniDocument::Edit IniDocument::edit(const Changes& changes, QStringList* unwritt
     for (const qint32 index : order)
         sorted.push_back(std::move(splices[index]));
     splices = std::move(sorted);
-    return edit;
 }
 
 void IniDocument::placeAdded(const QString& name, const QMap<QString, QByteArray>& keys, const QSet<qint32>& gone,
@@ -265,8 +277,8 @@ void IniDocument::placeAdded(const QString& name, const QMap<QString, QByteArray
         at = -1;
     if (at >= 0) {
         const qsizetype endLength = lineEndLength(m_text, at);
-        addLines(endLength > 0 ? m_text.mid(at, endLength) : QByteArray("\n"), endFirst,
-            qint32(edit.m_splices.size()), 0);
+        addLines(
+            endLength > 0 ? m_text.mid(at, endLength) : QByteArray("\n"), endFirst, qint32(edit.m_splices.size()), 0);
         edit.m_splices.push_back(Splice { at, 0, lines, -1, 0 });
         return;
     }

@@ -276,21 +276,24 @@ QByteArray withoutUnfitValues(const QByteArray& text, QStringList* refused)
 {
     QByteArray kept;
     qsizetype keptUpTo = 0;
-    ForEachIniLine(text, [&](const IniLine& line) {
-        bool read = true;
-        bool fits = true;
-        for (const QString& item : line.items) {
-            const StreamedValue found = typedItem(item);
-            read = read && found == StreamedValue::Fits;
-            fits = fits && found != StreamedValue::DoesNotFit;
-        }
-        if (read)
-            return;
-        kept += QByteArrayView(text).sliced(keptUpTo, line.start - keptUpTo);
-        keptUpTo = line.start + line.length;
-        if (refused && !fits)
-            *refused << line.key;
-    }, true);
+    ForEachIniLine(
+        text,
+        [&](const IniLine& line) {
+            bool read = true;
+            bool fits = true;
+            for (const QString& item : line.items) {
+                const StreamedValue found = typedItem(item);
+                read = read && found == StreamedValue::Fits;
+                fits = fits && found != StreamedValue::DoesNotFit;
+            }
+            if (read)
+                return;
+            kept += QByteArrayView(text).sliced(keptUpTo, line.start - keptUpTo);
+            keptUpTo = line.start + line.length;
+            if (refused && !fits)
+                *refused << line.key;
+        },
+        true);
     if (keptUpTo == 0)
         return text;
     kept += QByteArrayView(text).sliced(keptUpTo);

@@ -262,16 +262,16 @@ bool readSettingsFile(const QString& path, QByteArray& bytes, FileRefusal& refus
 // The settings of files, the first over the later ones. The first file is read at `own` (its
 // name, or the file its link leads to), and its text and what it was go into ownFile when given;
 // false when it is there and cannot be read, which `told` says when set.
-bool readFiles(
-    const QStringList& files, const QString& own, QMap<QString, QVariant>& values, bool told, OwnFile* ownFile = nullptr)
+bool readFiles(const QStringList& files, const QString& own, QMap<QString, QVariant>& values, bool told,
+    OwnFile* ownFile = nullptr)
 {
     for (qsizetype i = files.size() - 1; i >= 0; --i) {
         QByteArray bytes;
         FileRefusal refusal;
         if (i == 0 && own.isEmpty()) {
             refusal = { FileRefusal::OpenFailed, ELOOP, QStringLiteral("a loop of links") };
-        } else if (readSettingsFile(i == 0 ? own : files[i], bytes, refusal,
-                       i == 0 && ownFile ? &ownFile->info : nullptr)) {
+        } else if (readSettingsFile(
+                       i == 0 ? own : files[i], bytes, refusal, i == 0 && ownFile ? &ownFile->info : nullptr)) {
             // A file that is no INI file is read as far as it goes; the writer says so.
             QStringList refused;
             const bool ini = ReadIniText(bytes, values, &refused);

@@ -297,10 +297,7 @@ private:
         return true;
     }
 
-    static bool isAsciiLetter(QChar c)
-    {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-    }
+    static bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
     // A text's UTF-16 units, when they fit.
     bool textValue(QString& value)

@@ -215,8 +215,8 @@ TEST(IniText, LeavesOutTypedDataThatDoesNotFitItsBytes)
         QByteArray units;
         for (const char c : name)
             units += QByteArray(1, '\0') + c;
-        return typedText("@DateTime(", words({ QMetaType::QDateTime }, QByteArray(13, '\0') + '\x03')
-                + words({ length }, units));
+        return typedText(
+            "@DateTime(", words({ QMetaType::QDateTime }, QByteArray(13, '\0') + '\x03') + words({ length }, units));
     };
     const struct
     {
@@ -244,8 +244,7 @@ TEST(IniText, LeavesOutTypedDataThatDoesNotFitItsBytes)
             false },
         { "a date and time in a zone whose name leads out of the zone folder", zoned("../../dev/zero", 28), true },
         { "a date and time in a zone named by no zone's form", zoned("Europe/", 14), true },
-        { "a date and time in a zone whose name is longer than its bytes", zoned("Europe/Berlin", 0x7FFFFFF0),
-            false },
+        { "a date and time in a zone whose name is longer than its bytes", zoned("Europe/Berlin", 0x7FFFFFF0), false },
         { "an item of a list", "a, " + variantText(hugeTexts), false },
         { "a quoted value", '"' + variantText(hugeTexts) + '"', false },
         { "a form spelt with an escaped at sign", "\\x40" + variantText(hugeTexts).mid(1), false },
