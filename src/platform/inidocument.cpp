@@ -171,8 +171,12 @@ IniDocument::Edit IniDocument::edit(const Changes& changes, QStringList* unwritt
             && (m_text[entry.start + entry.length - 1 - spaces] == ' '
                 || m_text[entry.start + entry.length - 1 - spaces] == '\t'))
             ++spaces;
-        const QByteArray line = m_text.mid(entry.start, entry.keyLength) + '=' + value
+        QByteArray line = m_text.mid(entry.start, entry.keyLength) + '=' + value
             + m_text.mid(entry.start + entry.length - spaces, spaces);
+        // A line that took the text's last line end into itself (escaped) gives it back.
+        const qint64 end = entry.start + entry.length;
+        if (end == m_text.size() && (m_text.endsWith('\n') || m_text.endsWith('\r')))
+            line += m_text.back();
         splices.push_back(Splice { entry.start, entry.length, line, lines.back(), 0 });
     }
     QByteArray atEnd;

@@ -49,6 +49,8 @@ TEST(IniDocument, AnEditChangesOnlyTheLinesOfTheKeysThatChanged)
             { { "A/b", 2 }, { "B/new", 1 } }, {}, "[B]\nnew=1\n[A]\na=1\nb=2\n[B]\nk=\"open\nx=2" },
         { "a general key after a general line that runs to the end in quotes", "a=\"open\n[A]\nb=1\n", { { "top", 1 } },
             {}, "[General]\ntop=1\n[General]\na=\"open\n[A]\nb=1\n" },
+        { "a last line whose line end is escaped", "[A]\na=1\\\n", { { "A/a", 2 }, { "B/b", 3 } }, {},
+            "[A]\na=2\n[B]\nb=3\n" },
         { "a last line that ends in an escape", "[A]\na=1\\", { { "B/b", 2 } }, {}, "[B]\nb=2\n[A]\na=1\\" },
         { "a general key that runs to the end in quotes, and no header", "top=\"open\nx=1\n", { { "C/c", 3 } }, {},
             "[C]\nc=3\n[General]\ntop=\"open\nx=1\n" },
