@@ -56,6 +56,10 @@ std::pair<QString, QString> placeOf(const QString& key)
 IniDocument::IniDocument(QByteArray text)
     : m_text(std::move(text))
 {
+    // At most a line each: the tables grow no more while they are made.
+    const qsizetype lines = m_text.count('\n') + m_text.count('\r') + 1;
+    m_entries.reserve(size_t(lines));
+    m_byKey.reserve(size_t(lines));
     qint32 section = -1;
     QString prefix;
     ForEachIniSpan(m_text, [&](const IniSpan& span) {
