@@ -106,6 +106,9 @@ bool nextLine(QByteArrayView data, qsizetype& at, LineSpan& line)
                     if ((escaped == '\n' && next == '\r') || (escaped == '\r' && next == '\n'))
                         ++i;
                 }
+                // An escaped line end at the end goes on into whatever follows.
+                if (i == size && (escaped == '\n' || escaped == '\r'))
+                    escapeOpen = true;
             }
         } else if (c == '"') {
             inQuotes = !inQuotes;
