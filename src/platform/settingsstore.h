@@ -14,7 +14,12 @@
 // them to a worker thread (serialworker.h); the worker applies them to the file as it is on the
 // disk then, under the lock file of Qt's stores (waited for a bounded time, lockfile.h), so that
 // what another program changed meanwhile in other keys is kept, and renames a synced copy over
-// the file. An idle store costs nothing, whatever the size of its file.
+// the file. The writer keeps the file's text and the table of its lines from its last read or
+// write (the table made on its thread after the start) and reads the file again only when its
+// node, size or time changed; a write replaces the lines of the keys that changed and keeps every
+// other byte, values the program does not read among them, so it costs what changed. A write that
+// would make the file larger than the store reads is refused and said, the file left as it was.
+// An idle store costs nothing, whatever the size of its file.
 //
 // A settings file that is a link when the store is made is the user's arrangement: the file it
 // leads to is read and written (resolved once, then). A link or any other node that takes the
