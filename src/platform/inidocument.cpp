@@ -69,8 +69,10 @@ IniDocument::IniDocument(QByteArray text)
             section = addSection(span.start, qint32(span.length), prefix);
             return;
         }
-        const QString key = normalKey(prefix + IniKeyName(line.first(span.keyLength)));
-        if (key.isEmpty())
+        // A key with an empty part (as "a//b") is one Qt's store lists but never finds: its line
+        // is nobody's to change.
+        const QString key = prefix + IniKeyName(line.first(span.keyLength));
+        if (key.isEmpty() || key != normalKey(key))
             return;
         if (section < 0)
             section = addSection(-1, 0, QString());
