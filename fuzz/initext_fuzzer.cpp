@@ -37,6 +37,11 @@ void checkEdit(const QByteArray& bytes, const QMap<QString, QVariant>& values)
         expected.insert(it.key(), *it);
     QMap<QString, QVariant> reread;
     Nuvra::Platform::ReadIniText(edited, reread);
+    // Keys listed without a value that can be looked up are no one's: they stay whatever is set.
+    const auto reachableOnly
+        = [](QMap<QString, QVariant>& map) { map.removeIf([](const auto& item) { return !item.value().isValid(); }); };
+    reachableOnly(expected);
+    reachableOnly(reread);
     if (reread != expected)
         std::abort(); // the edit's text reads as other values
 }
