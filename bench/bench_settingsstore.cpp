@@ -1,10 +1,16 @@
-// The settings store at the start and at rest, on files of three sizes: an ordinary one (a few
-// hundred keys), one of keys 1 MB short of what the store reads, and a sparse file of
-// 2 GB (far larger than any the program writes: refused unread). Rows: the time to make the store
-// (`start_ms`), the heap the store holds while it lives (`memory_mb`), the
-// processor time of a second of idle event loop with the store alive (`idle_cpu_ms`), and the
-// owning thread's time to notice one change (`change_ms`, the whole store compared once).
-// No peer: these are the program's own limits.
+// The settings store at the start, at rest, on a change and at the exit, on files of five kinds:
+// an ordinary one (a few hundred keys), keys 1 MB short of what the store reads, 1.5 million short
+// keys and 1.1 million small groups (each just under the limit), and a sparse file of 2 GB (far
+// larger than any the program writes: refused unread). Each pass runs in a process of its own,
+// so that its peak memory is its own. Rows: the time to make the store (`start_ms`, what the window
+// waits for), the time until the writer has the file's table of lines, made on its own thread
+// (`table_ms`), the process's peak resident memory (`peak_mb`), the processor time of all threads
+// over a second of idle event loop with the store alive (`idle_cpu_ms`), the owning thread's time
+// to notice one change (`change_ms`, a look at the whole store) and the writer's time to put it
+// in the file (`write_ms`), and the time the store's end takes with one change not yet noticed
+// (`exit_ms`, what the exit waits for: the look and the write). Peer: Qt's own QSettings reading the same file in a
+// process of its own
+// (`qt_peak_mb`, and `peak_ratio`, ours over Qt's).
 
 #include "platform/settingsstore.h"
 
@@ -18,17 +24,25 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cstdio>
 #include <ctime>
-#include <malloc.h>
 #include <memory>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
-enum FileKind { Ordinary, NearTheLimit, SparseHuge };
+enum FileKind { Ordinary, NearTheLimit, ManyKeys, ManyGroups, SparseHuge };
 constexpr int OrdinaryKeys = 400;
 constexpr qint64 NearTheLimitBytes = Nuvra::Platform::SettingsStore::MaxFileBytes - (qint64(1) << 20);
+constexpr int ManyKeysCount = 1'500'000;
+constexpr int ManyGroupsCount = 1'100'000;
 constexpr qint64 SparseBytes = qint64(2) << 30;
 constexpr int IdleMs = 1000;
+constexpr double KilobytesPerMegabyte = 1024.0;
 
 QCoreApplication& application()
 {
@@ -44,8 +58,33 @@ QCoreApplication& application()
     return *app;
 }
 
+QByteArray textOf(FileKind kind)
+{
+    QByteArray text;
+    if (kind == ManyKeys) {
+        // Short keys in one section, as a program that keeps a flat list of items writes them.
+        text = "[Items]\n";
+        for (int key = 0; key < ManyKeysCount; ++key)
+            text += "k" + QByteArray::number(key).rightJustified(7, '0') + "=1\n";
+        return text;
+    }
+    if (kind == ManyGroups) {
+        for (int group = 0; group < ManyGroupsCount; ++group)
+            text += "[g" + QByteArray::number(group).rightJustified(7, '0') + "]\nk=1\n";
+        return text;
+    }
+    const qint64 wanted = kind == Ordinary ? 0 : NearTheLimitBytes;
+    int section = 0;
+    for (int key = 0; key < OrdinaryKeys || text.size() < wanted; ++key) {
+        if (key % 100 == 0)
+            text += "\n[Group" + QByteArray::number(section++) + "]\n";
+        text += "Key" + QByteArray::number(key) + "=value of key " + QByteArray::number(key) + ", with a list\n";
+    }
+    return text;
+}
+
 // A home of its own holding the application's settings file of the kind asked for.
-std::unique_ptr<QTemporaryDir> homeWith(FileKind kind)
+std::unique_ptr<QTemporaryDir> homeWith(FileKind kind, QString& path)
 {
     auto home = std::make_unique<QTemporaryDir>();
     const QString folder = home->filePath(QStringLiteral("config/NuvraBench"));
@@ -53,7 +92,8 @@ std::unique_ptr<QTemporaryDir> homeWith(FileKind kind)
     qputenv("HOME", QFile::encodeName(home->path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home->filePath(QStringLiteral("config"))));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home->filePath(QStringLiteral("config")));
-    QFile file(folder + QStringLiteral("/settings.conf"));
+    path = folder + QStringLiteral("/settings.conf");
+    QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return home;
     if (kind == SparseHuge) {
@@ -61,15 +101,7 @@ std::unique_ptr<QTemporaryDir> homeWith(FileKind kind)
         file.resize(SparseBytes);
         return home;
     }
-    const qint64 wanted = kind == Ordinary ? 0 : NearTheLimitBytes;
-    QByteArray text;
-    int section = 0;
-    for (int key = 0; key < OrdinaryKeys || text.size() < wanted; ++key) {
-        if (key % 100 == 0)
-            text += "\n[Group" + QByteArray::number(section++) + "]\n";
-        text += "Key" + QByteArray::number(key) + "=value of key " + QByteArray::number(key) + ", with a list\n";
-    }
-    file.write(text);
+    file.write(textOf(kind));
     return home;
 }
 
@@ -80,52 +112,112 @@ double cpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-// The heap in use by the process, in MB: what the store holds while it lives, whatever an earlier
-// pass freed for reuse.
-double heapMb()
+double msSince(const QElapsedTimer& clock)
 {
-    return double(mallinfo2().uordblks) / double(1 << 20);
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// The figures of one pass: start, table, idle, change, write, exit.
+using Figures = std::array<double, 6>;
+
+// The store's life on the file, as the program lives it.
+Figures storePass()
+{
+    Figures figures {};
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_ptr<Nuvra::Platform::SettingsStore> store(Nuvra::Platform::SettingsStore::open());
+    figures[0] = msSince(clock);
+    // The store's own first look; the writer makes the table meanwhile.
+    QCoreApplication::processEvents();
+    store->waitForWrites();
+    figures[1] = msSince(clock);
+    QEventLoop rest;
+    QTimer::singleShot(IdleMs, &rest, &QEventLoop::quit);
+    const double cpuBefore = cpuMs();
+    rest.exec();
+    figures[2] = cpuMs() - cpuBefore;
+    store->setValue(QStringLiteral("Probe/Changed"), 1);
+    clock.restart();
+    QCoreApplication::processEvents();
+    figures[3] = msSince(clock);
+    clock.restart();
+    store->waitForWrites();
+    figures[4] = msSince(clock);
+    // The run's own change goes at the exit, so that each pass starts on the same file.
+    store->remove(QStringLiteral("Probe/Changed"));
+    clock.restart();
+    store.reset();
+    figures[5] = msSince(clock);
+    return figures;
+}
+
+// Qt's own store reading the same file: listing its keys parses every section, as reading all of
+// them does (a key asked for parses its section only).
+Figures qtPass(const QString& path)
+{
+    QSettings peer(path, QSettings::IniFormat);
+    benchmark::DoNotOptimize(peer.allKeys().size());
+    return {};
+}
+
+// Runs a pass in a child process; its figures and its peak resident memory in MB.
+template <typename Pass> Figures inChild(Pass pass, double& peakMb)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        const Figures figures = pass();
+        const bool sent = ::write(pipeEnds[1], figures.data(), sizeof figures) == ssize_t(sizeof figures);
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    Figures figures {};
+    const bool read = child > 0 && ::read(pipeEnds[0], figures.data(), sizeof figures) == ssize_t(sizeof figures);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    rusage usage {};
+    if (child > 0)
+        ::wait4(child, &status, 0, &usage);
+    peakMb = double(usage.ru_maxrss) / KilobytesPerMegabyte;
+    return read ? figures : Figures {};
 }
 
 void BM_SettingsStore(benchmark::State& state)
 {
     application();
     const auto kind = FileKind(state.range(0));
-    const auto home = homeWith(kind);
-    double startMs = 0, growthMb = 0, idleMs = 0, changeMs = 0;
+    QString path;
+    const auto home = homeWith(kind, path);
+    Figures figures {};
+    double peakMb = 0, qtPeakMb = 0;
     for (auto _ : state) {
-        const double before = heapMb();
-        QElapsedTimer clock;
-        clock.start();
-        std::unique_ptr<Nuvra::Platform::SettingsStore> store(Nuvra::Platform::SettingsStore::open());
-        startMs = double(clock.nsecsElapsed()) / 1e6;
-        growthMb = heapMb() - before;
-        // The store's own first look, then a second of rest.
-        QCoreApplication::processEvents();
-        QEventLoop rest;
-        QTimer::singleShot(IdleMs, &rest, &QEventLoop::quit);
-        const double cpuBefore = cpuMs();
-        rest.exec();
-        idleMs = cpuMs() - cpuBefore;
-        store->setValue(QStringLiteral("Probe/Changed"), 1);
-        clock.restart();
-        QCoreApplication::processEvents();
-        changeMs = double(clock.nsecsElapsed()) / 1e6;
-        store->waitForWrites();
-        // The run's own change goes, so that each pass starts on the same file.
-        store->remove(QStringLiteral("Probe/Changed"));
+        figures = inChild(storePass, peakMb);
+        inChild([&] { return qtPass(path); }, qtPeakMb);
     }
-    state.counters["start_ms"] = startMs;
-    state.counters["memory_mb"] = growthMb;
-    state.counters["idle_cpu_ms"] = idleMs;
-    state.counters["change_ms"] = changeMs;
+    state.counters["start_ms"] = figures[0];
+    state.counters["table_ms"] = figures[1];
+    state.counters["idle_cpu_ms"] = figures[2];
+    state.counters["change_ms"] = figures[3];
+    state.counters["write_ms"] = figures[4];
+    state.counters["exit_ms"] = figures[5];
+    state.counters["peak_mb"] = peakMb;
+    state.counters["qt_peak_mb"] = qtPeakMb;
+    state.counters["peak_ratio"] = qtPeakMb > 0 ? peakMb / qtPeakMb : 0;
     state.SetLabel(kind == Ordinary ? "ordinary"
             : kind == NearTheLimit  ? "keys 1 MB short of the limit"
+            : kind == ManyKeys      ? "1.5 million short keys"
+            : kind == ManyGroups    ? "1.1 million small groups"
                                     : "2 GB sparse");
 }
 BENCHMARK(BM_SettingsStore)
     ->Arg(Ordinary)
     ->Arg(NearTheLimit)
+    ->Arg(ManyKeys)
+    ->Arg(ManyGroups)
     ->Arg(SparseHuge)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

@@ -67,6 +67,7 @@ struct LineSpan
     qsizetype start = 0;
     qsizetype length = 0;
     qsizetype equals = -1; // the first '=' outside quotes
+    bool open = false; // it ends with the text, inside quotes or an escape
 };
 
 // The next logical line from at on: leading space passed over, comment lines taken in, newlines
@@ -75,6 +76,7 @@ bool nextLine(QByteArrayView data, qsizetype& at, LineSpan& line)
 {
     const qsizetype size = data.size();
     bool inQuotes = false;
+    bool escapeOpen = false;
     line.equals = -1;
     line.start = at;
     while (line.start < size && isLineSpace(data[line.start]))
@@ -95,6 +97,8 @@ bool nextLine(QByteArrayView data, qsizetype& at, LineSpan& line)
                 break;
             }
         } else if (c == '\\') {
+            if (i == size)
+                escapeOpen = true;
             if (i < size) {
                 const char escaped = data[i++];
                 if (i < size) {
@@ -102,6 +106,9 @@ bool nextLine(QByteArrayView data, qsizetype& at, LineSpan& line)
                     if ((escaped == '\n' && next == '\r') || (escaped == '\r' && next == '\n'))
                         ++i;
                 }
+                // An escaped line end at the end goes on into whatever follows.
+                if (i == size && (escaped == '\n' || escaped == '\r'))
+                    escapeOpen = true;
             }
         } else if (c == '"') {
             inQuotes = !inQuotes;
@@ -118,6 +125,7 @@ bool nextLine(QByteArrayView data, qsizetype& at, LineSpan& line)
     }
     at = i;
     line.length = i - line.start;
+    line.open = inQuotes || escapeOpen;
     return line.length > 0;
 }
 
@@ -305,7 +313,41 @@ private:
 
 } // namespace
 
-void ForEachIniLine(QByteArrayView text, const std::function<void(const IniLine&)>& visit)
+void ForEachIniSpan(QByteArrayView text, const std::function<void(const IniSpan&)>& visit)
+{
+    const qsizetype offset = text.startsWith(ByteOrderMark) ? ByteOrderMark.size() : 0;
+    const QByteArrayView data = text.sliced(offset);
+    qsizetype at = 0;
+    LineSpan span;
+    while (nextLine(data, at, span)) {
+        const bool header = data[span.start] == '[';
+        if (!header && span.equals < 0)
+            continue;
+        visit(IniSpan { offset + span.start, span.length, header ? -1 : span.equals - span.start });
+    }
+}
+
+bool IniTextEndsOpen(QByteArrayView text, qsizetype from)
+{
+    bool open = false;
+    qsizetype at = from;
+    LineSpan span;
+    while (nextLine(text, at, span))
+        open = span.open;
+    return open;
+}
+
+QString IniSectionPrefix(QByteArrayView header)
+{
+    return sectionPrefix(header);
+}
+
+QString IniKeyName(QByteArrayView keyText)
+{
+    return unescapedKey(keyText.trimmed());
+}
+
+void ForEachIniLine(QByteArrayView text, const std::function<void(const IniLine&)>& visit, bool typedOnly)
 {
     const qsizetype offset = text.startsWith(ByteOrderMark) ? ByteOrderMark.size() : 0;
     const QByteArrayView data = text.sliced(offset);
@@ -321,11 +363,15 @@ void ForEachIniLine(QByteArrayView text, const std::function<void(const IniLine&
         if (span.equals < 0)
             continue;
         const qsizetype equals = span.equals - span.start;
+        // Typed data starts with '@', spelt as it is or through an escape.
+        const QByteArrayView value = line.sliced(equals + 1);
+        if (typedOnly && !value.contains('@') && !value.contains('\\'))
+            continue;
         IniLine setting;
         setting.start = offset + span.start;
         setting.length = span.length;
         setting.key = section + unescapedKey(line.first(equals).trimmed());
-        setting.items = ValueText(line.sliced(equals + 1)).items();
+        setting.items = ValueText(value).items();
         visit(setting);
     }
 }

@@ -23,7 +23,27 @@ struct IniLine
 };
 
 // Calls visit with each setting's line of text in turn; sections, comments and lines that are no
-// setting are passed over.
-void ForEachIniLine(QByteArrayView text, const std::function<void(const IniLine&)>& visit);
+// setting are passed over, and with typedOnly the lines whose value cannot hold typed data too.
+void ForEachIniLine(QByteArrayView text, const std::function<void(const IniLine&)>& visit, bool typedOnly = false);
+
+// A section's header or a setting's line, where it lies in the text (a byte order mark at the
+// start counts) and, for a setting, the length of its key's text before the '='. Its value is not
+// looked at.
+struct IniSpan
+{
+    qsizetype start = 0;
+    qsizetype length = 0;
+    qsizetype keyLength = -1; // -1 for a section's header
+};
+
+// Calls visit with each section header and setting line in turn, as ForEachIniLine splits them.
+void ForEachIniSpan(QByteArrayView text, const std::function<void(const IniSpan&)>& visit);
+// Whether the last line of text from a line's start at `from` on runs to the end inside quotes or
+// an escape, so that whatever followed the text would be part of it.
+bool IniTextEndsOpen(QByteArrayView text, qsizetype from = 0);
+// The prefix that a section's header line gives its keys ("a/" for "[a]", none for "[General]").
+QString IniSectionPrefix(QByteArrayView header);
+// The key that a setting's key text names below its section, as the reader unescapes it.
+QString IniKeyName(QByteArrayView keyText);
 
 } // namespace Nuvra::Platform

@@ -16,8 +16,8 @@
 #include <QtCore/QStringList>
 #include <QtCore/QtEndian>
 
-#include <algorithm>
 #include <atomic>
+#include <optional>
 
 namespace Nuvra::Platform {
 
@@ -94,7 +94,9 @@ QByteArray resourceOf(const QByteArray& text)
 constexpr char HexDigits[] = "0123456789ABCDEF";
 constexpr char16_t ByteOrderMarkChar = 0xFEFF;
 
-void escapeKey(const QString& key, QByteArray& out)
+} // namespace
+
+void AppendIniKey(const QString& key, QByteArray& out)
 {
     for (const QChar qc : key) {
         const char16_t c = qc.unicode();
@@ -114,6 +116,8 @@ void escapeKey(const QString& key, QByteArray& out)
         }
     }
 }
+
+namespace {
 
 bool isHexDigit(char16_t c)
 {
@@ -193,7 +197,8 @@ void escapeString(const QString& text, QByteArray& out)
     }
 }
 
-QString streamed(const QVariant& value, const char* prefix, QDataStream::Version version)
+// The stream form of value, when the reader reads it back.
+std::optional<QString> streamed(const QVariant& value, const char* prefix, QDataStream::Version version)
 {
     QByteArray bytes;
     {
@@ -201,10 +206,13 @@ QString streamed(const QVariant& value, const char* prefix, QDataStream::Version
         stream.setVersion(version);
         stream << value;
     }
+    if (CheckStreamedVariant(bytes, version) != StreamedValue::Fits)
+        return std::nullopt;
     return QLatin1String(prefix) + QLatin1String(bytes.constData(), bytes.size()) + QLatin1Char(')');
 }
 
-QString valueText(const QVariant& value)
+// A value's text before escapes; none for a value of a kind the reader does not read.
+std::optional<QString> valueText(const QVariant& value)
 {
     switch (value.metaType().id()) {
     case QMetaType::UnknownType:
@@ -248,53 +256,44 @@ QString valueText(const QVariant& value)
     }
 }
 
-void appendValue(const QVariant& value, QByteArray& out)
-{
-    const int type = value.metaType().id();
-    if (type != QMetaType::QStringList && !(type == QMetaType::QVariantList && value.toList().size() != 1)) {
-        escapeString(valueText(value), out);
-        return;
-    }
-    const QVariantList items = value.toList();
-    if (items.isEmpty()) {
-        // What an empty list reads back as.
-        out += "@Invalid()";
-        return;
-    }
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        if (i != 0)
-            out += ", ";
-        escapeString(valueText(items[i]), out);
-    }
-}
-
-// Whether Qt's reader decodes the item from stream data, and whether that data fits its bytes.
-bool typedItemFits(const QString& item)
+// Whether Qt's reader decodes the item from stream data, and what the check finds of that data.
+StreamedValue typedItem(const QString& item)
 {
     if (!item.endsWith(QLatin1Char(')')))
-        return true;
+        return StreamedValue::Fits;
     const QLatin1String variant("@Variant(");
     const QLatin1String dateTime("@DateTime(");
     if (item.startsWith(variant))
-        return StreamedVariantFits(QStringView(item).sliced(variant.size()).toLatin1(), QDataStream::Qt_4_0);
+        return CheckStreamedVariant(QStringView(item).sliced(variant.size()).toLatin1(), QDataStream::Qt_4_0);
     if (item.startsWith(dateTime))
-        return StreamedVariantFits(QStringView(item).sliced(dateTime.size()).toLatin1(), QDataStream::Qt_5_6);
-    return true;
+        return CheckStreamedVariant(QStringView(item).sliced(dateTime.size()).toLatin1(), QDataStream::Qt_5_6);
+    return StreamedValue::Fits;
 }
 
-// The text without the settings whose typed data does not fit, whose keys go into refused.
+// The text without the settings whose typed data is not handed to Qt's reader; the keys of those
+// whose data does not fit go into refused.
 QByteArray withoutUnfitValues(const QByteArray& text, QStringList* refused)
 {
     QByteArray kept;
     qsizetype keptUpTo = 0;
-    ForEachIniLine(text, [&](const IniLine& line) {
-        if (std::all_of(line.items.cbegin(), line.items.cend(), typedItemFits))
-            return;
-        kept += QByteArrayView(text).sliced(keptUpTo, line.start - keptUpTo);
-        keptUpTo = line.start + line.length;
-        if (refused)
-            *refused << line.key;
-    });
+    ForEachIniLine(
+        text,
+        [&](const IniLine& line) {
+            bool read = true;
+            bool fits = true;
+            for (const QString& item : line.items) {
+                const StreamedValue found = typedItem(item);
+                read = read && found == StreamedValue::Fits;
+                fits = fits && found != StreamedValue::DoesNotFit;
+            }
+            if (read)
+                return;
+            kept += QByteArrayView(text).sliced(keptUpTo, line.start - keptUpTo);
+            keptUpTo = line.start + line.length;
+            if (refused && !fits)
+                *refused << line.key;
+        },
+        true);
     if (keptUpTo == 0)
         return text;
     kept += QByteArrayView(text).sliced(keptUpTo);
@@ -302,6 +301,46 @@ QByteArray withoutUnfitValues(const QByteArray& text, QStringList* refused)
 }
 
 } // namespace
+
+bool AppendIniValue(const QVariant& value, QByteArray& out)
+{
+    const int type = value.metaType().id();
+    if (type != QMetaType::QStringList && !(type == QMetaType::QVariantList && value.toList().size() != 1)) {
+        const std::optional<QString> text = valueText(value);
+        if (!text)
+            return false;
+        escapeString(*text, out);
+        return true;
+    }
+    const QVariantList items = value.toList();
+    if (items.isEmpty()) {
+        // What an empty list reads back as.
+        out += "@Invalid()";
+        return true;
+    }
+    QByteArray line;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i != 0)
+            line += ", ";
+        const std::optional<QString> text = valueText(items[i]);
+        if (!text)
+            return false;
+        escapeString(*text, line);
+    }
+    out += line;
+    return true;
+}
+
+QByteArray IniSectionHeader(const QString& name)
+{
+    QByteArray escaped;
+    AppendIniKey(name, escaped);
+    if (escaped.isEmpty())
+        return "[]";
+    if (escaped.compare("general", Qt::CaseInsensitive) == 0)
+        return "[%" + escaped + ']'; // in its own case: Qt's reader keeps the case after '%'
+    return '[' + escaped + ']';
+}
 
 bool ReadIniText(const QByteArray& whole, QMap<QString, QVariant>& values, QStringList* refused)
 {
@@ -332,7 +371,7 @@ bool ReadIniText(const QByteArray& whole, QMap<QString, QVariant>& values, QStri
     return wellFormed;
 }
 
-QByteArray WriteIniText(const QMap<QString, QVariant>& values)
+QByteArray WriteIniText(const QMap<QString, QVariant>& values, QStringList* unwritten)
 {
     // Section name -> keys inside it, both in the order of their names; the keys without a group
     // come first, under [General].
@@ -347,6 +386,7 @@ QByteArray WriteIniText(const QMap<QString, QVariant>& values)
     }
     QByteArray out;
     bool first = true;
+    QString sectionName;
     const auto writeSection = [&](const QByteArray& header, const QMap<QString, QVariant>& keys) {
         if (!first)
             out += '\n';
@@ -354,24 +394,23 @@ QByteArray WriteIniText(const QMap<QString, QVariant>& values)
         out += header;
         out += '\n';
         for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
-            escapeKey(it.key(), out);
-            out += '=';
-            appendValue(*it, out);
+            QByteArray line;
+            AppendIniKey(it.key(), line);
+            line += '=';
+            if (!AppendIniValue(*it, line)) {
+                if (unwritten)
+                    *unwritten << (header == "[General]" ? it.key() : sectionName + QLatin1Char('/') + it.key());
+                continue;
+            }
+            out += line;
             out += '\n';
         }
     };
     if (!general.isEmpty())
         writeSection("[General]", general);
     for (auto it = sections.cbegin(); it != sections.cend(); ++it) {
-        QByteArray name;
-        escapeKey(it.key(), name);
-        if (name.isEmpty())
-            name = "[]";
-        else if (name.compare("general", Qt::CaseInsensitive) == 0)
-            name = "[%" + name + ']'; // in its own case: Qt's reader keeps the case after '%'
-        else
-            name = '[' + name + ']';
-        writeSection(name, *it);
+        sectionName = it.key();
+        writeSection(IniSectionHeader(it.key()), *it);
     }
     return out;
 }

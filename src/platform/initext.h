@@ -20,11 +20,21 @@
 namespace Nuvra::Platform {
 
 // The settings of INI text, as far as they can be read, into values (over what is there); false
-// when the text is no INI text (a line that is no setting, an unclosed section). The keys of
-// settings left out because their typed data does not fit go into refused when given. Any thread.
+// when the text is no INI text (a line that is no setting, an unclosed section). A setting whose
+// typed data is of a kind not read here (streamedvariant.h) is left out; the keys of those left
+// out because their data does not fit its bytes go into refused when given. Any thread.
 bool ReadIniText(const QByteArray& text, QMap<QString, QVariant>& values, QStringList* refused = nullptr);
 
-// The INI text of values (keys as QSettings keeps them: parts joined by '/').
-QByteArray WriteIniText(const QMap<QString, QVariant>& values);
+// The INI text of values (keys as QSettings keeps them: parts joined by '/'). A value of a kind
+// the reader does not read back is not written: its key goes into unwritten when given.
+QByteArray WriteIniText(const QMap<QString, QVariant>& values, QStringList* unwritten = nullptr);
+
+// A key (or a section's name) in the escaped form of INI text, appended to out.
+void AppendIniKey(const QString& key, QByteArray& out);
+// A value in INI text, appended to out; false (out unchanged) for a value of a kind the reader
+// does not read back.
+bool AppendIniValue(const QVariant& value, QByteArray& out);
+// The header line of the section of a name, without its line end.
+QByteArray IniSectionHeader(const QString& name);
 
 } // namespace Nuvra::Platform

@@ -198,11 +198,12 @@ void sayFallbackNotRead(const QString& path, const FileRefusal& refusal)
                     .arg(SettingsStore::MaxFileBytes / BytesPerMegabyte));
 }
 
-// Says that a setting's typed data declares more than the file holds: it is left out.
+// Says that a setting's typed data declares more than the file holds: it is left out of what the
+// program sees, and its line stays in the file unless the program sets the key.
 void sayUnfitValue(const QString& path, const QString& key)
 {
     sayOnce(QStringLiteral("The setting %1 in the settings file %2 holds typed data that does not fit in its bytes "
-                           "and is not read")
+                           "and is not read; the file keeps it as it stands")
                 .arg(key, path));
 }
 
@@ -211,20 +212,76 @@ bool isMissing(const FileRefusal& refusal)
     return refusal.kind == FileRefusal::OpenFailed && refusal.error == ENOENT;
 }
 
+// The store's own file as it was read: its text and what the file was.
+struct OwnFile
+{
+    bool read = false;
+    bool ini = true;
+    QByteArray bytes;
+    struct stat info
+    {
+    };
+};
+
+// The regular file at path when it holds at most the store's limit, with what the file is.
+bool readSettingsFile(const QString& path, QByteArray& bytes, FileRefusal& refusal, struct stat* info)
+{
+    if (!info)
+        return ReadRegularFile(path, SettingsStore::MaxFileBytes, bytes, &refusal);
+    QFile file;
+    if (!OpenRegularFile(file, path, &refusal))
+        return false;
+    const QString tooLarge = QStringLiteral("The file is larger than %1 bytes.").arg(SettingsStore::MaxFileBytes);
+    if (::fstat(file.handle(), info) != 0) {
+        refusal = { FileRefusal::ReadFailed, errno, qt_error_string(errno) };
+        return false;
+    }
+    if (file.size() > SettingsStore::MaxFileBytes) {
+        refusal = { FileRefusal::TooLarge, 0, tooLarge };
+        return false;
+    }
+    QByteArray data = file.read(SettingsStore::MaxFileBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        refusal = { FileRefusal::ReadFailed, 0, file.errorString() };
+        return false;
+    }
+    if (data.size() > SettingsStore::MaxFileBytes) {
+        refusal = { FileRefusal::TooLarge, 0, tooLarge };
+        return false;
+    }
+    // What was read is what the file holds now only if it did not change while it was read.
+    struct stat after
+    {
+    };
+    if (::fstat(file.handle(), &after) != 0 || after.st_size != info->st_size
+        || after.st_mtim.tv_nsec != info->st_mtim.tv_nsec || after.st_mtim.tv_sec != info->st_mtim.tv_sec)
+        info->st_ino = 0; // known to no write: the writer reads it again
+    bytes = std::move(data);
+    refusal = FileRefusal {};
+    return true;
+}
+
 // The settings of files, the first over the later ones. The first file is read at `own` (its
-// name, or the file its link leads to); false when it is there and cannot be read, which `told`
-// says when set.
-bool readFiles(const QStringList& files, const QString& own, QMap<QString, QVariant>& values, bool told)
+// name, or the file its link leads to), and its text and what it was go into ownFile when given;
+// false when it is there and cannot be read, which `told` says when set.
+bool readFiles(const QStringList& files, const QString& own, QMap<QString, QVariant>& values, bool told,
+    OwnFile* ownFile = nullptr)
 {
     for (qsizetype i = files.size() - 1; i >= 0; --i) {
         QByteArray bytes;
         FileRefusal refusal;
         if (i == 0 && own.isEmpty()) {
             refusal = { FileRefusal::OpenFailed, ELOOP, QStringLiteral("a loop of links") };
-        } else if (ReadRegularFile(i == 0 ? own : files[i], SettingsStore::MaxFileBytes, bytes, &refusal)) {
+        } else if (readSettingsFile(
+                       i == 0 ? own : files[i], bytes, refusal, i == 0 && ownFile ? &ownFile->info : nullptr)) {
             // A file that is no INI file is read as far as it goes; the writer says so.
             QStringList refused;
-            ReadIniText(bytes, values, &refused);
+            const bool ini = ReadIniText(bytes, values, &refused);
+            if (i == 0 && ownFile) {
+                ownFile->read = true;
+                ownFile->ini = ini;
+                ownFile->bytes = std::move(bytes);
+            }
             if (told)
                 for (const QString& key : refused)
                     sayUnfitValue(i == 0 ? own : files[i], key);
@@ -247,7 +304,7 @@ bool readFiles(const QStringList& files, const QString& own, QMap<QString, QVari
 
 // Writes bytes into a new file beside target, synced, and renames it over target with the mode
 // given; empty on success, else what failed.
-QString replaceFile(const QString& target, const QByteArray& bytes, mode_t mode)
+QString replaceFile(const QString& target, const QByteArray& bytes, mode_t mode, struct stat& written)
 {
     QTemporaryFile copy(target + QLatin1String(".XXXXXX"));
     if (!copy.open())
@@ -265,6 +322,8 @@ QString replaceFile(const QString& target, const QByteArray& bytes, mode_t mode)
     if (::fdatasync(copy.handle()) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP)
         return QStringLiteral("its copy cannot be written (%1)").arg(qt_error_string(errno));
     ::fchmod(copy.handle(), mode & 07777);
+    if (::fstat(copy.handle(), &written) != 0)
+        written.st_ino = 0; // known to no later write: it reads the file again
     if (std::rename(QFile::encodeName(copy.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
         return QStringLiteral("its copy cannot replace it");
     copy.setAutoRemove(false);
@@ -331,11 +390,24 @@ SettingsStore* SettingsStore::openFiles(const QStringList& files, QObject* paren
     // A link there now is the user's arrangement: the file it leads to is the store's.
     const QString target = resolveLinks(path);
     QMap<QString, QVariant> values;
-    const bool readable = readFiles(files, target, values, true);
+    auto own = std::make_shared<OwnFile>();
+    const bool readable = readFiles(files, target, values, true, own.get());
     auto* store = new SettingsStore(path, readable ? target : QString(), parent);
+    // Text that is no INI text is written anew at the first write: no table of it is kept.
+    if (readable && own->read && own->ini && own->info.st_ino != 0) {
+        // The table of its lines is made on the writer's thread while the program goes on.
+        store->m_worker.post([store, own] {
+            store->m_known.document = IniDocument(std::move(own->bytes));
+            store->m_known.take(own->info);
+        });
+    }
     store->m_handedOver = values;
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         store->setValue(it.key(), *it);
+    // What was read is no change: Qt's request to write it goes, so that no look at the whole
+    // store follows the start.
+    store->sync();
+    QCoreApplication::removePostedEvents(store, QEvent::UpdateRequest);
     return store;
 }
 
@@ -370,7 +442,13 @@ bool SettingsStore::event(QEvent* event)
 
 void SettingsStore::waitForWrites()
 {
-    noticeChanges();
+    // Every change asks for a write (an UpdateRequest): changes not yet noticed are the ones whose
+    // request is still waiting. Without one, nothing changed, and the store is not looked at. Once
+    // the application object has gone no request is delivered: the whole store is looked at.
+    if (QCoreApplication::instance())
+        QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
+    else
+        noticeChanges();
     {
         // Changes a held lock kept back get one more try.
         const std::lock_guard guard(m_lock);
@@ -418,14 +496,6 @@ void SettingsStore::writeAllThen(int lockWaitMs, std::function<void(Outcome)> do
     });
 }
 
-QMap<QString, QVariant> SettingsStore::ownValues()
-{
-    QMap<QString, QVariant> values;
-    for (const QString& key : allKeys())
-        values.insert(key, value(key));
-    return values;
-}
-
 void SettingsStore::noticeChanges()
 {
     // A group left open across the event loop would make the keys relative: look again soon.
@@ -433,19 +503,30 @@ void SettingsStore::noticeChanges()
         QTimer::singleShot(LookAgainMs, this, [this] { noticeChanges(); });
         return;
     }
-    const QMap<QString, QVariant> now = ownValues();
+    // Compared key by key, without a copy of the whole store beside the one handed over.
+    const QStringList keys = allKeys();
     Changes changes;
-    for (auto it = now.cbegin(); it != now.cend(); ++it) {
-        const auto before = m_handedOver.constFind(it.key());
-        if (before == m_handedOver.cend() || !sameValue(*before, *it))
-            changes.set.insert(it.key(), *it);
+    qsizetype kept = 0; // keys handed over that are still there
+    for (const QString& key : keys) {
+        const QVariant now = value(key);
+        const auto before = m_handedOver.constFind(key);
+        if (before != m_handedOver.cend())
+            ++kept;
+        if (before == m_handedOver.cend() || !sameValue(*before, now))
+            changes.set.insert(key, now);
     }
-    for (auto it = m_handedOver.cbegin(); it != m_handedOver.cend(); ++it)
-        if (!now.contains(it.key()))
-            changes.removed.insert(it.key());
+    if (kept < m_handedOver.size()) {
+        const QSet<QString> there(keys.cbegin(), keys.cend());
+        for (auto it = m_handedOver.cbegin(); it != m_handedOver.cend(); ++it)
+            if (!there.contains(it.key()))
+                changes.removed.insert(it.key());
+    }
     if (changes.isEmpty())
         return;
-    m_handedOver = now;
+    for (const QString& key : changes.removed)
+        m_handedOver.remove(key);
+    for (auto it = changes.set.cbegin(); it != changes.set.cend(); ++it)
+        m_handedOver.insert(it.key(), *it);
     if (m_target.isEmpty())
         return; // a file that was not read is not written
     const std::lock_guard guard(m_lock);
@@ -477,13 +558,6 @@ void SettingsStore::writePending(int lockWaitMs)
 // when the changes are worth another try (the lock was held).
 bool SettingsStore::write(const Changes& changes, int lockWaitMs)
 {
-    // Each cause is said once until a write succeeds again.
-    const auto tell = [&](const QString& text) {
-        if (m_told.contains(text))
-            return;
-        m_told.insert(text);
-        qCritical("%s", qUtf8Printable(text));
-    };
     const auto fail = [&](const QString& what) {
         m_lastFailed = true;
         tell(QStringLiteral("The settings file %1 was not written: %2").arg(m_path, what));
@@ -520,41 +594,120 @@ bool SettingsStore::write(const Changes& changes, int lockWaitMs)
         return fail(QStringLiteral("it is no regular file; it is left as it was"));
     if (!exists && !isMissing(refusal))
         return fail(QStringLiteral("it cannot be read"));
-    QMap<QString, QVariant> values;
-    QStringList refused;
-    bool ini = true;
     mode_t mode = 0644;
+    struct stat info
+    {
+    };
     if (exists) {
-        if (current.size() > MaxFileBytes)
-            return fail(QStringLiteral("it has grown larger than %1 MB; it is left as it was")
-                            .arg(MaxFileBytes / BytesPerMegabyte));
-        const QByteArray bytes = current.read(MaxFileBytes + 1);
-        if (current.error() != QFileDevice::NoError || bytes.size() > MaxFileBytes)
+        if (::fstat(current.handle(), &info) != 0)
             return fail(QStringLiteral("it cannot be read"));
-        ini = ReadIniText(bytes, values, &refused);
         // The mode of the file that was read, not of whatever stands at its name now.
-        struct stat info
-        {
-        };
-        if (::fstat(current.handle(), &info) == 0)
-            mode = info.st_mode;
+        mode = info.st_mode;
+    } else {
+        m_known = Known();
     }
-    for (const QString& key : changes.removed)
-        values.remove(key);
-    for (auto it = changes.set.cbegin(); it != changes.set.cend(); ++it)
-        values.insert(it.key(), *it);
-    if (const QString failed = replaceFile(m_target, WriteIniText(values), mode); !failed.isEmpty())
+    QByteArray text;
+    QString failed;
+    if (!edited(current, info, changes, text, failed))
         return fail(failed);
-    if (!ini)
-        tell(QStringLiteral("The settings file %1 is no INI file: it is written anew with the settings that could be "
-                            "read from it")
-                 .arg(m_path));
-    if (!refused.isEmpty())
-        tell(QStringLiteral("The settings file %1 is written anew without the settings whose typed data did not fit "
-                            "in their bytes: %2")
-                 .arg(m_path, refused.join(QLatin1String(", "))));
+    if (text.size() > MaxFileBytes) {
+        m_edit.reset();
+        return fail(QStringLiteral("the changes would make it larger than %1 MB, more than the program reads; it is "
+                                   "left as it was, and the changes are kept for this session only")
+                        .arg(MaxFileBytes / BytesPerMegabyte));
+    }
+    struct stat written
+    {
+    };
+    if (const QString why = replaceFile(m_target, text, mode, written); !why.isEmpty()) {
+        m_edit.reset();
+        return fail(why);
+    }
+    if (m_edit) {
+        m_known.document.adopt(std::move(*m_edit));
+        m_edit.reset();
+    } else {
+        m_known.document = IniDocument(text);
+        m_known.ini = true;
+    }
+    m_known.take(written);
     m_told.clear();
     m_lastFailed = false;
+    return true;
+}
+
+void SettingsStore::tell(const QString& text)
+{
+    // Each cause is said once until a write succeeds again.
+    if (m_told.contains(text))
+        return;
+    m_told.insert(text);
+    qCritical("%s", qUtf8Printable(text));
+}
+
+void SettingsStore::tellUnwritten(const QStringList& keys)
+{
+    if (!keys.isEmpty())
+        tell(QStringLiteral("The settings %1 hold values of a kind the settings file %2 does not hold: they are "
+                            "kept for this session only")
+                 .arg(keys.join(QLatin1String(", ")), m_path));
+}
+
+bool SettingsStore::Known::sameFile(const struct stat& info) const
+{
+    return valid && info.st_ino != 0 && info.st_dev == device && info.st_ino == inode && info.st_size == size
+        && qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec == modifiedNs;
+}
+
+void SettingsStore::Known::take(const struct stat& info)
+{
+    valid = info.st_ino != 0;
+    device = info.st_dev;
+    inode = info.st_ino;
+    size = info.st_size;
+    modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
+bool SettingsStore::edited(
+    QFile& current, const struct stat& info, const Changes& changes, QByteArray& text, QString& failed)
+{
+    m_edit.reset();
+    if (current.isOpen() && !m_known.sameFile(info)) {
+        // Changed since the writer last read or wrote it (or never read): read again.
+        if (current.size() > MaxFileBytes) {
+            failed = QStringLiteral("it has grown larger than %1 MB; it is left as it was")
+                         .arg(MaxFileBytes / BytesPerMegabyte);
+            return false;
+        }
+        QByteArray bytes = current.read(MaxFileBytes + 1);
+        if (current.error() != QFileDevice::NoError || bytes.size() > MaxFileBytes) {
+            failed = QStringLiteral("it cannot be read");
+            return false;
+        }
+        QMap<QString, QVariant> values;
+        m_known.ini = ReadIniText(bytes, values);
+        if (!m_known.ini) {
+            // Text that is no INI text holds lines no reader keeps: written anew with what it holds.
+            m_known.valid = false;
+            for (const QString& key : changes.removed)
+                values.remove(key);
+            for (auto it = changes.set.cbegin(); it != changes.set.cend(); ++it)
+                values.insert(it.key(), *it);
+            QStringList unwritten;
+            text = WriteIniText(values, &unwritten);
+            tellUnwritten(unwritten);
+            tell(QStringLiteral("The settings file %1 is no INI file: it is written anew with the settings that could "
+                                "be read from it")
+                     .arg(m_path));
+            return true;
+        }
+        m_known.document = IniDocument(std::move(bytes));
+        m_known.take(info);
+    }
+    QStringList unwritten;
+    m_edit = m_known.document.edit(IniDocument::Changes { changes.set, changes.removed }, &unwritten);
+    tellUnwritten(unwritten);
+    text = m_edit->text();
     return true;
 }
 

@@ -14,7 +14,12 @@
 // them to a worker thread (serialworker.h); the worker applies them to the file as it is on the
 // disk then, under the lock file of Qt's stores (waited for a bounded time, lockfile.h), so that
 // what another program changed meanwhile in other keys is kept, and renames a synced copy over
-// the file. An idle store costs nothing, whatever the size of its file.
+// the file. The writer keeps the file's text and the table of its lines from its last read or
+// write (the table made on its thread after the start) and reads the file again only when its
+// node, size or time changed; a write replaces the lines of the keys that changed and keeps every
+// other byte, values the program does not read among them, so it costs what changed. A write that
+// would make the file larger than the store reads is refused and said, the file left as it was.
+// An idle store costs nothing, whatever the size of its file.
 //
 // A settings file that is a link when the store is made is the user's arrangement: the file it
 // leads to is read and written (resolved once, then). A link or any other node that takes the
@@ -25,17 +30,22 @@
 // once in the log and once to the user (takeNotices). A file that is no INI file is read as far as
 // it goes, said once, and written anew with what could be read.
 
+#include <QtCore/QFile>
 #include <QtCore/QMap>
 #include <QtCore/QSet>
 #include <QtCore/QSettings>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
+#include "platform/inidocument.h"
 #include "platform/serialworker.h"
 
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace Nuvra::Platform {
 
@@ -100,10 +110,29 @@ private:
     SettingsStore(const QString& path, const QString& target, QObject* parent);
     static SettingsStore* openFiles(const QStringList& files, QObject* parent);
 
-    QMap<QString, QVariant> ownValues();
+    // The file's text as the writer last read or wrote it, with its table of lines, and what the
+    // file was then; the writer's own. A file that changed since is read again.
+    struct Known
+    {
+        bool valid = false;
+        bool ini = true; // the text is INI text
+        dev_t device = 0;
+        ino_t inode = 0;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        IniDocument document;
+        bool sameFile(const struct stat& info) const;
+        void take(const struct stat& info);
+    };
+
     void noticeChanges();
     void writePending(int lockWaitMs = LockWaitMs);
     bool write(const Changes& changes, int lockWaitMs);
+    // The text the changes make of the file open in current (its status info): the file's lines
+    // with the lines of the changed keys replaced; empty with what failed set.
+    void tell(const QString& text);
+    void tellUnwritten(const QStringList& keys);
+    bool edited(QFile& current, const struct stat& info, const Changes& changes, QByteArray& text, QString& failed);
 
     QString m_path; // the store's own file, as named
     QString m_target; // where its changes go: m_path, or the link's target at the start
@@ -114,6 +143,8 @@ private:
     bool m_posted = false; // under m_lock: a write of m_pending is queued
     QSet<QString> m_told; // the writer's own: what it said, each said once until a write succeeds
     bool m_lastFailed = false; // the writer's own: the last write failed and dropped its changes
+    Known m_known; // the writer's own
+    std::optional<IniDocument::Edit> m_edit; // the writer's own: the edit of the write under way
     // Last, so that its final write runs before the rest of the store goes.
     SerialWorker m_worker;
 };

@@ -5,6 +5,9 @@
 
 #include <optional>
 
+#include <QtCore/QList>
+#include <QtCore/QString>
+
 namespace Nuvra::Platform {
 
 namespace {
@@ -17,6 +20,19 @@ constexpr quint32 NullLength = 0xFFFFFFFF;
 constexpr qint8 OldestLocalSpec = -1;
 constexpr qint8 OldOffsetSpec = 3;
 constexpr qint8 OffsetSpec = 2;
+constexpr qint8 ZoneSpec = 3;
+// In 4.0's numbering a zone is converted before it is written: nothing follows.
+constexpr qint8 OldZoneSpec = 4;
+// A zone written by its offset rather than its name: the name, the offset, two names, a territory
+// and a comment follow.
+const QString OffsetZoneMarker = QStringLiteral("OffsetFromUtc");
+// The longest zone name and name part the zone database holds, with room to spare.
+constexpr qsizetype MaxZoneNameChars = 64;
+constexpr qsizetype MaxZonePartChars = 14;
+// A type written by its name (a user type in 4.0's numbering) and the one such type read here.
+constexpr quint32 NamedType = 127;
+constexpr QByteArrayView NamedUuid("QUuid\0", 6);
+constexpr qsizetype UuidBytes = 16;
 
 enum class Kind {
     Invalid,
@@ -27,6 +43,8 @@ enum class Kind {
     List,
     Map,
     DateTime,
+    Bits,
+    Named,
 };
 
 struct StreamedKind
@@ -62,7 +80,22 @@ std::optional<StreamedKind> streamedKind(quint32 type, bool version4)
     case 11: // QStringList
         return StreamedKind { Kind::StringList };
     case 12: // QByteArray
+    case 17: // QUrl, as its encoded form
         return StreamedKind { Kind::Bytes };
+    case 13: // QBitArray
+        return StreamedKind { Kind::Bits };
+    case 18: // QLocale, as its name
+        return StreamedKind { Kind::String };
+    case 23: // QLine
+        return StreamedKind { Kind::Fixed, 16 };
+    case 24: // QLineF
+        return StreamedKind { Kind::Fixed, 32 };
+    case 30: // QUuid; 4.0's numbering writes it by name
+        if (version4)
+            return std::nullopt;
+        return StreamedKind { Kind::Fixed, UuidBytes };
+    case NamedType:
+        return StreamedKind { Kind::Named };
     case 14: // QDate: a 32-bit day before 5.0, 64-bit after
         return StreamedKind { Kind::Fixed, version4 ? 4 : 8 };
     case 15: // QTime
@@ -106,6 +139,9 @@ public:
     {
     }
 
+    // Set when the walk ended at a value of a kind not read here.
+    bool notRead() const { return m_notRead; }
+
     bool variant(int depth)
     {
         if (depth > MaxStreamedVariantNesting)
@@ -115,7 +151,7 @@ public:
             return false;
         const std::optional<StreamedKind> kind = streamedKind(type, m_version4);
         if (!kind)
-            return false;
+            return refuseKind();
         switch (kind->kind) {
         case Kind::Invalid:
             // Before 5.0 an invalid value is followed by an empty text.
@@ -134,11 +170,21 @@ public:
             return sequence([this, depth] { return text() && variant(depth + 1); });
         case Kind::DateTime:
             return dateTime();
+        case Kind::Bits:
+            return bits();
+        case Kind::Named:
+            return named();
         }
         return false;
     }
 
 private:
+    bool refuseKind()
+    {
+        m_notRead = true;
+        return false;
+    }
+
     bool skip(qsizetype count)
     {
         if (count > m_bytes.size() - m_at)
@@ -187,8 +233,27 @@ private:
         return length == NullLength || skip(length);
     }
 
-    // A date, a time and its kind (local, UTC, an offset); an offset from UTC follows that kind. A time
-    // zone, which Qt's reader looks up by the name that follows, is not taken.
+    bool bits()
+    {
+        quint32 count = 0;
+        return number(count) && skip((qsizetype(count) + 7) / 8);
+    }
+
+    // A type written by its name: only a UUID is read here.
+    bool named()
+    {
+        quint32 length = 0;
+        if (!number(length) || length == NullLength || length > quint32(m_bytes.size() - m_at))
+            return false;
+        const QByteArrayView name = m_bytes.sliced(m_at, length);
+        m_at += length;
+        if (name != NamedUuid)
+            return refuseKind();
+        return skip(UuidBytes);
+    }
+
+    // A date, a time and its kind (local, UTC, an offset, a zone); an offset from UTC or a zone
+    // follows that kind.
     bool dateTime()
     {
         if (!skip(m_version4 ? 8 : 12))
@@ -197,24 +262,71 @@ private:
         if (!number(spec))
             return false;
         if (m_version4)
-            return spec >= OldestLocalSpec && spec <= OldOffsetSpec;
+            return spec >= OldestLocalSpec && spec <= OldZoneSpec;
         if (spec == OffsetSpec)
             return skip(4);
+        if (spec == ZoneSpec)
+            return zone();
         return spec >= 0 && spec < OffsetSpec;
+    }
+
+    // A zone by its offset, or by a name of the zone database's form. Qt's reader opens the file
+    // a name leads to in the system's zone folder, so a name that could lead anywhere else (a part
+    // that does not start with a letter, as "..") is not handed to it.
+    bool zone()
+    {
+        QString name;
+        if (!textValue(name))
+            return false;
+        if (name == OffsetZoneMarker)
+            return text() && skip(4) && text() && text() && skip(4) && text();
+        return isZoneName(name) || refuseKind();
+    }
+
+    static bool isZoneName(const QString& name)
+    {
+        if (name.isEmpty() || name.size() > MaxZoneNameChars)
+            return false;
+        for (const QStringView part : QStringView(name).split(u'/')) {
+            if (part.isEmpty() || part.size() > MaxZonePartChars || !isAsciiLetter(part.front()))
+                return false;
+            for (const QChar c : part)
+                if (!isAsciiLetter(c) && !(c >= u'0' && c <= u'9') && c != u'_' && c != u'-' && c != u'+' && c != u'.')
+                    return false;
+        }
+        return true;
+    }
+
+    static bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+    // A text's UTF-16 units, when they fit.
+    bool textValue(QString& value)
+    {
+        const qsizetype at = m_at;
+        if (!text())
+            return false;
+        const qsizetype units = (m_at - at - 4) / 2;
+        value.resize(units);
+        for (qsizetype i = 0; i < units; ++i)
+            value[i] = QChar(qFromBigEndian<quint16>(m_bytes.data() + at + 4 + 2 * i));
+        return true;
     }
 
     QByteArrayView m_bytes;
     qsizetype m_at = 0;
     bool m_version4;
     bool m_nullFlag;
+    bool m_notRead = false;
 };
 
 } // namespace
 
-bool StreamedVariantFits(QByteArrayView bytes, QDataStream::Version version)
+StreamedValue CheckStreamedVariant(QByteArrayView bytes, QDataStream::Version version)
 {
     VariantWalk walk(bytes, version);
-    return walk.variant(0);
+    if (walk.variant(0))
+        return StreamedValue::Fits;
+    return walk.notRead() ? StreamedValue::NotRead : StreamedValue::DoesNotFit;
 }
 
 } // namespace Nuvra::Platform

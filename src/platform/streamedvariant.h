@@ -13,11 +13,23 @@ namespace Nuvra::Platform {
 // How deep lists and maps may nest in a checked value; settings hold a list of lists at most.
 constexpr int MaxStreamedVariantNesting = 16;
 
-// True when bytes begin with one whole value of the kinds settings hold, as written with stream
-// version (Qt_4_0 for INI text's @Variant, Qt_5_6 for its @DateTime): each declared length and
-// count within the bytes, no deeper than the nesting limit. A value of any other type (a type
-// named by name, a time zone looked up by its name, a type unknown here) is not checked and
-// counts as not fitting. Bytes after the value are ignored, as Qt's reader ignores them.
-bool StreamedVariantFits(QByteArrayView bytes, QDataStream::Version version);
+// What the check finds of a streamed value.
+enum class StreamedValue {
+    Fits, // a whole value of the kinds read here: Qt's reader may decode it
+    NotRead, // of a kind not read here (a type unknown here, a font, a zone name no zone has)
+    DoesNotFit, // its declared lengths or counts reach past its bytes, or it nests too deep
+};
+
+// Whether bytes begin with one whole value of the kinds read here, as written with stream version
+// (Qt_4_0 for INI text's @Variant, Qt_5_6 for its @DateTime): each declared length and count
+// within the bytes, no deeper than the nesting limit. The same kinds are the ones the settings
+// writer writes, so that what it writes reads back. Bytes after the value are ignored, as Qt's
+// reader ignores them.
+StreamedValue CheckStreamedVariant(QByteArrayView bytes, QDataStream::Version version);
+
+inline bool StreamedVariantFits(QByteArrayView bytes, QDataStream::Version version)
+{
+    return CheckStreamedVariant(bytes, version) == StreamedValue::Fits;
+}
 
 } // namespace Nuvra::Platform

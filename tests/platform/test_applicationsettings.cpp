@@ -404,9 +404,9 @@ TEST(ApplicationSettings, AFileThatIsNoRegularFileOrNoIniFileIsSaidOnceAndTheSta
         { "the store's file is a large file of random bytes", "NuvraTest/start-test.conf", Ini,
             QByteArray("[Probe]\nKey=kept\n") + randomBytes(8 << 20), "kept",
             "is no INI file: it is written anew with the settings that could be read from it", true },
+        // Said when read, and kept in the file as it stood.
         { "the store's file holds typed data longer than its bytes", "NuvraTest/start-test.conf", Ini,
-            "[Probe]\nKey=kept\nHuge=@Variant(\\0\\0\\0\\v\\xff\\xff\\xff\\xf0)\n", "kept",
-            "is written anew without the settings whose typed data did not fit in their bytes: Probe/Huge", true,
+            "[Probe]\nKey=kept\nHuge=@Variant(\\0\\0\\0\\v\\xff\\xff\\xff\\xf0)\n", "kept", nullptr, true,
             "The setting Probe/Huge in the settings file" },
     };
     for (const auto& c : cases) {
@@ -467,8 +467,10 @@ TEST(ApplicationSettings, AFileThatIsNoRegularFileOrNoIniFileIsSaidOnceAndTheSta
         for (const QString& line : err.split('\n'))
             if (line.contains("The settings file"))
                 lines.append(line);
-        ASSERT_EQ(lines.size(), 1) << err.toStdString();
-        EXPECT_TRUE(lines[0].contains(QLatin1String(c.line))) << lines[0].toStdString();
+        ASSERT_EQ(lines.size(), c.line ? 1 : 0) << err.toStdString();
+        if (c.line) {
+            EXPECT_TRUE(lines[0].contains(QLatin1String(c.line))) << lines[0].toStdString();
+        }
         if (c.readLine) {
             EXPECT_EQ(err.count(QLatin1String(c.readLine)), 1) << err.toStdString();
         }
@@ -483,8 +485,12 @@ TEST(ApplicationSettings, AFileThatIsNoRegularFileOrNoIniFileIsSaidOnceAndTheSta
         if (c.ownFileWritten) {
             EXPECT_TRUE(bytes.contains("Key=kept")) << bytes.left(200).constData();
         }
-        if (c.node == Ini) {
-            // Written anew, as the line says: an INI file now.
+        if (!c.line) {
+            EXPECT_TRUE(bytes.startsWith(c.content)) << bytes.left(200).constData();
+        }
+        if (c.node == Ini && c.line) {
+            // Written anew, as the line says: an INI file now. (Data kept as it stood is not for
+            // Qt's reader, which would allocate what it declares.)
             const QSettings back(own, QSettings::IniFormat);
             EXPECT_FALSE(back.allKeys().isEmpty());
             EXPECT_EQ(back.status(), QSettings::NoError);

@@ -1,6 +1,7 @@
 // Settings text in memory reads and writes as Qt's INI store reads and writes its files: Qt's own
 // store on a file of the test's serves as the oracle.
 
+#include "platform/inidocument.h"
 #include "platform/initext.h"
 #include "platform/streamedvariant.h"
 
@@ -22,6 +23,7 @@
 
 namespace test_initext {
 
+using Nuvra::Platform::IniDocument;
 using Nuvra::Platform::MaxStreamedVariantNesting;
 using Nuvra::Platform::ReadIniText;
 using Nuvra::Platform::StreamedVariantFits;
@@ -203,37 +205,50 @@ QVariant nestedList(int levels)
     return value;
 }
 
-// A setting whose typed data declares more than its bytes hold, or that is of a kind settings
-// never hold, is left out and named before Qt's reader would allocate what it declares; the
-// settings around it are read.
+// A setting whose typed data declares more than its bytes hold, or that is of a kind not read
+// here, is left out before Qt's reader would allocate what it declares (only the first is named as
+// not fitting); the settings around it are read, and an edit of the text keeps its line.
 TEST(IniText, LeavesOutTypedDataThatDoesNotFitItsBytes)
 {
     const QByteArray hugeTexts = words({ QMetaType::QStringList, 0xFFFFFFF0 });
+    const auto zoned = [](const QByteArray& name, quint32 length) {
+        QByteArray units;
+        for (const char c : name)
+            units += QByteArray(1, '\0') + c;
+        return typedText(
+            "@DateTime(", words({ QMetaType::QDateTime }, QByteArray(13, '\0') + '\x03') + words({ length }, units));
+    };
     const struct
     {
         const char* name;
         QByteArray value;
+        bool fits; // of a kind not read, but whole
     } cases[] = {
-        { "a byte array longer than its bytes", variantText(words({ QMetaType::QByteArray, 0xFFFFFFF0 })) },
-        { "a text longer than its bytes", variantText(words({ QMetaType::QString, 0x7FFFFFFE })) },
-        { "a list of texts longer than its bytes", variantText(hugeTexts) },
-        { "a list of values longer than its bytes", variantText(words({ QMetaType::QVariantList, 0x7FFFFFFF })) },
-        { "a map longer than its bytes", variantText(words({ QMetaType::QVariantMap, 0x10000000 })) },
-        { "a list in a list longer than its bytes", variantText(words({ QMetaType::QVariantList, 1 }) + hugeTexts) },
-        { "a size cut short", variantText(words({ QMetaType::QSize, 3 })) },
-        { "a text of an odd length", variantText(words({ QMetaType::QString, 3 }, "abc")) },
-        { "a type unknown here", variantText(words({ 999, 1 })) },
-        { "a type named by its name", variantText(words({ 127, 4 }, "QFoo")) },
-        { "lists nested deeper than the limit", variantText(nestedLists(MaxStreamedVariantNesting + 1)) },
-        { "a date and time cut short", typedText("@DateTime(", words({ QMetaType::QDateTime }, QByteArray(9, '\0'))) },
-        { "a date and time in a zone looked up by its name",
-            typedText("@DateTime(",
-                words({ QMetaType::QDateTime }, QByteArray(13, '\0') + '\x03')
-                    + words({ 26 }, QByteArray("\0E\0u\0r\0o\0p\0e\0/\0B\0e\0r\0l\0i\0n", 26))) },
-        { "an item of a list", "a, " + variantText(hugeTexts) },
-        { "a quoted value", '"' + variantText(hugeTexts) + '"' },
-        { "a form spelt with an escaped at sign", "\\x40" + variantText(hugeTexts).mid(1) },
-        { "data continued on the next line", variantText(hugeTexts).insert(12, "\\\n") },
+        { "a byte array longer than its bytes", variantText(words({ QMetaType::QByteArray, 0xFFFFFFF0 })), false },
+        { "a text longer than its bytes", variantText(words({ QMetaType::QString, 0x7FFFFFFE })), false },
+        { "a list of texts longer than its bytes", variantText(hugeTexts), false },
+        { "a list of values longer than its bytes", variantText(words({ QMetaType::QVariantList, 0x7FFFFFFF })),
+            false },
+        { "a map longer than its bytes", variantText(words({ QMetaType::QVariantMap, 0x10000000 })), false },
+        { "a list in a list longer than its bytes", variantText(words({ QMetaType::QVariantList, 1 }) + hugeTexts),
+            false },
+        { "a size cut short", variantText(words({ QMetaType::QSize, 3 })), false },
+        { "a text of an odd length", variantText(words({ QMetaType::QString, 3 }, "abc")), false },
+        { "bits longer than their bytes", variantText(words({ QMetaType::QBitArray, 0xFFFFFFFF })), false },
+        { "an address longer than its bytes", variantText(words({ QMetaType::QUrl, 0x7FFFFFF0 })), false },
+        { "a type unknown here", variantText(words({ 999, 1 })), true },
+        { "a type named by its name", variantText(words({ 127, 4 }, "QFoo")), true },
+        { "a type named by a name longer than its bytes", variantText(words({ 127, 0x7FFFFFF0 })), false },
+        { "lists nested deeper than the limit", variantText(nestedLists(MaxStreamedVariantNesting + 1)), false },
+        { "a date and time cut short", typedText("@DateTime(", words({ QMetaType::QDateTime }, QByteArray(9, '\0'))),
+            false },
+        { "a date and time in a zone whose name leads out of the zone folder", zoned("../../dev/zero", 28), true },
+        { "a date and time in a zone named by no zone's form", zoned("Europe/", 14), true },
+        { "a date and time in a zone whose name is longer than its bytes", zoned("Europe/Berlin", 0x7FFFFFF0), false },
+        { "an item of a list", "a, " + variantText(hugeTexts), false },
+        { "a quoted value", '"' + variantText(hugeTexts) + '"', false },
+        { "a form spelt with an escaped at sign", "\\x40" + variantText(hugeTexts).mid(1), false },
+        { "data continued on the next line", variantText(hugeTexts).insert(12, "\\\n"), false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,8 +256,14 @@ TEST(IniText, LeavesOutTypedDataThatDoesNotFitItsBytes)
         QMap<QString, QVariant> read;
         QStringList refused;
         EXPECT_TRUE(ReadIniText(text, read, &refused));
-        EXPECT_EQ(refused, QStringList { "S/k" });
+        EXPECT_EQ(refused, c.fits ? QStringList() : QStringList { "S/k" });
         EXPECT_EQ(read.keys(), (QStringList { "S/kept", "T/after" }));
+        // Its line stays as it stood when the program writes other keys.
+        const IniDocument document(text);
+        const QMap<QString, QVariant> set { { "S/kept", 3 }, { "T/new", 4 } };
+        const QSet<QString> removed { "T/after" };
+        const QByteArray edited = document.edit({ set, removed }, nullptr).text();
+        EXPECT_EQ(edited.toStdString(), ("[S]\nkept=3\nk=" + c.value + "\n[T]\nnew=4\n").toStdString());
     }
 }
 

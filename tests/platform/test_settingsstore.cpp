@@ -1,0 +1,266 @@
+#include "platform/settingsstore.h"
+
+#include "support/criticalcapture.h"
+
+#include <QtCore/QBitArray>
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QLine>
+#include <QtCore/QLocale>
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimeZone>
+#include <QtCore/QUrl>
+#include <QtCore/QUuid>
+#include <QtGui/QColor>
+#include <QtGui/QFont>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace test_settingsstore {
+
+using Nuvra::Platform::SettingsStore;
+using Nuvra::Test::CriticalCapture;
+
+constexpr char Organisation[] = "NuvraStoreTest";
+constexpr char Application[] = "store-test";
+
+// The user folder of Qt's stores in a folder of the test's own, for as long as it lives.
+class UserFolder
+{
+public:
+    UserFolder()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
+        QDir().mkpath(m_dir.filePath(Organisation));
+    }
+    ~UserFolder() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QDir::homePath()); }
+    UserFolder(const UserFolder&) = delete;
+    UserFolder& operator=(const UserFolder&) = delete;
+
+    QString own() const { return m_dir.filePath(QStringLiteral("%1/%2.conf").arg(Organisation, Application)); }
+    QString shared() const { return m_dir.filePath(QStringLiteral("%1.conf").arg(Organisation)); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+std::unique_ptr<SettingsStore> ownStore()
+{
+    return std::unique_ptr<SettingsStore>(SettingsStore::open(Organisation, Application, nullptr));
+}
+
+// Every kind of value Qt's own store writes in the files this program shares with others, and the
+// kinds the program stores itself.
+QMap<QString, QVariant> valuesOfEveryKind()
+{
+    const QDateTime when(QDate(2024, 2, 29), QTime(23, 59, 58));
+    return {
+        { "Url", QUrl("https://example.org/a%20b?c#d") },
+        { "Uuid", QUuid("{67c8770b-44f1-410a-ab9a-f9b5446f13ee}") },
+        { "Font", QFont("Sans", 9) },
+        { "Locale", QLocale(QLocale::German, QLocale::Switzerland) },
+        { "Bits", QBitArray(13, true) },
+        { "Line", QLine(1, -2, 3, 4) },
+        { "LineF", QLineF(0.5, 1, 2, 3) },
+        { "ZonedTime", QDateTime(when.date(), when.time(), QTimeZone("Europe/Berlin")) },
+        { "OffsetZoneTime", QDateTime(when.date(), when.time(), QTimeZone(3600)) },
+        { "UtcTime", when.toUTC() },
+        { "Date", QDate(2020, 1, 2) },
+        { "Time", QTime(3, 4, 5) },
+        { "Colour", QColor(10, 20, 30, 40) },
+        { "Bytes", QByteArray("\0\xff\x01", 3) },
+        { "Geometry", QByteArray::fromHex("01d9d0cb0003") },
+        { "List", QStringList { "a", "b,c" } },
+        { "Mixed", QVariantList { QUrl("file:///x"), 1, QUuid() } },
+        { "Map", QVariantMap { { "k", QLocale::c() } } },
+        { "Size", QSize(3, 4) },
+        { "Rect", QRect(1, 2, 3, 4) },
+        { "Point", QPoint(-1, 5) },
+        { "Text", "plain, text" },
+        { "Number", 1.5 },
+    };
+}
+
+// What another program writes with Qt's own store in the files the program reads and writes
+// stays there exactly as it stood through the program's writes: Qt's reader reads every value
+// back, and none is said to be cut short.
+TEST(SettingsStore, ValuesThatQtsStoreWroteReadBackAfterTheProgramsWrites)
+{
+    const UserFolder folder;
+    const QMap<QString, QVariant> values = valuesOfEveryKind();
+    for (const QString& path : { folder.own(), folder.shared() }) {
+        QSettings other(path, QSettings::IniFormat);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            other.setValue("Other/" + it.key(), *it);
+        other.setValue("Program/Count", 1);
+    }
+    const QByteArray sharedBefore = contents(folder.shared());
+    CriticalCapture log;
+    {
+        const auto store = ownStore();
+        const std::unique_ptr<SettingsStore> shared(SettingsStore::open(Organisation, QString(), nullptr));
+        // The kinds the program reads are in its view; none of the rest is.
+        EXPECT_EQ(store->value("Other/Url"), values["Url"]);
+        EXPECT_EQ(store->value("Other/ZonedTime"), values["ZonedTime"]);
+        EXPECT_EQ(store->value("Other/Uuid"), values["Uuid"]);
+        for (SettingsStore* s : { store.get(), shared.get() }) {
+            s->setValue("Program/Count", 2);
+            s->setValue("Program/Added", "new");
+            s->waitForWrites();
+        }
+    }
+    for (const QString& path : { folder.own(), folder.shared() }) {
+        SCOPED_TRACE(path.toStdString());
+        const QSettings back(path, QSettings::IniFormat);
+        EXPECT_EQ(back.status(), QSettings::NoError);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            EXPECT_EQ(back.value("Other/" + it.key()), *it) << it.key().toStdString();
+        EXPECT_EQ(back.value("Program/Count").toInt(), 2);
+        EXPECT_EQ(back.value("Program/Added").toString(), "new");
+    }
+    // The other program's lines are the same bytes: the write changed only the program's lines.
+    const QByteArray sharedAfter = contents(folder.shared());
+    for (const QByteArray& line : sharedBefore.split('\n'))
+        if (!line.startsWith("Count="))
+            EXPECT_TRUE(sharedAfter.contains(line + '\n')) << line.constData();
+    EXPECT_FALSE(log.contains("does not fit")) << log.all().toStdString();
+    EXPECT_FALSE(log.contains("written anew")) << log.all().toStdString();
+}
+
+// What the program writes it reads at its next start, whatever kind of value it is; a kind the
+// file does not hold is not written, and said.
+TEST(SettingsStore, WhatTheProgramWritesItReadsBack)
+{
+    const UserFolder folder;
+    const QMap<QString, QVariant> values = valuesOfEveryKind();
+    CriticalCapture log;
+    {
+        const auto store = ownStore();
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            store->setValue("Program/" + it.key(), *it);
+        store->waitForWrites();
+    }
+    const auto again = ownStore();
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (it.key() == "Font")
+            continue;
+        EXPECT_EQ(again->value("Program/" + it.key()), *it) << it.key().toStdString();
+    }
+    // A font's stream form changes with Qt's versions: not read, so not written either.
+    EXPECT_FALSE(again->contains("Program/Font"));
+    EXPECT_TRUE(log.contains("Program/Font")) << log.all().toStdString();
+    EXPECT_FALSE(log.contains("does not fit")) << log.all().toStdString();
+}
+
+// Large files near the limit the store reads: a write adds only what changed, the next start reads
+// the file, and a write that would take it past the limit is refused and said, the file left as
+// it was.
+TEST(SettingsStore, AWriteNeverMakesAFileTheStoreWouldNotRead)
+{
+    constexpr qint64 Limit = SettingsStore::MaxFileBytes;
+    constexpr qint64 KilobyteShort = Limit - 1024;
+    const auto longList = [](qint64 bytes) {
+        QByteArray text = "[Lists]\nLong=";
+        while (text.size() + 3 < bytes)
+            text += "a,a";
+        text += '\n';
+        return text;
+    };
+    const auto groups = [](int count) {
+        QByteArray text;
+        for (int i = 0; i < count; ++i)
+            text += "[g" + QByteArray::number(i, 36) + "]\nk=1\n";
+        return text;
+    };
+    const auto exactly = [](QByteArray text, qint64 bytes) {
+        text += "[Pad]\nPad=";
+        text += QByteArray(bytes - text.size() - 1, 'x');
+        text += '\n';
+        return text;
+    };
+    const struct
+    {
+        const char* name;
+        QByteArray text;
+        QStringList keys; // set to "2"
+        bool refused;
+    } cases[] = {
+        { "one long list 1 KB short of the limit, a key added and the list changed", longList(KilobyteShort),
+            { "Probe/Added", "Lists/Long" }, false },
+        { "1.1 million groups, a key changed and a group added", groups(1'100'000), { "g1000/k", "Probe/Added" },
+            false },
+        { "exactly the limit, a key changed", exactly("[A]\nk=1\n", Limit), { "A/k" }, false },
+        { "exactly the limit, a key added", exactly("[A]\nk=1\n", Limit), { "A/added" }, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UserFolder folder;
+        ASSERT_TRUE(writeFile(folder.own(), c.text));
+        CriticalCapture log;
+        {
+            const auto store = ownStore();
+            ASSERT_FALSE(store->filePath().isEmpty()) << "the file is read";
+            for (const QString& key : c.keys)
+                store->setValue(key, "2");
+            store->waitForWrites();
+        }
+        const QByteArray after = contents(folder.own());
+        if (c.refused) {
+            EXPECT_EQ(after, c.text) << "the file is left as it was";
+            EXPECT_TRUE(log.contains("larger than 16 MB")) << log.all().toStdString();
+        } else {
+            // At most what changed: the new lines, and a section's header for a new group.
+            qint64 changed = 0;
+            for (const QString& key : c.keys)
+                changed += QByteArray("\n[Probe]\n").size() + key.size() + 2;
+            EXPECT_LE(after.size(), c.text.size() + changed);
+            EXPECT_LE(after.size(), Limit);
+            EXPECT_FALSE(log.contains("was not written")) << log.all().toStdString();
+        }
+        const auto next = ownStore();
+        EXPECT_FALSE(next->filePath().isEmpty()) << "the next start reads the file";
+        for (const QString& key : c.keys)
+            EXPECT_EQ(next->value(key).toString(), c.refused ? QString() : QString("2")) << key.toStdString();
+        EXPECT_EQ(next->allKeys().size(), QSettings(folder.own(), QSettings::IniFormat).allKeys().size());
+    }
+}
+
+// A file another program changed since the store last wrote it is read again: the write keeps
+// what the other program changed.
+TEST(SettingsStore, AFileChangedBesideTheStoreIsReadAgainBeforeAWrite)
+{
+    const UserFolder folder;
+    ASSERT_TRUE(writeFile(folder.own(), "[A]\nmine=1\ntheirs=1\n"));
+    const auto store = ownStore();
+    store->setValue("A/mine", 2);
+    store->waitForWrites();
+    {
+        QSettings other(folder.own(), QSettings::IniFormat);
+        other.setValue("A/theirs", 3);
+        other.setValue("B/new", 4);
+    }
+    store->setValue("A/mine", 5);
+    store->waitForWrites();
+    const QSettings back(folder.own(), QSettings::IniFormat);
+    EXPECT_EQ(back.value("A/mine").toInt(), 5);
+    EXPECT_EQ(back.value("A/theirs").toInt(), 3);
+    EXPECT_EQ(back.value("B/new").toInt(), 4);
+}
+
+} // namespace test_settingsstore
