@@ -31,6 +31,43 @@ bool linksRefused(int error)
     return error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
 }
 
+// Where the file system makes links, a file that is renamed over keeps a second name, and the
+// save a descriptor of it, until the result is known: a node put at the temporary's name between
+// the last look and the rename then takes its place only until it is linked back. Without links
+// the file replaced goes with the rename, as before.
+class KeptFile
+{
+public:
+    KeptFile(int folder, const QByteArray& name)
+        : m_folder(folder)
+    {
+        m_fd = ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (m_fd >= 0 && !SaveTemporary::LinkUnderKeptName(m_fd, folder, m_name))
+            m_name.clear();
+    }
+    ~KeptFile()
+    {
+        if (!m_name.isEmpty())
+            ::unlinkat(m_folder, m_name.constData(), 0);
+        if (m_fd >= 0)
+            OpenFolder::CloseDescriptor(m_fd);
+    }
+    KeptFile(const KeptFile&) = delete;
+    KeptFile& operator=(const KeptFile&) = delete;
+
+    // Links the file back at the name, where that is free again; what another node holds stays.
+    void putBack(const QByteArray& name) const
+    {
+        if (!m_name.isEmpty())
+            (void)SaveTemporary::Link(m_fd, m_folder, name);
+    }
+
+private:
+    int m_folder;
+    int m_fd = -1;
+    QByteArray m_name;
+};
+
 // Held while a file is put in place, so that the saves of this program into one folder take turns
 // there: the look at the target afterwards then meets only what others did, as a node put at the
 // temporary's name, and never takes another save's file for one. Where the file system has no
@@ -200,12 +237,16 @@ FolderSaveFile::Refusal FolderSaveFile::exchangeIn(const QByteArray& target, int
         return Failed;
     // A file system that cannot exchange: renamed over it, the last look at the temporary just
     // before.
+    const KeptFile kept(at, target);
     if (::renameat(at, m_temporary.constData(), at, target.constData()) != 0) {
         error = errno;
         again = error == ENOENT;
         return Failed;
     }
-    return settle(target);
+    const Refusal settled = settle(target);
+    if (settled != None)
+        kept.putBack(target);
+    return settled;
 }
 
 FolderSaveFile::Refusal FolderSaveFile::putAsNew(const QByteArray& target, int& error, bool& again)

@@ -24,10 +24,10 @@ std::atomic<bool> g_unnamedAllowed { true };
 // Bytes of directory entries read at a time while looking for abandoned temporaries.
 constexpr std::size_t ListingBytes = 16384;
 
-QByteArray newName()
+QByteArray newName(const char* prefix = Prefix)
 {
     static constexpr char Alphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    QByteArray name(Prefix);
+    QByteArray name(prefix);
     for (int i = 0; i < Letters; ++i)
         name += Alphabet[QRandomGenerator::global()->bounded(int(sizeof(Alphabet) - 1))];
     return name + Ending;
@@ -107,6 +107,22 @@ void removeIfAbandoned(int folder, const char* name)
     OpenFolder::CloseDescriptor(fd);
 }
 
+// Gives the file on `fd` a new name of its own that starts with the prefix.
+bool linkUnder(int fd, int folder, const char* prefix, QByteArray& name)
+{
+    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+        const QByteArray candidate = newName(prefix);
+        if (Link(fd, folder, candidate) == 0) {
+            name = candidate;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
 } // namespace
 
 bool IsTemporaryName(const QByteArray& name)
@@ -177,17 +193,12 @@ int Link(int fd, int folder, const QByteArray& name)
 
 bool LinkUnderNewName(int fd, int folder, QByteArray& name)
 {
-    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        const QByteArray candidate = newName();
-        if (Link(fd, folder, candidate) == 0) {
-            name = candidate;
-            return true;
-        }
-        if (errno != EEXIST)
-            return false;
-    }
-    errno = EEXIST;
-    return false;
+    return linkUnder(fd, folder, Prefix, name);
+}
+
+bool LinkUnderKeptName(int fd, int folder, QByteArray& name)
+{
+    return linkUnder(fd, folder, KeptPrefix, name);
 }
 
 void RemoveAbandoned(int folder)

@@ -18,6 +18,8 @@ namespace Nuvra::Platform::SaveTemporary {
 inline constexpr char Prefix[] = ".nuvra-save-";
 inline constexpr int Letters = 8;
 inline constexpr char Ending[] = ".tmp";
+// The start of a second name that a file being replaced keeps while the save runs.
+inline constexpr char KeptPrefix[] = ".nuvra-kept-";
 // Attempts at a free name before the folder counts as full of them.
 inline constexpr int NameAttempts = 100;
 
@@ -35,6 +37,10 @@ int Link(int fd, int folder, const QByteArray& name);
 
 // Gives the unnamed file on `fd` a new temporary name in `folder`; false with errno.
 bool LinkUnderNewName(int fd, int folder, QByteArray& name);
+
+// Gives the file on `fd`, one with a name, a second name in `folder` of a shape that no temporary
+// has, so that removing abandoned temporaries never takes it; false with errno.
+bool LinkUnderKeptName(int fd, int folder, QByteArray& name);
 
 // Removes the temporaries of earlier saves into `folder` whose writers are gone; files of every
 // other name, links and nodes that are no files stay as they are.

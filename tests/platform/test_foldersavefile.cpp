@@ -489,11 +489,20 @@ TEST_P(FolderSaveFileOn, ANodeSwappedInForTheTemporaryIsNeverPutInPlace)
             EXPECT_EQ(file.write(bytes), bytes.size());
             EXPECT_EQ(file.failure(), QString());
             if (named()) {
-                // The watcher finds the name while the file is written.
+                // The watcher finds the name while the file is written. A name swapped before the
+                // save had locked its file under it was given up for another, which the watcher
+                // takes too: the save's own temporary is swapped once no regular one is left.
+                const auto regularLeft = [&] {
+                    for (const QString& name : entries(inside).filter(temporaryName()))
+                        if (S_ISREG(Nuvra::Test::nodeOf(inside + QLatin1Char('/') + name).mode))
+                            return true;
+                    return false;
+                };
                 QDeadlineTimer deadline(Nuvra::Test::scaledMs(10000));
-                while (swapped.load() == before && !deadline.hasExpired())
+                while ((swapped.load() == before || regularLeft()) && !deadline.hasExpired())
                     std::this_thread::yield();
                 ASSERT_GT(swapped.load(), before) << "the watcher never saw the temporary";
+                ASSERT_FALSE(regularLeft()) << "the watcher never swapped the save's own temporary";
             }
             const bool done = file.commit();
             const Nuvra::Test::NodeKind node = Nuvra::Test::nodeOf(target);
