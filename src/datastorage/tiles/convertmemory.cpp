@@ -256,6 +256,20 @@ bool haveSsse3()
 }
 #endif
 
+#if defined(__x86_64__) || defined(__i386__)
+template <int SrcStep>
+__attribute__((target("ssse3"))) void gatherByteRowsSsse3(
+    Byte* dst, const Byte* src, std::size_t count, int rows, std::ptrdiff_t dstRowStride, std::ptrdiff_t srcRowStride)
+{
+    for (int y = 0; y < rows; ++y) {
+        Byte* d = dst + y * dstRowStride;
+        const Byte* row = src + y * srcRowStride;
+        const std::size_t done = gatherBytesSsse3<SrcStep>(d, row, count);
+        copyBytesFixed<1, SrcStep>(d + done, row + done * SrcStep, count - done);
+    }
+}
+#endif
+
 // One byte of every SrcStep into adjacent bytes.
 template <int SrcStep> void gatherBytes(Byte* dst, const Byte* src, std::size_t count)
 {
@@ -265,6 +279,22 @@ template <int SrcStep> void gatherBytes(Byte* dst, const Byte* src, std::size_t 
         done = gatherBytesSsse3<SrcStep>(dst, src, count);
 #endif
     copyBytesFixed<1, SrcStep>(dst + done, src + done * SrcStep, count - done);
+}
+
+// Rows of gathers, as a tile piece is written from an interleaved buffer: the shuffle masks are
+// loaded and the processor's support asked once for all rows, not once a row.
+template <int SrcStep>
+void gatherByteRows(
+    Byte* dst, const Byte* src, std::size_t count, int rows, std::ptrdiff_t dstRowStride, std::ptrdiff_t srcRowStride)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (haveSsse3()) {
+        gatherByteRowsSsse3<SrcStep>(dst, src, count, rows, dstRowStride, srcRowStride);
+        return;
+    }
+#endif
+    for (int y = 0; y < rows; ++y)
+        copyBytesFixed<1, SrcStep>(dst + y * dstRowStride, src + y * srcRowStride, count);
 }
 
 // Adjacent bytes into one byte of every DstStep; the bytes between are rewritten with their own
@@ -359,6 +389,13 @@ bool convertMemory2D(void* dst, const void* src, ChannelType dstType, ChannelTyp
     if (dstType == srcType) {
         if (oneRun) {
             std::memcpy(out, in, width * static_cast<std::size_t>(rows) * static_cast<std::size_t>(dstSize));
+            return true;
+        }
+        if (dstSize == 1 && dstStep == 1 && (srcStep == 3 || srcStep == 4)) {
+            if (srcStep == 3)
+                gatherByteRows<3>(out, in, width, rows, dstRowStride, srcRowStride);
+            else
+                gatherByteRows<4>(out, in, width, rows, dstRowStride, srcRowStride);
             return true;
         }
         for (int y = 0; y < rows; ++y) {

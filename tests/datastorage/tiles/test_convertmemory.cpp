@@ -443,24 +443,33 @@ TEST(ConvertMemory2D, GathersAndScattersOneChannelOfInterleavedPixels)
 }
 
 // Runs long enough for the 16-byte gathers from RGB and RGBA pixels, the source ending at the last
-// element taken (the last channel's case; the address sanitizer sees any read beyond).
+// element taken (the last channel's case; the address sanitizer sees any read beyond). Several rows
+// lie a padded row apart on both sides, as a tile piece is written from a buffer; the padding of the
+// destination keeps its bytes.
 TEST(ConvertMemory2D, LongGathersFromInterleavedPixelsReadNothingBeyond)
 {
     std::mt19937 random(11);
+    constexpr unsigned char Untouched = 0xA5;
     for (int step : { 3, 4 })
-        for (int count : { 1, 15, 16, 17, 31, 32, 33, 64, 100 }) {
-            SCOPED_TRACE(testing::Message() << "step " << step << ", " << count);
-            Bytes pixels(std::size_t((count - 1) * step + 1));
-            for (unsigned char& b : pixels)
-                b = static_cast<unsigned char>(random());
-            Bytes out(std::size_t(count) + 4, 0xA5);
-            ASSERT_TRUE(
-                convertMemory2D(out.data(), pixels.data(), TypeU8, TypeU8, count, 1, 1, step, count, count * step));
-            for (int i = 0; i < count; ++i)
-                ASSERT_EQ(out[std::size_t(i)], pixels[std::size_t(i * step)]) << i;
-            for (int i = count; i < count + 4; ++i)
-                ASSERT_EQ(out[std::size_t(i)], 0xA5);
-        }
+        for (int rows : { 1, 3 })
+            for (int count : { 1, 15, 16, 17, 31, 32, 33, 64, 100 }) {
+                SCOPED_TRACE(testing::Message() << "step " << step << ", " << rows << " rows of " << count);
+                const int srcRow = count * step + 5;
+                const int dstRow = count + 4;
+                Bytes pixels(std::size_t((rows - 1) * srcRow + (count - 1) * step + 1));
+                for (unsigned char& b : pixels)
+                    b = static_cast<unsigned char>(random());
+                Bytes out(std::size_t(rows * dstRow), Untouched);
+                ASSERT_TRUE(
+                    convertMemory2D(out.data(), pixels.data(), TypeU8, TypeU8, count, rows, 1, step, dstRow, srcRow));
+                for (int y = 0; y < rows; ++y) {
+                    for (int i = 0; i < count; ++i)
+                        ASSERT_EQ(out[std::size_t(y * dstRow + i)], pixels[std::size_t(y * srcRow + i * step)])
+                            << y << ", " << i;
+                    for (int i = count; i < dstRow; ++i)
+                        ASSERT_EQ(out[std::size_t(y * dstRow + i)], Untouched) << y << ", " << i;
+                }
+            }
 }
 
 // The way back: one channel into RGB or RGBA pixels, the destination ending at the last element
