@@ -81,6 +81,17 @@ IniDocument::IniDocument(QByteArray text)
     m_endsOpen = IniTextEndsOpen(m_text);
 }
 
+qint64 IniDocument::topOfText() const
+{
+    // After the text's byte order mark, unless the first line's key text holds it: then before it,
+    // where the mark reads as that line's own and its key stays as it was.
+    if (!m_text.startsWith(ByteOrderMark))
+        return 0;
+    const bool markInKey = std::any_of(
+        m_entries.cbegin(), m_entries.cend(), [](const Entry& entry) { return entry.start == 0 && entry.length >= 0; });
+    return markInKey ? 0 : ByteOrderMark.size();
+}
+
 qint32 IniDocument::addSection(qint64 start, qint32 length, const QString& prefix)
 {
     m_sections.push_back(Section { start, length, -1 });
@@ -279,7 +290,7 @@ void IniDocument::placeAdded(const QString& name, const QMap<QString, QByteArray
         at = physicalLineEnd(m_text, m_sections[section].start + m_sections[section].length);
     } else if (prefix.isEmpty()) {
         // Keys at the top of the text, before any header, are the general ones.
-        at = m_text.startsWith(ByteOrderMark) ? ByteOrderMark.size() : 0;
+        at = topOfText();
         endFirst = false;
     }
     // Nothing goes after a last line that runs to the end in quotes or an escape.
@@ -321,7 +332,7 @@ void IniDocument::placeAtEnd(QByteArray& lead, qint64& at, QByteArray& trail) co
         if (section.start >= 0 && (at < 0 || section.start < at))
             at = section.start;
     if (at < 0) {
-        at = m_text.startsWith(ByteOrderMark) ? ByteOrderMark.size() : 0;
+        at = topOfText();
         trail = "[General]\n";
     }
 }

@@ -80,6 +80,8 @@ private:
     void placeAdded(const QString& name, const QMap<QString, QByteArray>& keys, const QSet<qint32>& gone, Edit& edit,
         QByteArray& atEnd) const;
     qint32 addSection(qint64 start, qint32 length, const QString& prefix);
+    // Where lines put at the top of the text go.
+    qint64 topOfText() const;
     void addEntry(const Entry& entry, const QString& key);
 
     QByteArray m_text;

@@ -311,6 +311,20 @@ private:
     bool m_quoted = false;
 };
 
+// Qt's reader parses the keys before the first header from the text's very start: the byte order
+// mark stays in the first line's key text, so the spaces after it are kept in the key and the
+// decoder drops only that one mark (a second one is part of the key). The length of the mark and
+// spaces that belong to the first line starting at `start`; 0 where something else came between.
+qsizetype markLead(QByteArrayView data, qsizetype offset, qsizetype start)
+{
+    if (offset == 0)
+        return 0;
+    for (qsizetype i = 0; i < start; ++i)
+        if (data[i] != ' ' && data[i] != '\t')
+            return 0;
+    return offset + start;
+}
+
 } // namespace
 
 void ForEachIniSpan(QByteArrayView text, const std::function<void(const IniSpan&)>& visit)
@@ -319,11 +333,15 @@ void ForEachIniSpan(QByteArrayView text, const std::function<void(const IniSpan&
     const QByteArrayView data = text.sliced(offset);
     qsizetype at = 0;
     LineSpan span;
+    bool first = true;
     while (nextLine(data, at, span)) {
         const bool header = data[span.start] == '[';
+        const qsizetype lead = first && !header ? markLead(data, offset, span.start) : 0;
+        first = false;
         if (!header && span.equals < 0)
             continue;
-        visit(IniSpan { offset + span.start, span.length, header ? -1 : span.equals - span.start });
+        visit(
+            IniSpan { offset + span.start - lead, span.length + lead, header ? -1 : span.equals - span.start + lead });
     }
 }
 
@@ -354,22 +372,26 @@ void ForEachIniLine(QByteArrayView text, const std::function<void(const IniLine&
     QString section;
     qsizetype at = 0;
     LineSpan span;
+    bool first = true;
     while (nextLine(data, at, span)) {
-        const QByteArrayView line = data.sliced(span.start, span.length);
-        if (line.startsWith('[')) {
-            section = sectionPrefix(line);
+        if (data[span.start] == '[') {
+            section = sectionPrefix(data.sliced(span.start, span.length));
+            first = false;
             continue;
         }
+        const qsizetype lead = first ? markLead(data, offset, span.start) : 0;
+        first = false;
         if (span.equals < 0)
             continue;
-        const qsizetype equals = span.equals - span.start;
+        const QByteArrayView line = text.sliced(offset + span.start - lead, span.length + lead);
+        const qsizetype equals = span.equals - span.start + lead;
         // Typed data starts with '@', spelt as it is or through an escape.
         const QByteArrayView value = line.sliced(equals + 1);
         if (typedOnly && !value.contains('@') && !value.contains('\\'))
             continue;
         IniLine setting;
-        setting.start = offset + span.start;
-        setting.length = span.length;
+        setting.start = offset + span.start - lead;
+        setting.length = line.size();
         setting.key = section + unescapedKey(line.first(equals).trimmed());
         setting.items = ValueText(value).items();
         visit(setting);

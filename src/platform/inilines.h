@@ -11,7 +11,8 @@
 
 namespace Nuvra::Platform {
 
-// One setting's line: where it lies in the text (a byte order mark at the start counts), the key
+// One setting's line: where it lies in the text (a byte order mark at the start counts; the first
+// line takes in that mark and the spaces after it, as Qt's reader keeps them in its key), the key
 // as the reader names it (its section's name and '/' before it) and the value's items as the
 // reader unescapes them, before it decodes any typed value (one item unless it is a list).
 struct IniLine
@@ -26,9 +27,8 @@ struct IniLine
 // setting are passed over, and with typedOnly the lines whose value cannot hold typed data too.
 void ForEachIniLine(QByteArrayView text, const std::function<void(const IniLine&)>& visit, bool typedOnly = false);
 
-// A section's header or a setting's line, where it lies in the text (a byte order mark at the
-// start counts) and, for a setting, the length of its key's text before the '='. Its value is not
-// looked at.
+// A section's header or a setting's line, where it lies in the text (as an IniLine lies) and, for a
+// setting, the length of its key's text before the '='. Its value is not looked at.
 struct IniSpan
 {
     qsizetype start = 0;

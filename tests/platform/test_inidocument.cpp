@@ -11,6 +11,7 @@ namespace test_inidocument {
 
 using Nuvra::Platform::IniDocument;
 using Nuvra::Platform::ReadIniText;
+using namespace Qt::StringLiterals;
 
 // An edit changes the lines of the keys that changed and keeps every other byte: spelling,
 // comments, blank lines, line ends and the order of the text.
@@ -59,6 +60,18 @@ TEST(IniDocument, AnEditChangesOnlyTheLinesOfTheKeysThatChanged)
         { "a last line that ends in an escape", "[A]\na=1\\", { { "B/b", 2 } }, {}, "[B]\nb=2\n[A]\na=1\\" },
         { "a general key that runs to the end in quotes, and no header", "top=\"open\nx=1\n", { { "C/c", 3 } }, {},
             "[C]\nc=3\n[General]\ntop=\"open\nx=1\n" },
+        { "a first key whose text holds the text's byte order mark keeps it when it changes",
+            "\xef\xbb\xbf\xef\xbb\xbf k=1\nj=2\n", { { u"\uFEFF k"_s, 2 }, { "k", 3 } }, {},
+            "\xef\xbb\xbf\xef\xbb\xbf k=2\nj=2\nk=3\n" },
+        { "a first key whose text holds the text's byte order mark takes it away with its line",
+            "\xef\xbb\xbf \x1e"
+            "7f\\xst=)\nwhe=)\n",
+            { { "whe", "changed" } },
+            { " \x1e"
+              "7f/xst" },
+            "whe=changed\n" },
+        { "new sections before a first key that holds the byte order mark and runs to the end in quotes",
+            "\xef\xbb\xbf k=\"open", { { "B/b", 1 } }, {}, "[B]\nb=1\n[General]\n\xef\xbb\xbf k=\"open" },
         { "lists and quoted texts that need escapes", "[A]\nk=1\n",
             { { "A/k", QStringList { "a", "b,c" } }, { "A/q", " lead" } }, {}, "[A]\nk=a, \"b,c\"\nq=\" lead\"\n" },
     };

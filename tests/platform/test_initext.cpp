@@ -28,6 +28,7 @@ using Nuvra::Platform::MaxStreamedVariantNesting;
 using Nuvra::Platform::ReadIniText;
 using Nuvra::Platform::StreamedVariantFits;
 using Nuvra::Platform::WriteIniText;
+using namespace Qt::StringLiterals;
 
 QByteArray writtenByQt(const QString& path, const QMap<QString, QVariant>& values)
 {
@@ -264,6 +265,68 @@ TEST(IniText, LeavesOutTypedDataThatDoesNotFitItsBytes)
         const QSet<QString> removed { "T/after" };
         const QByteArray edited = document.edit({ set, removed }, nullptr).text();
         EXPECT_EQ(edited.toStdString(), ("[S]\nkept=3\nk=" + c.value + "\n[T]\nnew=4\n").toStdString());
+    }
+}
+
+// Qt's reader keeps the text's byte order mark in the first line's key text and drops only that
+// mark as it decodes it: the key of that line is named as Qt names it, when its line is edited,
+// removed or left out for typed data that does not fit. Qt's store on a file is the oracle.
+TEST(IniText, TheFirstKeyAfterTheTextsByteOrderMarkIsNamedAsQtNamesIt)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray keyText; // the text before the line's '='
+        QString key;
+    } cases[] = {
+        { "one mark", "\xef\xbb\xbfk", "k" },
+        { "a second mark, part of the key", "\xef\xbb\xbf\xef\xbb\xbfk", u"\uFEFFk"_s },
+        { "spaces after the mark, part of the key", "\xef\xbb\xbf \tk", " \tk" },
+        { "a second mark, a space and a control character",
+            "\xef\xbb\xbf\xef\xbb\xbf \x1e"
+            "7f\\xst",
+            u"\uFEFF \x1e"
+            "7f/xst"_s },
+        { "a comment after the mark", "\xef\xbb\xbf;c\n \xef\xbb\xbf\xef\xbb\xbfk", u"\uFEFFk"_s },
+        { "a later line's own marks", "x=1\n\xef\xbb\xbf\xef\xbb\xbf k", u"\uFEFF k"_s },
+        { "a section's header after the mark", "\xef\xbb\xbf[S]\n \xef\xbb\xbf\xef\xbb\xbfk", u"S/\uFEFFk"_s },
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray text = c.keyText + "=1\nlast=2\n";
+        const QString path = dir.filePath(QStringLiteral("mark%1.ini").arg(n++));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(text), text.size());
+        file.close();
+        const QSettings oracle(path, QSettings::IniFormat);
+        ASSERT_TRUE(oracle.allKeys().contains(c.key));
+        QMap<QString, QVariant> read;
+        // A mark parted from the key by more than spaces is a line of its own and no setting: such
+        // text is written anew, not edited.
+        const bool wellFormed = ReadIniText(text, read);
+        EXPECT_EQ(wellFormed, oracle.status() != QSettings::FormatError);
+        for (const bool remove : { false, true }) {
+            if (!wellFormed)
+                continue;
+            const QMap<QString, QVariant> set { { remove ? u"new"_s : c.key, "changed" } };
+            const QSet<QString> removed { remove ? c.key : u"last"_s };
+            QMap<QString, QVariant> expected = read;
+            expected.remove(*removed.cbegin());
+            expected.insert(set.firstKey(), set.first());
+            QMap<QString, QVariant> edited;
+            EXPECT_TRUE(ReadIniText(IniDocument(text).edit({ set, removed }, nullptr).text(), edited));
+            EXPECT_EQ(edited, expected);
+        }
+        QStringList refused;
+        QMap<QString, QVariant> kept;
+        const QByteArray unfit
+            = c.keyText + '=' + variantText(words({ QMetaType::QString, 0x7FFFFFFE })) + "\nlast=2\n";
+        EXPECT_EQ(ReadIniText(unfit, kept, &refused), wellFormed);
+        EXPECT_EQ(refused, QStringList { c.key });
     }
 }
 
