@@ -6,11 +6,11 @@
 // waits for), the time until the writer has the file's table of lines, made on its own thread
 // (`table_ms`), the process's peak resident memory (`peak_mb`), the processor time of all threads
 // over a second of idle event loop with the store alive (`idle_cpu_ms`), the owning thread's time
-// to notice one change (`change_ms`, a look at the whole store) and the writer's time to put it
-// in the file (`write_ms`), and the time the store's end takes with one change not yet noticed
-// (`exit_ms`, what the exit waits for: the look and the write). Peer: Qt's own QSettings reading the same file in a
-// process of its own
-// (`qt_peak_mb`, and `peak_ratio`, ours over Qt's).
+// to notice one change (`change_ms`, the turn of the event loop after it) and the writer's time to
+// put it in the file (`write_ms`), and the time the store's end takes with one change not yet
+// noticed (`exit_ms`, what the exit waits for: the look and the write). Peer: Qt's own QSettings reading
+// the same file in a process of its own (`qt_peak_mb`, and `peak_ratio`, ours over Qt's; its time
+// to read every section, `qt_read_ms`).
 
 #include "platform/settingsstore.h"
 
