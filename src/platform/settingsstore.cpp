@@ -15,7 +15,6 @@
 #include <QtCore/QPointer>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryFile>
-#include <QtCore/QTimer>
 #include <QtCore/private/qsettings_p.h>
 
 #include <algorithm>
@@ -68,6 +67,16 @@ template <OwnKeysMember Member> struct OwnKeysReach
     friend OwnKeysMember ownKeysMember(OwnKeysTag) { return Member; }
 };
 template struct OwnKeysReach<&QConfFileSettingsPrivate::confFiles>;
+
+// The one file of the Qt store whose private part is data. The cast's dynamic type is not checked:
+// Qt does not export the type information of its private classes.
+[[gnu::no_sanitize("vptr")]] QConfFile& storeFile(QObjectData* data)
+{
+    auto* keeper = static_cast<QConfFileSettingsPrivate*>(data);
+    const QList<QConfFile*>& files = keeper->*ownKeysMember(OwnKeysTag {});
+    Q_ASSERT(files.size() == 1);
+    return *files.front();
+}
 
 // Qt reads a file whose changes it has none of again at each sync, and forgets what it read
 // before; a file with changes that it cannot write it leaves as it is. The store's own file always
@@ -439,17 +448,9 @@ SettingsStore::SettingsStore(const QString& path, const QString& target, QObject
 {
 }
 
-// The dynamic type is not checked: Qt does not export the type information of its private class.
-#if defined(__GNUC__) || defined(__clang__)
-__attribute__((no_sanitize("vptr")))
-#endif
-QConfFile&
-SettingsStore::ownKeys() const
+QConfFile& SettingsStore::ownKeys() const
 {
-    auto* keeper = static_cast<QConfFileSettingsPrivate*>(d_ptr.data());
-    const QList<QConfFile*>& files = keeper->*ownKeysMember(OwnKeysTag {});
-    Q_ASSERT(files.size() == 1);
-    return *files.front();
+    return storeFile(d_ptr.data());
 }
 
 void SettingsStore::adoptRead(QMap<QString, QVariant> values)

@@ -138,8 +138,9 @@ TEST(SettingsStore, ValuesThatQtsStoreWroteReadBackAfterTheProgramsWrites)
     // The other program's lines are the same bytes: the write changed only the program's lines.
     const QByteArray sharedAfter = contents(folder.shared());
     for (const QByteArray& line : sharedBefore.split('\n'))
-        if (!line.startsWith("Count="))
+        if (!line.startsWith("Count=")) {
             EXPECT_TRUE(sharedAfter.contains(line + '\n')) << line.constData();
+        }
     EXPECT_FALSE(log.contains("does not fit")) << log.all().toStdString();
     EXPECT_FALSE(log.contains("written anew")) << log.all().toStdString();
 }
@@ -349,8 +350,9 @@ TEST(SettingsStore, EveryChangeMadeThroughQtsCallsReachesTheFile)
             for (const QString& key : expected.allKeys())
                 EXPECT_EQ(store->value(key), expected.value(key)) << key.toStdString();
         }
-        if (c.changesNothing)
+        if (c.changesNothing) {
             EXPECT_EQ(contents(folder.own()), text);
+        }
         const QSettings back(folder.own(), QSettings::IniFormat);
         EXPECT_EQ(back.status(), QSettings::NoError);
         EXPECT_EQ(back.allKeys(), expected.allKeys());
