@@ -12,15 +12,16 @@
 // system's, so they read exactly as before. What was read goes into the store as what it read, not
 // as changes, so Qt's store keeps the changes made since apart; the owning thread takes them
 // over once after each turn of its event loop that changed any (Qt asks the store to write then),
-// at a cost of what changed, and hands them to a worker thread (serialworker.h); the worker applies them to the file as it is on the
-// disk then, under the lock file of Qt's stores (waited for a bounded time, lockfile.h), so that
-// what another program changed meanwhile in other keys is kept, and renames a synced copy over
-// the file. The writer keeps the file's text and the table of its lines from its last read or
-// write (the table made on its thread after the start) and reads the file again only when its
-// node, size or time changed; a write replaces the lines of the keys that changed and keeps every
-// other byte, values the program does not read among them, so it costs what changed. A write that
-// would make the file larger than the store reads is refused and said, the file left as it was.
-// An idle store costs nothing, whatever the size of its file.
+// at a cost of what changed, and hands them to a worker thread (serialworker.h). The worker
+// applies them to the file as it is on the disk then, under the lock file of Qt's stores (waited
+// for a bounded time, lockfile.h), so that what another program changed meanwhile in other keys
+// is kept, and renames a synced copy over the file. The writer keeps the file's text and the
+// table of its lines from its last read or write (the table made on its thread after the start)
+// and reads the file again only when its node, size or time changed; a write replaces the lines
+// of the keys that changed and keeps every other byte, values the program does not read among
+// them, so it costs what changed. A write that would make the file larger than the store reads
+// is refused and said, the file left as it was. An idle store costs nothing, whatever the size of
+// its file.
 //
 // A settings file that is a link when the store is made is the user's arrangement: the file it
 // leads to is read and written (resolved once, then). A link or any other node that takes the
