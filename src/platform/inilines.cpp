@@ -132,6 +132,12 @@ bool nextLine(QByteArrayView data, qsizetype& at, LineSpan& line)
 // A key's text: '\' stands for '/', %XX and %UXXXX for a character.
 QString unescapedKey(QByteArrayView key)
 {
+    // Most keys hold no escape and no byte outside ASCII: their text is their name.
+    bool plain = true;
+    for (const char c : key)
+        plain = plain && uchar(c) < 0x80 && c != '\\' && c != '%';
+    if (plain)
+        return QString::fromLatin1(key);
     const QString decoded = QString::fromUtf8(key);
     QString result;
     for (qsizetype i = 0; i < decoded.size();) {
@@ -343,6 +349,33 @@ void ForEachIniSpan(QByteArrayView text, const std::function<void(const IniSpan&
         visit(
             IniSpan { offset + span.start - lead, span.length + lead, header ? -1 : span.equals - span.start + lead });
     }
+}
+
+IniLineScanner::IniLineScanner(QByteArrayView text)
+    : m_offset(text.startsWith(ByteOrderMark) ? ByteOrderMark.size() : 0)
+{
+    m_data = text.sliced(m_offset);
+}
+
+bool IniLineScanner::next(Line& line)
+{
+    LineSpan span;
+    if (!nextLine(m_data, m_at, span))
+        return false;
+    const bool header = m_data[span.start] == '[';
+    const qsizetype lead = m_first && !header ? markLead(m_data, m_offset, span.start) : 0;
+    m_first = false;
+    line.kind = header ? Kind::Header : span.equals < 0 ? Kind::NoSetting : Kind::Setting;
+    line.start = m_offset + span.start - lead;
+    line.length = span.length + lead;
+    line.keyLength = line.kind == Kind::Setting ? span.equals - span.start + lead : -1;
+    line.open = span.open;
+    return true;
+}
+
+QStringList IniValueItems(QByteArrayView valueText)
+{
+    return ValueText(valueText).items();
 }
 
 bool IniTextEndsOpen(QByteArrayView text, qsizetype from)

@@ -1,6 +1,7 @@
 #include "platform/initext.h"
 
 #include "platform/inilines.h"
+#include "platform/iniquickread.h"
 #include "platform/streamedvariant.h"
 
 #include <QtCore/QDataStream>
@@ -342,7 +343,31 @@ QByteArray IniSectionHeader(const QString& name)
     return '[' + escaped + ']';
 }
 
-bool ReadIniText(const QByteArray& whole, QMap<QString, QVariant>& values, QStringList* refused)
+bool ReadIniText(const QByteArray& text, QMap<QString, QVariant>& values, QStringList* refused)
+{
+    const std::optional<IniQuickRead> quick = QuickReadIniText(text);
+    if (!quick)
+        return ReadIniTextByQt(text, values, refused);
+    QMap<QString, QVariant> rest;
+    QStringList restRefused;
+    // Lines that read as no INI text alone mean that the text was not as plain as it looked.
+    if (!ReadIniTextByQt(quick->rest, rest, &restRefused))
+        return ReadIniTextByQt(text, values, refused);
+    for (const auto& [key, value] : quick->plain) {
+        // The keys come in order: each goes in at the end of a map that holds no later key.
+        if (values.isEmpty() || values.lastKey() < key)
+            values.insert(values.cend(), key, value);
+        else
+            values.insert(key, value);
+    }
+    for (auto it = rest.cbegin(); it != rest.cend(); ++it)
+        values.insert(it.key(), *it);
+    if (refused)
+        *refused += restRefused;
+    return true;
+}
+
+bool ReadIniTextByQt(const QByteArray& whole, QMap<QString, QVariant>& values, QStringList* refused)
 {
     if (whole.isEmpty())
         return true;
