@@ -22,13 +22,14 @@ QByteArray streamedForm(const QVariant& value)
     return bytes;
 }
 
-// Equal values of one type; a type without == (typed data) compares by its streamed form.
+// Values of one type and one streamed form: typed data has no == of every type, and == takes a
+// null text for an empty one.
 bool sameValues(const QMap<QString, QVariant>& a, const QMap<QString, QVariant>& b)
 {
     if (a.keys() != b.keys())
         return false;
     for (auto it = a.cbegin(), other = b.cbegin(); it != a.cend(); ++it, ++other)
-        if (it->metaType() != other->metaType() || (*it != *other && streamedForm(*it) != streamedForm(*other)))
+        if (it->metaType() != other->metaType() || streamedForm(*it) != streamedForm(*other))
             return false;
     return true;
 }

@@ -130,13 +130,18 @@ bool nextLine(QByteArrayView data, qsizetype& at, LineSpan& line)
 }
 
 // A key's text: '\' stands for '/', %XX and %UXXXX for a character.
-QString unescapedKey(QByteArrayView key)
+// Most keys hold no escape and no byte outside ASCII: their text is their name.
+bool plainKey(QByteArrayView key)
 {
-    // Most keys hold no escape and no byte outside ASCII: their text is their name.
     bool plain = true;
     for (const char c : key)
         plain = plain && uchar(c) < 0x80 && c != '\\' && c != '%';
-    if (plain)
+    return plain;
+}
+
+QString unescapedKey(QByteArrayView key)
+{
+    if (plainKey(key))
         return QString::fromLatin1(key);
     const QString decoded = QString::fromUtf8(key);
     QString result;
@@ -184,6 +189,8 @@ QString sectionPrefix(QByteArrayView line)
         return QString();
     if (name.compare("%general", Qt::CaseInsensitive) == 0)
         return QString::fromLatin1(name.sliced(1)) + u'/';
+    if (plainKey(name))
+        return QLatin1StringView(name) + u'/';
     return unescapedKey(name) + u'/';
 }
 

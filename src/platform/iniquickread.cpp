@@ -2,8 +2,6 @@
 
 #include "platform/inilines.h"
 
-#include <algorithm>
-
 namespace Nuvra::Platform {
 
 namespace {
@@ -13,16 +11,9 @@ constexpr QByteArrayView QuickByteOrderMark("\xef\xbb\xbf");
 constexpr qsizetype BeforeAnyHeader = -1;
 constexpr qsizetype NothingWritten = -2;
 
-struct QuickEntry
-{
-    QString key;
-    QVariant value;
-    bool rest = false; // its line went into the rest: its value comes from Qt's reader
-};
-
 // The one text item of a value whose raw text holds no ',', as the reader unescapes it; none when
 // the value is typed (starts with '@') and so needs the reader.
-std::optional<QString> plainItem(QByteArrayView value)
+std::optional<QString> textItem(QByteArrayView value)
 {
     bool simple = true;
     for (const char c : value)
@@ -41,14 +32,17 @@ std::optional<QString> plainItem(QByteArrayView value)
     const QStringList items = IniValueItems(value);
     if (items.size() != 1 || items.front().startsWith(QLatin1Char('@')))
         return std::nullopt;
+    // Qt's reader gives an empty text, never a null one.
+    if (items.front().isNull())
+        return QString::fromLatin1("", 0);
     return items.front();
 }
 
 // Whether Qt's store looks a key up under the name its reader gives it.
-bool storeNamesAlike(const QString& key)
+bool storeNamesAlike(QStringView key)
 {
     return !key.isEmpty() && !key.startsWith(QLatin1Char('/')) && !key.endsWith(QLatin1Char('/'))
-        && !key.contains(QLatin1String("//"));
+        && !key.contains(u"//");
 }
 
 class QuickReader
@@ -75,7 +69,8 @@ public:
                 return std::nullopt;
             }
         }
-        return finish();
+        m_read.rest = std::move(m_rest);
+        return std::move(m_read);
     }
 
 private:
@@ -85,6 +80,7 @@ private:
         if (!bytes.contains(']'))
             return false;
         m_prefix = IniSectionPrefix(bytes);
+        m_prefixAlike = m_prefix.isEmpty() || storeNamesAlike(QStringView(m_prefix).chopped(1));
         m_header = line.start;
         m_headerLength = line.length;
         return true;
@@ -93,23 +89,51 @@ private:
     bool setting(const IniLineScanner::Line& line)
     {
         const QByteArrayView bytes = m_text.sliced(line.start, line.length);
-        QuickEntry entry;
-        entry.key = m_prefix + IniKeyName(bytes.first(line.keyLength));
-        if (!storeNamesAlike(entry.key))
+        std::optional<QString> key = keyOf(bytes.first(line.keyLength));
+        if (!key)
             return false;
         const QByteArrayView value = bytes.sliced(line.keyLength + 1);
         std::optional<QString> item;
         if (!value.contains(','))
             item = plainItem(value);
+        const std::size_t before = m_read.settings.size();
         if (item) {
-            entry.value = QVariant(std::move(*item));
+            m_read.settings.emplace_hint(m_read.settings.end(), std::move(*key), QVariant(std::move(*item)));
         } else {
-            entry.rest = true;
+            m_read.restKeys << *key;
+            m_read.settings.emplace_hint(m_read.settings.end(), std::move(*key), QVariant());
             appendRest(bytes);
         }
-        m_sorted = m_sorted && (m_entries.isEmpty() || m_entries.back().key < entry.key);
-        m_entries.push_back(std::move(entry));
-        return true;
+        // A key given twice: Qt's reader picks one by the order of its sections' names.
+        return m_read.settings.size() > before;
+    }
+
+    // The key of a setting's key text in the section; none where Qt's store would name it otherwise.
+    std::optional<QString> keyOf(QByteArrayView keyText) const
+    {
+        const QByteArrayView name = keyText.trimmed();
+        bool plain = m_prefixAlike && !name.isEmpty();
+        for (const char c : name)
+            plain = plain && uchar(c) < 0x80 && c != '\\' && c != '%' && c != '/';
+        if (plain)
+            return m_prefix + QLatin1StringView(name);
+        QString key = m_prefix + IniKeyName(keyText);
+        if (!storeNamesAlike(key))
+            return std::nullopt;
+        return key;
+    }
+
+    // The one text item of a plain value; texts alike share one copy.
+    std::optional<QString> plainItem(QByteArrayView value)
+    {
+        if (value == m_lastValueText && !m_lastValueText.isNull())
+            return m_lastValue;
+        std::optional<QString> item = textItem(value);
+        if (item) {
+            m_lastValueText = value;
+            m_lastValue = *item;
+        }
+        return item;
     }
 
     // A line into the rest, after its section's header where the rest is in another section (the
@@ -127,32 +151,16 @@ private:
         m_rest += '\n';
     }
 
-    std::optional<IniQuickRead> finish()
-    {
-        if (!m_sorted) {
-            std::stable_sort(m_entries.begin(), m_entries.end(),
-                [](const QuickEntry& a, const QuickEntry& b) { return a.key < b.key; });
-            for (qsizetype i = 1; i < m_entries.size(); ++i)
-                if (m_entries[i - 1].key == m_entries[i].key)
-                    return std::nullopt;
-        }
-        IniQuickRead read;
-        read.plain.reserve(m_entries.size());
-        for (QuickEntry& entry : m_entries)
-            if (!entry.rest)
-                read.plain.emplace_back(std::move(entry.key), std::move(entry.value));
-        read.rest = std::move(m_rest);
-        return read;
-    }
-
     QByteArrayView m_text;
     QString m_prefix;
     qsizetype m_header = BeforeAnyHeader;
     qsizetype m_headerLength = 0;
     qsizetype m_restSection = NothingWritten;
+    bool m_prefixAlike = true;
     QByteArray m_rest;
-    QList<QuickEntry> m_entries;
-    bool m_sorted = true;
+    IniQuickRead m_read;
+    QByteArrayView m_lastValueText;
+    QString m_lastValue;
 };
 
 } // namespace

@@ -10,19 +10,21 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QByteArrayView>
-#include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
+#include <map>
 #include <optional>
-#include <utility>
 
 namespace Nuvra::Platform {
 
 struct IniQuickRead
 {
-    // The plain settings, in the order of their keys.
-    QList<std::pair<QString, QVariant>> plain;
+    // Every setting by its key: the plain ones with their values, the others with none yet.
+    std::map<QString, QVariant> settings;
+    // The keys of the other settings, whose lines went into rest.
+    QStringList restKeys;
     // The other settings' lines, each after its section's header, in the text's order; none when
     // there are none.
     QByteArray rest;

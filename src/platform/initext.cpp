@@ -18,6 +18,8 @@
 #include <QtCore/QtEndian>
 
 #include <atomic>
+#include <iterator>
+#include <map>
 #include <optional>
 
 namespace Nuvra::Platform {
@@ -345,7 +347,7 @@ QByteArray IniSectionHeader(const QString& name)
 
 bool ReadIniText(const QByteArray& text, QMap<QString, QVariant>& values, QStringList* refused)
 {
-    const std::optional<IniQuickRead> quick = QuickReadIniText(text);
+    std::optional<IniQuickRead> quick = QuickReadIniText(text);
     if (!quick)
         return ReadIniTextByQt(text, values, refused);
     QMap<QString, QVariant> rest;
@@ -353,15 +355,17 @@ bool ReadIniText(const QByteArray& text, QMap<QString, QVariant>& values, QStrin
     // Lines that read as no INI text alone mean that the text was not as plain as it looked.
     if (!ReadIniTextByQt(quick->rest, rest, &restRefused))
         return ReadIniTextByQt(text, values, refused);
-    for (const auto& [key, value] : quick->plain) {
-        // The keys come in order: each goes in at the end of a map that holds no later key.
-        if (values.isEmpty() || values.lastKey() < key)
-            values.insert(values.cend(), key, value);
-        else
-            values.insert(key, value);
-    }
+    std::map<QString, QVariant>& read = quick->settings;
+    for (const QString& key : std::as_const(quick->restKeys))
+        if (!rest.contains(key))
+            read.erase(key); // typed data left out
     for (auto it = rest.cbegin(); it != rest.cend(); ++it)
-        values.insert(it.key(), *it);
+        read.insert_or_assign(it.key(), *it);
+    // The values there before under the text's: each is sought from beside the one before.
+    auto hint = read.begin();
+    for (auto& [key, value] : std::move(values).toStdMap())
+        hint = std::next(read.emplace_hint(hint, std::move(key), std::move(value)));
+    values = QMap<QString, QVariant>(std::move(read));
     if (refused)
         *refused += restRefused;
     return true;
