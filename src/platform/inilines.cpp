@@ -340,24 +340,6 @@ qsizetype markLead(QByteArrayView data, qsizetype offset, qsizetype start)
 
 } // namespace
 
-void ForEachIniSpan(QByteArrayView text, const std::function<void(const IniSpan&)>& visit)
-{
-    const qsizetype offset = text.startsWith(ByteOrderMark) ? ByteOrderMark.size() : 0;
-    const QByteArrayView data = text.sliced(offset);
-    qsizetype at = 0;
-    LineSpan span;
-    bool first = true;
-    while (nextLine(data, at, span)) {
-        const bool header = data[span.start] == '[';
-        const qsizetype lead = first && !header ? markLead(data, offset, span.start) : 0;
-        first = false;
-        if (!header && span.equals < 0)
-            continue;
-        visit(
-            IniSpan { offset + span.start - lead, span.length + lead, header ? -1 : span.equals - span.start + lead });
-    }
-}
-
 IniLineScanner::IniLineScanner(QByteArrayView text)
     : m_offset(text.startsWith(ByteOrderMark) ? ByteOrderMark.size() : 0)
 {
@@ -378,6 +360,16 @@ bool IniLineScanner::next(Line& line)
     line.keyLength = line.kind == Kind::Setting ? span.equals - span.start + lead : -1;
     line.open = span.open;
     return true;
+}
+
+void ForEachIniSpan(QByteArrayView text, const std::function<void(const IniSpan&)>& visit)
+{
+    IniLineScanner scanner(text);
+    IniLineScanner::Line line;
+    while (scanner.next(line)) {
+        if (line.kind != IniLineScanner::Kind::NoSetting)
+            visit(IniSpan { line.start, line.length, line.keyLength });
+    }
 }
 
 QStringList IniValueItems(QByteArrayView valueText)
