@@ -6,11 +6,11 @@
 // waits for), the time until the writer has the file's table of lines, made on its own thread
 // (`table_ms`), the process's peak resident memory (`peak_mb`), the processor time of all threads
 // over a second of idle event loop with the store alive (`idle_cpu_ms`), the owning thread's time
-// to notice one change (`change_ms`, a look at the whole store) and the writer's time to put it
-// in the file (`write_ms`), and the time the store's end takes with one change not yet noticed
-// (`exit_ms`, what the exit waits for: the look and the write). Peer: Qt's own QSettings reading the same file in a
-// process of its own
-// (`qt_peak_mb`, and `peak_ratio`, ours over Qt's).
+// to notice one change (`change_ms`, the turn of the event loop after it) and the writer's time to
+// put it in the file (`write_ms`), and the time the store's end takes with one change not yet
+// noticed (`exit_ms`, what the exit waits for: the look and the write). Peer: Qt's own QSettings reading
+// the same file in a process of its own (`qt_peak_mb`, and `peak_ratio`, ours over Qt's; its time
+// to read every section, `qt_read_ms`).
 
 #include "platform/settingsstore.h"
 
@@ -156,9 +156,11 @@ Figures storePass()
 // them does (a key asked for parses its section only).
 Figures qtPass(const QString& path)
 {
+    QElapsedTimer clock;
+    clock.start();
     QSettings peer(path, QSettings::IniFormat);
     benchmark::DoNotOptimize(peer.allKeys().size());
-    return {};
+    return { msSince(clock) };
 }
 
 // Runs a pass in a child process; its figures and its peak resident memory in MB.
@@ -192,11 +194,11 @@ void BM_SettingsStore(benchmark::State& state)
     const auto kind = FileKind(state.range(0));
     QString path;
     const auto home = homeWith(kind, path);
-    Figures figures {};
+    Figures figures {}, qtFigures {};
     double peakMb = 0, qtPeakMb = 0;
     for (auto _ : state) {
         figures = inChild(storePass, peakMb);
-        inChild([&] { return qtPass(path); }, qtPeakMb);
+        qtFigures = inChild([&] { return qtPass(path); }, qtPeakMb);
     }
     state.counters["start_ms"] = figures[0];
     state.counters["table_ms"] = figures[1];
@@ -206,6 +208,7 @@ void BM_SettingsStore(benchmark::State& state)
     state.counters["exit_ms"] = figures[5];
     state.counters["peak_mb"] = peakMb;
     state.counters["qt_peak_mb"] = qtPeakMb;
+    state.counters["qt_read_ms"] = qtFigures[0];
     state.counters["peak_ratio"] = qtPeakMb > 0 ? peakMb / qtPeakMb : 0;
     state.SetLabel(kind == Ordinary ? "ordinary"
             : kind == NearTheLimit  ? "keys 1 MB short of the limit"

@@ -6,11 +6,52 @@
 #include "platform/initext.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QDataStream>
+#include <QtCore/QIODevice>
 
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
+
+QByteArray streamedForm(const QVariant& value)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << value;
+    return bytes;
+}
+
+// Values of one type and one streamed form: typed data has no == of every type, and == takes a
+// null text for an empty one.
+bool sameValues(const QMap<QString, QVariant>& a, const QMap<QString, QVariant>& b)
+{
+    if (a.keys() != b.keys())
+        return false;
+    for (auto it = a.cbegin(), other = b.cbegin(); it != a.cend(); ++it, ++other)
+        if (it->metaType() != other->metaType() || streamedForm(*it) != streamedForm(*other))
+            return false;
+    return true;
+}
+
+// The quick read gives what Qt's reader gives, over values that are there before.
+void checkQuickRead(const QByteArray& bytes)
+{
+    const QMap<QString, QVariant> before { { "General", 1 }, { "a/b", "x" }, { "zz", "y" } };
+    for (const bool merged : { false, true }) {
+        QMap<QString, QVariant> quick = merged ? before : QMap<QString, QVariant>();
+        QMap<QString, QVariant> byQt = quick;
+        QStringList quickRefused;
+        QStringList byQtRefused;
+        if (Nuvra::Platform::ReadIniText(bytes, quick, &quickRefused)
+            != Nuvra::Platform::ReadIniTextByQt(bytes, byQt, &byQtRefused))
+            std::abort(); // the quick read calls other text INI text
+        if (quickRefused != byQtRefused)
+            std::abort(); // it refuses other keys
+        if (!sameValues(quick, byQt))
+            std::abort(); // it reads other values
+    }
+}
 
 // Changes of the first and last keys read and two new ones, one in a section that may be there.
 // A key that Qt's reader lists but cannot look up (a part of it empty, as "a\\" in a section's
@@ -51,6 +92,7 @@ void checkEdit(const QByteArray& bytes, const QMap<QString, QVariant>& values)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    checkQuickRead(bytes);
     QMap<QString, QVariant> values;
     const bool ini = Nuvra::Platform::ReadIniText(bytes, values);
     const QByteArray written = Nuvra::Platform::WriteIniText(values);

@@ -130,8 +130,19 @@ bool nextLine(QByteArrayView data, qsizetype& at, LineSpan& line)
 }
 
 // A key's text: '\' stands for '/', %XX and %UXXXX for a character.
+// Most keys hold no escape and no byte outside ASCII: their text is their name.
+bool plainKey(QByteArrayView key)
+{
+    bool plain = true;
+    for (const char c : key)
+        plain = plain && uchar(c) < 0x80 && c != '\\' && c != '%';
+    return plain;
+}
+
 QString unescapedKey(QByteArrayView key)
 {
+    if (plainKey(key))
+        return QString::fromLatin1(key);
     const QString decoded = QString::fromUtf8(key);
     QString result;
     for (qsizetype i = 0; i < decoded.size();) {
@@ -178,6 +189,8 @@ QString sectionPrefix(QByteArrayView line)
         return QString();
     if (name.compare("%general", Qt::CaseInsensitive) == 0)
         return QString::fromLatin1(name.sliced(1)) + u'/';
+    if (plainKey(name))
+        return QLatin1StringView(name) + u'/';
     return unescapedKey(name) + u'/';
 }
 
@@ -327,22 +340,41 @@ qsizetype markLead(QByteArrayView data, qsizetype offset, qsizetype start)
 
 } // namespace
 
+IniLineScanner::IniLineScanner(QByteArrayView text)
+    : m_offset(text.startsWith(ByteOrderMark) ? ByteOrderMark.size() : 0)
+{
+    m_data = text.sliced(m_offset);
+}
+
+bool IniLineScanner::next(Line& line)
+{
+    LineSpan span;
+    if (!nextLine(m_data, m_at, span))
+        return false;
+    const bool header = m_data[span.start] == '[';
+    const qsizetype lead = m_first && !header ? markLead(m_data, m_offset, span.start) : 0;
+    m_first = false;
+    line.kind = header ? Kind::Header : span.equals < 0 ? Kind::NoSetting : Kind::Setting;
+    line.start = m_offset + span.start - lead;
+    line.length = span.length + lead;
+    line.keyLength = line.kind == Kind::Setting ? span.equals - span.start + lead : -1;
+    line.open = span.open;
+    return true;
+}
+
 void ForEachIniSpan(QByteArrayView text, const std::function<void(const IniSpan&)>& visit)
 {
-    const qsizetype offset = text.startsWith(ByteOrderMark) ? ByteOrderMark.size() : 0;
-    const QByteArrayView data = text.sliced(offset);
-    qsizetype at = 0;
-    LineSpan span;
-    bool first = true;
-    while (nextLine(data, at, span)) {
-        const bool header = data[span.start] == '[';
-        const qsizetype lead = first && !header ? markLead(data, offset, span.start) : 0;
-        first = false;
-        if (!header && span.equals < 0)
-            continue;
-        visit(
-            IniSpan { offset + span.start - lead, span.length + lead, header ? -1 : span.equals - span.start + lead });
+    IniLineScanner scanner(text);
+    IniLineScanner::Line line;
+    while (scanner.next(line)) {
+        if (line.kind != IniLineScanner::Kind::NoSetting)
+            visit(IniSpan { line.start, line.length, line.keyLength });
     }
+}
+
+QStringList IniValueItems(QByteArrayView valueText)
+{
+    return ValueText(valueText).items();
 }
 
 bool IniTextEndsOpen(QByteArrayView text, qsizetype from)

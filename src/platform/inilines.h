@@ -38,6 +38,37 @@ struct IniSpan
 
 // Calls visit with each section header and setting line in turn, as ForEachIniLine splits them.
 void ForEachIniSpan(QByteArrayView text, const std::function<void(const IniSpan&)>& visit);
+
+// Each logical line of text in turn, as ForEachIniSpan splits them, taken one at a time so that a
+// reader of many lines pays for no call through a function object; lines that are no setting and no
+// header are given too (Qt's reader calls them a format error).
+class IniLineScanner
+{
+public:
+    enum class Kind { Header, Setting, NoSetting };
+    struct Line
+    {
+        Kind kind = Kind::NoSetting;
+        qsizetype start = 0; // in the text, as an IniLine lies
+        qsizetype length = 0;
+        qsizetype keyLength = -1; // a setting's key text before its '='
+        bool open = false; // it runs to the text's end inside quotes or an escape
+    };
+
+    explicit IniLineScanner(QByteArrayView text);
+    // The next line; false after the last.
+    bool next(Line& line);
+
+private:
+    QByteArrayView m_data; // the text after a byte order mark
+    qsizetype m_offset = 0;
+    qsizetype m_at = 0;
+    bool m_first = true;
+};
+
+// A value's items as the reader unescapes them (one unless it is a list), as ForEachIniLine gives
+// them.
+QStringList IniValueItems(QByteArrayView valueText);
 // Whether the last line of text from a line's start at `from` on runs to the end inside quotes or
 // an escape, so that whatever followed the text would be part of it.
 bool IniTextEndsOpen(QByteArrayView text, qsizetype from = 0);

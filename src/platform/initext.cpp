@@ -1,6 +1,7 @@
 #include "platform/initext.h"
 
 #include "platform/inilines.h"
+#include "platform/iniquickread.h"
 #include "platform/streamedvariant.h"
 
 #include <QtCore/QDataStream>
@@ -17,6 +18,8 @@
 #include <QtCore/QtEndian>
 
 #include <atomic>
+#include <iterator>
+#include <map>
 #include <optional>
 
 namespace Nuvra::Platform {
@@ -342,7 +345,33 @@ QByteArray IniSectionHeader(const QString& name)
     return '[' + escaped + ']';
 }
 
-bool ReadIniText(const QByteArray& whole, QMap<QString, QVariant>& values, QStringList* refused)
+bool ReadIniText(const QByteArray& text, QMap<QString, QVariant>& values, QStringList* refused)
+{
+    std::optional<IniQuickRead> quick = QuickReadIniText(text);
+    if (!quick)
+        return ReadIniTextByQt(text, values, refused);
+    QMap<QString, QVariant> rest;
+    QStringList restRefused;
+    // Lines that read as no INI text alone mean that the text was not as plain as it looked.
+    if (!ReadIniTextByQt(quick->rest, rest, &restRefused))
+        return ReadIniTextByQt(text, values, refused);
+    std::map<QString, QVariant>& read = quick->settings;
+    for (const QString& key : std::as_const(quick->restKeys))
+        if (!rest.contains(key))
+            read.erase(key); // typed data left out
+    for (auto it = rest.cbegin(); it != rest.cend(); ++it)
+        read.insert_or_assign(it.key(), *it);
+    // The values there before under the text's: each is sought from beside the one before.
+    auto hint = read.begin();
+    for (auto& [key, value] : std::move(values).toStdMap())
+        hint = std::next(read.emplace_hint(hint, std::move(key), std::move(value)));
+    values = QMap<QString, QVariant>(std::move(read));
+    if (refused)
+        *refused += restRefused;
+    return true;
+}
+
+bool ReadIniTextByQt(const QByteArray& whole, QMap<QString, QVariant>& values, QStringList* refused)
 {
     if (whole.isEmpty())
         return true;

@@ -22,8 +22,12 @@ namespace Nuvra::Platform {
 // The settings of INI text, as far as they can be read, into values (over what is there); false
 // when the text is no INI text (a line that is no setting, an unclosed section). A setting whose
 // typed data is of a kind not read here (streamedvariant.h) is left out; the keys of those left
-// out because their data does not fit its bytes go into refused when given. Any thread.
+// out because their data does not fit its bytes go into refused when given, in the text's order.
+// The plain settings are decoded without Qt's reader (iniquickread.h), to the same values. Any
+// thread.
 bool ReadIniText(const QByteArray& text, QMap<QString, QVariant>& values, QStringList* refused = nullptr);
+// The same, the whole text read by Qt's reader.
+bool ReadIniTextByQt(const QByteArray& text, QMap<QString, QVariant>& values, QStringList* refused = nullptr);
 
 // The INI text of values (keys as QSettings keeps them: parts joined by '/'). A value of a kind
 // the reader does not read back is not written: its key goes into unwritten when given.

@@ -15,7 +15,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryFile>
-#include <QtCore/QTimer>
+#include <QtCore/private/qsettings_p.h>
 
 #include <algorithm>
 #include <atomic>
@@ -32,8 +32,6 @@ namespace {
 
 // Links followed from a settings file's name before it counts as a loop, as the system counts.
 constexpr int MaxLinkSteps = 40;
-// How soon the store looks again for changes made while a group was left open.
-constexpr int LookAgainMs = 100;
 constexpr qint64 BytesPerMegabyte = qint64(1) << 20;
 
 // Values of types without an equality of their own compare by their stored form.
@@ -51,6 +49,44 @@ bool sameValue(const QVariant& a, const QVariant& b)
     one << a;
     other << b;
     return first == second;
+}
+
+// The keys of a Qt store on one file: what it read (here: what the store was given and has handed
+// over since), and what was set and removed after that. Qt keeps them apart until it writes the
+// file; this store's file is never one Qt can write, so the two maps that follow the read hold
+// exactly the changes not yet handed over. Qt gives no public word of them, and a look at the
+// whole store for each change costs seconds on a large file; the member is reached through an
+// explicit instantiation, which the language lets name a private member.
+using OwnKeysMember = QList<QConfFile*> QConfFileSettingsPrivate::*;
+struct OwnKeysTag
+{
+    friend OwnKeysMember ownKeysMember(OwnKeysTag);
+};
+template <OwnKeysMember Member> struct OwnKeysReach
+{
+    friend OwnKeysMember ownKeysMember(OwnKeysTag) { return Member; }
+};
+template struct OwnKeysReach<&QConfFileSettingsPrivate::confFiles>;
+
+// The one file of the Qt store whose private part is data. The cast's dynamic type is not checked:
+// Qt does not export the type information of its private classes.
+[[gnu::no_sanitize("vptr")]] QConfFile& storeFile(QObjectData* data)
+{
+    auto* keeper = static_cast<QConfFileSettingsPrivate*>(data);
+    const QList<QConfFile*>& files = keeper->*ownKeysMember(OwnKeysTag {});
+    Q_ASSERT(files.size() == 1);
+    return *files.front();
+}
+
+// Qt reads a file whose changes it has none of again at each sync, and forgets what it read
+// before; a file with changes that it cannot write it leaves as it is. The store's own file always
+// has one change, the removal of a key that no store can hold (keys never start with a slash), so
+// that what the store was given stays.
+const QString KeptKey = QStringLiteral("/kept");
+
+void keepRead(QConfFile& keys)
+{
+    keys.removedKeys.insert(QSettingsKey(KeptKey, Qt::CaseSensitive), QVariant());
 }
 
 // What a node that is no regular file is called ("a named pipe").
@@ -401,13 +437,7 @@ SettingsStore* SettingsStore::openFiles(const QStringList& files, QObject* paren
             store->m_known.take(own->info);
         });
     }
-    store->m_handedOver = values;
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        store->setValue(it.key(), *it);
-    // What was read is no change: Qt's request to write it goes, so that no look at the whole
-    // store follows the start.
-    store->sync();
-    QCoreApplication::removePostedEvents(store, QEvent::UpdateRequest);
+    store->adoptRead(std::move(values));
     return store;
 }
 
@@ -416,6 +446,28 @@ SettingsStore::SettingsStore(const QString& path, const QString& target, QObject
     , m_path(path)
     , m_target(target)
 {
+}
+
+QConfFile& SettingsStore::ownKeys() const
+{
+    return storeFile(d_ptr.data());
+}
+
+void SettingsStore::adoptRead(QMap<QString, QVariant> values)
+{
+    // What was read is no change: it goes in beside Qt's changes, not among them. The keys come in
+    // order, so each goes in at the end; each is let go as it moves, so that the two maps are
+    // never whole at once.
+    QConfFile& keys = ownKeys();
+    const QMutexLocker locker(&keys.mutex);
+    ParsedSettingsMap& known = keys.originalKeys;
+    known.clear();
+    keepRead(keys);
+    while (!values.isEmpty()) {
+        const auto first = values.begin();
+        known.insert(known.cend(), QSettingsKey(first.key(), Qt::CaseSensitive), first.value());
+        values.erase(first);
+    }
 }
 
 SettingsStore::~SettingsStore()
@@ -442,13 +494,10 @@ bool SettingsStore::event(QEvent* event)
 
 void SettingsStore::waitForWrites()
 {
-    // Every change asks for a write (an UpdateRequest): changes not yet noticed are the ones whose
-    // request is still waiting. Without one, nothing changed, and the store is not looked at. Once
-    // the application object has gone no request is delivered: the whole store is looked at.
+    // Qt's request to write, still waiting, readies the next one once it is delivered.
     if (QCoreApplication::instance())
         QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
-    else
-        noticeChanges();
+    noticeChanges();
     {
         // Changes a held lock kept back get one more try.
         const std::lock_guard guard(m_lock);
@@ -498,35 +547,35 @@ void SettingsStore::writeAllThen(int lockWaitMs, std::function<void(Outcome)> do
 
 void SettingsStore::noticeChanges()
 {
-    // A group left open across the event loop would make the keys relative: look again soon.
-    if (!group().isEmpty()) {
-        QTimer::singleShot(LookAgainMs, this, [this] { noticeChanges(); });
-        return;
-    }
-    // Compared key by key, without a copy of the whole store beside the one handed over.
-    const QStringList keys = allKeys();
+    // The changes Qt keeps apart are taken over into what the store was given, so that each is
+    // handed over once; a value set to what it was is no change.
     Changes changes;
-    qsizetype kept = 0; // keys handed over that are still there
-    for (const QString& key : keys) {
-        const QVariant now = value(key);
-        const auto before = m_handedOver.constFind(key);
-        if (before != m_handedOver.cend())
-            ++kept;
-        if (before == m_handedOver.cend() || !sameValue(*before, now))
-            changes.set.insert(key, now);
-    }
-    if (kept < m_handedOver.size()) {
-        const QSet<QString> there(keys.cbegin(), keys.cend());
-        for (auto it = m_handedOver.cbegin(); it != m_handedOver.cend(); ++it)
-            if (!there.contains(it.key()))
+    {
+        QConfFile& keys = ownKeys();
+        const QMutexLocker locker(&keys.mutex);
+        if (keys.addedKeys.isEmpty() && keys.removedKeys.size() == 1 && keys.removedKeys.firstKey() == KeptKey)
+            return;
+        ParsedSettingsMap& known = keys.originalKeys;
+        for (auto it = keys.removedKeys.cbegin(); it != keys.removedKeys.cend(); ++it) {
+            if (it.key() != KeptKey && known.remove(it.key()) > 0)
                 changes.removed.insert(it.key());
+        }
+        for (auto it = keys.addedKeys.cbegin(); it != keys.addedKeys.cend(); ++it) {
+            const auto there = known.find(it.key());
+            if (there == known.end())
+                known.insert(it.key(), *it);
+            else if (sameValue(*there, *it))
+                continue;
+            else
+                *there = *it;
+            changes.set.insert(it.key(), *it);
+        }
+        keys.removedKeys.clear();
+        keys.addedKeys.clear();
+        keepRead(keys);
     }
     if (changes.isEmpty())
         return;
-    for (const QString& key : changes.removed)
-        m_handedOver.remove(key);
-    for (auto it = changes.set.cbegin(); it != changes.set.cend(); ++it)
-        m_handedOver.insert(it.key(), *it);
     if (m_target.isEmpty())
         return; // a file that was not read is not written
     const std::lock_guard guard(m_lock);

@@ -9,17 +9,19 @@
 // lock file and writes its whole file on the thread that owns it. So no Qt store is ever made on a
 // settings file here. The files are read through an open that takes regular files only and parsed
 // in memory by Qt's own INI reader (initext.h), the application's file over the maker's and the
-// system's, so they read exactly as before. The owning thread notices the keys that changed once
-// after each turn of its event loop that changed any (Qt asks the store to write then) and hands
-// them to a worker thread (serialworker.h); the worker applies them to the file as it is on the
-// disk then, under the lock file of Qt's stores (waited for a bounded time, lockfile.h), so that
-// what another program changed meanwhile in other keys is kept, and renames a synced copy over
-// the file. The writer keeps the file's text and the table of its lines from its last read or
-// write (the table made on its thread after the start) and reads the file again only when its
-// node, size or time changed; a write replaces the lines of the keys that changed and keeps every
-// other byte, values the program does not read among them, so it costs what changed. A write that
-// would make the file larger than the store reads is refused and said, the file left as it was.
-// An idle store costs nothing, whatever the size of its file.
+// system's, so they read exactly as before. What was read goes into the store as what it read, not
+// as changes, so Qt's store keeps the changes made since apart; the owning thread takes them
+// over once after each turn of its event loop that changed any (Qt asks the store to write then),
+// at a cost of what changed, and hands them to a worker thread (serialworker.h). The worker
+// applies them to the file as it is on the disk then, under the lock file of Qt's stores (waited
+// for a bounded time, lockfile.h), so that what another program changed meanwhile in other keys
+// is kept, and renames a synced copy over the file. The writer keeps the file's text and the
+// table of its lines from its last read or write (the table made on its thread after the start)
+// and reads the file again only when its node, size or time changed; a write replaces the lines
+// of the keys that changed and keeps every other byte, values the program does not read among
+// them, so it costs what changed. A write that would make the file larger than the store reads
+// is refused and said, the file left as it was. An idle store costs nothing, whatever the size of
+// its file.
 //
 // A settings file that is a link when the store is made is the user's arrangement: the file it
 // leads to is read and written (resolved once, then). A link or any other node that takes the
@@ -46,6 +48,10 @@
 #include <optional>
 
 #include <sys/stat.h>
+
+QT_BEGIN_NAMESPACE
+class QConfFile;
+QT_END_NAMESPACE
 
 namespace Nuvra::Platform {
 
@@ -125,6 +131,10 @@ private:
         void take(const struct stat& info);
     };
 
+    // Qt's keys of the store (its one file's); owning thread.
+    QConfFile& ownKeys() const;
+    // Takes what was read as the store's values, none of them a change.
+    void adoptRead(QMap<QString, QVariant> values);
     void noticeChanges();
     void writePending(int lockWaitMs = LockWaitMs);
     bool write(const Changes& changes, int lockWaitMs);
@@ -136,7 +146,6 @@ private:
 
     QString m_path; // the store's own file, as named
     QString m_target; // where its changes go: m_path, or the link's target at the start
-    QMap<QString, QVariant> m_handedOver; // the file's keys as the writer will leave them
 
     std::mutex m_lock;
     Changes m_pending; // under m_lock: noticed, not yet written

@@ -10,7 +10,7 @@
 namespace test_inidocument {
 
 using Nuvra::Platform::IniDocument;
-using Nuvra::Platform::ReadIniText;
+using Nuvra::Platform::ReadIniTextByQt;
 using namespace Qt::StringLiterals;
 
 // An edit changes the lines of the keys that changed and keeps every other byte: spelling,
@@ -82,8 +82,8 @@ TEST(IniDocument, AnEditChangesOnlyTheLinesOfTheKeysThatChanged)
         EXPECT_EQ(edit.text().toStdString(), c.expected.toStdString());
         // Qt's reader reads what the edit meant.
         QMap<QString, QVariant> before, after;
-        ReadIniText(c.text, before);
-        ASSERT_TRUE(ReadIniText(edit.text(), after));
+        ReadIniTextByQt(c.text, before);
+        ASSERT_TRUE(ReadIniTextByQt(edit.text(), after));
         for (const QString& key : c.removed)
             before.remove(key);
         for (auto it = c.set.cbegin(); it != c.set.cend(); ++it)
@@ -116,12 +116,12 @@ TEST(IniDocument, EditsTakenOnOneAfterAnotherMatchATableMadeAnew)
         auto edit = kept.edit({ set, removed }, nullptr);
         ASSERT_EQ(edit.text().toStdString(), fresh.edit({ set, removed }, nullptr).text().toStdString());
         QMap<QString, QVariant> expected, read;
-        ReadIniText(kept.text(), expected);
+        ReadIniTextByQt(kept.text(), expected);
         for (const QString& key : removed)
             expected.remove(key);
         for (auto it = set.cbegin(); it != set.cend(); ++it)
             expected.insert(it.key(), *it);
-        ASSERT_TRUE(ReadIniText(edit.text(), read));
+        ASSERT_TRUE(ReadIniTextByQt(edit.text(), read));
         ASSERT_EQ(read, expected) << edit.text().toStdString();
         kept.adopt(std::move(edit));
     }

@@ -26,6 +26,7 @@ namespace test_initext {
 using Nuvra::Platform::IniDocument;
 using Nuvra::Platform::MaxStreamedVariantNesting;
 using Nuvra::Platform::ReadIniText;
+using Nuvra::Platform::ReadIniTextByQt;
 using Nuvra::Platform::StreamedVariantFits;
 using Nuvra::Platform::WriteIniText;
 using namespace Qt::StringLiterals;
@@ -160,6 +161,95 @@ TEST(IniText, TextThatIsNoIniTextReadsAsQtReadsIt)
         EXPECT_EQ(read.keys(), keys);
         for (const QString& key : keys)
             EXPECT_EQ(read.value(key), oracle.value(key)) << key.toStdString();
+    }
+}
+
+QByteArray streamedForm(const QVariant& value)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << value;
+    return bytes;
+}
+
+// The plain settings read without Qt's reader, and the text around them, read as Qt's reader reads
+// the whole text: the same values of the same types (typed data compared in its streamed form, as
+// not every type has ==), the same answer whether it is INI text, the same keys refused in the same
+// order; over values that are there before as well, which the text's keys go over.
+TEST(IniText, ReadsEveryTextAsQtsReaderReadsIt)
+{
+    const QByteArray unfit = "@Variant(\\0\\0\\0\\n\\x7f\\xff\\xff\\xfe)";
+    const struct
+    {
+        const char* name;
+        QByteArray text;
+    } cases[] = {
+        { "plain keys", "[S]\nk=1\nj = two words \nl=\n" },
+        { "plain keys in no order", "[S]\nz=1\na=2\nm=3\n" },
+        { "lists", "[S]\nk=a, b\nq=\"x, y\", z\nplain=1\n" },
+        { "one-item lists", "[S]\nk=a,\nj=,\nl=\"a\",\nplain=1\n" },
+        { "a comma in quotes or escaped", "[S]\nk=\"a,b\"\nj=a\\,b\nl=a\\x2c b\n" },
+        { "typed values",
+            "[S]\nb=@ByteArray(a\\0b)\nv=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\nr=@Rect(1 2 3 4)\n"
+            "s=@Size(3 4)\np=@Point(5 6)\nn=@Invalid()\nt=@String(x)\nplain=1\n" },
+        { "an escaped at sign", "[S]\nk=@@x\nj=\\x40Size(1 2)\nl=\\@x\nplain=1\n" },
+        { "an at sign later in the value", "[S]\nk=a@b\nj= @x\n" },
+        { "quotes", "[S]\nk=\" lead and trail \"\nj=a\"b\"c\nl=\"\"\nm=\"unclosed on its line\n\"\n" },
+        { "escapes in values", "[S]\nk=a\\x41\\x3b\\nb\\\\c\\td\\0e\\101\\q\nj=tail\\t \n" },
+        { "escapes in keys", "[S]\na\\b=1\nc%41d=2\ne%U00E9f=3\ng%=4\nh%4=5\n" },
+        { "escapes in section names", "[a%20b]\nk=1\n[c%U20AC\\d]\nk=2\n[e\\f]\nk=3\n" },
+        { "General and a group named General", "[General]\nk=1\n[%General]\nk=2\n[general]\nj=3\n" },
+        { "keys before any header", "top=1\nlist=a, b\n[S]\nk=2\n" },
+        { "typed values before and after headers", "t=@Size(1 2)\n[A]\nu=@Size(3 4)\n[B]\nw=a, b\n[A]\nx=c,\n" },
+        { "the same key in three sections", "[a]\nb\\c=1\n[a\\b]\nc=2\n[General]\na\\b\\c=3\n" },
+        { "the same key in three sections, the other way", "[General]\na\\b\\c=3\n[a\\b]\nc=2\n[a]\nb\\c=1\n" },
+        { "the same key twice in a section", "[S]\nk=1\nk=2\n" },
+        { "the same key in a section given twice", "[S]\nk=1\n[T]\nj=1\n[S]\nk=2\n" },
+        { "a plain and a list value of one key", "[S]\nk=1\n[T]\n[S]\nk=a, b\n" },
+        { "comments", "; first\n[S]\n;k=1\nj=2 ; after\nl=\"in ; quotes\"\n   ; indented\n" },
+        { "a hash mark", "[S]\n#k=1\nj=2\n" },
+        { "a line of a hash mark", "[S]\n# not a comment\nj=2\n" },
+        { "CR line ends", "[S]\rk=1\rj=a, b\r" },
+        { "CRLF line ends", "[S]\r\nk=1\r\nj=a, b\r\n" },
+        { "continuation lines", "[S]\nk=a\\\nb\nj=c\\\r\nd\nl=e, \\\nf\n" },
+        { "a line without '='", "[S]\nk=1\nno setting\nj=2\n" },
+        { "an unclosed header", "[S]\nk=1\n[T\nj=2\n" },
+        { "a header with text after it", "[S] tail\nk=1\n[T]x=1\nj=2\n" },
+        { "empty parts of keys", "[S]\na//b=1\nc\\\\d=2\n/e=3\nf/=4\n" },
+        { "an empty section name", "[]\nk=1\n" },
+        { "an empty key", "[S]\n=1\nk=2\n" },
+        { "a key of spaces", "[a/b]\n  =1\n" },
+        { "a byte order mark", "\xef\xbb\xbfk=1\n[S]\nj=2\n" },
+        { "a byte order mark in a value", "[S]\nk=\xef\xbb\xbfx\nj=a\xef\xbb\xbf\n" },
+        { "non-UTF-8 bytes", "[S\xff]\nk\xfe=\xff\xc3\nj=\xc3\xa9\\x41\xc3\nl=\x80, \xe2\x82\n" },
+        { "UTF-8 text", "[S\xc3\xa9]\nk\xe2\x82\xac=\xe2\x82\xac\nj=\"\xc3\xa9 \"\n" },
+        { "a value open at the end", "[S]\nk=1\nj=\"open" },
+        { "an escape open at the end", "[S]\nk=1\nj=a\\" },
+        { "no line end at the end", "[S]\nk=1" },
+        { "typed data that does not fit", "[A]\nk=" + unfit + "\nplain=1\n[B]\nj=" + unfit + "\nl=x, " + unfit + "\n" },
+        { "spaces and tabs around", "  [S]  \n\t k \t= \t v \t\n" },
+        { "other control characters around", "[S]\n\vk\f=\v1\f\n" },
+        { "no settings", "; nothing\n\n[S]\n" },
+    };
+    const QMap<QString, QVariant> before { { "S/k", "before" }, { "a/b", 1 }, { "zz", "y" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool merged : { false, true }) {
+            SCOPED_TRACE(merged ? "over values there before" : "into no values");
+            QMap<QString, QVariant> quick = merged ? before : QMap<QString, QVariant>();
+            QMap<QString, QVariant> byQt = quick;
+            QStringList quickRefused;
+            QStringList byQtRefused;
+            EXPECT_EQ(ReadIniText(c.text, quick, &quickRefused), ReadIniTextByQt(c.text, byQt, &byQtRefused));
+            EXPECT_EQ(quickRefused, byQtRefused);
+            ASSERT_EQ(quick.keys(), byQt.keys());
+            for (auto it = quick.cbegin(); it != quick.cend(); ++it) {
+                EXPECT_EQ(it->metaType(), byQt.value(it.key()).metaType()) << it.key().toStdString();
+                EXPECT_EQ(
+                    streamedForm(*it).toHex().toStdString(), streamedForm(byQt.value(it.key())).toHex().toStdString())
+                    << it.key().toStdString();
+            }
+        }
     }
 }
 

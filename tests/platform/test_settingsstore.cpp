@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace test_settingsstore {
@@ -137,8 +138,9 @@ TEST(SettingsStore, ValuesThatQtsStoreWroteReadBackAfterTheProgramsWrites)
     // The other program's lines are the same bytes: the write changed only the program's lines.
     const QByteArray sharedAfter = contents(folder.shared());
     for (const QByteArray& line : sharedBefore.split('\n'))
-        if (!line.startsWith("Count="))
+        if (!line.startsWith("Count=")) {
             EXPECT_TRUE(sharedAfter.contains(line + '\n')) << line.constData();
+        }
     EXPECT_FALSE(log.contains("does not fit")) << log.all().toStdString();
     EXPECT_FALSE(log.contains("written anew")) << log.all().toStdString();
 }
@@ -261,6 +263,102 @@ TEST(SettingsStore, AFileChangedBesideTheStoreIsReadAgainBeforeAWrite)
     EXPECT_EQ(back.value("A/mine").toInt(), 5);
     EXPECT_EQ(back.value("A/theirs").toInt(), 3);
     EXPECT_EQ(back.value("B/new").toInt(), 4);
+}
+
+// Every way Qt's store has of changing keys reaches the file, as a change of those keys only:
+// after the same calls, Qt's own store on a copy of the file and the program's store read back
+// the same, at once and from the file, and a call that changes nothing leaves every byte.
+TEST(SettingsStore, EveryChangeMadeThroughQtsCallsReachesTheFile)
+{
+    const QByteArray text = "[General]\nloose = 1\n\n[A]\nkeep=1\nlist=a, b\nsub\\x=1\nsub\\y=2\n\n"
+                            "[Arr]\n1\\name=one\n2\\name=two\nsize=2\n";
+    struct Case
+    {
+        const char* name;
+        std::function<void(QSettings&)> calls;
+        bool changesNothing = false;
+    };
+    const Case cases[] = {
+        { "a new key", [](QSettings& s) { s.setValue("B/new", 7); } },
+        { "a key given a new value", [](QSettings& s) { s.setValue("A/keep", 2); } },
+        { "a key given the value it has", [](QSettings& s) { s.setValue("loose", "1"); }, true },
+        { "a key removed", [](QSettings& s) { s.remove("A/keep"); } },
+        { "a group removed", [](QSettings& s) { s.remove("A/sub"); } },
+        { "a group removed from inside it",
+            [](QSettings& s) {
+                s.beginGroup("A");
+                s.remove("");
+                s.endGroup();
+            } },
+        { "everything cleared", [](QSettings& s) { s.clear(); } },
+        { "everything cleared, then a key",
+            [](QSettings& s) {
+                s.clear();
+                s.setValue("B/after", 1);
+            } },
+        { "an array written anew",
+            [](QSettings& s) {
+                s.beginWriteArray("Arr");
+                s.setArrayIndex(0);
+                s.setValue("name", "first");
+                s.endArray();
+            } },
+        { "a key removed and set again",
+            [](QSettings& s) {
+                s.remove("A/keep");
+                s.setValue("A/keep", 3);
+            } },
+        { "a new key set and removed",
+            [](QSettings& s) {
+                s.setValue("B/gone", 1);
+                s.remove("B/gone");
+            },
+            true },
+        { "a sync between changes",
+            [](QSettings& s) {
+                s.setValue("A/keep", 4);
+                s.sync();
+                s.remove("A/list");
+                s.sync();
+            } },
+        { "a group left open across a turn of the loop",
+            [](QSettings& s) {
+                s.beginGroup("C");
+                s.setValue("first", 1);
+                QCoreApplication::processEvents();
+                s.setValue("second", 2);
+                s.endGroup();
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UserFolder folder;
+        ASSERT_TRUE(writeFile(folder.own(), text));
+        const QString reference = folder.own() + ".reference";
+        ASSERT_TRUE(writeFile(reference, text));
+        {
+            QSettings qts(reference, QSettings::IniFormat);
+            c.calls(qts);
+        }
+        const QSettings expected(reference, QSettings::IniFormat);
+        {
+            const auto store = ownStore();
+            c.calls(*store);
+            QCoreApplication::processEvents();
+            store->waitForWrites();
+            EXPECT_EQ(store->allKeys(), expected.allKeys());
+            for (const QString& key : expected.allKeys())
+                EXPECT_EQ(store->value(key), expected.value(key)) << key.toStdString();
+        }
+        if (c.changesNothing) {
+            EXPECT_EQ(contents(folder.own()), text);
+        }
+        const QSettings back(folder.own(), QSettings::IniFormat);
+        EXPECT_EQ(back.status(), QSettings::NoError);
+        EXPECT_EQ(back.allKeys(), expected.allKeys());
+        for (const QString& key : expected.allKeys())
+            EXPECT_EQ(back.value(key), expected.value(key)) << key.toStdString();
+    }
 }
 
 } // namespace test_settingsstore
