@@ -1,9 +1,10 @@
 // The read of a settings file's INI text into its values, on 1.5 million short keys in one section
-// ("[Items]\nk0000000=1\n...") and on 1.1 million small groups ("[g0000000]\nk=1\n..."), and on
-// the first file with every tenth value a list or a typed value (read by Qt's reader as a small
-// text of their lines). Rows: `ReadIniText` (ours: the plain values decoded here) and the same
-// text through Qt's own INI reader alone (`ReadIniTextByQt`), in the same run; `read_ms` is the
-// wall time of one read, `keys` the settings read (both sides read the same).
+// after the program's own key, as Qt writes them ("[General]\nLanguage=en\n\n[Items]\nk0000000=1
+// ..."), on 1.1 million small groups ("[g0000000]\nk=1\n..."), and on the first file with every
+// tenth value a list or a typed value (read by Qt's reader as a small text of their lines). Rows:
+// `ReadIniText` (ours: the plain values decoded here) and the same text through Qt's own INI
+// reader alone (`ReadIniTextByQt`), in the same run; `read_ms` is the wall time of one read,
+// `keys` the settings read (both sides read the same).
 
 #include "platform/initext.h"
 
@@ -31,7 +32,8 @@ QByteArray textOf(TextKind kind)
             text += "[g" + numbered(group) + "]\nk=1\n";
         return text;
     }
-    text = "[Items]\n";
+    // Qt writes the keys without a group first, though the sections' keys sort before them.
+    text = "[General]\nLanguage=en\n\n[Items]\n";
     for (int key = 0; key < ManyKeysCount; ++key) {
         if (kind == ManyKeysSomeTyped && key % TypedEvery == 0)
             text += "k" + numbered(key) + (key % (2 * TypedEvery) == 0 ? "=a, b\n" : "=@Size(3 4)\n");

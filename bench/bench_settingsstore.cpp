@@ -62,8 +62,10 @@ QByteArray textOf(FileKind kind)
 {
     QByteArray text;
     if (kind == ManyKeys) {
-        // Short keys in one section, as a program that keeps a flat list of items writes them.
-        text = "[Items]\n";
+        // Short keys in one section, as a program that keeps a flat list of items writes them,
+        // after a key without a group: Qt writes those first, though the section's keys sort
+        // before them.
+        text = "[General]\nLanguage=en\n\n[Items]\n";
         for (int key = 0; key < ManyKeysCount; ++key)
             text += "k" + QByteArray::number(key).rightJustified(7, '0') + "=1\n";
         return text;

@@ -97,11 +97,14 @@ private:
         if (!value.contains(','))
             item = plainItem(value);
         const std::size_t before = m_read.settings.size();
+        // The keys of a section come in order, but a section need not sort after the ones before
+        // it ([General] first): each key goes in after the one before.
+        const auto after = m_last == m_read.settings.end() ? m_last : std::next(m_last);
         if (item) {
-            m_read.settings.emplace_hint(m_read.settings.end(), std::move(*key), QVariant(std::move(*item)));
+            m_last = m_read.settings.emplace_hint(after, std::move(*key), QVariant(std::move(*item)));
         } else {
             m_read.restKeys << *key;
-            m_read.settings.emplace_hint(m_read.settings.end(), std::move(*key), QVariant());
+            m_last = m_read.settings.emplace_hint(after, std::move(*key), QVariant());
             appendRest(bytes);
         }
         // A key given twice: Qt's reader picks one by the order of its sections' names.
@@ -159,6 +162,7 @@ private:
     bool m_prefixAlike = true;
     QByteArray m_rest;
     IniQuickRead m_read;
+    std::map<QString, QVariant>::iterator m_last = m_read.settings.end(); // the key put in last
     QByteArrayView m_lastValueText;
     QString m_lastValue;
 };
