@@ -70,7 +70,7 @@ template struct OwnKeysReach<&QConfFileSettingsPrivate::confFiles>;
 
 // The one file of the Qt store whose private part is data. The cast's dynamic type is not checked:
 // Qt does not export the type information of its private classes.
-[[gnu::no_sanitize("vptr")]] QConfFile& storeFile(QObjectData* data)
+__attribute__((no_sanitize("vptr"))) QConfFile& storeFile(QObjectData* data)
 {
     auto* keeper = static_cast<QConfFileSettingsPrivate*>(data);
     const QList<QConfFile*>& files = keeper->*ownKeysMember(OwnKeysTag {});
