@@ -96,6 +96,10 @@ private:
         std::optional<QString> item;
         if (!value.contains(','))
             item = plainItem(value);
+        // A line that ends in an escaped line end would take in the line put after it in the
+        // rest ("\\\r" before "\n" is one escape): the whole text goes to the reader.
+        if (!item && (bytes.endsWith('\r') || bytes.endsWith('\n')))
+            return false;
         const std::size_t before = m_read.settings.size();
         // The keys of a section come in order, but a section need not sort after the ones before
         // it ([General] first): each key goes in after the one before.

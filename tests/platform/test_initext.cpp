@@ -185,6 +185,8 @@ TEST(IniText, ReadsEveryTextAsQtsReaderReadsIt)
         QByteArray text;
     } cases[] = {
         { "plain keys", "[S]\nk=1\nj = two words \nl=\n" },
+        { "a typed value whose line ends in an escaped line end",
+            "[S]\nk=@Va\\\r\r\nq=@Size(3 4)\nj=a, b\\\n\nl=@Size(1 2)\n" },
         { "plain keys in no order", "[S]\nz=1\na=2\nm=3\n" },
         { "lists", "[S]\nk=a, b\nq=\"x, y\", z\nplain=1\n" },
         { "one-item lists", "[S]\nk=a,\nj=,\nl=\"a\",\nplain=1\n" },
