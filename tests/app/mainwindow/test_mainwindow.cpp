@@ -411,7 +411,11 @@ TEST_P(QuitKey, ClosesThroughTheSaveChangesQuestion)
     QSignalSpy triggered(quit, &QAction::triggered);
     QTest::keySequence(window.get(), quit->shortcut());
     EXPECT_EQ(triggered.size(), 1);
-    QTest::qWait(50);
+    // The window closes once its settings are in the file, which the writer's thread puts there.
+    if (c.windowStays)
+        QTest::qWait(50);
+    else
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, RunWaitMs));
     EXPECT_EQ(asked, c.button != nullptr);
     EXPECT_EQ(window->isVisible(), c.windowStays);
     EXPECT_EQ(documentName(), QStringLiteral("fixture.png"));
