@@ -214,7 +214,7 @@ void JpegFileStruct::ReadScaledImage(
     d->scale_num = 1;
     d->scale_denom = scale;
     ProgressHelper helper(progress);
-    if (!(scale == 1 && decodeInStrips(plane, alpha, helper))) {
+    if (!(scale == 1 && decodeFromMemory(plane, alpha, helper))) {
         StartDecompress();
         helper.setEstimate(static_cast<int>(d->output_height));
         makePlane(plane, alpha);
@@ -251,7 +251,7 @@ void JpegFileStruct::fillAlpha(PixelPlane& plane, bool alpha)
 // process may run on several cores, else, for the common YCbCr samplings, through the raw
 // component rows with the chroma upsampled, converted and stored beside the decode. Anything
 // those decoders do not take through to the end is decoded the usual way, from the start.
-bool JpegFileStruct::decodeInStrips(PixelPlane& plane, bool alpha, const ProgressHelper& helper)
+bool JpegFileStruct::decodeFromMemory(PixelPlane& plane, bool alpha, const ProgressHelper& helper)
 {
     jpeg_decompress_struct* d = m_decompress.get();
     if (setjmp(m_jump))

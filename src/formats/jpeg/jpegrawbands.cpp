@@ -103,10 +103,10 @@ public:
                 const int nearest = row / 2;
                 const int beside = row % 2 == 0 ? std::max(nearest - 1, 0) : std::min(nearest + 1, l.chromaHeight - 1);
                 const int first = top / 2;
-                JpegYcc::UpsampleH2V2(l.at(band, 1, nearest - first), l.at(band, 1, beside - first), l.chromaWidth,
-                    m_cb.data());
-                JpegYcc::UpsampleH2V2(l.at(band, 2, nearest - first), l.at(band, 2, beside - first), l.chromaWidth,
-                    m_cr.data());
+                JpegYcc::UpsampleH2V2(
+                    l.at(band, 1, nearest - first), l.at(band, 1, beside - first), l.chromaWidth, m_cb.data());
+                JpegYcc::UpsampleH2V2(
+                    l.at(band, 2, nearest - first), l.at(band, 2, beside - first), l.chromaWidth, m_cr.data());
                 cb = m_cb.data();
                 cr = m_cr.data();
             } else if (l.maxH == 2) {

@@ -7,18 +7,13 @@
 #include "formats/jpeg/jpegmemorydecoder.h"
 #include "formats/progresshelper.h"
 
-#include <jerror.h>
-
 #include <algorithm>
 #include <atomic>
-#include <csetjmp>
 #include <cstddef>
 #include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
 namespace Nuvra::Document::FileFormat::JpegStrips {

@@ -26,8 +26,8 @@ inline Sample clampSample(int v)
     return static_cast<Sample>(std::clamp(v, 0, 255));
 }
 
-void toRgbScalar(const Sample* y, const Sample* cb, const Sample* cr, int from, int width, Sample* r, Sample* g,
-    Sample* b)
+void toRgbScalar(
+    const Sample* y, const Sample* cb, const Sample* cr, int from, int width, Sample* r, Sample* g, Sample* b)
 {
     for (int i = from; i < width; ++i) {
         const int l = y[i];

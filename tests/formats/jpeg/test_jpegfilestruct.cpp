@@ -234,6 +234,27 @@ TEST(JpegStream, ScanCutShortAtAMarkerIsRefusedWhereItEnds)
     }
 }
 
+// Decodes the RGB stream with a cancel after `counted` rows: the decode ends with the cancel, and
+// the rows counted before it hold the expected samples.
+void expectRowsKeptAfterCancel(
+    QByteArray stream, int width, int height, int counted, const std::vector<unsigned char>& expected)
+{
+    SCOPED_TRACE(counted);
+    QBuffer buffer(&stream);
+    buffer.open(QIODevice::ReadOnly);
+    JpegFileStruct jpeg(&buffer, false);
+    ASSERT_EQ(jpeg.ReadHeader(true, false), JPEG_HEADER_OK);
+    Nuvra::Test::CancelAtStep cancel(counted);
+    PixelPlane plane;
+    EXPECT_EQ(errorOf([&] { jpeg.ReadScaledImage(plane, 1, false, 1, &cancel); }), CanceledText);
+    ASSERT_EQ(plane.size(), SizeT<int>(width, height));
+    const std::size_t rowBytes = std::size_t(width) * 3;
+    const PixelFormat format(ChannelSet::standardChannels(CsRGB, false), TypeU8);
+    std::vector<unsigned char> kept(rowBytes * std::size_t(counted));
+    getData(plane, RectT<int>(0, 0, width, counted), kept.data(), static_cast<unsigned>(rowBytes), format);
+    EXPECT_TRUE(std::equal(kept.begin(), kept.end(), expected.begin()));
+}
+
 // Bands are stored while the next ones are decoded: a decode read to its end gives the samples the
 // library gives a row at a time, and one cancelled partway keeps every row decoded before the
 // cancel, the bands still being stored included.
@@ -256,24 +277,10 @@ TEST(JpegStream, RowsDecodedBeforeACancelAreKept)
     }
     EXPECT_EQ(decodeAll(good), expected);
 
-    const PixelFormat format(ChannelSet::standardChannels(CsRGB, false), TypeU8);
     // Rows counted before the cancel: within the first band, at a band's end, partway into a band
     // with several stored before it, in the last band.
-    for (const int counted : { 5, 64 * 3, 64 * 4 + 7, 64 * 9 + 2 }) {
-        SCOPED_TRACE(counted);
-        QByteArray stream = good;
-        QBuffer buffer(&stream);
-        buffer.open(QIODevice::ReadOnly);
-        JpegFileStruct jpeg(&buffer, false);
-        ASSERT_EQ(jpeg.ReadHeader(true, false), JPEG_HEADER_OK);
-        Nuvra::Test::CancelAtStep cancel(counted);
-        PixelPlane plane;
-        EXPECT_EQ(errorOf([&] { jpeg.ReadScaledImage(plane, 1, false, 1, &cancel); }), CanceledText);
-        ASSERT_EQ(plane.size(), SizeT<int>(width, height));
-        std::vector<unsigned char> kept(rowBytes * std::size_t(counted));
-        getData(plane, RectT<int>(0, 0, width, counted), kept.data(), static_cast<unsigned>(rowBytes), format);
-        EXPECT_TRUE(std::equal(kept.begin(), kept.end(), expected.begin()));
-    }
+    for (const int counted : { 5, 64 * 3, 64 * 4 + 7, 64 * 9 + 2 })
+        expectRowsKeptAfterCancel(good, width, height, counted, expected);
 }
 
 // A stream of the library's own writer from rows of a photo-like pattern (gradients, texture and
@@ -554,23 +561,8 @@ TEST(JpegStream, CancelledDecodeInStrips)
     for (const Settings& settings : { restartRows(1), Settings() }) {
         const QByteArray stream = encodeLarge(1100, 1000, CsRGB, settings);
         const std::vector<unsigned char> expected = libraryRows(stream);
-        const std::size_t rowBytes = 1100 * 3;
-        const PixelFormat format(ChannelSet::standardChannels(CsRGB, false), TypeU8);
-        for (const int counted : { 1, 500, 999 }) {
-            SCOPED_TRACE(counted);
-            QByteArray copy = stream;
-            QBuffer buffer(&copy);
-            buffer.open(QIODevice::ReadOnly);
-            JpegFileStruct jpeg(&buffer, false);
-            ASSERT_EQ(jpeg.ReadHeader(true, false), JPEG_HEADER_OK);
-            Nuvra::Test::CancelAtStep cancel(counted);
-            PixelPlane plane;
-            EXPECT_EQ(errorOf([&] { jpeg.ReadScaledImage(plane, 1, false, 1, &cancel); }), CanceledText);
-            ASSERT_EQ(plane.size(), SizeT<int>(1100, 1000));
-            std::vector<unsigned char> kept(rowBytes * std::size_t(counted));
-            getData(plane, RectT<int>(0, 0, 1100, counted), kept.data(), static_cast<unsigned>(rowBytes), format);
-            EXPECT_TRUE(std::equal(kept.begin(), kept.end(), expected.begin()));
-        }
+        for (const int counted : { 1, 500, 999 })
+            expectRowsKeptAfterCancel(stream, 1100, 1000, counted, expected);
         // Cancelled before it starts: the decode stops at its first tile row.
         QByteArray copy = stream;
         QBuffer buffer(&copy);
