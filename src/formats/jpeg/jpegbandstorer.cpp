@@ -4,6 +4,7 @@
 #include "datastorage/tiles/tiledescriptor.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Nuvra::Document::FileFormat {
 
@@ -27,6 +28,16 @@ JpegBandStorer::JpegBandStorer(
         stop();
         throw;
     }
+}
+
+JpegBandStorer::JpegBandStorer(PixelPlane& plane, Store store)
+    : m_plane(plane)
+    , m_format()
+    , m_width(plane.width())
+    , m_rowBytes(0)
+    , m_store(std::move(store))
+{
+    m_threads.emplace_back([this] { run(0, m_width); });
 }
 
 JpegBandStorer::~JpegBandStorer()
@@ -88,8 +99,11 @@ void JpegBandStorer::run(int left, int right)
         lock.unlock();
         std::exception_ptr failure;
         try {
-            setData(m_plane, RectT<int>(left, m_top, right, m_top + int(m_rows)),
-                m_pending.data() + std::size_t(left) * std::size_t(m_format.pixelSize()), m_rowBytes, m_format);
+            if (m_store)
+                m_store(m_pending, m_top, m_rows);
+            else
+                setData(m_plane, RectT<int>(left, m_top, right, m_top + int(m_rows)),
+                    m_pending.data() + std::size_t(left) * std::size_t(m_format.pixelSize()), m_rowBytes, m_format);
         } catch (...) {
             failure = std::current_exception();
         }

@@ -14,6 +14,7 @@
 
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -27,6 +28,9 @@ public:
     // with none left running, when one cannot be started.
     JpegBandStorer(DataStorage::PixelPlane& plane, const DataStorage::PixelFormat& format, unsigned width,
         unsigned rowBytes, int threads);
+    // What one thread does with each band instead: the band's bytes, its top row and its rows.
+    using Store = std::function<void(const std::vector<JSAMPLE>& band, int top, unsigned rows)>;
+    JpegBandStorer(DataStorage::PixelPlane& plane, Store store);
     ~JpegBandStorer();
     JpegBandStorer(const JpegBandStorer&) = delete;
     JpegBandStorer& operator=(const JpegBandStorer&) = delete;
@@ -48,6 +52,7 @@ private:
     const DataStorage::PixelFormat m_format;
     const int m_width;
     const unsigned m_rowBytes;
+    const Store m_store;
     std::mutex m_mutex;
     std::condition_variable m_changed; // a band handed over, or the end
     std::condition_variable m_done; // every thread stored the band

@@ -8,6 +8,7 @@
 #include "formats/fileformaterror.h"
 #include "formats/jpeg/jpegbandstorer.h"
 #include "formats/jpeg/jpegmarkerparsers.h"
+#include "formats/jpeg/jpegrawbands.h"
 #include "formats/jpeg/jpegstrips.h"
 #include "formats/progresshelper.h"
 #include "formats/raw/camerasensor.h"
@@ -213,7 +214,7 @@ void JpegFileStruct::ReadScaledImage(
     d->scale_num = 1;
     d->scale_denom = scale;
     ProgressHelper helper(progress);
-    if (!(scale == 1 && decodeInStrips(plane, alpha, helper))) {
+    if (!(scale == 1 && decodeFromMemory(plane, alpha, helper))) {
         StartDecompress();
         helper.setEstimate(static_cast<int>(d->output_height));
         makePlane(plane, alpha);
@@ -245,33 +246,40 @@ void JpegFileStruct::fillAlpha(PixelPlane& plane, bool alpha)
     plane.channelReadWrite(ChAlpha)->fillRect(RectT<int>(plane.size()), &opaque);
 }
 
-// A large sequential stream in a file whose restart markers let a decoder begin at rows of MCUs is
-// decoded in strips on several threads, where the process may run on several cores; anything the
-// strips' decoders do not take through to the end is decoded the usual way, from the start.
-bool JpegFileStruct::decodeInStrips(PixelPlane& plane, bool alpha, const ProgressHelper& helper)
+// A large stream in a file is decoded from memory beside the usual decode where that gains: in
+// strips on several threads where its restart markers let a decoder begin at rows of MCUs and the
+// process may run on several cores, else, for the common YCbCr samplings, through the raw
+// component rows with the chroma upsampled, converted and stored beside the decode. Anything
+// those decoders do not take through to the end is decoded the usual way, from the start.
+bool JpegFileStruct::decodeFromMemory(PixelPlane& plane, bool alpha, const ProgressHelper& helper)
 {
     jpeg_decompress_struct* d = m_decompress.get();
     if (setjmp(m_jump))
         throwLibraryError();
     jpeg_calc_output_dimensions(d);
     const ColorSpace space = planeSpaceOf(d->out_color_space);
-    // The cores are counted (a few small files read) only for a stream the strips may take.
-    if (space == CsNone || !JpegStrips::MayDecodeInStrips(*d, JpegStrips::MaxStrips))
+    if (space == CsNone)
         return false;
-    const int cores = UsableCores();
-    if (cores < 2)
+    const bool raw = JpegRawBands::MayDecode(*d);
+    // The cores are counted (a few small files read) only for a stream the strips may take.
+    const int cores = JpegStrips::MayDecodeInStrips(*d, JpegStrips::MaxStrips) ? UsableCores() : 0;
+    if (cores < 2 && !raw)
         return false;
     QByteArray data;
     if (!m_source->readWhole(data, JpegStrips::MaxStreamBytes))
         return false;
-    const JpegStrips::Plan plan = JpegStrips::CutStrips(*d, data, cores);
-    if (plan.strips.size() < 2)
+    const JpegStrips::Plan plan = cores >= 2 ? JpegStrips::CutStrips(*d, data, cores) : JpegStrips::Plan();
+    if (plan.strips.size() < 2 && !raw)
         return false;
     helper.setEstimate(static_cast<int>(d->output_height));
     makePlane(plane, alpha);
-    const PixelFormat format(ChannelSet::standardChannels(space, false), TypeU8);
-    if (!JpegStrips::Decode(*d, data, plane, format, plan, space == CsCMYK && d->saw_Adobe_marker, helper))
+    if (plan.strips.size() >= 2) {
+        const PixelFormat format(ChannelSet::standardChannels(space, false), TypeU8);
+        if (!JpegStrips::Decode(*d, data, plane, format, plan, space == CsCMYK && d->saw_Adobe_marker, helper))
+            return false;
+    } else if (!JpegRawBands::Decode(*d, data, plane, UsableCores() >= 2, helper)) {
         return false;
+    }
     fillAlpha(plane, alpha);
     if (setjmp(m_jump))
         throwLibraryError();

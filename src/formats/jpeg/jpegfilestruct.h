@@ -171,10 +171,11 @@ private:
     // A new plane of the output size and colour space, with an Alpha channel when asked.
     void makePlane(DataStorage::PixelPlane& plane, bool alpha) const;
     static void fillAlpha(DataStorage::PixelPlane& plane, bool alpha);
-    // A full-size decode in strips on several threads (jpegstrips.h); false, and the decode not
-    // started, when the stream, its source or the cores the process may use do not allow it, or a
-    // strip's decoder failed.
-    bool decodeInStrips(DataStorage::PixelPlane& plane, bool alpha, const ProgressHelper& helper);
+    // A full-size decode of the stream read into memory: in strips on several threads
+    // (jpegstrips.h), or through the raw component rows (jpegrawbands.h); false, and the decode not
+    // started, when the stream, its source or the cores the process may use allow neither, or
+    // their decoder failed.
+    bool decodeFromMemory(DataStorage::PixelPlane& plane, bool alpha, const ProgressHelper& helper);
 
     std::unique_ptr<jpeg_decompress_struct, DecompressDeleter> m_decompress;
     std::unique_ptr<jpeg_compress_struct, CompressDeleter> m_compress;

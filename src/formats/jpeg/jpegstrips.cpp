@@ -4,20 +4,16 @@
 #include "datastorage/plane/planeops.h"
 #include "datastorage/tiles/tiledescriptor.h"
 #include "formats/jpeg/jpegbandstorer.h"
+#include "formats/jpeg/jpegmemorydecoder.h"
 #include "formats/progresshelper.h"
-
-#include <jerror.h>
 
 #include <algorithm>
 #include <atomic>
-#include <csetjmp>
 #include <cstddef>
 #include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
 namespace Nuvra::Document::FileFormat::JpegStrips {
@@ -25,11 +21,6 @@ namespace Nuvra::Document::FileFormat::JpegStrips {
 using namespace DataStorage;
 
 namespace {
-
-// Thrown out of a strip's decoder when the library failed, or warned where it decodes samples.
-struct StripFailed
-{
-};
 
 using Offset = long long;
 
@@ -135,120 +126,6 @@ QByteArray stripStream(const QByteArray& data, const JpegRestartMarkers& layout,
     return stream;
 }
 
-bool failsTheDecode(int code)
-{
-    // The data ended, or a scan met a marker before its last block: the usual decode refuses both.
-    return code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_ARITH_BAD_CODE;
-}
-
-// One strip's decoder over the stream in memory, with its own error handling: every library call
-// is made from call(), which arms the jump first, so the error exit jumps back over the library's
-// frames only.
-class StripDecoder
-{
-public:
-    StripDecoder(const jpeg_decompress_struct& header, QByteArray data, unsigned height)
-        : m_header(header)
-        , m_data(std::move(data))
-        , m_height(height)
-    {
-        jpeg_std_error(&m_error);
-        m_error.error_exit = &StripDecoder::errorExit;
-        m_error.emit_message = &StripDecoder::emitMessage;
-        m_error.output_message = [](j_common_ptr) {};
-        m_d.err = &m_error;
-        m_d.client_data = this;
-        if (setjmp(m_jump))
-            throw StripFailed {}; // never created: nothing to destroy
-        jpeg_CreateDecompress(&m_d, JPEG_LIB_VERSION, sizeof(jpeg_decompress_struct));
-        m_created = true;
-        m_d.client_data = this;
-    }
-    ~StripDecoder()
-    {
-        if (m_created)
-            jpeg_destroy_decompress(&m_d);
-    }
-    StripDecoder(const StripDecoder&) = delete;
-    StripDecoder& operator=(const StripDecoder&) = delete;
-
-    // Reads the header and starts the decompression with the settings of the header given.
-    void start()
-    {
-        call([this] {
-            jpeg_mem_src(&m_d, reinterpret_cast<const unsigned char*>(m_data.constData()),
-                static_cast<unsigned long>(m_data.size()));
-            return 0;
-        });
-        if (call([this] { return jpeg_read_header(&m_d, TRUE); }) != JPEG_HEADER_OK)
-            throw StripFailed {};
-        m_d.jpeg_color_space = m_header.jpeg_color_space;
-        m_d.out_color_space = m_header.out_color_space;
-        m_d.dct_method = m_header.dct_method;
-        m_d.do_fancy_upsampling = m_header.do_fancy_upsampling;
-        m_d.do_block_smoothing = m_header.do_block_smoothing;
-        m_d.scale_num = m_header.scale_num;
-        m_d.scale_denom = m_header.scale_denom;
-        if (!call([this] { return jpeg_start_decompress(&m_d); }))
-            throw StripFailed {};
-        if (m_d.output_width != m_header.output_width || m_d.output_height != m_height
-            || m_d.output_components != m_header.output_components)
-            throw StripFailed {};
-        m_strict = true;
-    }
-    // Decodes up to `count` rows; at least one.
-    unsigned read(JSAMPARRAY rows, unsigned count)
-    {
-        const unsigned got = call([&] { return jpeg_read_scanlines(&m_d, rows, count); });
-        if (got == 0)
-            throw StripFailed {};
-        return got;
-    }
-    // After the image's last row: reads the rest of the stream to its end.
-    void finish()
-    {
-        m_strict = false;
-        call([this] { return jpeg_finish_decompress(&m_d); });
-    }
-    unsigned scanline() const noexcept { return m_d.output_scanline; }
-
-private:
-    template <class F> std::invoke_result_t<F> call(F&& f)
-    {
-        if (setjmp(m_jump))
-            throw StripFailed {};
-        const auto result = f();
-        if (m_failed)
-            throw StripFailed {};
-        return result;
-    }
-    [[noreturn]] static void errorExit(j_common_ptr cinfo)
-    {
-        std::longjmp(static_cast<StripDecoder*>(cinfo->client_data)->m_jump, 1);
-    }
-    // Any warning while samples are decoded fails the strip; after them, only what the usual
-    // decode refuses.
-    static void emitMessage(j_common_ptr cinfo, int level)
-    {
-        if (level >= 0)
-            return;
-        auto* self = static_cast<StripDecoder*>(cinfo->client_data);
-        ++cinfo->err->num_warnings;
-        if (self->m_strict || failsTheDecode(cinfo->err->msg_code))
-            self->m_failed = true;
-    }
-
-    const jpeg_decompress_struct& m_header;
-    const QByteArray m_data;
-    const unsigned m_height;
-    jpeg_decompress_struct m_d {};
-    jpeg_error_mgr m_error {};
-    std::jmp_buf m_jump;
-    bool m_created = false;
-    bool m_strict = false;
-    bool m_failed = false;
-};
-
 // What the strips share.
 struct Job
 {
@@ -262,7 +139,7 @@ struct Job
 };
 
 // Reads `count` rows into the band's rows from `first` on.
-void readRows(StripDecoder& decoder, JSAMPROW* rows, unsigned count)
+void readRows(JpegMemoryDecoder& decoder, JSAMPROW* rows, unsigned count)
 {
     for (unsigned filled = 0; filled < count;)
         filled += decoder.read(rows + filled, count - filled);
@@ -288,7 +165,7 @@ template <class Between> bool decodeStrip(Job& job, const Strip& strip, Between&
         storer.reset(); // every band stored here
     }
     const bool toEnd = strip.to == int(h.output_height);
-    StripDecoder decoder(h, stripStream(job.data, job.layout, strip, toEnd), unsigned(strip.to - strip.from));
+    JpegMemoryDecoder decoder(h, stripStream(job.data, job.layout, strip, toEnd), unsigned(strip.to - strip.from));
     decoder.start();
     pointRows();
     for (int dropped = strip.from; dropped < strip.top; dropped += TileSide)
@@ -390,7 +267,7 @@ bool Decode(const jpeg_decompress_struct& header, const QByteArray& data, PixelP
         // The first strip here, where a cancel is seen between its tile rows.
         try {
             ok = decodeStrip(job, cut[0], [&] { progress.ThrowIfCanceled(); });
-        } catch (const StripFailed&) {
+        } catch (const JpegMemoryDecoder::Failed&) {
             ok = false;
         } catch (const std::bad_alloc&) {
             ok = false;

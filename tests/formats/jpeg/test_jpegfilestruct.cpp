@@ -234,6 +234,27 @@ TEST(JpegStream, ScanCutShortAtAMarkerIsRefusedWhereItEnds)
     }
 }
 
+// Decodes the RGB stream with a cancel after `counted` rows: the decode ends with the cancel, and
+// the rows counted before it hold the expected samples.
+void expectRowsKeptAfterCancel(
+    QByteArray stream, int width, int height, int counted, const std::vector<unsigned char>& expected)
+{
+    SCOPED_TRACE(counted);
+    QBuffer buffer(&stream);
+    buffer.open(QIODevice::ReadOnly);
+    JpegFileStruct jpeg(&buffer, false);
+    ASSERT_EQ(jpeg.ReadHeader(true, false), JPEG_HEADER_OK);
+    Nuvra::Test::CancelAtStep cancel(counted);
+    PixelPlane plane;
+    EXPECT_EQ(errorOf([&] { jpeg.ReadScaledImage(plane, 1, false, 1, &cancel); }), CanceledText);
+    ASSERT_EQ(plane.size(), SizeT<int>(width, height));
+    const std::size_t rowBytes = std::size_t(width) * 3;
+    const PixelFormat format(ChannelSet::standardChannels(CsRGB, false), TypeU8);
+    std::vector<unsigned char> kept(rowBytes * std::size_t(counted));
+    getData(plane, RectT<int>(0, 0, width, counted), kept.data(), static_cast<unsigned>(rowBytes), format);
+    EXPECT_TRUE(std::equal(kept.begin(), kept.end(), expected.begin()));
+}
+
 // Bands are stored while the next ones are decoded: a decode read to its end gives the samples the
 // library gives a row at a time, and one cancelled partway keeps every row decoded before the
 // cancel, the bands still being stored included.
@@ -256,24 +277,10 @@ TEST(JpegStream, RowsDecodedBeforeACancelAreKept)
     }
     EXPECT_EQ(decodeAll(good), expected);
 
-    const PixelFormat format(ChannelSet::standardChannels(CsRGB, false), TypeU8);
     // Rows counted before the cancel: within the first band, at a band's end, partway into a band
     // with several stored before it, in the last band.
-    for (const int counted : { 5, 64 * 3, 64 * 4 + 7, 64 * 9 + 2 }) {
-        SCOPED_TRACE(counted);
-        QByteArray stream = good;
-        QBuffer buffer(&stream);
-        buffer.open(QIODevice::ReadOnly);
-        JpegFileStruct jpeg(&buffer, false);
-        ASSERT_EQ(jpeg.ReadHeader(true, false), JPEG_HEADER_OK);
-        Nuvra::Test::CancelAtStep cancel(counted);
-        PixelPlane plane;
-        EXPECT_EQ(errorOf([&] { jpeg.ReadScaledImage(plane, 1, false, 1, &cancel); }), CanceledText);
-        ASSERT_EQ(plane.size(), SizeT<int>(width, height));
-        std::vector<unsigned char> kept(rowBytes * std::size_t(counted));
-        getData(plane, RectT<int>(0, 0, width, counted), kept.data(), static_cast<unsigned>(rowBytes), format);
-        EXPECT_TRUE(std::equal(kept.begin(), kept.end(), expected.begin()));
-    }
+    for (const int counted : { 5, 64 * 3, 64 * 4 + 7, 64 * 9 + 2 })
+        expectRowsKeptAfterCancel(good, width, height, counted, expected);
 }
 
 // A stream of the library's own writer from rows of a photo-like pattern (gradients, texture and
@@ -389,9 +396,11 @@ Outcome outcomeOf(const QByteArray& stream)
 }
 
 // A large sequential stream is decoded in strips on several threads where its restart markers
-// begin rows of MCUs, and in one pass otherwise or on one core: the samples are the library's
-// every way, whatever the sampling of the chroma, the restart interval or the size, and a stream
-// the strips do not take (progressive) or cannot finish (cut short) is decoded as it always was.
+// begin rows of MCUs, through the raw component rows where its chroma is sampled 4:4:4, 4:2:2 or
+// 4:2:0, and in one pass otherwise: the samples are the library's every way, on several cores or
+// one, whatever the sampling of the chroma, the restart interval or the size (the upsampling's
+// edge rows and columns, a last band of one or two rows), and a stream that cannot be finished
+// (cut short) is decoded as it always was.
 TEST(JpegStream, LargeStreamsDecodeAsTheLibraryRowByRow)
 {
     struct Case
@@ -408,6 +417,17 @@ TEST(JpegStream, LargeStreamsDecodeAsTheLibraryRowByRow)
         { "RGB 4:2:2", 1100, 1000, CsRGB, sampled(2, 1) },
         { "RGB 4:4:0", 1100, 1000, CsRGB, sampled(1, 2) },
         { "RGB 4:2:0, sides no multiple of a block", 1029, 1043, CsRGB, sampled(2, 2) },
+        { "RGB 4:2:2, sides no multiple of a block", 1029, 1043, CsRGB, sampled(2, 1) },
+        { "RGB 4:4:4, sides no multiple of a block", 1029, 1043, CsRGB, sampled(1, 1) },
+        { "RGB 4:2:0, one row past a tile row", 1100, 1025, CsRGB, sampled(2, 2) },
+        { "RGB 4:2:0, two rows past a tile row", 1100, 1026, CsRGB, sampled(2, 2) },
+        { "RGB 4:2:0, narrow", 33, 32000, CsRGB, sampled(2, 2) },
+        { "RGB 4:2:2, narrow", 17, 62000, CsRGB, sampled(2, 1) },
+        { "RGB 4:2:0 at a low quality: colours beyond the range, clamped", 1100, 1000, CsRGB,
+            [](jpeg_compress_struct& c) {
+                sampled(2, 2)(c);
+                jpeg_set_quality(&c, 15, TRUE);
+            } },
         { "RGB 4:2:0, a restart marker every row", 1100, 1000, CsRGB, sampled(2, 2, 1) },
         { "RGB 4:2:0, a restart marker every third row", 1100, 1000, CsRGB, sampled(2, 2, 3) },
         { "RGB 4:2:0, a restart marker every 5 MCUs", 1100, 1000, CsRGB, sampled(2, 2, 0, 5) },
@@ -534,40 +554,27 @@ TEST(JpegStream, DamagedRestartMarkersDecodeAsInOnePass)
     }
 }
 
-// A cancel during a decode in strips ends it with the cancel, all its threads done; the rows
-// counted before it are stored.
+// A cancel during a decode beside the usual one (in strips, through the raw component rows) ends
+// it with the cancel, all its threads done; the rows counted before it are stored.
 TEST(JpegStream, CancelledDecodeInStrips)
 {
-    const QByteArray stream = encodeLarge(1100, 1000, CsRGB, restartRows(1));
-    const std::vector<unsigned char> expected = libraryRows(stream);
-    const std::size_t rowBytes = 1100 * 3;
-    const PixelFormat format(ChannelSet::standardChannels(CsRGB, false), TypeU8);
-    for (const int counted : { 1, 500, 999 }) {
-        SCOPED_TRACE(counted);
+    for (const Settings& settings : { restartRows(1), Settings() }) {
+        const QByteArray stream = encodeLarge(1100, 1000, CsRGB, settings);
+        const std::vector<unsigned char> expected = libraryRows(stream);
+        for (const int counted : { 1, 500, 999 })
+            expectRowsKeptAfterCancel(stream, 1100, 1000, counted, expected);
+        // Cancelled before it starts: the decode stops at its first tile row.
         QByteArray copy = stream;
         QBuffer buffer(&copy);
         buffer.open(QIODevice::ReadOnly);
         JpegFileStruct jpeg(&buffer, false);
         ASSERT_EQ(jpeg.ReadHeader(true, false), JPEG_HEADER_OK);
-        Nuvra::Test::CancelAtStep cancel(counted);
+        Nuvra::Test::CancelAtStep cancelled(0);
+        cancelled.setCanceled();
         PixelPlane plane;
-        EXPECT_EQ(errorOf([&] { jpeg.ReadScaledImage(plane, 1, false, 1, &cancel); }), CanceledText);
-        ASSERT_EQ(plane.size(), SizeT<int>(1100, 1000));
-        std::vector<unsigned char> kept(rowBytes * std::size_t(counted));
-        getData(plane, RectT<int>(0, 0, 1100, counted), kept.data(), static_cast<unsigned>(rowBytes), format);
-        EXPECT_TRUE(std::equal(kept.begin(), kept.end(), expected.begin()));
+        EXPECT_EQ(errorOf([&] { jpeg.ReadScaledImage(plane, 1, false, 1, &cancelled); }), CanceledText);
+        EXPECT_EQ(cancelled.steps(), 0);
     }
-    // Cancelled before it starts: the strips stop at their first tile row.
-    QByteArray copy = stream;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    JpegFileStruct jpeg(&buffer, false);
-    ASSERT_EQ(jpeg.ReadHeader(true, false), JPEG_HEADER_OK);
-    Nuvra::Test::CancelAtStep cancelled(0);
-    cancelled.setCanceled();
-    PixelPlane plane;
-    EXPECT_EQ(errorOf([&] { jpeg.ReadScaledImage(plane, 1, false, 1, &cancelled); }), CanceledText);
-    EXPECT_EQ(cancelled.steps(), 0);
 }
 
 TEST(JpegStream, ReadsAgainFromTheStart)
