@@ -277,7 +277,7 @@ bool JpegFileStruct::decodeFromMemory(PixelPlane& plane, bool alpha, const Progr
         const PixelFormat format(ChannelSet::standardChannels(space, false), TypeU8);
         if (!JpegStrips::Decode(*d, data, plane, format, plan, space == CsCMYK && d->saw_Adobe_marker, helper))
             return false;
-    } else if (!JpegRawBands::Decode(*d, data, plane, UsableCores() >= 2, helper)) {
+    } else if (!JpegRawBands::Decode(*d, data, plane, (cores > 0 ? cores : UsableCores()) >= 2, helper)) {
         return false;
     }
     fillAlpha(plane, alpha);

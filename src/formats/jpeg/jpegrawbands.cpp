@@ -177,6 +177,13 @@ void decodeBands(JpegMemoryDecoder& decoder, PixelPlane& plane, bool storeBeside
     std::vector<JSAMPLE> band(l.bytes);
     std::vector<JSAMPLE> next(l.context ? l.bytes : 0);
     int decoded = 0; // luma rows of the band decoded
+    // Rows are counted once stored, so that every row counted before a cancel is in the plane; a
+    // decode that goes the usual way after all starts its count again.
+    int handed = 0; // rows of the band with the storing thread, not counted yet
+    const auto count = [&](int rows) {
+        for (int y = 0; y < rows; ++y)
+            progress.NextStep();
+    };
     for (int top = 0; top < l.height;) {
         const int rows = std::min(TileSide, l.height - top);
         for (; decoded < rows; decoded += lines)
@@ -188,10 +195,15 @@ void decodeBands(JpegMemoryDecoder& decoder, PixelPlane& plane, bool storeBeside
             decoded = lines;
             shareContext(l, band, next);
         }
-        if (storer)
+        if (storer) {
+            // Returns once the band before is stored.
             storer->hand(band, top, unsigned(rows));
-        else
+            count(handed);
+            handed = rows;
+        } else {
             converter.store(band, top, unsigned(rows));
+            count(rows);
+        }
         if (l.context)
             band.swap(next);
         top += rows;
@@ -199,6 +211,7 @@ void decodeBands(JpegMemoryDecoder& decoder, PixelPlane& plane, bool storeBeside
     }
     if (storer)
         storer->finish();
+    count(handed);
     decoder.finish();
 }
 
@@ -232,7 +245,7 @@ bool Decode(const jpeg_decompress_struct& header, const QByteArray& data, PixelP
         JpegMemoryDecoder decoder(header, data, header.output_height);
         decoder.start(true);
         // The stream read again must be the one the header described.
-        if (!MayDecode(header) || decoder.state().max_v_samp_factor != header.max_v_samp_factor
+        if (decoder.state().max_v_samp_factor != header.max_v_samp_factor
             || decoder.state().max_h_samp_factor != header.max_h_samp_factor
             || !sampledAs(decoder.state().comp_info[1], 1, 1) || !sampledAs(decoder.state().comp_info[2], 1, 1))
             return false;
@@ -242,10 +255,6 @@ bool Decode(const jpeg_decompress_struct& header, const QByteArray& data, PixelP
     } catch (const std::bad_alloc&) {
         return false;
     }
-    // The rows are counted once all are stored, so that every row counted before a cancel is
-    // stored, and none is counted twice when the decode goes the usual way after all.
-    for (int y = 0; y < int(header.output_height); ++y)
-        progress.NextStep();
     return true;
 }
 

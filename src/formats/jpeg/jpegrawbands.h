@@ -36,9 +36,9 @@ bool MayDecode(const jpeg_decompress_struct& header);
 
 // Decodes the stream `data`, whose header `header` was read with the same settings, into the RGB
 // plane made for the output size; with `storeBeside`, where another core may run it, each band is
-// upsampled, converted and stored on a thread of its own, else here. A cancel on `progress` is thrown from between tile
-// rows; the rows are counted once all are stored. False when the library warned or failed: the plane then holds any
-// rows.
+// upsampled, converted and stored on a thread of its own, else here. A cancel on `progress` is
+// thrown from between tile rows; each row is counted once it is stored. False when the library
+// warned or failed: the plane then holds any rows.
 bool Decode(const jpeg_decompress_struct& header, const QByteArray& data, DataStorage::PixelPlane& plane,
     bool storeBeside, const ProgressHelper& progress);
 
