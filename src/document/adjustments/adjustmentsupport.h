@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -153,6 +154,28 @@ template <class T, class F> void mapPiece(T* out, const T* in, int width, int he
             out[i] = map(in[i]);
 }
 
+// Applies a byte table a word at a time: one load and one store per eight elements leave the load
+// ports to the table, and the loop's speed no longer hangs on where its few instructions land in
+// the code (a one-byte loop ran 45 % slower when a change elsewhere moved it across a fetch line).
+inline void applyByteTable(
+    std::uint8_t* out, const std::uint8_t* in, int width, int height, const std::uint8_t* table) noexcept
+{
+    constexpr int word = int(sizeof(std::uint64_t));
+    for (int j = 0; j < height; ++j, out += 64, in += 64) {
+        int i = 0;
+        for (; i + word <= width; i += word) {
+            std::uint64_t v;
+            std::memcpy(&v, in + i, word);
+            std::uint64_t r = 0;
+            for (int k = 0; k < word; ++k)
+                r |= std::uint64_t(table[(v >> (8 * k)) & 0xff]) << (8 * k);
+            std::memcpy(out + i, &r, word);
+        }
+        for (; i < width; ++i)
+            out[i] = table[in[i]];
+    }
+}
+
 // Every result of a per-element mapping of 8- or 16-bit elements, so that a sample costs one load;
 // the results are exactly the mapping's. Empty for float.
 template <class T> class ElementTable
@@ -173,7 +196,10 @@ public:
     void apply(T* out, const T* in, int width, int height) const noexcept
     {
         const T* table = m_table.data();
-        mapPiece(out, in, width, height, [table](T v) { return table[v]; });
+        if constexpr (std::is_same_v<T, std::uint8_t>)
+            applyByteTable(out, in, width, height, table);
+        else
+            mapPiece(out, in, width, height, [table](T v) { return table[v]; });
     }
 
 private:

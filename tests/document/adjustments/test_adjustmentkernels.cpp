@@ -8,6 +8,7 @@
 #include "document/adjustments/adjustmentinvert.h"
 #include "document/adjustments/adjustmentlevels.h"
 #include "document/adjustments/adjustmentposterize.h"
+#include "document/adjustments/adjustmentsupport.h"
 #include "document/adjustments/adjustmentthreshold.h"
 
 #include <gtest/gtest.h>
@@ -489,6 +490,29 @@ TEST(LevelsAdjustment, LookupsOfEveryType)
     EXPECT_EQ(f.lookup(-0.4f), f.table[0]);
     EXPECT_EQ(f.lookup(std::nanf("")), f.table[0]);
     EXPECT_NEAR(f.lookup(0.5f), 0.5f, 1e-3f);
+}
+
+// The word-at-a-time byte table: every piece width a tile can have, apart and in place, equals one
+// lookup per element and leaves the elements beyond the width alone.
+TEST(ElementTable, BytePiecesOfEveryWidthMatchOneLookupEach)
+{
+    std::uint8_t table[256];
+    for (int v = 0; v < 256; ++v)
+        table[v] = std::uint8_t((v * 167 + 13) % 256);
+    const int rows = 3;
+    std::vector<std::uint8_t> in(std::size_t(64 * rows));
+    for (std::size_t i = 0; i < in.size(); ++i)
+        in[i] = std::uint8_t(i * 97 + i / 64);
+    for (int width = 1; width <= 64; ++width)
+        for (bool inPlace : { false, true }) {
+            std::vector<std::uint8_t> out = inPlace ? in : std::vector<std::uint8_t>(in.size(), 0xA5);
+            AdjustmentSupport::applyByteTable(out.data(), inPlace ? out.data() : in.data(), width, rows, table);
+            for (std::size_t i = 0; i < in.size(); ++i) {
+                const bool mapped = int(i % 64) < width;
+                const std::uint8_t want = mapped ? table[in[i]] : (inPlace ? in[i] : 0xA5);
+                ASSERT_EQ(out[i], want) << "width " << width << (inPlace ? " in place" : "") << ", element " << i;
+            }
+        }
 }
 
 TEST(LevelsAdjustment, ApplyOnPlanes)
