@@ -8,6 +8,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace Nuvra::DataStorage {
 
 namespace {
@@ -88,6 +92,51 @@ template <class T> struct SampleOp
     }
 };
 
+#if defined(__x86_64__) || defined(__i386__)
+bool ssse3Means()
+{
+    static const bool have = __builtin_cpu_supports("ssse3");
+    return have;
+}
+
+// Rounded means of eight 2 x 2 blocks, as MeanOp: the pair sums of each row are taken as 16-bit
+// lanes, so nothing saturates.
+__attribute__((target("ssse3"))) inline __m128i meanSixteenSsse3(const std::uint8_t* a, const std::uint8_t* b)
+{
+    const __m128i ones = _mm_set1_epi8(1);
+    const __m128i top = _mm_maddubs_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)), ones);
+    const __m128i bottom = _mm_maddubs_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b)), ones);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(top, bottom), _mm_set1_epi16(2)), 2);
+}
+
+// The block means of two byte rows, sixteen a step. Returns how many were written; the rest is
+// left to the caller.
+__attribute__((target("ssse3"))) int meanBlocksSsse3(
+    std::uint8_t* out, const std::uint8_t* a, const std::uint8_t* b, int count)
+{
+    int n = 0;
+    for (; n + 16 <= count; n += 16) {
+        const __m128i low = meanSixteenSsse3(a + 2 * n, b + 2 * n);
+        const __m128i high = meanSixteenSsse3(a + 2 * n + 16, b + 2 * n + 16);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), _mm_packus_epi16(low, high));
+    }
+    return n;
+}
+#endif
+
+// Full 2 x 2 blocks of rows a and b into out[0, count): source column 2i and 2i + 1 for each i.
+template <class T, class Op> void reduceBlocks(T* out, const T* a, const T* b, int count)
+{
+    int done = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if constexpr (std::is_same_v<T, std::uint8_t> && std::is_same_v<Op, MeanOp<std::uint8_t>>)
+        if (ssse3Means())
+            done = meanBlocksSsse3(out, a, b, count);
+#endif
+    for (int k = done; k < count; ++k)
+        out[k] = Op::block(a[2 * k], a[2 * k + 1], b[2 * k], b[2 * k + 1]);
+}
+
 // One source tile's piece P (source coordinates) into the open destination tile. Each
 // destination element (dx, dy) gathers the source columns {2dx, 2dx + 1} and rows
 // {2dy, 2dy + 1} that lie inside P: a full block, a pair, or a single sample.
@@ -122,11 +171,8 @@ template <class T, class Op> void reducePiece(const T* s, T* d, const RectT<int>
             for (int dx = dx0; dx < fx0; ++dx)
                 general(dx);
             const T* a = s + TileSide * (r0 - sOy);
-            const T* b = a + TileSide;
-            for (int dx = fx0; dx < fx1; ++dx) {
-                const int i = 2 * dx - sOx;
-                out[dx - dOx] = Op::block(a[i], a[i + 1], b[i], b[i + 1]);
-            }
+            if (fx1 > fx0)
+                reduceBlocks<T, Op>(out + (fx0 - dOx), a + (2 * fx0 - sOx), a + (2 * fx0 - sOx) + TileSide, fx1 - fx0);
             for (int dx = std::max(fx1, fx0); dx < dx1; ++dx)
                 general(dx);
         } else {

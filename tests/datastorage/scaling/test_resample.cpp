@@ -140,35 +140,46 @@ TEST(ResampleReduce, RejectsBrokenRelationAndOpaqueTypes)
 }
 
 // Plain reference of the mean reduction of a whole w x h image (missing samples are not data).
-std::vector<std::uint16_t> referenceMean(const std::vector<std::uint16_t>& s, int w, int h)
+template <class T> std::vector<T> referenceMean(const std::vector<T>& s, int w, int h)
 {
     const int dw = (w + 1) / 2, dh = (h + 1) / 2;
-    std::vector<std::uint16_t> out(std::size_t(dw) * std::size_t(dh));
+    std::vector<T> out(std::size_t(dw) * std::size_t(dh));
     for (int y = 0; y < dh; ++y)
         for (int x = 0; x < dw; ++x) {
             unsigned sum = 0, n = 0;
             for (int j = 2 * y; j < std::min(2 * y + 2, h); ++j)
                 for (int i = 2 * x; i < std::min(2 * x + 2, w); ++i, ++n)
                     sum += s[std::size_t(j) * std::size_t(w) + std::size_t(i)];
-            out[std::size_t(y) * std::size_t(dw) + std::size_t(x)] = std::uint16_t(n == 4 ? (sum + 2) / 4
-                    : n == 2                                                              ? (sum + 1) / 2
-                                                                                          : sum);
+            out[std::size_t(y) * std::size_t(dw) + std::size_t(x)] = T(n == 4 ? (sum + 2) / 4
+                    : n == 2                                                  ? (sum + 1) / 2
+                                                                              : sum);
         }
     return out;
 }
 
-TEST(ResampleReduce, WholeChannelAcrossTilesMatchesReference)
+template <class T> void expectWholeChannelsMatchReference(T hi)
 {
     // Odd sizes over several tiles, the source rectangle taken as twice the destination's
-    // (one past the odd source edge, as a pyramid passes it).
-    for (const SizeT<int> size : { SizeT<int>(131, 77), SizeT<int>(128, 64), SizeT<int>(65, 1) }) {
-        const auto values = randomValues<std::uint16_t>(size.width * size.height, 7u, 65535);
+    // (one past the odd source edge, as a pyramid passes it). Every width from 1 to 40 past a
+    // tile's edge gives the byte rows' sixteen-at-a-time means each count of leftovers.
+    std::vector<SizeT<int>> sizes { SizeT<int>(131, 77), SizeT<int>(128, 64), SizeT<int>(65, 1) };
+    for (int extra = 1; extra <= 40; ++extra)
+        sizes.emplace_back(64 + extra, 3);
+    for (const SizeT<int> size : sizes) {
+        const auto values = randomValues<T>(size.width * size.height, 7u, hi);
         const DataChannel src = channelOf(size.width, size.height, values);
-        DataChannel dst(SizeT<int>((size.width + 1) / 2, (size.height + 1) / 2), TypeU16);
+        DataChannel dst(SizeT<int>((size.width + 1) / 2, (size.height + 1) / 2), typeOf<T>());
         const IRect sR(0, 0, 2 * dst.width(), 2 * dst.height());
         ASSERT_TRUE(scaleData<ScaleMean2x2>(&dst, &src, half(sR), sR));
-        EXPECT_EQ(readAll<std::uint16_t>(dst), referenceMean(values, size.width, size.height)) << size.width;
+        EXPECT_EQ(readAll<T>(dst), referenceMean(values, size.width, size.height))
+            << size.width << " x " << size.height;
     }
+}
+
+TEST(ResampleReduce, WholeChannelAcrossTilesMatchesReference)
+{
+    expectWholeChannelsMatchReference<std::uint16_t>(65535);
+    expectWholeChannelsMatchReference<std::uint8_t>(255);
 }
 
 TEST(ResampleReduce, TileRectangleWritesOnlyItsPart)
