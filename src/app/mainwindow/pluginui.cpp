@@ -132,6 +132,10 @@ PluginUI::PluginUI(QWidget* parent, void*, short*)
     if (auto* app = NuvraApplication::instance()) {
         setLang(app->currentLanguage());
         connect(app, &NuvraApplication::languageChanged, this, &PluginUI::setLang);
+        // Whatever changes the scale - Preferences, the bound fitted again once the window is
+        // framed on its screen - the column is fitted to its panels once the style has rescaled them.
+        connect(app, &NuvraApplication::styleScaleChanged, this,
+            [this] { QTimer::singleShot(0, this, &PluginUI::resizeParamPanel); });
     }
     OnStyleChanged();
     setupEvents();

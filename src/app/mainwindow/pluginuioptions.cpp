@@ -13,7 +13,6 @@
 #include "ui_pluginui.h"
 
 #include <QtCore/QSettings>
-#include <QtCore/QTimer>
 
 namespace Nuvra {
 
@@ -56,8 +55,6 @@ void PluginUI::showOption()
     const double scale = OptionsUI::readDouble(store, OptionsUI::UIScaleKey, 0.0);
     if (OptionsUI::readString(store, OptionsUI::StyleKey, unknown) != styleBefore || scale != scaleBefore)
         OnStyleChanged();
-    if (scale != scaleBefore)
-        QTimer::singleShot(0, this, &PluginUI::resizeParamPanel);
 
     applyPreviewSizeSetting();
 

@@ -1,12 +1,13 @@
 // The main window on a 2560 x 1440 screen at the offered scales 100 % to 250 %, started at a scale
-// or changed to it live in Preferences, some with the print panel opened before the change, and on
-// the same screen at a device pixel ratio of 2 and 2.5 (each such case runs the program again with
-// QT_SCALE_FACTOR): the right panel is as wide as its panels ask or 270 px times the scale, whichever
-// is larger, and its panels ask no more than their 100 % width times the scale; every tool button is
-// its 100 % size times the scale; the icons the widgets draw themselves are, in device pixels, their
-// size at 100 % on a screen of ratio 1 times the scale and the ratio; a live change gives what a
-// start at that scale gives; and the print panel keeps its controls apart and every text whole. The
-// loop keeps turning meanwhile, and the screen is pictured in each case.
+// or changed to it live (in Preferences, or by the style as when its bound is fitted to the screen
+// again), some with the print panel opened before the change, and on the same screen at a device
+// pixel ratio of 2 and 2.5 (each such case runs the program again with QT_SCALE_FACTOR): the right
+// panel is as wide as its panels ask or 270 px times the scale, whichever is larger, and its panels
+// ask no more than their 100 % width times the scale; every tool button is its 100 % size times the
+// scale; the icons the widgets draw themselves are, in device pixels, their size at 100 % on a
+// screen of ratio 1 times the scale and the ratio; a live change gives what a start at that scale
+// gives; and the print panel keeps its controls apart and every text whole. The loop keeps turning
+// meanwhile, and the screen is pictured in each case.
 
 #include "app/mainwindow/mainwindowfixture.h"
 
@@ -96,6 +97,9 @@ struct ScaleCase
     bool printBefore = false;
     // The screen's device pixel ratio.
     double ratio = 1.0;
+    // The live scale set by the style itself, as when its bound is fitted again to the screen once
+    // the window is framed, rather than chosen in Preferences.
+    bool byStyle = false;
 };
 
 void PrintTo(const ScaleCase& c, std::ostream* out)
@@ -459,7 +463,11 @@ TEST_P(MainWindowScale, ThePanelAndTheButtonsFollowTheScale)
         ASSERT_NO_FATAL_FAILURE(openPrint(*window));
         ASSERT_NO_FATAL_FAILURE(closePrint(*window));
     }
-    if (c.live) {
+    if (c.live && c.byStyle) {
+        StyleManager::applyScale(*c.live);
+        QTest::qWait(200);
+        ASSERT_TRUE(Nuvra::Test::settleFramed(*window));
+    } else if (c.live) {
         ASSERT_NO_FATAL_FAILURE(choose(*window, *c.live));
     }
     QTest::qWait(Nuvra::Test::FrameQuietMs);
@@ -564,6 +572,8 @@ INSTANTIATE_TEST_SUITE_P(Scales, MainWindowScale,
         ScaleCase { "125 to 100 live after printing", 1.25, 1.0, true },
         ScaleCase { "100 to 250 live after printing", 1.0, 2.5, true },
         ScaleCase { "250 to 150 live after printing", 2.5, 1.5, true },
+        ScaleCase { "125 to 150 by the style", 1.25, 1.5, false, 1.0, true },
+        ScaleCase { "200 to 100 by the style", 2.0, 1.0, false, 1.0, true },
         ScaleCase { "100 at ratio 2", 1.0, std::nullopt, false, 2.0 },
         ScaleCase { "125 at ratio 2", 1.25, std::nullopt, false, 2.0 },
         ScaleCase { "100 at ratio 2.5", 1.0, std::nullopt, false, 2.5 }),
