@@ -294,6 +294,13 @@ TEST_F(TextureGrid, NodesWaitForALargeReductionThenShowItsPixels)
             ASSERT_EQ(grid.budget(), GPU::GridMinBudget);
             grid.setClockForTesting([] { return 0LL; });
         }
+        // The reductions wait until the nodes have been seen waiting: a fast or a busy machine
+        // would otherwise end them between two updates, which then fill the nodes from them.
+        DataStorage::BackgroundReduction::holdForTesting(true);
+        struct Release
+        {
+            ~Release() { DataStorage::BackgroundReduction::holdForTesting(false); }
+        } release;
         const GPU::RectT<int> range(0, 0, 5, 5); // level 2 is 640 x 640
         int left = update(range, 2);
         for (int i = 0; left > 0 && i < 25; ++i)
@@ -301,6 +308,7 @@ TEST_F(TextureGrid, NodesWaitForALargeReductionThenShowItsPixels)
         EXPECT_EQ(left, 0);
         EXPECT_EQ(grid.toFill(), 25);
         EXPECT_EQ(grid.waiting(), 25);
+        DataStorage::BackgroundReduction::holdForTesting(false);
         const auto ended = [&] {
             for (const auto& r : grid.cacheEntry()->reductions)
                 if (!r->finished())

@@ -8,6 +8,7 @@
 #include <QtCore/QThreadPool>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <limits>
@@ -91,6 +92,10 @@ QThreadPool& reductionPool()
     Q_UNUSED(sized);
     return pool;
 }
+
+std::mutex g_holdLock;
+std::condition_variable g_holdChanged;
+bool g_held = false;
 
 } // namespace
 
@@ -250,8 +255,21 @@ std::shared_ptr<BackgroundReduction> BackgroundReduction::start(
     return job;
 }
 
+void BackgroundReduction::holdForTesting(bool hold)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_holdLock);
+        g_held = hold;
+    }
+    g_holdChanged.notify_all();
+}
+
 void BackgroundReduction::run()
 {
+    {
+        std::unique_lock<std::mutex> lock(g_holdLock);
+        g_holdChanged.wait(lock, [] { return !g_held; });
+    }
     Work& w = *m_work;
     const int up = m_level - m_from;
     try {

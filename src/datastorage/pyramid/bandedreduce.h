@@ -57,6 +57,9 @@ public:
     // a later call with the same owner replaces the earlier one.
     void whenFinished(const void* owner, std::function<void()> f);
     void cancel() noexcept { m_cancel.store(1); }
+    // Tests: while held, a reduction waits before its work, so that what waits for it can be seen
+    // however fast the machine reduces.
+    static void holdForTesting(bool hold);
     // Owner's thread, once finished: the reduced tiles taken over into the pyramid the snapshot
     // came from; false when it changed since (nothing taken over) or the work was cancelled.
     bool adopt(const DataPyramid& pyramid);
