@@ -58,44 +58,77 @@ bool haveAvx2()
     return have;
 }
 
-__attribute__((target("avx2"))) inline __m256i channel(__m256i l, __m256i sum)
+// The constants less a multiple of 2^16, so that each fits a 16-bit lane: c v = c' v + k 2^16 v,
+// and (c v + OneHalf) >> 16 = (c' v + OneHalf) >> 16 + k v exactly.
+constexpr int CrToRLow = CrToR - (1 << ScaleBits); // k = 1
+constexpr int CbToBLow = CbToB - (2 << ScaleBits); // k = 2
+constexpr int CrToGLow = CrToG + (1 << ScaleBits); // k = -1
+
+// (c x + OneHalf) >> 16 of 16-bit x and c, to the bit: the high half of the product plus the
+// carry of the rounding into it, which is the low half's top bit.
+__attribute__((target("avx2"))) inline __m256i roundedHigh(__m256i x, __m256i c)
 {
-    return _mm256_add_epi32(l, _mm256_srai_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(OneHalf)), ScaleBits));
+    return _mm256_add_epi16(_mm256_mulhi_epi16(x, c), _mm256_srli_epi16(_mm256_mullo_epi16(x, c), 15));
 }
 
-// 16 results of two halves of 8, saturated to 0..255 (the results lie in -180..435).
-__attribute__((target("avx2"))) inline void store16(Sample* out, __m256i low, __m256i high)
+__attribute__((target("avx2"))) inline __m256i words(const Sample* p)
 {
-    const __m256i words = _mm256_permute4x64_epi64(_mm256_packs_epi32(low, high), 0xD8);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-        _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1)));
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// 16 pixels as 16-bit lanes, unclamped (-180..435).
+__attribute__((target("avx2"))) inline void rgbWords(
+    const Sample* y, const Sample* cb, const Sample* cr, __m256i& r, __m256i& g, __m256i& b)
+{
+    const __m256i center = _mm256_set1_epi16(Center);
+    const __m256i l = words(y);
+    const __m256i u = _mm256_sub_epi16(words(cb), center);
+    const __m256i v = _mm256_sub_epi16(words(cr), center);
+    r = _mm256_add_epi16(_mm256_add_epi16(l, v), roundedHigh(v, _mm256_set1_epi16(CrToRLow)));
+    b = _mm256_add_epi16(_mm256_add_epi16(l, _mm256_add_epi16(u, u)), roundedHigh(u, _mm256_set1_epi16(CbToBLow)));
+    // The green sum of two products, each pair of lanes (u, v) into one 32-bit lane.
+    const __m256i pairs = _mm256_set1_epi32(int(unsigned(CrToGLow) << 16 | (unsigned(CbToG) & 0xFFFF)));
+    const __m256i half = _mm256_set1_epi32(OneHalf);
+    const __m256i low
+        = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(u, v), pairs), half), ScaleBits);
+    const __m256i high
+        = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(u, v), pairs), half), ScaleBits);
+    // The unpacking and the packing both work within 128-bit halves: the lanes come back in order.
+    g = _mm256_add_epi16(_mm256_sub_epi16(l, v), _mm256_packs_epi32(low, high));
+}
+
+// Two sets of 16 lanes saturated to 0..255, in order.
+__attribute__((target("avx2"))) inline void store32(Sample* out, __m256i first, __m256i second)
+{
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(out), _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8));
+}
+
+__attribute__((target("avx2"))) inline void store16(Sample* out, __m256i lanes)
+{
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(lanes, lanes), 0xD8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(packed));
 }
 
 __attribute__((target("avx2"))) int toRgbAvx2(
     const Sample* y, const Sample* cb, const Sample* cr, int width, Sample* r, Sample* g, Sample* b)
 {
-    const __m256i center = _mm256_set1_epi32(Center);
-    const __m256i crToR = _mm256_set1_epi32(CrToR);
-    const __m256i cbToB = _mm256_set1_epi32(CbToB);
-    const __m256i crToG = _mm256_set1_epi32(CrToG);
-    const __m256i cbToG = _mm256_set1_epi32(CbToG);
     int i = 0;
-    for (; i + 16 <= width; i += 16) {
-        __m256i rr[2], gg[2], bb[2];
-        for (int half = 0; half < 2; ++half) {
-            const int at = i + 8 * half;
-            const __m256i l = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(y + at)));
-            const __m256i u = _mm256_sub_epi32(
-                _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb + at))), center);
-            const __m256i v = _mm256_sub_epi32(
-                _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr + at))), center);
-            rr[half] = channel(l, _mm256_mullo_epi32(v, crToR));
-            gg[half] = channel(l, _mm256_add_epi32(_mm256_mullo_epi32(u, cbToG), _mm256_mullo_epi32(v, crToG)));
-            bb[half] = channel(l, _mm256_mullo_epi32(u, cbToB));
-        }
-        store16(r + i, rr[0], rr[1]);
-        store16(g + i, gg[0], gg[1]);
-        store16(b + i, bb[0], bb[1]);
+    for (; i + 32 <= width; i += 32) {
+        __m256i r0, g0, b0, r1, g1, b1;
+        rgbWords(y + i, cb + i, cr + i, r0, g0, b0);
+        rgbWords(y + i + 16, cb + i + 16, cr + i + 16, r1, g1, b1);
+        store32(r + i, r0, r1);
+        store32(g + i, g0, g1);
+        store32(b + i, b0, b1);
+    }
+    if (i + 16 <= width) {
+        __m256i r0, g0, b0;
+        rgbWords(y + i, cb + i, cr + i, r0, g0, b0);
+        store16(r + i, r0);
+        store16(g + i, g0);
+        store16(b + i, b0);
+        i += 16;
     }
     return i;
 }
@@ -117,6 +150,27 @@ __attribute__((target("avx2"))) int spreadAvx2(
         const __m256i e = _mm256_srl_epi16(_mm256_add_epi16(_mm256_add_epi16(three, before), evenBias), count);
         const __m256i o = _mm256_srl_epi16(_mm256_add_epi16(_mm256_add_epi16(three, after), oddBias), count);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * i), _mm256_or_si256(e, _mm256_slli_epi16(o, 8)));
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) int widenAvx2(const Sample* in, int width, std::int16_t* out)
+{
+    int i = 0;
+    for (; i + 16 <= width; i += 16)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), words(in + i));
+    return i;
+}
+
+// 3 x nearest + further, 16 columns at a time.
+__attribute__((target("avx2"))) int columnSumsAvx2(
+    const Sample* nearest, const Sample* further, int width, std::int16_t* out)
+{
+    int i = 0;
+    for (; i + 16 <= width; i += 16) {
+        const __m256i n = words(nearest + i);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+            _mm256_add_epi16(_mm256_add_epi16(n, _mm256_add_epi16(n, n)), words(further + i)));
     }
     return i;
 }
@@ -150,7 +204,12 @@ std::int16_t* sumsFor(int width)
 void UpsampleH2(const Sample* in, int width, Sample* out)
 {
     std::int16_t* padded = sumsFor(width);
-    for (int i = 0; i < width; ++i)
+    int done = 0;
+#ifdef NUVRA_YCC_AVX2
+    if (haveAvx2())
+        done = widenAvx2(in, width, padded + 1);
+#endif
+    for (int i = done; i < width; ++i)
         padded[i + 1] = in[i];
     spread(padded, width, 1, 2, 2, out);
 }
@@ -158,7 +217,12 @@ void UpsampleH2(const Sample* in, int width, Sample* out)
 void UpsampleH2V2(const Sample* nearest, const Sample* further, int width, Sample* out)
 {
     std::int16_t* padded = sumsFor(width);
-    for (int i = 0; i < width; ++i)
+    int done = 0;
+#ifdef NUVRA_YCC_AVX2
+    if (haveAvx2())
+        done = columnSumsAvx2(nearest, further, width, padded + 1);
+#endif
+    for (int i = done; i < width; ++i)
         padded[i + 1] = static_cast<std::int16_t>(3 * nearest[i] + further[i]);
     spread(padded, width, 8, 7, 4, out);
 }
