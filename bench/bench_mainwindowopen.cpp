@@ -1,10 +1,10 @@
 // Opening a 24-megapixel photo in the main window: from the open request to the first complete
 // frame of the image window (the load thread, installing the document, compositing and drawing),
 // for a JPEG, a TIFF and a DNG of 6000 x 4000 pixels, beside `vips copy` of the same file (its
-// start-up subtracted). Each open starts from an idle window: the previous photo's mode preview
-// has ended. Every view of the image window counts, those the window makes while the photo opens
-// included; the frame counts once the view has drawn all it shows and the workspace has run its
-// deferred view actions (found at the next frame or the next check; the time is the frame's).
+// start-up subtracted), which runs once before each open. Each open and each peer run starts from
+// an idle window: the previous photo's mode preview has ended. Every view of the image window counts, those the window
+// makes while the photo opens included; the frame counts once the view has drawn all it shows and the workspace has run
+// its deferred view actions (found at the next frame or the next check; the time is the frame's).
 //
 // Counters: min_ms and median_ms of the opens (the row's time is their mean); vips_ms and
 // vips_over_open (vips' median over ours: above 1 ours is faster); sys_ms and faults (the
@@ -128,22 +128,34 @@ Fixture& fixture()
     return Bench::windowFixture<Fixture>();
 }
 
-// The peer's median run of the file, start-up subtracted: 0 when it is not installed, -1 when a
-// run fails.
-double peerMedianMs(const QString& program, const QStringList& startup, const QStringList& arguments)
+// A peer's runs of the file, start-up subtracted, one before each open of ours, so that a busy
+// spell of the machine falls on both alike.
+struct PeerRuns
 {
-    const Bench::PeerProgram peer(program, startup);
-    if (!peer.available())
-        return 0;
-    std::vector<double> runs;
-    for (int i = 0; i < Opens; ++i) {
-        const Bench::PeerTimes t = peer.run(arguments);
-        if (!t.ok)
-            return -1;
-        runs.push_back(t.wallMs);
+    PeerRuns(const QString& program, const QStringList& startup, const QStringList& arguments)
+        : peer(program, startup)
+        , arguments(arguments)
+    {
     }
-    return Bench::median(runs);
-}
+    // False once a run has failed; nothing when the peer is not installed.
+    bool run()
+    {
+        if (!peer.available() || failed)
+            return !failed;
+        const Bench::PeerTimes t = peer.run(arguments);
+        failed = !t.ok;
+        if (t.ok)
+            runs.push_back(t.wallMs);
+        return t.ok;
+    }
+    // The median run: 0 when the peer is not installed, -1 when a run failed.
+    double medianMs() const { return failed ? -1 : (runs.empty() ? 0 : Bench::median(runs)); }
+
+    const Bench::PeerProgram peer;
+    const QStringList arguments;
+    std::vector<double> runs;
+    bool failed = false;
+};
 
 // The peer's counters, or a note that says why there are none: a failed run is not a missing peer.
 std::string peerNote(benchmark::State& state, const std::string& peer, double peerMs, const std::string& timeCounter,
@@ -164,6 +176,16 @@ void BM_OpenToFirstFrame(benchmark::State& state, Kind kind)
         return;
     }
     const bool noHugePages = Bench::hugePagesOffOnRequest();
+    const QString tiny = f.bench.folder() + (kind == Jpeg ? "/tiny.jpg" : "/tiny.tif");
+    Bench::runProgram(
+        QStringLiteral("vips"), { QStringLiteral("black"), tiny, QStringLiteral("1"), QStringLiteral("1") });
+    const QString out = f.bench.folder() + QStringLiteral("/copy.v");
+    PeerRuns vips(QStringLiteral("vips"), { QStringLiteral("copy"), tiny, out }, { QStringLiteral("copy"), path, out });
+    const QString tinyDng = f.bench.folder() + QStringLiteral("/tiny.dng");
+    const bool dcrawReady = kind == Dng && Bench::writeGeneratedDng(tinyDng, 64, 48);
+    PeerRuns dcraw(QStringLiteral("dcraw_emu"), { QStringLiteral("-T"), QStringLiteral("-4"), tinyDng },
+        { QStringLiteral("-T"), QStringLiteral("-4"), path });
+
     std::vector<double> times;
     Bench::ProcessUsage usage;
     for (auto _ : state) {
@@ -171,6 +193,10 @@ void BM_OpenToFirstFrame(benchmark::State& state, Kind kind)
             state.SkipWithError("the previous photo's mode preview did not end");
             return;
         }
+        // The peers run while the window is idle, so that neither takes the other's cores.
+        vips.run();
+        if (dcrawReady)
+            dcraw.run();
         const Bench::ProcessUsage before = Bench::ProcessUsage::now();
         const double ms = f.open(path);
         usage += Bench::ProcessUsage::now() - before;
@@ -189,23 +215,12 @@ void BM_OpenToFirstFrame(benchmark::State& state, Kind kind)
     state.counters["sys_ms"] = usage.systemMs / n;
     state.counters["faults"] = usage.minorFaults / n;
 
-    const QString tiny = f.bench.folder() + (kind == Jpeg ? "/tiny.jpg" : "/tiny.tif");
-    Bench::runProgram(
-        QStringLiteral("vips"), { QStringLiteral("black"), tiny, QStringLiteral("1"), QStringLiteral("1") });
-    const QString out = f.bench.folder() + QStringLiteral("/copy.v");
-    const double vips = peerMedianMs(
-        QStringLiteral("vips"), { QStringLiteral("copy"), tiny, out }, { QStringLiteral("copy"), path, out });
     std::string dcrawNote;
-    if (kind == Dng) {
-        const QString tinyDng = f.bench.folder() + QStringLiteral("/tiny.dng");
-        const double dcraw = Bench::writeGeneratedDng(tinyDng, 64, 48)
-            ? peerMedianMs(QStringLiteral("dcraw_emu"), { QStringLiteral("-T"), QStringLiteral("-4"), tinyDng },
-                { QStringLiteral("-T"), QStringLiteral("-4"), path })
-            : -1;
-        dcrawNote = peerNote(state, "dcraw_emu", dcraw, "dcraw_ms", "dcraw_over_open", ours);
-    }
+    if (kind == Dng)
+        dcrawNote
+            = peerNote(state, "dcraw_emu", dcrawReady ? dcraw.medianMs() : -1, "dcraw_ms", "dcraw_over_open", ours);
     Bench::setNotes(state,
-        { peerNote(state, "vips", vips, "vips_ms", "vips_over_open", ours), dcrawNote,
+        { peerNote(state, "vips", vips.medianMs(), "vips_ms", "vips_over_open", ours), dcrawNote,
             kind == Dng ? "vips reads the preview only" : "", noHugePages ? "no huge pages" : "" });
 }
 

@@ -1,12 +1,16 @@
 #include "document/combinerfunction.h"
 
 #include "datastorage/plane/pixelplane.h"
+#include "datastorage/processing/elementtraits.h"
 #include "datastorage/processing/processingalphablend.h"
 #include "datastorage/processing/processingblend.h"
 #include "datastorage/processing/processingcopy.h"
 #include "document/separablekernel.h"
 
 #include <QtCore/QtGlobal>
+
+#include <cstdint>
+#include <cstring>
 
 namespace Nuvra::Document::CombinerFunctions {
 
@@ -68,12 +72,54 @@ void runAlphaUnion(const BaseDataProcessing& op, PixelPlane& destination, const 
         DataProcessingArgument { &mask, maskOffset }, nullptr);
 }
 
+// True when the region, moved by -offset, lies inside the channel: no operand clips it.
+bool inside(const tRegion<int>& region, const PointT<int>& offset, const RectT<int>& bounds)
+{
+    const RectT<int> box = region.BoundsBox();
+    // In 64 bits: offsets come from callers and may lie far from the region.
+    const long long left = (long long)box.left - offset.x, top = (long long)box.top - offset.y;
+    const long long right = (long long)box.right - offset.x, bottom = (long long)box.bottom - offset.y;
+    return !box.isEmpty() && left >= bounds.left && top >= bounds.top && right <= bounds.right
+        && bottom <= bounds.bottom;
+}
+
+// True when the mask is at its full value over every element of the region (moved by -offset):
+// the kernel of Normal at full opacity then gives the upper colour itself there.
+bool fullyCovers(const DataChannel& mask, const tRegion<int>& region, const PointT<int>& offset)
+{
+    if (!inside(region, offset, mask.rect()))
+        return false;
+    tRegion<int> under = region;
+    under.translate(PointT<int>(-offset.x, -offset.y));
+    unsigned char value[8] = {};
+    if (!mask.isMonotone(under, value))
+        return false;
+    switch (mask.channelType()) {
+    case TypeU8:
+        return value[0] == ElementOf<TypeU8>::full;
+    case TypeU16: {
+        std::uint16_t v;
+        std::memcpy(&v, value, sizeof v);
+        return v == ElementOf<TypeU16>::full;
+    }
+    case TypeFloat: {
+        float v;
+        std::memcpy(&v, value, sizeof v);
+        return v == ElementOf<TypeFloat>::full;
+    }
+    default:
+        return false;
+    }
+}
+
 // Blends the colour channels with the kernel that `make` builds for the codes (result, x1, a1, x2,
-// a2), then unites the alpha. Nothing is written when either operation cannot be made.
+// a2), then unites the alpha. Nothing is written when either operation cannot be made. With
+// copyWhenCovered (Normal), a full opacity over a mask at its full value everywhere copies the upper
+// colour, its tiles shared, instead of visiting every tile of four operands for the same result.
 template <class MakeKernel>
 void blendThrough(MakeKernel make, const char* mode, PixelPlane& destination, const tRegion<int>& region,
     const PixelPlane& source, const PointT<int>& sourceOffset, const ChannelSet& channels, const DataChannel& mask,
-    float opacity, bool maskAtSource)
+    float opacity, bool maskAtSource, bool copyWhenCovered = false)
 {
     const DataChannel* alpha = lowerAlpha(destination, mode);
     if (!alpha)
@@ -94,8 +140,17 @@ void blendThrough(MakeKernel make, const char* mode, PixelPlane& destination, co
     if (withAlpha && !(unite = alphaUnion(*alpha, mask, opacity)))
         return;
 
+    // The copy stands for the kernel only where no operand clips the region, as the driver clips it.
+    const bool copies = copyWhenCovered && opacity == 1.0f && !colors.isEmpty()
+        && inside(region, PointT<int>(0, 0), destination.rect()) && inside(region, sourceOffset, source.rect())
+        && fullyCovers(mask, region, maskOffset);
     // Colour first: the kernel reads the alpha from before the union.
     for (Channel c : colors) {
+        const DataChannel* upper = source.channelReadOnly(c);
+        if (copies && upper->channelType() == destination.channelType(c)) {
+            copy(*destination.channelReadWrite(c), region, *upper, sourceOffset);
+            continue;
+        }
         DataChannel* lower = destination.channelReadWrite(c);
         DataProcessingResult result;
         result.channel = lower;
@@ -127,7 +182,7 @@ void Normal(PixelPlane& destination, const tRegion<int>& region, const PixelPlan
     bool maskAtSource)
 {
     blendThrough(&GetDataProcessing_blend, "Normal", destination, region, source, sourceOffset, channels, mask, opacity,
-        maskAtSource);
+        maskAtSource, true);
 }
 
 #define NUVRA_SEPARABLE_FUNCTION(Name, Mode)                                                                           \

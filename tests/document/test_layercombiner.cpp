@@ -133,44 +133,75 @@ TEST(LayerCombiner, ExclusiveDataClonesOnlyShared)
 }
 
 // Normal through the combiner is the Normal kernel per colour channel, in place on the lower
-// plane with the lower alpha, then the alpha union of the lower alpha with mask x opacity.
+// plane with the lower alpha, then the alpha union of the lower alpha with mask x opacity, as the
+// driver computes them. At full opacity over a mask at its full value the combiner copies the upper
+// colour instead; the cases around that road (a clipping operand, one element short of full, an
+// opacity just under 1, a region of several rectangles) take the kernel and must agree too.
+struct NormalCase
+{
+    const char* name;
+    enum Mask { SourceAlpha, Full, FullButOne } mask;
+    float opacity;
+    PointT<int> offset;
+    tRegion<int> region;
+    bool maskAtSource;
+};
+
 TEST(LayerCombiner, NormalIsTheKernelThenTheAlphaUnion)
 {
+    tRegion<int> twoRects(RectT<int>(10, 7, 60, 40));
+    twoRects |= RectT<int>(100, 64, 190, 147);
+    const NormalCase cases[] = {
+        { "part opacity over the source's alpha", NormalCase::SourceAlpha, 0.6f, { 10, 7 }, RectT<int>(5, 3, 170, 130),
+            true },
+        { "full mask, the whole destination", NormalCase::Full, 1.0f, { 0, 0 }, RectT<int>(0, 0, 200, 150), false },
+        { "full mask, the source moved", NormalCase::Full, 1.0f, { 10, 7 }, RectT<int>(10, 7, 190, 147), true },
+        { "full mask, the source clips", NormalCase::Full, 1.0f, { 10, 7 }, RectT<int>(5, 3, 170, 130), true },
+        { "full mask, two rectangles", NormalCase::Full, 1.0f, { 10, 7 }, twoRects, true },
+        { "one element short of full", NormalCase::FullButOne, 1.0f, { 10, 7 }, RectT<int>(10, 7, 190, 147), true },
+        { "opacity just under 1", NormalCase::Full, 0.9999f, { 0, 0 }, RectT<int>(0, 0, 200, 150), false },
+    };
     std::mt19937 rng(1305);
     const SizeT<int> size(200, 150);
     const PixelPlane source = randomPlane8(RGBA, SizeT<int>(180, 140), rng);
     const PixelPlane lower = randomPlane8(RGBA, size, rng);
-    const DataChannel& mask = *source.channelReadOnly(ChAlpha);
-    const PointT<int> offset(10, 7);
-    const tRegion<int> region(RectT<int>(5, 3, 170, 130));
-    const float opacity = 0.6f;
-
-    PixelPlane expected = lower;
-    const ProcessingPtr kernel = GetDataProcessing_blend(U8, U8, U8, U8, U8);
-    ASSERT_TRUE(kernel);
-    kernel->SetCoeff(opacity);
-    for (Channel c : RGB) {
-        DataChannel* out = expected.channelReadWrite(c);
-        DataProcessingResult result { out, region };
-        DataProcessing(*kernel, result, { out, PointT<int>(0, 0) }, { expected.channelReadOnly(ChAlpha), {} },
-            { source.channelReadOnly(c), offset }, { &mask, offset }, nullptr);
-    }
-    const ProcessingPtr unite = GetDataProcessing_alpha_blend(U8, U8, U8);
-    unite->SetCoeff(opacity);
-    DataChannel* alpha = expected.channelReadWrite(ChAlpha);
-    DataProcessingResult alphaResult { alpha, region };
-    DataProcessing(*unite, alphaResult, { alpha, {} }, { &mask, offset }, nullptr);
-
     const auto lowerRed = readChannel<U8>(*lower.channelReadOnly(ChRed));
     const auto lowerAlpha = readChannel<U8>(*lower.channelReadOnly(ChAlpha));
-    PixelPlane actual = lower;
-    LayerCombiner combiner;
-    combiner.SetOpacityCoeff(opacity);
-    combiner.Apply(actual, region, source, offset, RGBA, mask, true);
-    expectSamePlanes(actual, expected, "Normal");
-    // The plane whose channels the blended copy shared is untouched.
-    EXPECT_EQ(readChannel<U8>(*lower.channelReadOnly(ChRed)), lowerRed);
-    EXPECT_EQ(readChannel<U8>(*lower.channelReadOnly(ChAlpha)), lowerAlpha);
+    for (const NormalCase& t : cases) {
+        DataChannel mask = *source.channelReadOnly(ChAlpha);
+        if (t.mask != NormalCase::SourceAlpha) {
+            mask = DataChannel(t.maskAtSource ? source.size() : size, U8);
+            fillChannel(mask, 255, true);
+        }
+        if (t.mask == NormalCase::FullButOne)
+            Nuvra::Document::Test::writeElement(mask, 120, 90, 254);
+        const PointT<int> maskOffset = t.maskAtSource ? t.offset : PointT<int>(0, 0);
+
+        PixelPlane expected = lower;
+        const ProcessingPtr kernel = GetDataProcessing_blend(U8, U8, U8, U8, U8);
+        ASSERT_TRUE(kernel);
+        kernel->SetCoeff(t.opacity);
+        for (Channel c : RGB) {
+            DataChannel* out = expected.channelReadWrite(c);
+            DataProcessingResult result { out, t.region };
+            DataProcessing(*kernel, result, { out, PointT<int>(0, 0) }, { expected.channelReadOnly(ChAlpha), {} },
+                { source.channelReadOnly(c), t.offset }, { &mask, maskOffset }, nullptr);
+        }
+        const ProcessingPtr unite = GetDataProcessing_alpha_blend(U8, U8, U8);
+        unite->SetCoeff(t.opacity);
+        DataChannel* alpha = expected.channelReadWrite(ChAlpha);
+        DataProcessingResult alphaResult { alpha, t.region };
+        DataProcessing(*unite, alphaResult, { alpha, {} }, { &mask, maskOffset }, nullptr);
+
+        PixelPlane actual = lower;
+        LayerCombiner combiner;
+        combiner.SetOpacityCoeff(t.opacity);
+        combiner.Apply(actual, t.region, source, t.offset, RGBA, mask, t.maskAtSource);
+        expectSamePlanes(actual, expected, t.name);
+        // The plane whose channels the blended copy shared is untouched.
+        EXPECT_EQ(readChannel<U8>(*lower.channelReadOnly(ChRed)), lowerRed) << t.name;
+        EXPECT_EQ(readChannel<U8>(*lower.channelReadOnly(ChAlpha)), lowerAlpha) << t.name;
+    }
 }
 
 // The separable modes through the combiner: the mode's kernel per colour channel, then the alpha

@@ -124,6 +124,7 @@ PluginUI::PluginUI(QWidget* parent, void*, short*)
         // Outside the scene graph's report that brought the composite.
         if (m_attachPending && ui->mainView->BaseImageExist()) {
             m_attachPending = false;
+            holdViewsForAttach();
             QTimer::singleShot(0, this, &PluginUI::loadSetFilter2);
         }
     });

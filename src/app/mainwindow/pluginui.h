@@ -218,6 +218,9 @@ private:
     void createModeFilters();
     void saveModeParameters() const;
     QString attachModeFilter(const SmartPtr<Document::WorkSpaceFilter>& filter);
+    // The image window draws nothing from the loaded composite's arrival to the mode's attach.
+    void holdViewsForAttach();
+    void releaseViewsForAttach();
     void updateStrokeButtons();
     void markModeResultSaved();
     // The focus modes put their markup back to its default place on a new image.
@@ -255,6 +258,8 @@ private:
     bool m_zoomInitPending = false;
     // The mode's attach after a load waits for that composite as well.
     bool m_attachPending = false;
+    // Set while the image window's updates are off for that attach.
+    bool m_viewsHeld = false;
     bool m_lastSaveFailed = false;
     bool m_savePending = false;
     // A close came while a file thread ran: the window closes when it has finished.

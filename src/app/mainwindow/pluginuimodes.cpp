@@ -30,6 +30,7 @@
 #include "ui_pluginui.h"
 
 #include <QtCore/QEventLoop>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLayout>
@@ -218,9 +219,29 @@ QString PluginUI::attachModeFilter(const SmartPtr<Document::WorkSpaceFilter>& fi
         if (QWidget* panel = filter->MakePropertyUI())
             panel->setEnabled(text.isEmpty());
     }
-    if (!text.isEmpty())
+    if (!text.isEmpty()) {
+        releaseViewsForAttach();
         QMessageBox::critical(this, tr("Error of filter setting"), text, QMessageBox::Ok);
+    }
     return text;
+}
+
+void PluginUI::holdViewsForAttach()
+{
+    // A mode that shows its own views at attach (Lentiko's source tab) would have the bare
+    // composite drawn and presented once for nothing, on the way to its first frame.
+    if (m_viewsHeld || !ui->mainView->updatesEnabled())
+        return;
+    m_viewsHeld = true;
+    ui->mainView->setUpdatesEnabled(false);
+}
+
+void PluginUI::releaseViewsForAttach()
+{
+    if (!m_viewsHeld)
+        return;
+    m_viewsHeld = false;
+    ui->mainView->setUpdatesEnabled(true);
 }
 
 void PluginUI::SetWidgetParamUI(QWidget* panel, const QString&)
@@ -312,6 +333,7 @@ void PluginUI::loadSetFilter1()
 
 void PluginUI::loadSetFilter2()
 {
+    const auto release = qScopeGuard([this] { releaseViewsForAttach(); });
     // A crop begun straight after the load shows the image without the mode and attaches it at
     // its end; attached now, the mode would run under the crop and its cancel would not restore.
     if (inCropMode())

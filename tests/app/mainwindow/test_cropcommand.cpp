@@ -254,6 +254,7 @@ TEST_F(CropCommand, ACropBegunAsTheLoadEndsKeepsTheModeOffUntilItEnds)
     ASSERT_TRUE(window->inCropMode());
     QTest::qWait(300);
     EXPECT_EQ(window->workSpace().Filter().get(), nullptr) << "the mode was attached under the crop";
+    EXPECT_TRUE(window->form().mainView->updatesEnabled()) << "the crop's image is never drawn";
     panel().form().btnCropCancel->click();
     EXPECT_FALSE(window->inCropMode());
     EXPECT_TRUE(QTest::qWaitFor(

@@ -165,6 +165,7 @@ TEST_F(MainWindow, OpeningAPngNamesItInTheTitleAndEnablesTheResultCommands)
     EXPECT_TRUE(ui.btnShare->isEnabled());
     EXPECT_TRUE(ui.btnFileSave->isEnabled()) << "the button follows its action";
     EXPECT_TRUE(ui.mainView->BaseImageExist());
+    EXPECT_TRUE(ui.mainView->updatesEnabled()) << "the views were left without updates after the attach";
     EXPECT_FALSE(PluginUI::fileOperationBusy());
 }
 
