@@ -10,7 +10,8 @@
 // put it in the file (`write_ms`), and the time the store's end takes with one change not yet
 // noticed (`exit_ms`, what the exit waits for: the look and the write). Peer: Qt's own QSettings reading
 // the same file in a process of its own (`qt_peak_mb`, and `peak_ratio`, ours over Qt's; its time
-// to read every section, `qt_read_ms`).
+// to read every section, `qt_read_ms`, the start's peer). The store's pass and Qt's take turns three
+// times; each time is the median of its three.
 
 #include "platform/settingsstore.h"
 
@@ -24,10 +25,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -190,18 +193,38 @@ template <typename Pass> Figures inChild(Pass pass, double& peakMb)
     return read ? figures : Figures {};
 }
 
+// Each figure's median over the passes: the machine's speed moves from one second to the next,
+// and a pass and Qt's beside it take seconds. All zeros, as a failed pass gives, when any failed.
+Figures medianOf(const std::vector<Figures>& passes)
+{
+    Figures median {};
+    const auto failed = [&median](const Figures& pass) { return pass == median; };
+    if (passes.empty() || std::any_of(passes.begin(), passes.end(), failed))
+        return median;
+    for (std::size_t k = 0; k < median.size(); ++k) {
+        std::vector<double> values;
+        for (const Figures& pass : passes)
+            values.push_back(pass[k]);
+        std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+        median[k] = values[values.size() / 2];
+    }
+    return median;
+}
+
 void BM_SettingsStore(benchmark::State& state)
 {
     application();
     const auto kind = FileKind(state.range(0));
     QString path;
     const auto home = homeWith(kind, path);
-    Figures figures {}, qtFigures {};
+    std::vector<Figures> passes, qtPasses;
     double peakMb = 0, qtPeakMb = 0;
     for (auto _ : state) {
-        figures = inChild(storePass, peakMb);
-        qtFigures = inChild([&] { return qtPass(path); }, qtPeakMb);
+        passes.push_back(inChild(storePass, peakMb));
+        qtPasses.push_back(inChild([&] { return qtPass(path); }, qtPeakMb));
     }
+    const Figures figures = medianOf(passes);
+    const Figures qtFigures = medianOf(qtPasses);
     state.counters["start_ms"] = figures[0];
     state.counters["table_ms"] = figures[1];
     state.counters["idle_cpu_ms"] = figures[2];
