@@ -55,6 +55,7 @@ std::atomic<std::size_t> g_mappedBytes { 0 };
 // takes no processor time.
 std::atomic<bool> g_traded { false };
 std::atomic<std::uint64_t> g_reaperPasses { 0 };
+std::atomic<std::uint64_t> g_trades { 0 };
 
 void startReaper();
 
@@ -180,6 +181,7 @@ private:
     {
         m_lastTrade = nowMs();
         m_dirty = true;
+        g_trades.fetch_add(1, std::memory_order_relaxed);
         // Under the pool's mutex: a reaper pass that clears the flag after this sees the pool dirty.
         if (!g_traded.load(std::memory_order_relaxed) && !g_traded.exchange(true, std::memory_order_acq_rel))
             g_traded.notify_one();
@@ -406,6 +408,11 @@ std::size_t TilePool::mappedBytes() noexcept
 std::uint64_t TilePool::reaperPasses() noexcept
 {
     return g_reaperPasses.load(std::memory_order_relaxed);
+}
+
+std::uint64_t TilePool::trades() noexcept
+{
+    return g_trades.load(std::memory_order_relaxed);
 }
 
 } // namespace Nuvra::DataStorage

@@ -52,9 +52,11 @@ public:
 
     // Returns the free memory of every pool now, idle or not (tests; memory pressure).
     static void trim() noexcept;
-    // Bytes of address space held in slabs, and the reaper's passes so far, for diagnostics and tests.
+    // Bytes of address space held in slabs, the reaper's passes and the trades of any thread with
+    // any pool so far, for diagnostics and tests.
     static std::size_t mappedBytes() noexcept;
     static std::uint64_t reaperPasses() noexcept;
+    static std::uint64_t trades() noexcept;
 };
 
 } // namespace Nuvra::DataStorage

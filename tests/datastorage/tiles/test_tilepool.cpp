@@ -1,5 +1,6 @@
 #include "datastorage/tiles/datachannel.h"
 #include "datastorage/tiles/tilepool.h"
+#include "support/buildscale.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <thread>
@@ -251,8 +253,29 @@ TEST(TilePool, MemoryOfAReleasedPlaneReturnsToTheSystem)
     EXPECT_LT(after, before + PlaneBytes / 4) << "before " << before << ", after " << after;
 }
 
+// Waits until the reaper has made no pass for `quiet`; its passes then, or none when `deadline`
+// came first.
+std::optional<std::uint64_t> reaperGoneQuiet(
+    std::chrono::milliseconds quiet, std::chrono::steady_clock::time_point deadline)
+{
+    std::uint64_t passes = TilePool::reaperPasses();
+    auto lastChange = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - lastChange < quiet) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (const std::uint64_t now = TilePool::reaperPasses(); now != passes) {
+            passes = now;
+            lastChange = std::chrono::steady_clock::now();
+        }
+    }
+    return passes;
+}
+
 // A trade wakes the reaper, which looks again until the pool is returned and then sleeps: while
-// no pool trades, an idle program takes no turns of it.
+// no pool trades, an idle program takes no turns of it. Other threads of the process may trade
+// meanwhile (a pool's worker that ends after its idle time gives its cache back), and the reaper
+// rightly looks again then: a quiet spell counts only where no thread traded from its start on.
 TEST(TilePool, ReaperSleepsOnceEveryPoolIsReturned)
 {
     // More blocks than a thread's cache holds, so that the releases trade with the pool.
@@ -265,20 +288,22 @@ TEST(TilePool, ReaperSleepsOnceEveryPoolIsReturned)
         TilePool::release(b, Bytes);
     // Quiet means no pass for this long; the bound only ends a stuck test on a busy machine.
     const auto quiet = std::chrono::milliseconds(8 * TilePool::IdleCheckMs);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    std::uint64_t passes = TilePool::reaperPasses();
-    auto lastChange = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - lastChange < quiet && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (const std::uint64_t now = TilePool::reaperPasses(); now != passes) {
-            passes = now;
-            lastChange = std::chrono::steady_clock::now();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Nuvra::Test::scaledMs(60000));
+    bool first = true;
+    for (;;) {
+        const std::uint64_t trades = TilePool::trades();
+        const std::optional<std::uint64_t> passes = reaperGoneQuiet(quiet, deadline);
+        ASSERT_TRUE(passes.has_value()) << "the reaper never went quiet";
+        if (first) {
+            EXPECT_GT(*passes, before) << "the trade woke the reaper";
+            first = false;
+        }
+        std::this_thread::sleep_for(quiet);
+        if (TilePool::trades() == trades) {
+            EXPECT_EQ(TilePool::reaperPasses(), *passes) << "the reaper woke with nothing to return";
+            return;
         }
     }
-    EXPECT_GT(passes, before) << "the trade woke the reaper";
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the reaper never went quiet";
-    std::this_thread::sleep_for(quiet);
-    EXPECT_EQ(TilePool::reaperPasses(), passes) << "the reaper woke with nothing to return";
 }
 
 } // namespace test_tilepool
