@@ -19,7 +19,12 @@
 //  - frames and fps: the frames the image window's views presented;
 //  - drawn_px: the view pixels a presented frame drew, on average (the rest of the view's picture
 //    is kept); view_px: the pixels of the views that presented them;
-//  - kept_shows: the frames shown from the ants' kept pixels, without drawing.
+//  - kept_shows: the frames shown from the ants' kept pixels, without drawing;
+//  - plain_cpu_pct and plain_fps (the active rows): the peer, a plain Qt widget of the view's size
+//    (support/plainants.h) that marches the rectangles a tick of the view drew at the ants' step,
+//    run as this program's child (NUVRA_BENCH_IDLE_PLAIN) beside the watch: its window right of
+//    this program's, never taking the focus, its own 10 s watch starting with the view's, so that
+//    both spend the same spell of the machine (a slow spell of the host raises both).
 // The event loop runs undisturbed for the 10 s (one timer ends it). Needs an X server (xcb is
 // chosen here); software OpenGL, as on virtual machines and remote desktops:
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 2560x1600x24" build/release/bench/bench_idlewindow
@@ -32,7 +37,9 @@
 #include "gpu/fastviewport.h"
 #include "gpu/virtualimage.h"
 #include "support/peerprogram.h"
+#include "support/plainants.h"
 #include "support/processusage.h"
+#include "support/qtplatform.h"
 #include "support/windowbench.h"
 #include "workspace/workspace.h"
 
@@ -41,9 +48,11 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QRegion>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -53,11 +62,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace Nuvra;
 
@@ -81,6 +93,11 @@ constexpr double StoredScale = 1.0;
 constexpr int ChildWaitMs = 600000;
 constexpr const char* ChildVariable = "NUVRA_BENCH_IDLE_CHILD";
 constexpr const char* ChildOutVariable = "NUVRA_BENCH_IDLE_OUT";
+// Names the plain peer's window and rectangles (plainSpec) for its child.
+constexpr const char* PlainVariable = "NUVRA_BENCH_IDLE_PLAIN";
+// The plain peer's pattern steps as the ants do and has cells of this side, in pixels.
+constexpr int PlainStepMs = GPU::FastViewport::AntsPeriodMs / GPU::FastViewport::PatternSize;
+constexpr int PlainCell = 4;
 
 // utime + stime of the whole process, in clock ticks.
 double processTicks()
@@ -201,6 +218,8 @@ struct Idle
 {
     std::string error;
     double cpuPct = 0, ticks = 0, frames = 0, fps = 0, drawnPx = 0, viewPx = 0, keptShows = 0;
+    // The plain peer's figures; below 0 when it has none.
+    double plainCpuPct = -1, plainFps = 0;
 };
 
 std::uint64_t keptShows(const Fixture& f)
@@ -211,7 +230,167 @@ std::uint64_t keptShows(const Fixture& f)
     return shows;
 }
 
-Idle watchIdle(Fixture& f, bool inactive)
+// The view's size, where the peer's window goes (its left edge) and the rectangles, as numbers
+// apart: width height left, then x y width height each.
+QString plainSpec(const QSize& view, int left, const QRegion& steps)
+{
+    QStringList numbers { QString::number(view.width()), QString::number(view.height()), QString::number(left) };
+    for (const QRect& r : steps)
+        numbers << QString::number(r.x()) << QString::number(r.y()) << QString::number(r.width())
+                << QString::number(r.height());
+    return numbers.join(' ');
+}
+
+struct PlainSpec
+{
+    QSize view;
+    int left = 0;
+    QRegion steps;
+};
+
+bool parsePlainSpec(const QString& text, PlainSpec& spec)
+{
+    const QStringList fields = text.split(' ', Qt::SkipEmptyParts);
+    if (fields.size() < 7 || fields.size() % 4 != 3)
+        return false;
+    std::vector<int> n;
+    for (const QString& field : fields) {
+        bool ok = false;
+        n.push_back(field.toInt(&ok));
+        if (!ok || n.back() < 0)
+            return false;
+    }
+    spec.view = QSize(n[0], n[1]);
+    spec.left = n[2];
+    for (std::size_t i = 3; i + 3 < n.size(); i += 4)
+        spec.steps += QRect(n[i], n[i + 1], n[i + 2], n[i + 3]);
+    return !spec.view.isEmpty() && !spec.steps.isEmpty();
+}
+
+// Printed by the peer's child when its watch starts.
+constexpr char PlainWatching[] = "watching";
+
+// The plain peer, as its child: its window beside the given left edge, never taking the focus (the
+// watched window stays active), one watch; "cpu_pct fps" in the file named by ChildOutVariable.
+int runPlainChild(const QString& text, const QString& out)
+{
+    PlainSpec spec;
+    QFile file(out);
+    if (!parsePlainSpec(text, spec) || !file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return 1;
+    Bench::useXcbPlatform();
+    static int argc = 1;
+    static char name[] = "bench_idlewindow";
+    static char* argv[] = { name, nullptr };
+    QApplication app(argc, argv);
+    Bench::PlainAnts ants(spec.view, spec.steps, PlainStepMs, PlainCell);
+    ants.setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    ants.setAttribute(Qt::WA_ShowWithoutActivating);
+    ants.move(spec.left, 0);
+    ants.show();
+    if (!Bench::WindowBench::processUntil(
+            [&] { return ants.windowHandle() && ants.windowHandle()->isExposed() && ants.frames() > 0; }, StateWaitMs))
+        return 1;
+    ants.start();
+    runUndisturbed(SettleMs);
+    const qint64 framesBefore = ants.frames();
+    const Bench::ProcessUsage before = Bench::ProcessUsage::now();
+    QElapsedTimer clock;
+    clock.start();
+    std::printf("%s\n", PlainWatching);
+    std::fflush(stdout);
+    runUndisturbed(IdleMs);
+    const double wallMs = double(clock.nsecsElapsed()) / 1e6;
+    const Bench::ProcessUsage used = Bench::ProcessUsage::now() - before;
+    const double cpuPct = 100.0 * (used.userMs + used.systemMs) / wallMs;
+    const double fps = 1000.0 * double(ants.frames() - framesBefore) / wallMs;
+    file.write((std::to_string(cpuPct) + " " + std::to_string(fps) + "\n").c_str());
+    return 0;
+}
+
+// The plain peer's child, started beside a watch: it settles, says when its own watch starts (the
+// watch beside it starts then, so that both spend the same spell of the machine) and leaves its
+// figures in a file.
+class PlainPeer
+{
+public:
+    PlainPeer(const QSize& view, int left, const QRegion& steps)
+    {
+        if (!m_folder.isValid())
+            return;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(PlainVariable), plainSpec(view, left, steps));
+        environment.insert(QLatin1String(ChildOutVariable), outPath());
+        m_child.setProcessEnvironment(environment);
+        m_child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_child.start(Bench::selfProgram(), {});
+    }
+    // Turns the event loop until the child's watch has started; false when it ended or failed first.
+    bool waitWatching()
+    {
+        if (!m_child.waitForStarted(StateWaitMs))
+            return false;
+        QByteArray said;
+        Bench::WindowBench::processUntil(
+            [&] {
+                said += m_child.readAllStandardOutput();
+                return said.contains(PlainWatching) || m_child.state() == QProcess::NotRunning;
+            },
+            ChildWaitMs);
+        return said.contains(PlainWatching);
+    }
+    // Waits for the child's end (event loop turning) and gives its figures; false without them.
+    bool finish(double& cpuPct, double& fps)
+    {
+        Bench::WindowBench::processUntil([&] { return m_child.state() == QProcess::NotRunning; }, ChildWaitMs);
+        if (m_child.state() != QProcess::NotRunning || m_child.exitStatus() != QProcess::NormalExit
+            || m_child.exitCode() != 0)
+            return false;
+        QFile file(outPath());
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return false;
+        const QList<QByteArray> fields = file.readAll().trimmed().split(' ');
+        if (fields.size() != 2)
+            return false;
+        cpuPct = fields[0].toDouble();
+        fps = fields[1].toDouble();
+        return true;
+    }
+    ~PlainPeer()
+    {
+        if (m_child.state() != QProcess::NotRunning) {
+            m_child.kill();
+            m_child.waitForFinished(StateWaitMs);
+        }
+    }
+
+private:
+    QString outPath() const { return m_folder.filePath(QStringLiteral("plain.txt")); }
+
+    QTemporaryDir m_folder;
+    QProcess m_child;
+};
+
+QRegion regionOf(const GPU::FastViewport& view)
+{
+    QRegion region;
+    for (const auto& r : view.LastFrameRegion())
+        region += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    return region;
+}
+
+// The peer's window goes right of every window of this program.
+int rightOfWindows()
+{
+    int right = 0;
+    for (const QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->isVisible())
+            right = std::max(right, window->frameGeometry().right() + 1);
+    return right;
+}
+
+// With `plain`, the active watch has the plain peer beside it (plain_cpu_pct, plain_fps).
+Idle watchIdle(Fixture& f, bool inactive, bool plain)
 {
     Idle idle;
     if (!f.ready) {
@@ -232,18 +411,30 @@ Idle watchIdle(Fixture& f, bool inactive)
             return idle;
         }
     }
+    bool watching = false;
+    int frames = 0;
+    double drawn = 0;
+    GPU::FastViewport* last = nullptr;
+    const Bench::FrameWatch watch(f.bench.imageWindow(), [&](GPU::FastViewport* view) {
+        last = view;
+        if (!watching)
+            return;
+        ++frames;
+        drawn += double(view->LastFrameRegion().area());
+        idle.viewPx = std::max(idle.viewPx, double(view->width()) * view->height());
+    });
     runUndisturbed(SettleMs);
     if (!f.boxShown()) {
         idle.error = "the preview box is not shown";
         return idle;
     }
-    int frames = 0;
-    double drawn = 0;
-    const Bench::FrameWatch watch(f.bench.imageWindow(), [&](GPU::FastViewport* view) {
-        ++frames;
-        drawn += double(view->LastFrameRegion().area());
-        idle.viewPx = std::max(idle.viewPx, double(view->width()) * view->height());
-    });
+    std::unique_ptr<PlainPeer> peer;
+    if (plain && !inactive && last) {
+        peer = std::make_unique<PlainPeer>(last->size(), rightOfWindows(), regionOf(*last));
+        if (!peer->waitWatching())
+            peer.reset();
+    }
+    watching = true;
     const std::uint64_t showsBefore = keptShows(f);
     const Bench::ProcessUsage before = Bench::ProcessUsage::now();
     const double ticksBefore = processTicks();
@@ -253,12 +444,24 @@ Idle watchIdle(Fixture& f, bool inactive)
     const double wallMs = double(clock.nsecsElapsed()) / 1e6;
     const Bench::ProcessUsage used = Bench::ProcessUsage::now() - before;
     idle.ticks = processTicks() - ticksBefore;
+    watching = false;
+    if (inactive == applicationActive()) {
+        idle.error = "the application's state changed during the watch";
+        return idle;
+    }
     idle.cpuPct = 100.0 * (used.userMs + used.systemMs) / wallMs;
     idle.frames = frames;
     idle.fps = 1000.0 * frames / wallMs;
     idle.drawnPx = frames > 0 ? drawn / frames : 0;
     idle.keptShows = double(keptShows(f) - showsBefore);
+    if (peer && !peer->finish(idle.plainCpuPct, idle.plainFps))
+        idle.plainCpuPct = -1;
     return idle;
+}
+
+bool inactiveRow(const benchmark::State& state)
+{
+    return state.range(0) == 1;
 }
 
 void report(benchmark::State& state, const Idle& idle, const std::string& label)
@@ -274,15 +477,19 @@ void report(benchmark::State& state, const Idle& idle, const std::string& label)
     state.counters["drawn_px"] = idle.drawnPx;
     state.counters["view_px"] = idle.viewPx;
     state.counters["kept_shows"] = idle.keptShows;
-    state.SetLabel(label);
+    if (idle.plainCpuPct >= 0) {
+        state.counters["plain_cpu_pct"] = idle.plainCpuPct;
+        state.counters["plain_fps"] = idle.plainFps;
+    }
+    state.SetLabel(!inactiveRow(state) && idle.plainCpuPct < 0 ? label + "; the plain peer has no figure" : label);
 }
 
 void BM_IdleWindow(benchmark::State& state)
 {
-    const bool inactive = state.range(0) == 1;
+    const bool inactive = inactiveRow(state);
     Idle idle;
     for (auto _ : state) {
-        idle = watchIdle(fixture(), inactive);
+        idle = watchIdle(fixture(), inactive, true);
         state.SetIterationTime(IdleMs / 1000.0);
     }
     report(state, idle, inactive ? "application inactive" : "application active");
@@ -298,17 +505,15 @@ int runChild(const QString& out)
         return 1;
     Fixture f(Bench::WindowStart { {}, {}, StoredScale }, QSize(LargeWidth, LargeHeight));
     for (const bool inactive : { false, true }) {
-        const Idle idle = watchIdle(f, inactive);
-        // NUVRA_BENCH_IDLE_SHOT names a PNG for the screen as the active watch left it.
-        if (const QString shot = qEnvironmentVariable("NUVRA_BENCH_IDLE_SHOT"); !shot.isEmpty() && !inactive)
-            f.bench.window().screen()->grabWindow(0).save(shot);
+        const Idle idle = watchIdle(f, inactive, true);
         // NUVRA_BENCH_IDLE_SHOT names a PNG for the screen as the active watch left it.
         if (const QString shot = qEnvironmentVariable("NUVRA_BENCH_IDLE_SHOT"); !shot.isEmpty() && !inactive)
             f.bench.window().screen()->grabWindow(0).save(shot);
         const std::string line = idle.error.empty()
             ? std::to_string(idle.cpuPct) + " " + std::to_string(idle.ticks) + " " + std::to_string(idle.frames) + " "
                 + std::to_string(idle.fps) + " " + std::to_string(idle.drawnPx) + " " + std::to_string(idle.viewPx)
-                + " " + std::to_string(idle.keptShows)
+                + " " + std::to_string(idle.keptShows) + " " + std::to_string(idle.plainCpuPct) + " "
+                + std::to_string(idle.plainFps)
             : "error " + idle.error;
         file.write((line + "\n").c_str());
     }
@@ -345,13 +550,13 @@ const ChildRun& childRun(bool egl)
     for (int i = 0; i < 2; ++i) {
         Idle& idle = run.watches[i];
         const QList<QByteArray> fields = i < lines.size() ? lines[i].split(' ') : QList<QByteArray>();
-        if (!times.ok || fields.size() < 7) {
+        if (!times.ok || fields.size() < 9) {
             idle.error = fields.value(0) == "error" ? lines[i].mid(6).toStdString() : "the child run failed";
             continue;
         }
-        double* values[]
-            = { &idle.cpuPct, &idle.ticks, &idle.frames, &idle.fps, &idle.drawnPx, &idle.viewPx, &idle.keptShows };
-        for (int k = 0; k < 7; ++k)
+        double* values[] = { &idle.cpuPct, &idle.ticks, &idle.frames, &idle.fps, &idle.drawnPx, &idle.viewPx,
+            &idle.keptShows, &idle.plainCpuPct, &idle.plainFps };
+        for (int k = 0; k < 9; ++k)
             *values[k] = fields[k].toDouble();
     }
     run.partial = lines.value(2) == "partial";
@@ -361,7 +566,7 @@ const ChildRun& childRun(bool egl)
 
 void runAt100(benchmark::State& state, bool egl)
 {
-    const bool inactive = state.range(0) == 1;
+    const bool inactive = inactiveRow(state);
     const ChildRun* run = nullptr;
     for (auto _ : state) {
         run = &childRun(egl);
@@ -409,6 +614,8 @@ BENCHMARK(BM_IdleWindow)
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsSet(PlainVariable))
+        return runPlainChild(qEnvironmentVariable(PlainVariable), qEnvironmentVariable(ChildOutVariable));
     if (qEnvironmentVariableIsSet(ChildVariable))
         return runChild(qEnvironmentVariable(ChildOutVariable));
     return Nuvra::Bench::runWindowBenchmarks<Fixture>(argc, argv);
