@@ -389,8 +389,8 @@ int rightOfWindows()
     return right;
 }
 
-// With `plain`, the active watch has the plain peer beside it (plain_cpu_pct, plain_fps).
-Idle watchIdle(Fixture& f, bool inactive, bool plain)
+// An active watch has the plain peer beside it (plain_cpu_pct, plain_fps).
+Idle watchIdle(Fixture& f, bool inactive)
 {
     Idle idle;
     if (!f.ready) {
@@ -429,7 +429,7 @@ Idle watchIdle(Fixture& f, bool inactive, bool plain)
         return idle;
     }
     std::unique_ptr<PlainPeer> peer;
-    if (plain && !inactive && last) {
+    if (!inactive && last) {
         peer = std::make_unique<PlainPeer>(last->size(), rightOfWindows(), regionOf(*last));
         if (!peer->waitWatching())
             peer.reset();
@@ -489,7 +489,7 @@ void BM_IdleWindow(benchmark::State& state)
     const bool inactive = inactiveRow(state);
     Idle idle;
     for (auto _ : state) {
-        idle = watchIdle(fixture(), inactive, true);
+        idle = watchIdle(fixture(), inactive);
         state.SetIterationTime(IdleMs / 1000.0);
     }
     report(state, idle, inactive ? "application inactive" : "application active");
@@ -505,7 +505,7 @@ int runChild(const QString& out)
         return 1;
     Fixture f(Bench::WindowStart { {}, {}, StoredScale }, QSize(LargeWidth, LargeHeight));
     for (const bool inactive : { false, true }) {
-        const Idle idle = watchIdle(f, inactive, true);
+        const Idle idle = watchIdle(f, inactive);
         // NUVRA_BENCH_IDLE_SHOT names a PNG for the screen as the active watch left it.
         if (const QString shot = qEnvironmentVariable("NUVRA_BENCH_IDLE_SHOT"); !shot.isEmpty() && !inactive)
             f.bench.window().screen()->grabWindow(0).save(shot);
