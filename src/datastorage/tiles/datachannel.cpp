@@ -3,6 +3,7 @@
 #include "datastorage/tiles/convertmemory.h"
 #include "datastorage/tiles/fillsample.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -145,8 +146,17 @@ void DataChannel::copyTilesFrom(const DataChannel& source)
     m_size = source.m_size;
     m_tilesAcross = source.m_tilesAcross;
     m_tilesDown = source.m_tilesDown;
-    for (int i = 0; i < int(source.m_tiles.size()); ++i)
-        source.settleTile(i);
+    // Settling swaps a uniform tile for its cached instance only in a chunk the source holds alone;
+    // a chunk already shared was settled when it was first shared, or its tiles settle as they
+    // are read. Skipping those keeps copies of a copied channel at a pointer per chunk: the
+    // banded reduction makes one for each band of a 24-megapixel picture's level.
+    const std::size_t count = source.m_tiles.size();
+    for (std::size_t first = 0; first < count; first += TileTable::ChunkTiles) {
+        if (source.m_tiles.chunkShared(first))
+            continue;
+        for (std::size_t i = first; i < std::min(count, first + TileTable::ChunkTiles); ++i)
+            source.settleTile(int(i));
+    }
     m_tiles = source.m_tiles; // shares the chunks: a copy costs a pointer per chunk
 }
 

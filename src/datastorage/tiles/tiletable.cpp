@@ -41,6 +41,11 @@ TilePtr* TileTable::ifUnshared(std::size_t index) noexcept
     return chunk->refCount() == 1 ? &chunk->tiles[index % ChunkTiles] : nullptr;
 }
 
+bool TileTable::chunkShared(std::size_t index) const noexcept
+{
+    return m_chunks[index / ChunkTiles]->refCount() > 1;
+}
+
 bool TileTable::sharesChunkWith(const TileTable& other, std::size_t index) const noexcept
 {
     const std::size_t c = index / ChunkTiles;

@@ -49,6 +49,9 @@ public:
     // uniform tile for its cached twin without touching the tables that share the chunk.
     TilePtr* ifUnshared(std::size_t index) noexcept;
 
+    // True when another table holds the chunk of index too. Read without the other tables' locks:
+    // a table that lets go of the chunk meanwhile leaves it shared by fewer, never changed.
+    bool chunkShared(std::size_t index) const noexcept;
     // True when the chunk holding index is the same object in both tables: all its slots agree.
     bool sharesChunkWith(const TileTable& other, std::size_t index) const noexcept;
 

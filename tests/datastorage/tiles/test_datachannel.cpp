@@ -352,6 +352,58 @@ TEST(DataChannel, QuickProbeAndFullCheckSettleStates)
     EXPECT_EQ(ch.pointer_by_number(4), cachedOf<std::uint8_t>(7).get());
 }
 
+// A uniform tile written with the quick probe stays undecided until something settles it. The
+// first copy of a channel settles the chunks the channel holds alone; later copies take the chunks
+// it already shares as they are. Every copy then holds the cached instance and reads the pixels.
+TEST(DataChannel, CopiesOfACopiedChannelShareItsSettledTiles)
+{
+    using RW = DataChannel::TileReadWrite;
+    struct Case
+    {
+        const char* name;
+        int earlierCopies;
+        int tile;
+    };
+    const Case cases[] = {
+        { "first copy, first chunk", 0, 4 },
+        { "first copy, second chunk", 0, 67 },
+        { "after one copy, first chunk", 1, 4 },
+        { "after three copies, second chunk", 3, 67 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataChannel ch(SizeT<int>(640, 448), TypeU8); // 70 tiles: a whole chunk and part of another
+        {
+            RW w(&ch, c.tile, RW::QuickProbe);
+            std::memset(w.data(), 7, TileElements);
+        }
+        {
+            RW w(&ch, c.tile + 1, RW::QuickProbe);
+            auto* d = static_cast<std::uint8_t*>(w.data());
+            for (int i = 0; i < TileElements; ++i)
+                d[i] = std::uint8_t(i);
+        }
+        ASSERT_EQ(ch.pointer_by_number(c.tile)->state(), TileUndecided);
+        std::vector<std::unique_ptr<DataChannel>> earlier;
+        for (int k = 0; k < c.earlierCopies; ++k)
+            earlier.push_back(std::make_unique<DataChannel>(ch));
+        const DataChannel last(ch);
+        const RectT<int> uniform(
+            c.tile % 10 * TileSide, c.tile / 10 * TileSide, c.tile % 10 * TileSide + TileSide, c.tile / 10 * TileSide + TileSide);
+        const RectT<int> ramp(uniform.left + TileSide, uniform.top, uniform.right + TileSide, uniform.bottom);
+        for (const DataChannel* seen : { static_cast<const DataChannel*>(&ch), &last }) {
+            EXPECT_EQ(seen->pointer_by_number(c.tile), cachedOf<std::uint8_t>(7).get());
+            std::vector<std::uint8_t> pixels(TileElements);
+            getData(*seen, uniform, pixels.data(), TileSide);
+            EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](std::uint8_t v) { return v == 7; }));
+            getData(*seen, ramp, pixels.data(), TileSide);
+            for (int i = 0; i < TileElements; ++i)
+                ASSERT_EQ(pixels[std::size_t(i)], std::uint8_t(i));
+            EXPECT_FALSE(seen->isTileMonotone(c.tile + 1));
+        }
+    }
+}
+
 TEST(DataChannel, EdgeTileWithUniformVisiblePartBecomesCachedTile)
 {
     using RW = DataChannel::TileReadWrite;
