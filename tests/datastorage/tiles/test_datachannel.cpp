@@ -388,8 +388,8 @@ TEST(DataChannel, CopiesOfACopiedChannelShareItsSettledTiles)
         for (int k = 0; k < c.earlierCopies; ++k)
             earlier.push_back(std::make_unique<DataChannel>(ch));
         const DataChannel last(ch);
-        const RectT<int> uniform(
-            c.tile % 10 * TileSide, c.tile / 10 * TileSide, c.tile % 10 * TileSide + TileSide, c.tile / 10 * TileSide + TileSide);
+        const RectT<int> uniform(c.tile % 10 * TileSide, c.tile / 10 * TileSide, c.tile % 10 * TileSide + TileSide,
+            c.tile / 10 * TileSide + TileSide);
         const RectT<int> ramp(uniform.left + TileSide, uniform.top, uniform.right + TileSide, uniform.bottom);
         for (const DataChannel* seen : { static_cast<const DataChannel*>(&ch), &last }) {
             EXPECT_EQ(seen->pointer_by_number(c.tile), cachedOf<std::uint8_t>(7).get());
