@@ -5,7 +5,7 @@
 //  - BM_IdleWindow/inactive: the input focus given to no window, so that the application is
 //    inactive, as when the user works in another program.
 //  - BM_IdleWindowAt100/active and /inactive: the same with the 100 % interface scale stored (what
-//    choosing it in Preferences stores) and the program's style, as the program starts: the photo
+//    choosing it in Preferences stores) before the program starts: the photo
 //    opened at the window's own size, the window then made 2220 x 1260 (the photo, fitted before,
 //    then covers less than a ninth of the view); BM_IdleWindowEgl: that window through EGL
 //    (QT_XCB_GL_INTEGRATION=xcb_egl),

@@ -45,10 +45,12 @@ WindowBench::WindowBench(const char* program, const WindowStart& start)
     static int argc = 1;
     static char* argv[] = { const_cast<char*>(program), nullptr };
     m_app = std::make_unique<NuvraApplication>(argc, argv);
-    if (start.storedScale >= 0) {
+    if (start.storedScale >= 0)
         Platform::ApplicationSettings::store().setValue(QLatin1String(Style::UIScaleSettingKey), start.storedScale);
-        Style::StyleManager::applyStyle(Style::StyleManager::createStyle(QStringLiteral("NuvraStyle")));
-    }
+    // The program installs its style at every start; Qt's own style paints differently (its
+    // scroll bars split each fill across Qt's thread pool), so a window without it is not the
+    // program's.
+    Style::StyleManager::applyStyle(Style::StyleManager::createStyle(QStringLiteral("NuvraStyle")));
     m_window = std::make_unique<PluginUI>();
     const QSize view = start.view;
     if (start.window.isValid())

@@ -39,9 +39,9 @@ struct WindowStart
     QSize view;
     // ...or, when set, the window's own size; neither set: the size the program gives itself.
     QSize window;
-    // The interface scale stored before the start, as choosing it in Preferences stores it; the
-    // program's style is then installed at it, as the program does at its start. Below 0: none is
-    // stored and the style is Qt's.
+    // The interface scale stored before the start, as choosing it in Preferences stores it. Below
+    // 0: none is stored. Either way the program's style is installed, as the program does at its
+    // start (at the stored scale, else at the automatic one).
     double storedScale = -1;
 };
 
