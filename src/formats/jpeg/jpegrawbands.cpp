@@ -1,5 +1,6 @@
 #include "formats/jpeg/jpegrawbands.h"
 
+#include "base/usablecores.h"
 #include "datastorage/tiles/datachannel.h"
 #include "datastorage/tiles/tiledescriptor.h"
 #include "formats/jpeg/jpegmemorydecoder.h"
@@ -8,8 +9,15 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <cstdint>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <new>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #if defined(__x86_64__)
@@ -28,11 +36,10 @@ constexpr int Components = 3;
 // Rows of one component in one call for the raw rows: a row of blocks at the largest sampling.
 constexpr int MaxRowsPerCall = 2 * DCTSIZE;
 
-// Where each component's rows of one row of blocks lie in a slot of the ring: max_v_samp_factor x
-// 8 luma rows and 8 rows of each chroma component. Where the chroma is subsampled vertically, a
-// row of blocks is converted once the next is decoded, since an output row's chroma blends in the
-// chroma row beside it, which may lie in the row of blocks above or below; the ring then holds
-// those three.
+// Where each component's rows of one row of blocks lie in a slot: max_v_samp_factor x 8 luma rows
+// and 8 rows of each chroma component. Where the chroma is subsampled vertically, a row of blocks
+// is converted once the next is decoded, since an output row's chroma blends in the chroma row
+// beside it, which may lie in the row of blocks above or below.
 struct BlockRowLayout
 {
     int maxH = 1;
@@ -43,7 +50,8 @@ struct BlockRowLayout
     int chromaWidth = 0;
     int chromaHeight = 0;
     int blockRows = 0;
-    int ringSlots = 1;
+    int tileBlockRows = 0; // rows of blocks of a tile row
+    int ahead = 0; // rows of blocks below one that its conversion reads
     std::array<std::size_t, Components> stride {};
     std::array<std::size_t, Components> offset {};
     std::array<int, Components> vSampling {};
@@ -58,7 +66,8 @@ struct BlockRowLayout
         , chromaWidth(int(d.comp_info[1].downsampled_width))
         , chromaHeight(int(d.comp_info[1].downsampled_height))
         , blockRows((int(d.output_height) + lines - 1) / lines)
-        , ringSlots(d.max_v_samp_factor == 2 ? 3 : 1)
+        , tileBlockRows(TileSide / lines)
+        , ahead(d.max_v_samp_factor == 2 ? 1 : 0)
     {
         for (int c = 0; c < Components; ++c) {
             const jpeg_component_info& info = d.comp_info[c];
@@ -68,17 +77,31 @@ struct BlockRowLayout
             bytes += stride[std::size_t(c)] * std::size_t(info.v_samp_factor * DCTSIZE);
         }
     }
-    // Row `row` of component `c` in row of blocks `blockRow`'s slot.
-    Sample* at(std::vector<JSAMPLE>& ring, int blockRow, int c, int row) const
+    // Row `row` of component `c` in a slot.
+    Sample* at(JSAMPLE* slot, int c, int row) const
     {
-        return ring.data() + std::size_t(blockRow % ringSlots) * bytes + offset[std::size_t(c)]
-            + std::size_t(row) * stride[std::size_t(c)];
+        return slot + offset[std::size_t(c)] + std::size_t(row) * stride[std::size_t(c)];
     }
+};
+
+// Slots of the rows of blocks, row k in slot k modulo their count.
+struct Ring
+{
+    const BlockRowLayout& layout;
+    std::vector<JSAMPLE> bytes;
+    int slotCount;
+
+    Ring(const BlockRowLayout& l, int count)
+        : layout(l)
+        , bytes(l.bytes * std::size_t(count))
+        , slotCount(count)
+    {
+    }
+    JSAMPLE* slot(int blockRow) { return bytes.data() + std::size_t(blockRow % slotCount) * layout.bytes; }
+    // Row `row` of component `c` of row of blocks `blockRow`.
+    Sample* at(int blockRow, int c, int row) { return layout.at(slot(blockRow), c, row); }
     // Chroma row `row` of the picture, from the slot of its row of blocks.
-    const Sample* chromaRow(std::vector<JSAMPLE>& ring, int c, int row) const
-    {
-        return at(ring, row / DCTSIZE, c, row % DCTSIZE);
-    }
+    const Sample* chromaRow(int c, int row) { return at(row / DCTSIZE, c, row % DCTSIZE); }
 };
 
 // One tile's row of 64 samples. The rows of a tile row go to every tile across in turn, too many
@@ -98,8 +121,8 @@ inline void storeTileRow(Sample* out, const Sample* in)
 }
 
 // The tiles of one tile row of the plane's red, green and blue channels, held open while the tile
-// row's rows are stored, so that each tile is opened and checked once and the rows go in while
-// they are still in the cache.
+// row's rows are stored, so that each tile is opened and checked once and each row goes in as it
+// is converted.
 class TileRowWriter
 {
 public:
@@ -182,7 +205,7 @@ public:
 
     // Row of blocks `blockRow` of the ring, its neighbours there too where the chroma needs them;
     // returns the rows of the picture stored once it ends a tile row (or the picture), else 0.
-    int convert(std::vector<JSAMPLE>& ring, int blockRow)
+    int convert(Ring& ring, int blockRow)
     {
         const BlockRowLayout& l = m_layout;
         const int top = blockRow * l.lines;
@@ -194,17 +217,17 @@ public:
         Sample* const b = g + l.width;
         for (int row = top; row < bottom; ++row) {
             const int y = row - top;
-            const Sample* cb = l.at(ring, blockRow, 1, y);
-            const Sample* cr = l.at(ring, blockRow, 2, y);
+            const Sample* cb = ring.at(blockRow, 1, y);
+            const Sample* cr = ring.at(blockRow, 2, y);
             if (l.maxV == 2) {
                 // The output row's chroma row, and the one beside it on its side (itself at the
                 // picture's edges).
                 const int nearest = row / 2;
                 const int beside = row % 2 == 0 ? std::max(nearest - 1, 0) : std::min(nearest + 1, l.chromaHeight - 1);
                 JpegYcc::UpsampleH2V2(
-                    l.chromaRow(ring, 1, nearest), l.chromaRow(ring, 1, beside), l.chromaWidth, m_cb.data());
+                    ring.chromaRow(1, nearest), ring.chromaRow(1, beside), l.chromaWidth, m_cb.data());
                 JpegYcc::UpsampleH2V2(
-                    l.chromaRow(ring, 2, nearest), l.chromaRow(ring, 2, beside), l.chromaWidth, m_cr.data());
+                    ring.chromaRow(2, nearest), ring.chromaRow(2, beside), l.chromaWidth, m_cr.data());
                 cb = m_cb.data();
                 cr = m_cr.data();
             } else if (l.maxH == 2) {
@@ -213,7 +236,7 @@ public:
                 cb = m_cb.data();
                 cr = m_cr.data();
             }
-            JpegYcc::ToRgb(l.at(ring, blockRow, 0, y), cb, cr, l.width, r, g, b);
+            JpegYcc::ToRgb(ring.at(blockRow, 0, y), cb, cr, l.width, r, g, b);
             m_tiles.store(row % TileSide, { r, g, b });
         }
         if (bottom % TileSide != 0 && bottom != l.height)
@@ -230,40 +253,210 @@ private:
     std::vector<Sample> m_cr;
 };
 
-// Decodes row of blocks `blockRow` of every component into its slot of the ring.
-void decodeBlockRow(JpegMemoryDecoder& decoder, const BlockRowLayout& l, std::vector<JSAMPLE>& ring, int blockRow)
+// Decodes the next row of blocks of every component into a slot.
+void decodeBlockRow(JpegMemoryDecoder& decoder, const BlockRowLayout& l, JSAMPLE* slot)
 {
     std::array<std::array<JSAMPROW, MaxRowsPerCall>, Components> rows {};
     std::array<JSAMPARRAY, Components> planes {};
     for (int c = 0; c < Components; ++c) {
         const int count = l.vSampling[std::size_t(c)] * DCTSIZE;
         for (int i = 0; i < count; ++i)
-            rows[std::size_t(c)][std::size_t(i)] = l.at(ring, blockRow, c, i);
+            rows[std::size_t(c)][std::size_t(i)] = l.at(slot, c, i);
         planes[std::size_t(c)] = rows[std::size_t(c)].data();
     }
     decoder.readRaw(planes.data());
 }
 
-void decodeBands(JpegMemoryDecoder& decoder, PixelPlane& plane, const ProgressHelper& progress)
+// Counts the rows stored since the last call and throws a cancel from between tile rows. Rows are
+// counted once stored, so that every row counted before a cancel is in the plane; a decode that
+// goes the usual way after all starts its count again.
+class StoredRows
+{
+public:
+    explicit StoredRows(const ProgressHelper& progress)
+        : m_progress(progress)
+    {
+    }
+    void reached(int rows)
+    {
+        if (rows == m_counted)
+            return;
+        for (; m_counted < rows; ++m_counted)
+            m_progress.NextStep();
+        m_progress.ThrowIfCanceled();
+    }
+
+private:
+    const ProgressHelper& m_progress;
+    int m_counted = 0;
+};
+
+void decodeHere(JpegMemoryDecoder& decoder, const BlockRowLayout& l, PixelPlane& plane, StoredRows& counted)
+{
+    BlockRowConverter converter(l, plane);
+    // A row of blocks, and the ones beside it whose chroma it blends in.
+    Ring ring(l, 1 + 2 * l.ahead);
+    int decoded = 0;
+    int stored = 0;
+    for (int blockRow = 0; blockRow < l.blockRows; ++blockRow) {
+        for (; decoded < l.blockRows && decoded <= blockRow + l.ahead; ++decoded)
+            decodeBlockRow(decoder, l, ring.slot(decoded));
+        stored += converter.convert(ring, blockRow);
+        counted.reached(stored);
+    }
+}
+
+// Converts and stores the rows of blocks on a thread of its own while the decoding thread decodes
+// the next ones into a ring of two tile rows' worth. The converter wakes once a tile row (and the
+// row of blocks below it) is decoded, the decoder only when the ring is full, so that the threads
+// wait on each other a few times a picture rather than at every row of blocks.
+class ConverterBeside
+{
+public:
+    // Throws std::system_error, with no thread left running, when the thread cannot be started.
+    ConverterBeside(const BlockRowLayout& layout, PixelPlane& plane)
+        : m_layout(layout)
+        , m_converter(layout, plane)
+        , m_ring(layout, 2 * layout.tileBlockRows + 2 * layout.ahead)
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+    ~ConverterBeside()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    ConverterBeside(const ConverterBeside&) = delete;
+    ConverterBeside& operator=(const ConverterBeside&) = delete;
+
+    // The slot of row of blocks `blockRow`, once no row the converter still reads lies there;
+    // rethrows what the converter threw.
+    JSAMPLE* slotFor(int blockRow)
+    {
+        std::unique_lock lock(m_mutex);
+        m_decoderWaits = true;
+        m_changed.wait(lock, [&] { return m_failure || blockRow < m_converted - m_layout.ahead + m_ring.slotCount; });
+        m_decoderWaits = false;
+        rethrow();
+        return m_ring.slot(blockRow);
+    }
+    // Rows of blocks decoded so far; answers the rows of the picture stored so far.
+    int decoded(int count)
+    {
+        bool wake = false;
+        int stored = 0;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_decoded = count;
+            wake = m_converterWaits && count >= m_wanted;
+            stored = m_stored;
+        }
+        if (wake)
+            m_changed.notify_all();
+        return stored;
+    }
+    // Waits until every row is stored; rethrows what the converter threw.
+    void finish()
+    {
+        std::unique_lock lock(m_mutex);
+        m_decoderWaits = true;
+        m_changed.wait(lock, [&] { return m_failure || m_converted == m_layout.blockRows; });
+        m_decoderWaits = false;
+        rethrow();
+    }
+
+private:
+    void rethrow()
+    {
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+    }
+    // Rows of blocks are converted a tile row at a time, each once the row below it is decoded.
+    void run()
+    {
+        const BlockRowLayout& l = m_layout;
+        try {
+            for (int first = 0; first < l.blockRows; first += l.tileBlockRows) {
+                const int end = std::min(first + l.tileBlockRows, l.blockRows);
+                {
+                    std::unique_lock lock(m_mutex);
+                    m_wanted = std::min(end + l.ahead, l.blockRows);
+                    m_converterWaits = true;
+                    m_changed.wait(lock, [&] { return m_stop || m_decoded >= m_wanted; });
+                    m_converterWaits = false;
+                    if (m_stop)
+                        return;
+                }
+                int stored = 0;
+                for (int blockRow = first; blockRow < end; ++blockRow)
+                    stored += m_converter.convert(m_ring, blockRow);
+                bool wake = false;
+                {
+                    const std::lock_guard lock(m_mutex);
+                    m_converted = end;
+                    m_stored += stored;
+                    wake = m_decoderWaits;
+                }
+                if (wake)
+                    m_changed.notify_all();
+            }
+        } catch (...) {
+            {
+                const std::lock_guard lock(m_mutex);
+                m_failure = std::current_exception();
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    const BlockRowLayout& m_layout;
+    BlockRowConverter m_converter; // used by the converter's thread only
+    Ring m_ring;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_decoded = 0; // rows of blocks in the ring
+    int m_wanted = 0; // rows of blocks the converter waits for
+    int m_converted = 0; // rows of blocks stored
+    int m_stored = 0; // rows of the picture stored
+    bool m_converterWaits = false;
+    bool m_decoderWaits = false;
+    bool m_stop = false;
+    std::exception_ptr m_failure;
+    // Started in the constructor's body, once every member it reads is made.
+    std::thread m_thread;
+};
+
+void decodeBeside(JpegMemoryDecoder& decoder, ConverterBeside& beside, const BlockRowLayout& l, StoredRows& counted)
+{
+    for (int blockRow = 0; blockRow < l.blockRows; ++blockRow) {
+        decodeBlockRow(decoder, l, beside.slotFor(blockRow));
+        counted.reached(beside.decoded(blockRow + 1));
+    }
+    beside.finish();
+    counted.reached(l.height);
+}
+
+void decodeBands(JpegMemoryDecoder& decoder, PixelPlane& plane, bool beside, const ProgressHelper& progress)
 {
     const BlockRowLayout l(decoder.state());
-    BlockRowConverter converter(l, plane);
-    std::vector<JSAMPLE> ring(l.bytes * std::size_t(l.ringSlots));
-    // A row of blocks is converted once the one below it, whose first chroma row it may blend in,
-    // is decoded.
-    const int ahead = l.ringSlots / 2;
-    int decoded = 0;
-    for (int blockRow = 0; blockRow < l.blockRows; ++blockRow) {
-        for (; decoded < l.blockRows && decoded <= blockRow + ahead; ++decoded)
-            decodeBlockRow(decoder, l, ring, decoded);
-        // Rows are counted once stored, so that every row counted before a cancel is in the
-        // plane; a decode that goes the usual way after all starts its count again.
-        const int stored = converter.convert(ring, blockRow);
-        for (int y = 0; y < stored; ++y)
-            progress.NextStep();
-        if (stored)
-            progress.ThrowIfCanceled();
+    StoredRows counted(progress);
+    std::optional<ConverterBeside> converter;
+    if (beside) {
+        // Without a thread of its own every row is converted here.
+        try {
+            converter.emplace(l, plane);
+        } catch (const std::system_error&) {
+            converter.reset();
+        }
     }
+    if (converter)
+        decodeBeside(decoder, *converter, l, counted);
+    else
+        decodeHere(decoder, l, plane, counted);
     decoder.finish();
 }
 
@@ -301,7 +494,7 @@ bool Decode(
             || decoder.state().max_h_samp_factor != header.max_h_samp_factor
             || !sampledAs(decoder.state().comp_info[1], 1, 1) || !sampledAs(decoder.state().comp_info[2], 1, 1))
             return false;
-        decodeBands(decoder, plane, progress);
+        decodeBands(decoder, plane, UsableCores() >= 2, progress);
     } catch (const JpegMemoryDecoder::Failed&) {
         return false;
     } catch (const std::bad_alloc&) {
