@@ -249,8 +249,9 @@ void JpegFileStruct::fillAlpha(PixelPlane& plane, bool alpha)
 // A large stream in a file is decoded from memory beside the usual decode where that gains: in
 // strips on several threads where its restart markers let a decoder begin at rows of MCUs and the
 // process may run on several cores, else, for the common YCbCr samplings, through the raw
-// component rows with the chroma upsampled, converted and stored beside the decode. Anything
-// those decoders do not take through to the end is decoded the usual way, from the start.
+// component rows, upsampled, converted and stored beside the decode where another core may run
+// that. Anything those decoders do not take through to the end is decoded the usual way, from the
+// start.
 bool JpegFileStruct::decodeFromMemory(PixelPlane& plane, bool alpha, const ProgressHelper& helper)
 {
     jpeg_decompress_struct* d = m_decompress.get();
@@ -277,7 +278,7 @@ bool JpegFileStruct::decodeFromMemory(PixelPlane& plane, bool alpha, const Progr
         const PixelFormat format(ChannelSet::standardChannels(space, false), TypeU8);
         if (!JpegStrips::Decode(*d, data, plane, format, plan, space == CsCMYK && d->saw_Adobe_marker, helper))
             return false;
-    } else if (!JpegRawBands::Decode(*d, data, plane, (cores > 0 ? cores : UsableCores()) >= 2, helper)) {
+    } else if (!JpegRawBands::Decode(*d, data, plane, helper)) {
         return false;
     }
     fillAlpha(plane, alpha);

@@ -1,19 +1,29 @@
 #include "formats/jpeg/jpegrawbands.h"
 
+#include "base/usablecores.h"
 #include "datastorage/tiles/datachannel.h"
 #include "datastorage/tiles/tiledescriptor.h"
-#include "formats/jpeg/jpegbandstorer.h"
 #include "formats/jpeg/jpegmemorydecoder.h"
 #include "formats/jpeg/jpegyccrows.h"
 #include "formats/progresshelper.h"
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <cstdint>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#define NUVRA_RAW_STREAM 1
+#endif
 
 namespace Nuvra::Document::FileFormat::JpegRawBands {
 
@@ -26,87 +36,198 @@ constexpr int Components = 3;
 // Rows of one component in one call for the raw rows: a row of blocks at the largest sampling.
 constexpr int MaxRowsPerCall = 2 * DCTSIZE;
 
-// Where each component's rows lie in a band's bytes. Where the chroma is subsampled vertically,
-// its rows of the band are kept with one row more above and below (the last of the band before,
-// the first of the next), since an output row's chroma blends in the chroma row beside it.
-struct BandLayout
+// Where each component's rows of one row of blocks lie in a slot: max_v_samp_factor x 8 luma rows
+// and 8 rows of each chroma component. Where the chroma is subsampled vertically, a row of blocks
+// is converted once the next is decoded, since an output row's chroma blends in the chroma row
+// beside it, which may lie in the row of blocks above or below.
+struct BlockRowLayout
 {
     int maxH = 1;
     int maxV = 1;
+    int lines = DCTSIZE; // luma rows of a row of blocks
     int width = 0;
     int height = 0;
     int chromaWidth = 0;
     int chromaHeight = 0;
-    int context = 0;
+    int blockRows = 0;
+    int tileBlockRows = 0; // rows of blocks of a tile row
+    int ahead = 0; // rows of blocks below one that its conversion reads
     std::array<std::size_t, Components> stride {};
     std::array<std::size_t, Components> offset {};
-    std::array<int, Components> rows {}; // of a whole band, without the context rows
     std::array<int, Components> vSampling {};
-    std::size_t bytes = 0;
+    std::size_t bytes = 0; // of one slot
 
-    explicit BandLayout(const jpeg_decompress_struct& d)
+    explicit BlockRowLayout(const jpeg_decompress_struct& d)
         : maxH(d.max_h_samp_factor)
         , maxV(d.max_v_samp_factor)
+        , lines(d.max_v_samp_factor * DCTSIZE)
         , width(int(d.output_width))
         , height(int(d.output_height))
         , chromaWidth(int(d.comp_info[1].downsampled_width))
         , chromaHeight(int(d.comp_info[1].downsampled_height))
-        , context(d.max_v_samp_factor == 2 ? 1 : 0)
+        , blockRows((int(d.output_height) + lines - 1) / lines)
+        , tileBlockRows(TileSide / lines)
+        , ahead(d.max_v_samp_factor == 2 ? 1 : 0)
     {
         for (int c = 0; c < Components; ++c) {
             const jpeg_component_info& info = d.comp_info[c];
             vSampling[std::size_t(c)] = info.v_samp_factor;
             stride[std::size_t(c)] = std::size_t(info.width_in_blocks) * DCTSIZE;
-            rows[std::size_t(c)] = TileSide * info.v_samp_factor / maxV;
             offset[std::size_t(c)] = bytes;
-            bytes += stride[std::size_t(c)] * std::size_t(rows[std::size_t(c)] + (c == 0 ? 0 : 2 * context));
+            bytes += stride[std::size_t(c)] * std::size_t(info.v_samp_factor * DCTSIZE);
         }
     }
-    // Row `row` of the component's rows of the band; for the chroma, -1 is the row above.
-    Sample* at(std::vector<JSAMPLE>& band, int c, int row) const
+    // Row `row` of component `c` in a slot.
+    Sample* at(JSAMPLE* slot, int c, int row) const
     {
-        const int slot = row + (c == 0 ? 0 : context);
-        return band.data() + offset[std::size_t(c)] + std::size_t(slot) * stride[std::size_t(c)];
-    }
-    const Sample* at(const std::vector<JSAMPLE>& band, int c, int row) const
-    {
-        return at(const_cast<std::vector<JSAMPLE>&>(band), c, row);
+        return slot + offset[std::size_t(c)] + std::size_t(row) * stride[std::size_t(c)];
     }
 };
 
-// Upsamples and converts bands into the plane's red, green and blue channels; used by one thread
-// at a time.
-class BandConverter
+// Slots of the rows of blocks, row k in slot k modulo their count.
+struct Ring
+{
+    const BlockRowLayout& layout;
+    std::vector<JSAMPLE> bytes;
+    int slotCount;
+
+    Ring(const BlockRowLayout& l, int count)
+        : layout(l)
+        , bytes(l.bytes * std::size_t(count))
+        , slotCount(count)
+    {
+    }
+    JSAMPLE* slot(int blockRow) { return bytes.data() + std::size_t(blockRow % slotCount) * layout.bytes; }
+    // Row `row` of component `c` of row of blocks `blockRow`.
+    Sample* at(int blockRow, int c, int row) { return layout.at(slot(blockRow), c, row); }
+    // Chroma row `row` of the picture, from the slot of its row of blocks.
+    const Sample* chromaRow(int c, int row) { return at(row / DCTSIZE, c, row % DCTSIZE); }
+};
+
+// One tile's row of 64 samples. The rows of a tile row go to every tile across in turn, too many
+// streams for the processor's prefetch, so that each line would first be read from memory; whole
+// lines are streamed past the cache instead, as nothing reads them before the decode ends.
+inline void storeTileRow(Sample* out, const Sample* in)
+{
+#if NUVRA_RAW_STREAM
+    if ((reinterpret_cast<std::uintptr_t>(out) & 63) == 0) {
+        for (int i = 0; i < TileSide; i += 16)
+            _mm_stream_si128(
+                reinterpret_cast<__m128i*>(out + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+        return;
+    }
+#endif
+    std::memcpy(out, in, TileSide);
+}
+
+// The tiles of one tile row of the plane's red, green and blue channels, held open while the tile
+// row's rows are stored, so that each tile is opened and checked once and each row goes in as it
+// is converted.
+class TileRowWriter
 {
 public:
-    BandConverter(const BandLayout& layout, PixelPlane& plane)
+    TileRowWriter(PixelPlane& plane, int width)
+        : m_width(width)
+    {
+        const Channel channels[Components] = { ChRed, ChGreen, ChBlue };
+        for (int c = 0; c < Components; ++c)
+            m_channels[std::size_t(c)] = plane.channelReadWrite(channels[c]);
+        m_across = m_channels[0]->tilesAcross();
+        m_tiles.reserve(std::size_t(m_across) * Components);
+        for (int c = 0; c < Components; ++c)
+            for (int tx = 0; tx < m_across; ++tx)
+                m_tiles.emplace_back(m_channels[std::size_t(c)], -1, DataChannel::TileReadWrite::FullCheck);
+        m_data.resize(m_tiles.size());
+    }
+    ~TileRowWriter() { close(); }
+    TileRowWriter(const TileRowWriter&) = delete;
+    TileRowWriter& operator=(const TileRowWriter&) = delete;
+
+    void open(int tileRow)
+    {
+        const int height = m_channels[0]->height();
+        const bool fullRows = (tileRow + 1) * TileSide <= height;
+        for (std::size_t i = 0; i < m_tiles.size(); ++i) {
+            const int tx = int(i % std::size_t(m_across));
+            const bool whole = fullRows && (tx + 1) * TileSide <= m_width;
+            m_tiles[i].switchTo(tileRow * m_across + tx,
+                whole ? DataChannel::TileReadWrite::WholeTile : DataChannel::TileReadWrite::PartOfTile);
+            m_data[i] = static_cast<Sample*>(m_tiles[i].data());
+        }
+    }
+
+    // Row `row` of the open tile row from a row of each channel.
+    void store(int row, const std::array<const Sample*, Components>& rows)
+    {
+        const std::size_t at = std::size_t(row) * TileSide;
+        const int full = m_width / TileSide;
+        const int rest = m_width - full * TileSide;
+        for (int c = 0; c < Components; ++c) {
+            Sample* const* tiles = m_data.data() + std::size_t(c) * std::size_t(m_across);
+            const Sample* in = rows[std::size_t(c)];
+            for (int tx = 0; tx < full; ++tx)
+                if (tiles[tx])
+                    storeTileRow(tiles[tx] + at, in + std::size_t(tx) * TileSide);
+            if (rest && tiles[full])
+                std::memcpy(tiles[full] + at, in + std::size_t(full) * TileSide, std::size_t(rest));
+        }
+    }
+
+    void close()
+    {
+#if NUVRA_RAW_STREAM
+        _mm_sfence(); // the streamed rows are in memory before a reader sees the tiles
+#endif
+        for (DataChannel::TileReadWrite& tile : m_tiles)
+            tile.done();
+    }
+
+private:
+    const int m_width;
+    std::array<DataChannel*, Components> m_channels {};
+    int m_across = 0;
+    std::vector<DataChannel::TileReadWrite> m_tiles; // red's tiles across, then green's, then blue's
+    std::vector<Sample*> m_data;
+};
+
+// Upsamples and converts the rows of a row of blocks into the plane's channels.
+class BlockRowConverter
+{
+public:
+    BlockRowConverter(const BlockRowLayout& layout, PixelPlane& plane)
         : m_layout(layout)
-        , m_plane(plane)
-        , m_rgb(std::size_t(layout.width) * TileSide * Components)
+        , m_tiles(plane, layout.width)
+        , m_rgb(std::size_t(layout.width) * Components)
         , m_cb(std::size_t(layout.chromaWidth) * 2 + JpegYcc::RowSlack)
         , m_cr(m_cb.size())
     {
     }
 
-    void store(const std::vector<JSAMPLE>& band, int top, unsigned rows)
+    // Row of blocks `blockRow` of the ring, its neighbours there too where the chroma needs them;
+    // returns the rows of the picture stored once it ends a tile row (or the picture), else 0.
+    int convert(Ring& ring, int blockRow)
     {
-        const BandLayout& l = m_layout;
-        const std::size_t plane = std::size_t(l.width) * TileSide;
+        const BlockRowLayout& l = m_layout;
+        const int top = blockRow * l.lines;
+        const int bottom = std::min(top + l.lines, l.height);
+        if (top % TileSide == 0)
+            m_tiles.open(top / TileSide);
         Sample* const r = m_rgb.data();
-        for (int y = 0; y < int(rows); ++y) {
-            const Sample* cb = l.at(band, 1, y);
-            const Sample* cr = l.at(band, 2, y);
+        Sample* const g = r + l.width;
+        Sample* const b = g + l.width;
+        for (int row = top; row < bottom; ++row) {
+            const int y = row - top;
+            const Sample* cb = ring.at(blockRow, 1, y);
+            const Sample* cr = ring.at(blockRow, 2, y);
             if (l.maxV == 2) {
                 // The output row's chroma row, and the one beside it on its side (itself at the
-                // picture's edges); both counted from the band's first chroma row.
-                const int row = top + y;
+                // picture's edges).
                 const int nearest = row / 2;
                 const int beside = row % 2 == 0 ? std::max(nearest - 1, 0) : std::min(nearest + 1, l.chromaHeight - 1);
-                const int first = top / 2;
                 JpegYcc::UpsampleH2V2(
-                    l.at(band, 1, nearest - first), l.at(band, 1, beside - first), l.chromaWidth, m_cb.data());
+                    ring.chromaRow(1, nearest), ring.chromaRow(1, beside), l.chromaWidth, m_cb.data());
                 JpegYcc::UpsampleH2V2(
-                    l.at(band, 2, nearest - first), l.at(band, 2, beside - first), l.chromaWidth, m_cr.data());
+                    ring.chromaRow(2, nearest), ring.chromaRow(2, beside), l.chromaWidth, m_cr.data());
                 cb = m_cb.data();
                 cr = m_cr.data();
             } else if (l.maxH == 2) {
@@ -115,103 +236,227 @@ public:
                 cb = m_cb.data();
                 cr = m_cr.data();
             }
-            const std::size_t at = std::size_t(y) * std::size_t(l.width);
-            JpegYcc::ToRgb(l.at(band, 0, y), cb, cr, l.width, r + at, r + plane + at, r + 2 * plane + at);
+            JpegYcc::ToRgb(ring.at(blockRow, 0, y), cb, cr, l.width, r, g, b);
+            m_tiles.store(row % TileSide, { r, g, b });
         }
-        const RectT<int> rect(0, top, l.width, top + int(rows));
-        const Channel channels[Components] = { ChRed, ChGreen, ChBlue };
-        for (int c = 0; c < Components; ++c)
-            setData(*m_plane.channelReadWrite(channels[c]), rect, r + std::size_t(c) * plane, unsigned(l.width));
+        if (bottom % TileSide != 0 && bottom != l.height)
+            return 0;
+        m_tiles.close();
+        return bottom - (bottom - 1) / TileSide * TileSide;
     }
 
 private:
-    const BandLayout& m_layout;
-    PixelPlane& m_plane;
-    std::vector<Sample> m_rgb; // a band of each channel
+    const BlockRowLayout& m_layout;
+    TileRowWriter m_tiles;
+    std::vector<Sample> m_rgb; // one row of each channel
     std::vector<Sample> m_cb; // one upsampled row
     std::vector<Sample> m_cr;
 };
 
-// Decodes one row of blocks of every component into the band, from luma row `row` of the band on.
-void decodeBlockRow(JpegMemoryDecoder& decoder, const BandLayout& l, std::vector<JSAMPLE>& band, int row)
+// Decodes the next row of blocks of every component into a slot.
+void decodeBlockRow(JpegMemoryDecoder& decoder, const BlockRowLayout& l, JSAMPLE* slot)
 {
     std::array<std::array<JSAMPROW, MaxRowsPerCall>, Components> rows {};
     std::array<JSAMPARRAY, Components> planes {};
     for (int c = 0; c < Components; ++c) {
         const int count = l.vSampling[std::size_t(c)] * DCTSIZE;
-        const int first = row * l.vSampling[std::size_t(c)] / l.maxV;
         for (int i = 0; i < count; ++i)
-            rows[std::size_t(c)][std::size_t(i)] = l.at(band, c, first + i);
+            rows[std::size_t(c)][std::size_t(i)] = l.at(slot, c, i);
         planes[std::size_t(c)] = rows[std::size_t(c)].data();
     }
     decoder.readRaw(planes.data());
 }
 
-// The row below the band's chroma from the next band's first, and the row above the next band's
-// from this band's last.
-void shareContext(const BandLayout& l, std::vector<JSAMPLE>& band, std::vector<JSAMPLE>& next)
+// Counts the rows stored since the last call and throws a cancel from between tile rows. Rows are
+// counted once stored, so that every row counted before a cancel is in the plane; a decode that
+// goes the usual way after all starts its count again.
+class StoredRows
 {
-    for (int c = 1; c < Components; ++c) {
-        const int rows = l.rows[std::size_t(c)];
-        std::memcpy(l.at(band, c, rows), l.at(next, c, 0), std::size_t(l.chromaWidth));
-        std::memcpy(l.at(next, c, -1), l.at(band, c, rows - 1), std::size_t(l.chromaWidth));
+public:
+    explicit StoredRows(const ProgressHelper& progress)
+        : m_progress(progress)
+    {
+    }
+    void reached(int rows)
+    {
+        if (rows == m_counted)
+            return;
+        for (; m_counted < rows; ++m_counted)
+            m_progress.NextStep();
+        m_progress.ThrowIfCanceled();
+    }
+
+private:
+    const ProgressHelper& m_progress;
+    int m_counted = 0;
+};
+
+void decodeHere(JpegMemoryDecoder& decoder, const BlockRowLayout& l, PixelPlane& plane, StoredRows& counted)
+{
+    BlockRowConverter converter(l, plane);
+    // A row of blocks, and the ones beside it whose chroma it blends in.
+    Ring ring(l, 1 + 2 * l.ahead);
+    int decoded = 0;
+    int stored = 0;
+    for (int blockRow = 0; blockRow < l.blockRows; ++blockRow) {
+        for (; decoded < l.blockRows && decoded <= blockRow + l.ahead; ++decoded)
+            decodeBlockRow(decoder, l, ring.slot(decoded));
+        stored += converter.convert(ring, blockRow);
+        counted.reached(stored);
     }
 }
 
-void decodeBands(JpegMemoryDecoder& decoder, PixelPlane& plane, bool storeBeside, const ProgressHelper& progress)
+// Converts and stores the rows of blocks on a thread of its own while the decoding thread decodes
+// the next ones into a ring of two tile rows' worth. The converter wakes once a tile row (and the
+// row of blocks below it) is decoded, the decoder only when the ring is full, so that the threads
+// wait on each other a few times a picture rather than at every row of blocks.
+class ConverterBeside
 {
-    const BandLayout l(decoder.state());
-    BandConverter converter(l, plane);
-    std::optional<JpegBandStorer> storer;
-    if (storeBeside) {
-        // Without a thread of its own every band is stored here.
+public:
+    // Throws std::system_error, with no thread left running, when the thread cannot be started.
+    ConverterBeside(const BlockRowLayout& layout, PixelPlane& plane)
+        : m_layout(layout)
+        , m_converter(layout, plane)
+        , m_ring(layout, 2 * layout.tileBlockRows + 2 * layout.ahead)
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+    ~ConverterBeside()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    ConverterBeside(const ConverterBeside&) = delete;
+    ConverterBeside& operator=(const ConverterBeside&) = delete;
+
+    // The slot of row of blocks `blockRow`, once no row the converter still reads lies there;
+    // rethrows what the converter threw.
+    JSAMPLE* slotFor(int blockRow)
+    {
+        std::unique_lock lock(m_mutex);
+        m_decoderWaits = true;
+        m_changed.wait(lock, [&] { return m_failure || blockRow < m_converted - m_layout.ahead + m_ring.slotCount; });
+        m_decoderWaits = false;
+        rethrow();
+        return m_ring.slot(blockRow);
+    }
+    // Rows of blocks decoded so far; answers the rows of the picture stored so far.
+    int decoded(int count)
+    {
+        bool wake = false;
+        int stored = 0;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_decoded = count;
+            wake = m_converterWaits && count >= m_wanted;
+            stored = m_stored;
+        }
+        if (wake)
+            m_changed.notify_all();
+        return stored;
+    }
+    // Waits until every row is stored; rethrows what the converter threw.
+    void finish()
+    {
+        std::unique_lock lock(m_mutex);
+        m_decoderWaits = true;
+        m_changed.wait(lock, [&] { return m_failure || m_converted == m_layout.blockRows; });
+        m_decoderWaits = false;
+        rethrow();
+    }
+
+private:
+    void rethrow()
+    {
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+    }
+    // Rows of blocks are converted a tile row at a time, each once the row below it is decoded.
+    void run()
+    {
+        const BlockRowLayout& l = m_layout;
         try {
-            storer.emplace(plane, [&converter](const std::vector<JSAMPLE>& band, int top, unsigned rows) {
-                converter.store(band, top, rows);
-            });
+            for (int first = 0; first < l.blockRows; first += l.tileBlockRows) {
+                const int end = std::min(first + l.tileBlockRows, l.blockRows);
+                {
+                    std::unique_lock lock(m_mutex);
+                    m_wanted = std::min(end + l.ahead, l.blockRows);
+                    m_converterWaits = true;
+                    m_changed.wait(lock, [&] { return m_stop || m_decoded >= m_wanted; });
+                    m_converterWaits = false;
+                    if (m_stop)
+                        return;
+                }
+                int stored = 0;
+                for (int blockRow = first; blockRow < end; ++blockRow)
+                    stored += m_converter.convert(m_ring, blockRow);
+                bool wake = false;
+                {
+                    const std::lock_guard lock(m_mutex);
+                    m_converted = end;
+                    m_stored += stored;
+                    wake = m_decoderWaits;
+                }
+                if (wake)
+                    m_changed.notify_all();
+            }
+        } catch (...) {
+            {
+                const std::lock_guard lock(m_mutex);
+                m_failure = std::current_exception();
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    const BlockRowLayout& m_layout;
+    BlockRowConverter m_converter; // used by the converter's thread only
+    Ring m_ring;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_decoded = 0; // rows of blocks in the ring
+    int m_wanted = 0; // rows of blocks the converter waits for
+    int m_converted = 0; // rows of blocks stored
+    int m_stored = 0; // rows of the picture stored
+    bool m_converterWaits = false;
+    bool m_decoderWaits = false;
+    bool m_stop = false;
+    std::exception_ptr m_failure;
+    // Started in the constructor's body, once every member it reads is made.
+    std::thread m_thread;
+};
+
+void decodeBeside(JpegMemoryDecoder& decoder, ConverterBeside& beside, const BlockRowLayout& l, StoredRows& counted)
+{
+    for (int blockRow = 0; blockRow < l.blockRows; ++blockRow) {
+        decodeBlockRow(decoder, l, beside.slotFor(blockRow));
+        counted.reached(beside.decoded(blockRow + 1));
+    }
+    beside.finish();
+    counted.reached(l.height);
+}
+
+void decodeBands(JpegMemoryDecoder& decoder, PixelPlane& plane, bool beside, const ProgressHelper& progress)
+{
+    const BlockRowLayout l(decoder.state());
+    StoredRows counted(progress);
+    std::optional<ConverterBeside> converter;
+    if (beside) {
+        // Without a thread of its own every row is converted here.
+        try {
+            converter.emplace(l, plane);
         } catch (const std::system_error&) {
-            storer.reset();
+            converter.reset();
         }
     }
-    const int lines = l.maxV * DCTSIZE;
-    std::vector<JSAMPLE> band(l.bytes);
-    std::vector<JSAMPLE> next(l.context ? l.bytes : 0);
-    int decoded = 0; // luma rows of the band decoded
-    // Rows are counted once stored, so that every row counted before a cancel is in the plane; a
-    // decode that goes the usual way after all starts its count again.
-    int handed = 0; // rows of the band with the storing thread, not counted yet
-    const auto count = [&](int rows) {
-        for (int y = 0; y < rows; ++y)
-            progress.NextStep();
-    };
-    for (int top = 0; top < l.height;) {
-        const int rows = std::min(TileSide, l.height - top);
-        for (; decoded < rows; decoded += lines)
-            decodeBlockRow(decoder, l, band, decoded);
-        decoded = 0;
-        const bool more = top + rows < l.height;
-        if (l.context && more) {
-            decodeBlockRow(decoder, l, next, 0);
-            decoded = lines;
-            shareContext(l, band, next);
-        }
-        if (storer) {
-            // Returns once the band before is stored.
-            storer->hand(band, top, unsigned(rows));
-            count(handed);
-            handed = rows;
-        } else {
-            converter.store(band, top, unsigned(rows));
-            count(rows);
-        }
-        if (l.context)
-            band.swap(next);
-        top += rows;
-        progress.ThrowIfCanceled();
-    }
-    if (storer)
-        storer->finish();
-    count(handed);
+    if (converter)
+        decodeBeside(decoder, *converter, l, counted);
+    else
+        decodeHere(decoder, l, plane, counted);
     decoder.finish();
 }
 
@@ -238,8 +483,8 @@ bool MayDecode(const jpeg_decompress_struct& header)
         && sampledAs(header.comp_info[2], 1, 1);
 }
 
-bool Decode(const jpeg_decompress_struct& header, const QByteArray& data, PixelPlane& plane, bool storeBeside,
-    const ProgressHelper& progress)
+bool Decode(
+    const jpeg_decompress_struct& header, const QByteArray& data, PixelPlane& plane, const ProgressHelper& progress)
 {
     try {
         JpegMemoryDecoder decoder(header, data, header.output_height);
@@ -249,7 +494,7 @@ bool Decode(const jpeg_decompress_struct& header, const QByteArray& data, PixelP
             || decoder.state().max_h_samp_factor != header.max_h_samp_factor
             || !sampledAs(decoder.state().comp_info[1], 1, 1) || !sampledAs(decoder.state().comp_info[2], 1, 1))
             return false;
-        decodeBands(decoder, plane, storeBeside, progress);
+        decodeBands(decoder, plane, UsableCores() >= 2, progress);
     } catch (const JpegMemoryDecoder::Failed&) {
         return false;
     } catch (const std::bad_alloc&) {

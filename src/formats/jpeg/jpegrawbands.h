@@ -1,13 +1,13 @@
 #pragma once
 
 // A full-size decode of a YCbCr stream with 4:4:4, 4:2:2 or 4:2:0 chroma through the library's raw
-// component rows: the decoding thread runs only the entropy decoder and the inverse DCT, and a
-// thread of its own, where the process may run on another core, upsamples the chroma, converts
-// to RGB and stores a tile row at a time while the next is decoded. The interleaved rows of the
-// usual decode are never made: the RGB rows go straight into the plane's channels, so the storing
-// reads a half (4:2:0) to the same number of bytes the decoder wrote, in long rows, where the
-// usual road gathers each channel out of interleaved rows. The samples are the library's to the
-// bit (jpegyccrows.h).
+// component rows, a row of blocks at a time: the library runs only the entropy decoder and the
+// inverse DCT, and each row of blocks is upsampled, converted to RGB and stored into the plane's
+// tiles. The interleaved rows of the usual decode are never made: the RGB rows go straight into the
+// plane's channels, where the usual road gathers each channel out of interleaved rows. Where the
+// process may run on another core, a thread of its own converts and stores a tile row while the
+// next is decoded; the two hand over a few times a picture, not at every row of blocks. The samples
+// are the library's to the bit (jpegyccrows.h).
 //
 // Any warning or error of the library ends the attempt; the caller then decodes the usual way,
 // which reports damage as it always did.
@@ -35,12 +35,11 @@ inline constexpr unsigned MinWidth = 16;
 bool MayDecode(const jpeg_decompress_struct& header);
 
 // Decodes the stream `data`, whose header `header` was read with the same settings, into the RGB
-// plane made for the output size; with `storeBeside`, where another core may run it, each band is
-// upsampled, converted and stored on a thread of its own, else here. A cancel on `progress` is
-// thrown from between tile rows; each row is counted once it is stored. False when the library
-// warned or failed: the plane then holds any rows.
+// plane made for the output size, the conversion beside the decode where another core may run it.
+// A cancel on `progress` is thrown from between tile rows; each row is counted once it is stored.
+// False when the library warned or failed: the plane then holds any rows.
 bool Decode(const jpeg_decompress_struct& header, const QByteArray& data, DataStorage::PixelPlane& plane,
-    bool storeBeside, const ProgressHelper& progress);
+    const ProgressHelper& progress);
 
 } // namespace JpegRawBands
 
