@@ -339,6 +339,7 @@ void DataChannel::fillRect(const RectT<int>& rect, const void* value)
     const int es = m_elementSize;
     unsigned char current[MaxElementSize];
     TileReadWrite writer(this, -1, TileReadWrite::QuickProbe);
+    TilePtr uniform; // the value's shared tile, looked up once for all the tiles it fills
     for (int ty = r.top / TileSide; ty <= (r.bottom - 1) / TileSide; ++ty) {
         for (int tx = r.left / TileSide; tx <= (r.right - 1) / TileSide; ++tx) {
             const int index = ty * m_tilesAcross + tx;
@@ -354,7 +355,11 @@ void DataChannel::fillRect(const RectT<int>& rect, const void* value)
             if (ty == m_tilesDown - 1 && rect.bottom >= m_size.height)
                 extent.bottom = m_size.height;
             if (rect.contains(extent)) {
-                tileFill(index, v);
+                if (!uniform)
+                    MonotoneCache::getMonotone(uniform, es, v);
+                TilePtr held = uniform;
+                Guard guard(m_lock);
+                m_tiles.writable(std::size_t(index)).swap(held); // the old tile is released after the spin lock
                 continue;
             }
             const RectT<int> piece = extent & r;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace Nuvra::DataStorage {
 
@@ -47,6 +48,35 @@ cMonotoneCache* instance()
     }
     delete fresh; // another thread won the race
     return current;
+}
+
+// The values whose shared tiles are pinned (TileDescriptor::pin): those that fill the slots of new
+// and blank channels and the alpha of opaque pictures, zero bytes and all bits set. So at most two
+// tiles an element size live on to the end.
+bool pinsValue(int elementSize, const unsigned char* value) noexcept
+{
+    if (value[0] != 0 && value[0] != 0xff)
+        return false;
+    for (int i = 1; i < elementSize; ++i)
+        if (value[i] != value[0])
+            return false;
+    return true;
+}
+
+// The pinned tiles stay reachable after the cache has gone at exit: they are kept, not leaked.
+std::vector<TileDescriptor*>& pinnedTiles()
+{
+    static auto* const tiles = new std::vector<TileDescriptor*>;
+    return *tiles;
+}
+
+// A new uniform tile, pinned before anyone else can reach it; under the cache's lock.
+TilePtr makePinned(int elementSize, const unsigned char* value)
+{
+    TilePtr tile = cMonotoneCache::makeUniform(elementSize, value);
+    pinnedTiles().push_back(tile.get());
+    tile->pin();
+    return tile;
 }
 
 } // namespace
@@ -122,7 +152,8 @@ void cMonotoneCache::getMonotone(TilePtr& tile, int elementSize, const void* val
     unsigned int k = 0;
     if (Find(tile, k, elementSize, value))
         return;
-    tile = makeUniform(elementSize, value);
+    const auto* bytes = static_cast<const unsigned char*>(value ? value : zeroElement);
+    tile = pinsValue(elementSize, bytes) ? makePinned(elementSize, bytes) : makeUniform(elementSize, value);
     m_map.emplace(k, CacheElement { elementSize, tile });
 }
 
@@ -148,6 +179,9 @@ void cMonotoneCache::cacheMonotone(TilePtr& tile, int elementSize)
         return;
     if (size() >= TrimThreshold)
         trim();
+    // The value's shared instance is pinned: the caller's tile, which others may hold, is not.
+    if (pinsValue(elementSize, value))
+        tile = makePinned(elementSize, value);
     m_map.emplace(k, CacheElement { elementSize, tile });
 }
 

@@ -55,30 +55,40 @@ void TileDescriptor::destroyIfUnused() const noexcept
 
 void TileDescriptor::addRef() const noexcept
 {
+    if (m_pinned)
+        return;
     retain();
     m_refCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 void TileDescriptor::release() const noexcept
 {
+    if (m_pinned)
+        return;
     m_refCount.fetch_sub(1, std::memory_order_acq_rel);
     destroyIfUnused();
 }
 
 void TileDescriptor::lock(TileLock which) const noexcept
 {
+    if (m_pinned)
+        return;
     retain();
     m_locks.fetch_add(which == TileLockWrite ? OneWriter : OneReader, std::memory_order_acq_rel);
 }
 
 void TileDescriptor::unlock(TileLock which) const noexcept
 {
+    if (m_pinned)
+        return;
     m_locks.fetch_sub(which == TileLockWrite ? OneWriter : OneReader, std::memory_order_acq_rel);
     destroyIfUnused();
 }
 
 bool TileDescriptor::lockWriteUnlessRead() const noexcept
 {
+    if (m_pinned)
+        return false;
     retain();
     std::uint64_t locks = m_locks.load(std::memory_order_acquire);
     do {

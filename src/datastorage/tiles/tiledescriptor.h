@@ -50,7 +50,9 @@ public:
 
     void addRef() const noexcept;
     void release() const noexcept;
-    int refCount() const noexcept { return m_refCount.load(std::memory_order_acquire); }
+    // A pinned tile reports this many holders: always shared, so no writer writes it in place.
+    static constexpr int PinnedHolders = 1 << 30;
+    int refCount() const noexcept { return m_pinned ? PinnedHolders : m_refCount.load(std::memory_order_acquire); }
     int readers() const noexcept { return int(m_locks.load(std::memory_order_acquire) >> ReaderShift); }
     int writers() const noexcept { return int(m_locks.load(std::memory_order_acquire) & WriterMask); }
 
@@ -61,6 +63,13 @@ public:
     // Releases a write lock; when it was the only one, takes a read lock in the same step and
     // answers true (the caller then holds a read lock instead of its write lock).
     bool lastWriterBecomesReader() const noexcept;
+
+    // Makes a settled uniform tile live as long as the process and stops counting its holders and
+    // locks: the few shared uniform tiles (zero, an opaque alpha) sit in every slot of new and
+    // blank channels, and threads that fill, copy and reduce channels side by side would otherwise
+    // pass their one cache line between cores at every slot. Only before the tile is shared.
+    void pin() noexcept { m_pinned = true; }
+    bool pinned() const noexcept { return m_pinned; }
 
     void setMonotone(bool monotone) const noexcept;
     bool checkMonotone(int elementSize) const noexcept;
@@ -98,6 +107,7 @@ private:
     unsigned char* m_data;
     mutable std::atomic<int> m_state { TileNotMonotone };
     unsigned char m_elementSize;
+    bool m_pinned = false; // set before the tile is shared, read-only after
     mutable std::atomic<int> m_lifetime { 0 }; // holders + readers + writers
 };
 

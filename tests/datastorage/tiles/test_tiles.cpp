@@ -367,9 +367,11 @@ TEST(MonotoneCache, MissWithManyEntriesTrimsThoseOnlyTheCacheHolds)
         SCOPED_TRACE(c.entries);
         cMonotoneCache cache;
         std::vector<TilePtr> held;
+        // From 1: the zero tile is pinned and never trimmed (SharedBlankTilesArePinned).
         for (std::uint32_t i = 0; i < std::uint32_t(c.entries); ++i) {
+            const std::uint32_t value = i + 1;
             TilePtr t;
-            cache.getMonotone(t, 4, &i);
+            cache.getMonotone(t, 4, &value);
             if (int(i) < c.held)
                 held.push_back(t);
         }
@@ -380,11 +382,99 @@ TEST(MonotoneCache, MissWithManyEntriesTrimsThoseOnlyTheCacheHolds)
         cache.cacheMonotone(t, 4);
         EXPECT_EQ(cache.size(), c.expectedAfter);
         for (std::uint32_t i = 0; i < std::uint32_t(c.held); ++i) {
+            const std::uint32_t value = i + 1;
             TilePtr found;
             unsigned int key;
-            ASSERT_TRUE(cache.Find(found, key, 4, &i));
+            ASSERT_TRUE(cache.Find(found, key, 4, &value));
             EXPECT_EQ(found.get(), held[i].get());
         }
+    }
+}
+
+// The shared tiles of zero and of all bits set live on uncounted: they are
+// never written in place, never trimmed, and a channel that writes into one of its slots writes
+// into a tile of its own while every other slot and channel still reads the value.
+TEST(MonotoneCache, SharedBlankTilesArePinned)
+{
+    struct Case
+    {
+        const char* name;
+        int elementSize;
+        std::uint32_t value;
+        bool pinned;
+    };
+    const Case cases[] = {
+        { "zero byte", 1, 0, true },
+        { "full byte", 1, 0xff, true },
+        { "other byte", 1, 0x80, false },
+        { "zero U16", 2, 0, true },
+        { "full U16", 2, 0xffff, true },
+        { "other U16", 2, 0x00ff, false },
+        { "zero F32", 4, 0, true },
+        { "full U32", 4, 0xffffffffu, true },
+        { "one F32", 4, 0x3f800000u, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cMonotoneCache cache;
+        TilePtr tile;
+        cache.getMonotone(tile, c.elementSize, &c.value);
+        ASSERT_EQ(tile->pinned(), c.pinned);
+        const int holders = tile->refCount();
+        EXPECT_EQ(holders > 2, c.pinned) << "a pinned tile counts as shared by all";
+
+        // A written tile that turns out uniform, first of its value: the cache's instance is pinned.
+        cMonotoneCache other;
+        TilePtr written = filledTile(c.elementSize, &c.value);
+        written->setMonotone(true);
+        const TileDescriptor* own = written.get();
+        other.cacheMonotone(written, c.elementSize);
+        EXPECT_EQ(written->pinned(), c.pinned);
+        EXPECT_EQ(written.get() == own, !c.pinned);
+
+        // Past the trim threshold, with nothing else holding the tile.
+        const TileDescriptor* raw = tile.get();
+        tile.reset();
+        for (std::uint32_t i = 0; i <= std::uint32_t(cMonotoneCache::TrimThreshold); ++i) {
+            const std::uint32_t other = 0x01020300u + i;
+            TilePtr t;
+            cache.getMonotone(t, 4, &other);
+        }
+        const std::uint32_t fresh = 0xdeadbeefu;
+        TilePtr miss = filledTile(4, &fresh);
+        miss->setMonotone(true);
+        cache.cacheMonotone(miss, 4);
+        TilePtr found;
+        unsigned int key = 0;
+        EXPECT_EQ(cache.Find(found, key, c.elementSize, &c.value), c.pinned);
+        if (c.pinned)
+            EXPECT_EQ(found.get(), raw);
+    }
+
+    // Through the process-wide cache: channels that start blank and are then written.
+    const int types[] = { TypeU8, TypeU16 };
+    for (int type : types) {
+        DataChannel a(SizeT<int>(130, 70), type), b(SizeT<int>(130, 70), type);
+        const TileDescriptor* blank = a.pointer_by_number(0);
+        ASSERT_TRUE(blank->pinned());
+        ASSERT_EQ(b.pointer_by_number(5), blank);
+        {
+            DataChannel::TileReadWrite writer(&a, 0, DataChannel::TileReadWrite::QuickProbe);
+            ASSERT_TRUE(writer.hasTile());
+            EXPECT_NE(writer.tile(), blank) << "written in place";
+            std::memset(writer.data(), 0x11, std::size_t(a.elementSize()) * TileElements);
+        }
+        const std::uint16_t full = 0xffff;
+        a.fillRect(RectT<int>(64, 0, 128, 64), &full);
+        std::vector<unsigned char> zeros(std::size_t(a.elementSize()) * TileElements, 0);
+        EXPECT_EQ(std::memcmp(blank->data(), zeros.data(), zeros.size()), 0);
+        EXPECT_EQ(b.pointer_by_number(0), blank);
+        EXPECT_EQ(a.pointer_by_number(2), blank);
+        EXPECT_TRUE(a.pointer_by_number(1)->pinned());
+        std::uint16_t value = 0;
+        a.getTileMonotoneValue(1, &value);
+        EXPECT_EQ(value & (type == TypeU8 ? 0xff : 0xffff), type == TypeU8 ? 0xff : 0xffff);
+        EXPECT_EQ(static_cast<const unsigned char*>(a.pointer_by_number(0)->data())[7], 0x11);
     }
 }
 
