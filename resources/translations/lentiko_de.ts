@@ -3297,6 +3297,10 @@ Fortfahren?</translation>
         <translation>Diese Dateien wurden ausgelassen:</translation>
     </message>
     <message>
+        <source>The folder &quot;%1&quot; cannot be opened: its name is not valid UTF-8, so this program cannot carry it. Rename the folder and run the batch again.</source>
+        <translation>Der Ordner „%1“ kann nicht geöffnet werden: Sein Name ist kein gültiges UTF-8, deshalb kann dieses Programm ihn nicht führen. Benennen Sie den Ordner um und starten Sie die Stapelverarbeitung erneut.</translation>
+    </message>
+    <message>
         <source>Every file of the run was processed and saved.</source>
         <translation>Jede Datei des Durchlaufs wurde verarbeitet und gespeichert.</translation>
     </message>

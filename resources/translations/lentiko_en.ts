@@ -3297,6 +3297,10 @@ Continue?</translation>
         <translation>These files were left out:</translation>
     </message>
     <message>
+        <source>The folder &quot;%1&quot; cannot be opened: its name is not valid UTF-8, so this program cannot carry it. Rename the folder and run the batch again.</source>
+        <translation>The folder &quot;%1&quot; cannot be opened: its name is not valid UTF-8, so this program cannot carry it. Rename the folder and run the batch again.</translation>
+    </message>
+    <message>
         <source>Every file of the run was processed and saved.</source>
         <translation>Every file of the run was processed and saved.</translation>
     </message>

@@ -3297,6 +3297,10 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <translation>Estos archivos se omitieron:</translation>
     </message>
     <message>
+        <source>The folder &quot;%1&quot; cannot be opened: its name is not valid UTF-8, so this program cannot carry it. Rename the folder and run the batch again.</source>
+        <translation>No se puede abrir la carpeta «%1»: su nombre no es UTF-8 válido, así que este programa no puede manejarla. Cambie el nombre de la carpeta y vuelva a ejecutar el procesamiento por lotes.</translation>
+    </message>
+    <message>
         <source>Every file of the run was processed and saved.</source>
         <translation>Todos los archivos del proceso se procesaron y guardaron.</translation>
     </message>

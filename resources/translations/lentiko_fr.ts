@@ -3297,6 +3297,10 @@ Continuer ?</translation>
         <translation>Ces fichiers ont été laissés de côté :</translation>
     </message>
     <message>
+        <source>The folder &quot;%1&quot; cannot be opened: its name is not valid UTF-8, so this program cannot carry it. Rename the folder and run the batch again.</source>
+        <translation>Le dossier « %1 » ne peut pas être ouvert : son nom n'est pas en UTF-8 valide, ce programme ne peut donc pas le prendre en charge. Renommez le dossier et relancez le traitement par lots.</translation>
+    </message>
+    <message>
         <source>Every file of the run was processed and saved.</source>
         <translation>Tous les fichiers du lot ont été traités et enregistrés.</translation>
     </message>

@@ -3297,6 +3297,10 @@ Continuare?</translation>
         <translation>Questi file sono stati tralasciati:</translation>
     </message>
     <message>
+        <source>The folder &quot;%1&quot; cannot be opened: its name is not valid UTF-8, so this program cannot carry it. Rename the folder and run the batch again.</source>
+        <translation>Impossibile aprire la cartella «%1»: il suo nome non è UTF-8 valido, quindi questo programma non può gestirla. Rinomina la cartella ed esegui di nuovo l'elaborazione batch.</translation>
+    </message>
+    <message>
         <source>Every file of the run was processed and saved.</source>
         <translation>Ogni file dell'elaborazione è stato elaborato e salvato.</translation>
     </message>

@@ -3296,6 +3296,10 @@ Please verify the correct file name was given.</source>
         <translation>次のファイルは対象外にしました:</translation>
     </message>
     <message>
+        <source>The folder &quot;%1&quot; cannot be opened: its name is not valid UTF-8, so this program cannot carry it. Rename the folder and run the batch again.</source>
+        <translation>フォルダー「%1」を開けません。名前が有効な UTF-8 ではないため、このプログラムでは扱えません。フォルダー名を変更してから、もう一度バッチ処理を実行してください。</translation>
+    </message>
+    <message>
         <source>Every file of the run was processed and saved.</source>
         <translation>この処理のファイルはすべて処理され、保存されました。</translation>
     </message>

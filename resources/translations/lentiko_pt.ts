@@ -3297,6 +3297,10 @@ Continuar?</translation>
         <translation>Estes ficheiros foram deixados de fora:</translation>
     </message>
     <message>
+        <source>The folder &quot;%1&quot; cannot be opened: its name is not valid UTF-8, so this program cannot carry it. Rename the folder and run the batch again.</source>
+        <translation>Não é possível abrir a pasta «%1»: o nome não é UTF-8 válido, por isso este programa não a consegue tratar. Mude o nome da pasta e execute de novo o processamento em lote.</translation>
+    </message>
+    <message>
         <source>Every file of the run was processed and saved.</source>
         <translation>Todos os ficheiros do processamento foram processados e guardados.</translation>
     </message>

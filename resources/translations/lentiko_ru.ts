@@ -3298,6 +3298,10 @@ Please verify the correct file name was given.</source>
         <translation>Эти файлы были пропущены:</translation>
     </message>
     <message>
+        <source>The folder &quot;%1&quot; cannot be opened: its name is not valid UTF-8, so this program cannot carry it. Rename the folder and run the batch again.</source>
+        <translation>Не удаётся открыть папку «%1»: её имя не является допустимой строкой UTF-8, поэтому программа не может с ней работать. Переименуйте папку и запустите пакетную обработку снова.</translation>
+    </message>
+    <message>
         <source>Every file of the run was processed and saved.</source>
         <translation>Каждый файл этого запуска обработан и сохранён.</translation>
     </message>

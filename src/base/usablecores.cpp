@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Nuvra {
 
@@ -17,15 +19,40 @@ namespace {
 // Processors of the largest affinity mask asked for; beyond it the mask is not counted.
 constexpr int MaxMaskProcessors = 8192;
 
+// The longest text read from a control group file; /proc/self/cgroup of many controllers with long
+// paths stays far below it. A longer one is no figure.
+constexpr std::size_t MaxText = 64 * 1024;
+
+// The text of a regular file. A broken or hostile mount may put anything at a cgroup file's name:
+// opened without blocking (a pipe would wait for a writer) and read only when fstat calls it a
+// regular file (a device like /dev/zero never ends), up to MaxText.
 bool readText(const std::string& path, std::string& text)
 {
-    std::ifstream file(path);
-    if (!file)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
         return false;
-    std::ostringstream all;
-    all << file.rdbuf();
-    text = all.str();
-    return true;
+    struct stat info
+    {
+    };
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    text.clear();
+    char buffer[4096];
+    while (ok) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        if (text.size() + std::size_t(got) > MaxText) {
+            ok = false;
+            break;
+        }
+        text.append(buffer, std::size_t(got));
+    }
+    ::close(fd);
+    return ok;
 }
 
 bool readNumber(const std::string& path, long long& value)

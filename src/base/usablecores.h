@@ -6,9 +6,10 @@ namespace Nuvra {
 
 // The cores this process may run on at once: the processors of its affinity mask, fewer where its
 // control group's CPU quota grants less (cgroup v2 cpu.max, v1 cpu.cfs_quota_us over
-// cpu.cfs_period_us, the tightest of the group and its ancestors), rounded up. What cannot be read
-// limits nothing; at least 1. Work split across threads sizes itself by this rather than by the
-// machine's processors, which a pinned process or a container may not have.
+// cpu.cfs_period_us, the tightest of the group and its ancestors), rounded up. What cannot be read,
+// and a node at a file's name that is no regular file (a pipe, a device), limits nothing; at least
+// 1. Work split across threads sizes itself by this rather than by the machine's processors, which
+// a pinned process or a container may not have.
 int UsableCores();
 
 namespace UsableCoresDetail {

@@ -1,5 +1,7 @@
 #include "base/usablecores.h"
 
+#include "support/buildscale.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -7,8 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <fstream>
 #include <string>
 
 namespace test_usablecores {
@@ -97,6 +108,127 @@ TEST_F(Hierarchy, VersionOne)
     write("docker/y/cpu.cfs_quota_us", "100000\n");
     EXPECT_EQ(CoresOfGroupV1(root(), "/docker/y"), 0);
     EXPECT_EQ(CoresOfGroupV1(root(), "/"), 0);
+}
+
+// A quota file that a broken or hostile mount covers with a node that is no file limits nothing,
+// and reading it neither waits for a writer nor reads without end. Each case runs in a child in a
+// mount namespace of its own: a hierarchy on a tmpfs over the cgroup mounts, its group named by a
+// list bound over /proc/self/cgroup, and the case's node at one quota file. A child that has not
+// answered in time, or holds far more memory than its parent, is killed and the case fails.
+enum class QuotaNode { Text, Pipe, Zero };
+struct QuotaNodeCase
+{
+    const char* name;
+    const char* file; // under the cgroup mounts
+    QuotaNode node;
+    const char* text; // of a Text node
+    bool limits; // to one core, else to the affinity's count
+};
+
+// What the child answers: the cores it may use, or the negative step of the set-up that failed.
+int coresWithNode(const QuotaNodeCase& c)
+{
+    const std::string root = "/sys/fs/cgroup";
+    if (::unshare(CLONE_NEWNS) != 0)
+        return -1;
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return -2;
+    if (::mount("nuvra-test", root.c_str(), "tmpfs", MS_NOSUID, "mode=0755") != 0)
+        return -3;
+    if (::mkdir((root + "/g").c_str(), 0755) != 0 || ::mkdir((root + "/cpu").c_str(), 0755) != 0
+        || ::mkdir((root + "/cpu/g").c_str(), 0755) != 0)
+        return -4;
+    const auto put = [&](const char* file, const char* text) { std::ofstream(root + '/' + file) << text; };
+    put("list", "1:cpu:/g\n0::/g\n");
+    put("g/cpu.max", "max 100000\n");
+    put("cpu/g/cpu.cfs_quota_us", "-1\n");
+    put("cpu/g/cpu.cfs_period_us", "100000\n");
+    if (::mount((root + "/list").c_str(), "/proc/self/cgroup", nullptr, MS_BIND, nullptr) != 0)
+        return -5;
+    const std::string path = root + '/' + c.file;
+    switch (c.node) {
+    case QuotaNode::Text:
+        put(c.file, c.text);
+        break;
+    case QuotaNode::Pipe:
+        if (::unlink(path.c_str()) != 0 || ::mkfifo(path.c_str(), 0644) != 0)
+            return -6;
+        break;
+    case QuotaNode::Zero:
+        if (::mount("/dev/zero", path.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return -6;
+        break;
+    }
+    return UsableCores();
+}
+
+long residentKb(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string word;
+    while (status >> word)
+        if (word == "VmRSS:") {
+            long kb = 0;
+            status >> kb;
+            return kb;
+        }
+    return 0;
+}
+
+TEST(UsableCores, ANodeThatIsNoFileAtAQuotaFileLimitsNothing)
+{
+    const QuotaNodeCase cases[] = {
+        { "a quota in cpu.max", "g/cpu.max", QuotaNode::Text, "100000 100000\n", true },
+        { "a pipe at cpu.max", "g/cpu.max", QuotaNode::Pipe, "", false },
+        { "/dev/zero at cpu.max", "g/cpu.max", QuotaNode::Zero, "", false },
+        { "a quota in cpu.cfs_quota_us", "cpu/g/cpu.cfs_quota_us", QuotaNode::Text, "100000\n", true },
+        { "a pipe at cpu.cfs_quota_us", "cpu/g/cpu.cfs_quota_us", QuotaNode::Pipe, "", false },
+        { "/dev/zero at cpu.cfs_quota_us", "cpu/g/cpu.cfs_quota_us", QuotaNode::Zero, "", false },
+    };
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    ASSERT_EQ(sched_getaffinity(0, sizeof mask, &mask), 0);
+    const int affinity = CPU_COUNT(&mask);
+    // Far beyond what a few small reads take, far below what reading /dev/zero for the time-out does.
+    const long memoryLimitKb = residentKb(::getpid()) + 512 * 1024;
+    for (const QuotaNodeCase& c : cases) {
+        int answer[2];
+        ASSERT_EQ(::pipe2(answer, O_CLOEXEC), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int cores = coresWithNode(c);
+            const bool sent = ::write(answer[1], &cores, sizeof cores) == sizeof cores;
+            ::_exit(sent ? 0 : 1);
+        }
+        ::close(answer[1]);
+        const auto deadline
+            = std::chrono::steady_clock::now() + std::chrono::milliseconds(Nuvra::Test::scaledMs(10000));
+        const char* stuck = nullptr;
+        pollfd wait { answer[0], POLLIN, 0 };
+        while (::poll(&wait, 1, 10) <= 0) {
+            if (residentKb(child) > memoryLimitKb)
+                stuck = "reads without end";
+            else if (std::chrono::steady_clock::now() > deadline)
+                stuck = "hangs";
+            if (stuck)
+                break;
+        }
+        int cores = 0;
+        if (stuck)
+            ::kill(child, SIGKILL);
+        else if (::read(answer[0], &cores, sizeof cores) != sizeof cores)
+            stuck = "ends without an answer";
+        ::close(answer[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (stuck) {
+            ADD_FAILURE() << c.name << ": the child " << stuck;
+            continue;
+        }
+        ASSERT_GE(cores, 0) << c.name << ": the child's mount namespace could not be made, step " << -cores;
+        EXPECT_EQ(cores, c.limits ? 1 : affinity) << c.name;
+    }
 }
 
 // The process's own count follows its affinity: pinned to one processor it may use one core, and

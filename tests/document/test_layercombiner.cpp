@@ -204,6 +204,81 @@ TEST(LayerCombiner, NormalIsTheKernelThenTheAlphaUnion)
     }
 }
 
+// Normal at full opacity over a mask at its full value gives one float result for every region of
+// the call: the upper colour itself, where the combiner copies it for a region that the mask covers
+// fully and where the kernel blends a region that holds an element short of full, in a uniform tile
+// of the mask and in tiles stored elementwise alike. Over a lower alpha that varies (the full
+// formula) and over an opaque one (the interpolation).
+TEST(LayerCombiner, NormalRegionTableInFloat)
+{
+    constexpr int F = TypeFloat;
+    const SizeT<int> size(200, 150);
+    tRegion<int> twoRects(RectT<int>(5, 40, 60, 90));
+    twoRects |= RectT<int>(100, 3, 199, 149);
+    const struct
+    {
+        const char* name;
+        tRegion<int> region;
+    } cases[] = {
+        { "the whole plane", RectT<int>(0, 0, 200, 150) },
+        { "a tile", RectT<int>(TileSide, TileSide, 2 * TileSide, 2 * TileSide) },
+        { "odd offsets", RectT<int>(67, 33, 195, 147) },
+        { "odd offsets inside a tile", RectT<int>(131, 70, 190, 126) },
+        { "one pixel", RectT<int>(150, 101, 151, 102) },
+        { "two rectangles", twoRects },
+    };
+    std::mt19937 rng(8104);
+    PixelPlane source(RGBA, F, size);
+    for (Channel c : RGBA)
+        *source.channelReadWrite(c) = makeRandomChannel<F>(size.width, size.height, rng);
+    // The mask at its full value but for the last element of each tile, which keeps the tile
+    // stored elementwise; one tile is uniform.
+    DataChannel mask(size, F);
+    const float full = 1.0f;
+    mask.fillRect(mask.rect(), &full);
+    for (int y = TileSide - 1; y < size.height + TileSide - 1; y += TileSide)
+        for (int x = TileSide - 1; x < size.width + TileSide - 1; x += TileSide)
+            if (x != 2 * TileSide - 1 || y != 2 * TileSide - 1)
+                Nuvra::Document::Test::writeElement(
+                    mask, std::min(x, size.width - 1), std::min(y, size.height - 1), 0.5);
+    ASSERT_FALSE(Nuvra::DataStorage::Test::tileUniformAt(mask, 150, 101));
+    ASSERT_TRUE(Nuvra::DataStorage::Test::tileUniformAt(mask, TileSide, TileSide));
+    const auto maskValues = readChannel<F>(mask);
+
+    for (const bool opaque : { false, true }) {
+        PixelPlane lower(RGBA, F, size);
+        for (Channel c : RGBA)
+            *lower.channelReadWrite(c) = makeRandomChannel<F>(size.width, size.height, rng, opaque ? 40 : 0);
+        if (opaque)
+            lower.channelReadWrite(ChAlpha)->fillRect(lower.rect(), &full);
+        for (const auto& t : cases) {
+            SCOPED_TRACE(std::string(t.name) + (opaque ? ", over an opaque lower" : ", over a varying alpha"));
+            PixelPlane actual = lower;
+            LayerCombiner combiner;
+            combiner.SetOpacityCoeff(1.0f);
+            combiner.Apply(actual, t.region, source, {}, RGBA, mask, false);
+            for (Channel c : RGB) {
+                const auto upper = readChannel<F>(*source.channelReadOnly(c));
+                const auto before = readChannel<F>(*lower.channelReadOnly(c));
+                const auto after = readChannel<F>(*actual.channelReadOnly(c));
+                int wrong = 0;
+                for (int y = 0; y < size.height; ++y)
+                    for (int x = 0; x < size.width; ++x) {
+                        const size_t i = size_t(y) * size_t(size.width) + size_t(x);
+                        const bool blended = t.region.intersects(RectT<int>(x, y, x + 1, y + 1));
+                        if (blended && maskValues[i] != full)
+                            continue; // a true blend
+                        const float expected = blended ? upper[i] : before[i];
+                        if (!Nuvra::DataStorage::Test::sameBits(after[i], expected) && wrong++ == 0)
+                            ADD_FAILURE() << "channel " << c << " at " << x << ", " << y << ": " << after[i] << " for "
+                                          << expected;
+                    }
+                EXPECT_EQ(wrong, 0) << "channel " << c;
+            }
+        }
+    }
+}
+
 // The separable modes through the combiner: the mode's kernel per colour channel, then the alpha
 // union. A CMYK destination holds inks: the darkening and lightening modes trade kernels there
 // and Linear Dodge, Difference, Exclusion, Subtract and Divide blend the complements. ApplyCombinerFunction, the other

@@ -27,6 +27,7 @@
 #include <cmath>
 #include <iterator>
 #include <new>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -313,7 +314,7 @@ void BatchThread::failUncarriedNames(const QDir& dir, const QStringList& pattern
             ::close(fd);
         return;
     }
-    QStringList names;
+    QList<std::pair<QString, bool>> names; // and whether it is a folder
     while (const dirent* entry = ::readdir(listing)) {
         const QByteArray bytes(entry->d_name);
         if (bytes.startsWith('.') || Platform::IsCarriedFileName(bytes))
@@ -326,18 +327,27 @@ void BatchThread::failUncarriedNames(const QDir& dir, const QStringList& pattern
         // recursive run the folders the scan would enter, which are no links.
         if (QDir::match(patterns, Platform::ShownFileName(name))
             && ::fstatat(::dirfd(listing), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode))
-            names.append(name);
+            names.append({ name, false });
         else if (recursive && ::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
             && S_ISDIR(info.st_mode))
-            names.append(name);
+            names.append({ name, true });
     }
     ::closedir(listing);
     std::sort(names.begin(), names.end(),
-        [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    for (const QString& name : std::as_const(names)) {
+        [](const auto& a, const auto& b) { return a.first.compare(b.first, Qt::CaseInsensitive) < 0; });
+    for (const auto& [name, isFolder] : std::as_const(names)) {
         const QString path = folder + QLatin1Char('/') + name;
-        fail(Platform::ShownFileName(path), NuvraApplication::uncarriedNameText(path));
+        fail(Platform::ShownFileName(path),
+            isFolder ? uncarriedFolderText(path) : NuvraApplication::uncarriedNameText(path));
     }
+}
+
+QString BatchThread::uncarriedFolderText(const QString& path)
+{
+    return QCoreApplication::translate("Batching",
+        "The folder \"%1\" cannot be opened: its name is not valid UTF-8, so this program cannot carry it. Rename "
+        "the folder and run the batch again.")
+        .arg(Platform::ShownFileName(path));
 }
 
 QString BatchThread::resultExtension(const FileFormatManager& registry, int mode, const QString& sourceExtension)

@@ -22,7 +22,7 @@
 // A photo of the user's that is only named so is processed; every file left out is named in the
 // report with its reason, in the ordinary end report where nothing failed. A source whose name is
 // not valid UTF-8 cannot be carried to the formats and is listed as failed, and so is a sub-folder
-// of such a name in a recursive run. Results that would replace files that were there before the
+// of such a name in a recursive run, named as a folder. Results that would replace files that were there before the
 // run are announced once, before the first file, through replaceQuestion; a run nobody listens to
 // replaces them, and No keeps them and processes only the other sources. A target folder whose name no longer leads
 // to the folder written into (renamed, replaced or removed meanwhile) stops the run, and the report
@@ -118,6 +118,8 @@ public:
     static QString timeRemainingText(qint64 elapsedMs, qint64 totalBytes, qint64 doneBytes);
     // The JPEG quality a save mode writes, or -1 when it keeps the stored one.
     static int jpegQualityOf(int saveMode) noexcept;
+    // Why a sub-folder at `path` whose name is not valid UTF-8 is listed as failed.
+    static QString uncarriedFolderText(const QString& path);
 
 public slots:
     void setCancel();

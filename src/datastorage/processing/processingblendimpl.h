@@ -32,18 +32,20 @@ template <int T> inline elem_t<T> product(elem_t<T> a, elem_t<T> b) noexcept
 }
 
 // x1 toward x2 by the weight t in type T; the integer forms round the step to the nearest unit in
-// either direction.
+// either direction. A full float weight gives x2 itself, as the copy of a fully covered piece does:
+// (x2 - x1) + x1 may lie a few steps off it.
 template <int T> inline elem_t<T> lerp(elem_t<T> x1, elem_t<T> x2, elem_t<T> t) noexcept
 {
     if constexpr (T == TypeFloat)
-        return ((x2 - x1) * t + x1) + 0.0f;
+        return t == 1.0f ? x2 : ((x2 - x1) * t + x1) + 0.0f;
     else
         return interpolateTyped<T>(x1, x2, t);
 }
 
 // The full formula for one element with the weighted upper alpha A in the formula type P: 16-bit
 // fixed point with one truncating division, or single precision in a fixed order of operations.
-// A vanishing alpha keeps x1.
+// A vanishing alpha keeps x1; a full A gives x2 itself, as the copy of a fully covered piece does (the
+// float order of operations leaves it a few steps off; the fixed point form is exact there).
 template <int R, int X, int X2, int P>
 inline elem_t<R> formula(elem_t<X> x1, elem_t<X> a1, elem_t<X2> x2, elem_t<P> A) noexcept
 {
@@ -58,6 +60,8 @@ inline elem_t<R> formula(elem_t<X> x1, elem_t<X> a1, elem_t<X2> x2, elem_t<P> A)
         const std::uint32_t n = mul16(to16<X2>(x2), a) + mul16(65535u - a, mul16(lower, to16<X>(x1)));
         return cv<R, TypeU16>(static_cast<std::uint16_t>(n * 65535u / alpha));
     } else {
+        if (A == 1.0f)
+            return cv<R, X2>(x2);
         const float lower = toFloat<X>(a1);
         const float alpha = (lower + A) - (lower * A + 0.0f);
         if (alpha == 0.0f)

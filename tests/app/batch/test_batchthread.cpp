@@ -493,7 +493,7 @@ TEST_F(BatchThreadTest, PhotosOfTheUserNamedLikeResultsAreProcessed)
 
 // A source whose name is not valid UTF-8 cannot be handed to the formats: it is listed as failed,
 // with the text the start gives such a name, and the other files are processed. A sub-folder of
-// such a name that a recursive run would enter is listed so too.
+// such a name that a recursive run would enter is listed so too, named as a folder.
 TEST_F(BatchThreadTest, ASourceWhoseNameIsNotUtf8IsListedAsFailed)
 {
     const struct
@@ -544,13 +544,20 @@ TEST_F(BatchThreadTest, ASourceWhoseNameIsNotUtf8IsListedAsFailed)
                 folder + (c.ownFolder ? QStringLiteral("/plain_Lentiko.png") : QStringLiteral("/plain.png")) });
         const QString path
             = Nuvra::Platform::DecodeFileName(c.folderFails ? bytes.left(bytes.lastIndexOf('/')) : bytes);
-        const QStringList failed = c.failed ? QStringList { Nuvra::Platform::ShownFileName(path) + QStringLiteral(": ")
-            + NuvraApplication::uncarriedNameText(path) }
-                                            : QStringList();
+        const QString reason
+            = c.folderFails ? BatchThread::uncarriedFolderText(path) : NuvraApplication::uncarriedNameText(path);
+        const QStringList failed = c.failed
+            ? QStringList { Nuvra::Platform::ShownFileName(path) + QStringLiteral(": ") + reason }
+            : QStringList();
         EXPECT_EQ(thread.failedFiles, failed) << thread.failedFiles.join('\n').toStdString();
         EXPECT_EQ(thread.errorText, thread.report());
         if (c.failed) {
             EXPECT_TRUE(thread.errorText.contains(QStringLiteral("its name is not valid UTF-8")))
+                << thread.errorText.toStdString();
+            // A folder is named as one.
+            EXPECT_EQ(thread.errorText.contains(QStringLiteral("Rename the folder")), c.folderFails)
+                << thread.errorText.toStdString();
+            EXPECT_EQ(thread.errorText.contains(QStringLiteral("The file")), !c.folderFails)
                 << thread.errorText.toStdString();
         }
     }

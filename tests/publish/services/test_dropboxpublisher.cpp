@@ -17,6 +17,14 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QTreeWidget>
 
+#include <cerrno>
+#include <cstring>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace test_publishers {
 
 using Nuvra::Publish::DropboxPublisher;
@@ -608,18 +616,47 @@ TEST(DISABLED_DropboxPublish, BrokenRepliesEndInAnErrorTheUserSees)
     }
 }
 
+// A loopback port that refuses every connection while the object lives: a socket bound to it that
+// never listens. Nothing else can bind the port meanwhile (the socket shares no address), where a
+// port found by listening and closing can be handed to the next listener, the test's own service.
+class RefusingPort
+{
+public:
+    RefusingPort()
+        : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
+            && ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~RefusingPort()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+
+    quint16 port() const { return m_port; } // 0 where none could be bound
+
+private:
+    int m_fd;
+    quint16 m_port = 0;
+};
+
 // The browser's part ends on a page that sends the user back to the program, which then trades the
 // code for a token. When that reaches no service, the dialog says so in the words the other
 // services use, and nothing is kept.
 TEST(DISABLED_DropboxPublish, ACodeExchangeThatReachesNoServiceSaysSo)
 {
     Nuvra::Test::ensureGuiApplication();
-    quint16 refusingPort = 0;
-    {
-        QTcpServer closed;
-        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-        refusingPort = closed.serverPort();
-    }
+    const RefusingPort refusing;
+    ASSERT_NE(refusing.port(), 0) << std::strerror(errno);
+    const quint16 refusingPort = refusing.port();
     struct Case
     {
         const char* name;
