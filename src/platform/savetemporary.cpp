@@ -104,6 +104,18 @@ bool lockedUnderName(int folder, int fd, const QByteArray& name)
     return namesFile(folder, name, fd);
 }
 
+// Whether the file put aside as `name` in `folder` is no longer the file of its name `from`: it is
+// renamed back where that is free, and false then too; true where a regular file has the name.
+bool replacedSince(int folder, const char* name, const QByteArray& from)
+{
+    if (RenameToFree(folder, name, from) == 0 || errno != EEXIST)
+        return false;
+    struct stat info
+    {
+    };
+    return ::fstatat(folder, from.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+}
+
 void removeIfAbandoned(int folder, const char* name, const QByteArray& from)
 {
     const int fd = openAt(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -117,20 +129,21 @@ void removeIfAbandoned(int folder, const char* name, const QByteArray& from)
     };
     // A free lock: its writer ended without putting the file in place or removing it.
     // A file put aside whose name is free again goes back there: its save was killed before its own
-    // file took the name.
+    // file took the name. It is removed only where another regular file has the name now.
     if (OpenFolder::DescribeDescriptor(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
         && ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(held, named)
-        && (from.isEmpty() || RenameToFree(folder, name, from) != 0))
+        && (from.isEmpty() || replacedSince(folder, name, from)))
         ::unlinkat(folder, name, 0);
     OpenFolder::CloseDescriptor(fd);
 }
 
-// Gives the file on `fd` a new name of its own that starts with the prefix.
-bool linkUnder(int fd, int folder, const char* prefix, QByteArray& name)
+// Gives a file a new name of its own, of the prefix, letters and ending: `give` makes the name
+// (0, or -1 with errno EEXIST where it is taken).
+template <class Give> bool nameUnder(const char* prefix, const QByteArray& ending, Give give, QByteArray& name)
 {
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        const QByteArray candidate = newName(prefix);
-        if (Link(fd, folder, candidate) == 0) {
+        const QByteArray candidate = newName(prefix, ending);
+        if (give(candidate) == 0) {
             name = candidate;
             return true;
         }
@@ -139,6 +152,12 @@ bool linkUnder(int fd, int folder, const char* prefix, QByteArray& name)
     }
     errno = EEXIST;
     return false;
+}
+
+bool linkUnder(int fd, int folder, const char* prefix, QByteArray& name)
+{
+    return nameUnder(
+        prefix, Ending, [&](const QByteArray& candidate) { return Link(fd, folder, candidate); }, name);
 }
 
 } // namespace
@@ -260,17 +279,9 @@ bool RenameUnderKeptName(int fd, int folder, const QByteArray& target, QByteArra
 {
     if (fd >= 0)
         lockWhileWritten(fd);
-    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        const QByteArray candidate = newName(KeptPrefix, KeptSeparator + target);
-        if (RenameToFree(folder, target, candidate) == 0) {
-            name = candidate;
-            return true;
-        }
-        if (errno != EEXIST)
-            return false;
-    }
-    errno = EEXIST;
-    return false;
+    return nameUnder(
+        KeptPrefix, KeptSeparator + target,
+        [&](const QByteArray& candidate) { return RenameToFree(folder, target, candidate); }, name);
 }
 
 void RemoveAbandoned(int folder)
