@@ -98,18 +98,17 @@ public:
             fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         while (fd < 0 && errno == EINTR);
         m_fd = fd;
-        int locked = m_fd >= 0 ? -1 : 0;
-        while (locked < 0) {
-            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
-                return;
-            locked = errno;
-            if (locked == EWOULDBLOCK && std::chrono::steady_clock::now() < until) {
+        // Each lock is polled, the process's own too (a timed wait on a mutex is a call that
+        // ThreadSanitizer does not follow): 0 taken, EWOULDBLOCK held by another, else refused.
+        const auto wait = [&](const auto& take) {
+            int got;
+            while ((got = take()) == EWOULDBLOCK && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
-                locked = -1;
-            }
-        }
-        if (locked != EWOULDBLOCK)
-            m_own = ownTurns().try_lock_until(until);
+            return got;
+        };
+        const int onFolder = m_fd < 0 ? EBADF : wait([&] { return ::flock(m_fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno; });
+        if (onFolder != 0 && onFolder != EWOULDBLOCK)
+            m_own = wait([] { return ownTurns().try_lock() ? 0 : EWOULDBLOCK; }) == 0;
     }
     ~PlacingTurn()
     {
@@ -122,9 +121,9 @@ public:
     PlacingTurn& operator=(const PlacingTurn&) = delete;
 
 private:
-    static std::timed_mutex& ownTurns()
+    static std::mutex& ownTurns()
     {
-        static std::timed_mutex turns;
+        static std::mutex turns;
         return turns;
     }
 
