@@ -649,8 +649,9 @@ TEST_P(FolderSaveFileOn, SavesAtTheSameTimeArePutInPlaceWhole)
 // the temporary had none, and otherwise a temporary that the next save into the folder removes.
 // Killed as it puts its file in place over another, where names cannot be exchanged, it also
 // leaves the file replaced under its kept name: the next save removes that name, or renames the
-// file back where it was put aside. The names of a save still running are kept, and so are all
-// where no lock tells a running save from a gone one; the user's file is never lost.
+// file back where it was put aside and its name is still free. The names of a save still running
+// are kept, and so are all where no lock tells a running save from a gone one; the user's file is
+// never lost.
 TEST_P(FolderSaveFileOn, ASaveKilledWhileItWritesLeavesNothingTheNextSaveKeeps)
 {
     const struct
@@ -659,14 +660,17 @@ TEST_P(FolderSaveFileOn, ASaveKilledWhileItWritesLeavesNothingTheNextSaveKeeps)
         bool replacing;
         bool killed; // else the other writer still runs while the next save is made
         bool atThePlacing; // between the kept name and the rename, else while it writes
+        bool takenSince; // another file is put at the name before the next save
     } cases[] = {
-        { "new target", false, true, false },
-        { "replacing", true, true, false },
-        { "its writer still running", false, false, false },
-        { "killed between the kept name and the rename", true, true, true },
-        { "its writer still between the kept name and the rename", true, false, true },
+        { "new target", false, true, false, false },
+        { "replacing", true, true, false, false },
+        { "its writer still running", false, false, false, false },
+        { "killed between the kept name and the rename", true, true, true, false },
+        { "killed between the kept name and the rename, the name taken since", true, true, true, true },
+        { "its writer still between the kept name and the rename", true, false, true, false },
     };
     const QByteArray photo = "the user's photo";
+    const QByteArray since = "saved since by another program";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.killed && !named())
@@ -725,6 +729,14 @@ TEST_P(FolderSaveFileOn, ASaveKilledWhileItWritesLeavesNothingTheNextSaveKeeps)
         if (c.replacing) {
             EXPECT_TRUE(photoWhole(entries(dir.path())));
         }
+        if (c.takenSince) {
+            const QString other = dir.filePath(QStringLiteral("other"));
+            QFile file(other);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(since);
+            file.close();
+            ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(target).constData()), 0);
+        }
         // The next save into the folder, of another file.
         {
             const OpenFolder folder = OpenFolder::open(dir.path());
@@ -735,14 +747,17 @@ TEST_P(FolderSaveFileOn, ASaveKilledWhileItWritesLeavesNothingTheNextSaveKeeps)
             EXPECT_TRUE(next.commit()) << next.errorString().toStdString();
         }
         const QStringList after = entries(dir.path());
-        if (c.replacing) {
+        if (c.takenSince) {
+            EXPECT_EQ(contents(target), since);
+        } else if (c.replacing) {
             EXPECT_TRUE(photoWhole(after)) << after.join(' ').toStdString();
         }
         if (c.killed && locks()) {
             QStringList expected { QStringLiteral("next.png") };
             if (c.replacing)
                 expected.append(QStringLiteral("photo.tif"));
-            EXPECT_EQ(after, expected) << "the killed save's names are gone, the file put aside is back";
+            EXPECT_EQ(after.join(' ').toStdString(), expected.join(' ').toStdString())
+                << "the killed save's names are gone, the file put aside is back";
         } else {
             EXPECT_EQ(after.filter(temporaryName()).size(), named() ? 1 : 0)
                 << "a running save's temporary is kept" << after.join(' ').toStdString();
