@@ -4,10 +4,10 @@
 // the calls a save makes: unnamed temporaries (O_TMPFILE), the rename flags (RENAME_NOREPLACE,
 // RENAME_EXCHANGE), hard links and file locks (flock), each with the error number that file
 // system's kernel client gives. refusingcalls.cpp stands in front of the C library's openat,
-// renameat2, linkat, link and flock:
-// linked into a test program it meets every library of the process; built as the library
-// nuvra_test_refusingfs, it is preloaded into other programs (environment()). Only calls on names
-// inside the folder given are refused; every other call goes through as it was.
+// renameat, renameat2, linkat, link and flock: linked into a test program it meets every library
+// of the process; built as the library nuvra_test_refusingfs, it is preloaded into other programs
+// (environment()). Only calls on names inside the folder given are refused; every other call goes
+// through as it was.
 
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QString>
