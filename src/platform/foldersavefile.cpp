@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -17,13 +18,6 @@ namespace Nuvra::Platform {
 
 namespace {
 
-// The errors by which a file system (or the kernel) says it has no such call or flag: FUSE and NFS
-// refuse every rename flag with EINVAL, SMB the exchange, an older kernel the call itself.
-bool callRefused(int error)
-{
-    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
-}
-
 // The errors of a file system that makes no hard links: FUSE without them (EPERM, earlier ENOSYS),
 // SMB (EOPNOTSUPP), FAT (EPERM).
 bool linksRefused(int error)
@@ -31,10 +25,12 @@ bool linksRefused(int error)
     return error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
 }
 
-// Where the file system makes links, a file that is renamed over keeps a second name, and the
-// save a descriptor of it, until the result is known: a node put at the temporary's name between
-// the last look and the rename then takes its place only until it is linked back. Without links
-// the file replaced goes with the rename, as before.
+// The file that a rename replaces keeps a name of its own until the result is known, so that a
+// node put at the temporary's name between the last look and the rename takes its place only until
+// the file is put back: a second name where the file system makes links, else the file itself,
+// renamed aside just before the rename (the target's name is free for that moment). The save holds
+// a lock on it meanwhile, which tells a later save that the name is still in use. A name too long
+// to be recorded in a kept name of a file put aside is replaced by the rename alone, as before.
 class KeptFile
 {
 public:
@@ -42,55 +38,82 @@ public:
         : m_folder(folder)
     {
         m_fd = ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (m_fd >= 0 && !SaveTemporary::LinkUnderKeptName(m_fd, folder, m_name))
+        if (m_fd >= 0 && SaveTemporary::LinkUnderKeptName(m_fd, folder, m_name, m_held))
+            return;
+        m_name.clear();
+        if (m_fd >= 0 && !linksRefused(errno))
+            return;
+        m_aside = SaveTemporary::RenameUnderKeptName(m_fd, folder, name, m_name);
+        if (!m_aside)
             m_name.clear();
     }
     ~KeptFile()
     {
-        if (!m_name.isEmpty())
+        if (!m_name.isEmpty() && !m_onlyCopy)
             ::unlinkat(m_folder, m_name.constData(), 0);
+        if (m_held >= 0)
+            OpenFolder::CloseDescriptor(m_held);
         if (m_fd >= 0)
             OpenFolder::CloseDescriptor(m_fd);
     }
     KeptFile(const KeptFile&) = delete;
     KeptFile& operator=(const KeptFile&) = delete;
 
-    // Links the file back at the name, where that is free again; what another node holds stays.
-    void putBack(const QByteArray& name) const
+    // Puts the file back at the name, where that is free again; what another node holds stays, and
+    // a file put aside then keeps its kept name, for a later save to put back.
+    void putBack(const QByteArray& name)
     {
-        if (!m_name.isEmpty())
+        if (m_name.isEmpty())
+            return;
+        if (!m_aside)
             (void)SaveTemporary::Link(m_fd, m_folder, name);
+        else if (SaveTemporary::RenameToFree(m_folder, m_name, name) == 0)
+            m_name.clear();
+        else
+            m_onlyCopy = true;
     }
 
 private:
     int m_folder;
     int m_fd = -1;
+    int m_held = -1; // the second name, locked
     QByteArray m_name;
+    bool m_aside = false; // the file itself was renamed to m_name
+    bool m_onlyCopy = false;
 };
 
 // Held while a file is put in place, so that the saves of this program into one folder take turns
 // there: the look at the target afterwards then meets only what others did, as a node put at the
-// temporary's name, and never takes another save's file for one. Where the file system has no
-// locks on folders, or a holder keeps it past the turn's bound, the save goes on without.
+// temporary's name, and never takes another save's file for one. The turn is a lock on the folder,
+// and where the file system refuses those, a lock of this process's own, which orders its saves
+// at least. A holder that keeps it past the turn's bound is not waited for.
 class PlacingTurn
 {
 public:
     explicit PlacingTurn(int folder)
     {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(FolderSaveFile::PlacingTurnMs);
         int fd;
         do
             fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         while (fd < 0 && errno == EINTR);
         m_fd = fd;
-        if (m_fd < 0)
-            return;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(FolderSaveFile::PlacingTurnMs);
-        while (
-            ::flock(m_fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        // Each lock is polled, the process's own too (a timed wait on a mutex is a call that
+        // ThreadSanitizer does not follow): 0 taken, EWOULDBLOCK held by another, else refused.
+        const auto wait = [&](const auto& take) {
+            int got;
+            while ((got = take()) == EWOULDBLOCK && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            return got;
+        };
+        const int onFolder = m_fd < 0 ? EBADF : wait([&] { return ::flock(m_fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno; });
+        if (onFolder != 0 && onFolder != EWOULDBLOCK)
+            m_own = wait([] { return ownTurns().try_lock() ? 0 : EWOULDBLOCK; }) == 0;
     }
     ~PlacingTurn()
     {
+        if (m_own)
+            ownTurns().unlock();
         if (m_fd >= 0)
             OpenFolder::CloseDescriptor(m_fd);
     }
@@ -98,7 +121,14 @@ public:
     PlacingTurn& operator=(const PlacingTurn&) = delete;
 
 private:
+    static std::mutex& ownTurns()
+    {
+        static std::mutex turns;
+        return turns;
+    }
+
     int m_fd = -1;
+    bool m_own = false;
 };
 
 } // namespace
@@ -233,14 +263,15 @@ FolderSaveFile::Refusal FolderSaveFile::exchangeIn(const QByteArray& target, int
     }
     error = errno;
     again = error == ENOENT;
-    if (!callRefused(error))
+    if (!SaveTemporary::CallRefused(error))
         return Failed;
     // A file system that cannot exchange: renamed over it, the last look at the temporary just
-    // before.
-    const KeptFile kept(at, target);
+    // before, the file replaced kept until the file is in its place.
+    KeptFile kept(at, target);
     if (::renameat(at, m_temporary.constData(), at, target.constData()) != 0) {
         error = errno;
         again = error == ENOENT;
+        kept.putBack(target);
         return Failed;
     }
     const Refusal settled = settle(target);
@@ -258,7 +289,7 @@ FolderSaveFile::Refusal FolderSaveFile::putAsNew(const QByteArray& target, int& 
     again = error == EEXIST;
     if (again)
         return Failed;
-    if (!callRefused(error))
+    if (!SaveTemporary::CallRefused(error))
         return Failed;
     // Without the flag a link of the file replaces nothing either, and is one step on NFS too. The
     // temporary's name still leading to the file after the link says the link is of the file:
@@ -307,15 +338,11 @@ FolderSaveFile::Refusal FolderSaveFile::settle(const QByteArray& target)
     };
     if (::fstatat(at, target.constData(), &other, AT_SYMLINK_NOFOLLOW) != 0)
         return Replaced;
-    if (::renameat2(at, target.constData(), at, moved.constData(), RENAME_NOREPLACE) == 0)
+    if (SaveTemporary::RenameToFree(at, target, moved) == 0)
         return Replaced;
     struct stat now
     {
     };
-    const bool refused = callRefused(errno);
-    if (refused && ::fstatat(at, moved.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT
-        && ::renameat(at, target.constData(), at, moved.constData()) == 0)
-        return Replaced;
     if (::fstatat(at, target.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == other.st_dev
         && now.st_ino == other.st_ino)
         ::unlinkat(at, target.constData(), 0);

@@ -19,12 +19,16 @@
 // and hard links, FUSE without links those too) get the best of what they have: a new target
 // without the rename flag gets a hard link of the named temporary, which replaces nothing as well,
 // and where links are refused too a plain rename after a last look that the name is free; a file
-// that is replaced without the exchange is renamed over it. The temporary's name is looked at just
-// before, and the target just after: another node that reached the target there is moved back to
-// the temporary's name, or removed where that is taken again, and the save fails. A target that
-// other saves make or remove meanwhile is met as it is then, up to PlaceAttempts times. The saves of
-// this program into one folder take turns at putting their files in place (a lock on the folder),
-// so that the look afterwards never takes another save's file for a node put there.
+// that is replaced without the exchange is renamed over it, having kept a name of its own first (a
+// second name, or where links are refused the file itself renamed aside) until the file is in its
+// place. The temporary's name is looked at just before, and the target just after: another node
+// that reached the target there is moved back to the temporary's name, or removed where that is
+// taken again, the file replaced goes back, and the save fails. A target that other saves make or
+// remove meanwhile is met as it is then, up to PlaceAttempts times. The saves of this program into
+// one folder take turns at putting their files in place (a lock on the folder, or where that is
+// refused one of the process), so that the look afterwards never takes another save's file for a
+// node put there. A kept name that a killed save left is removed by a later save into the folder,
+// or renamed back where it is the file put aside and its name is free (SaveTemporary).
 
 #include "platform/openfolder.h"
 #include "platform/watchedfile.h"
@@ -57,7 +61,8 @@ public:
     ~FolderSaveFile() override;
 
     // Makes the temporary file and opens it for writing; false with refusal() and errorString().
-    // The temporaries that earlier saves into the folder left behind are removed first.
+    // The temporaries and kept names that earlier saves into the folder left behind are removed
+    // first.
     bool open();
     // Puts the file in the target's place and closes it; false (and the file removed) when a link
     // or another kind of node took the target's name, another node the temporary's, or the system

@@ -24,13 +24,28 @@ std::atomic<bool> g_unnamedAllowed { true };
 // Bytes of directory entries read at a time while looking for abandoned temporaries.
 constexpr std::size_t ListingBytes = 16384;
 
-QByteArray newName(const char* prefix = Prefix)
+// The prefix, the letters, and what ends the name.
+QByteArray newName(const char* prefix = Prefix, const QByteArray& ending = Ending)
 {
     static constexpr char Alphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     QByteArray name(prefix);
     for (int i = 0; i < Letters; ++i)
         name += Alphabet[QRandomGenerator::global()->bounded(int(sizeof(Alphabet) - 1))];
-    return name + Ending;
+    return name + ending;
+}
+
+// Whether `name` starts with `prefix` and the letters and digits.
+bool hasLetters(const QByteArray& name, const char* prefix)
+{
+    const qsizetype start = qsizetype(std::strlen(prefix));
+    if (name.size() < start + Letters || !name.startsWith(prefix))
+        return false;
+    for (qsizetype i = start; i < start + Letters; ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
+            return false;
+    }
+    return true;
 }
 
 QByteArray procPath(int fd)
@@ -89,7 +104,19 @@ bool lockedUnderName(int folder, int fd, const QByteArray& name)
     return namesFile(folder, name, fd);
 }
 
-void removeIfAbandoned(int folder, const char* name)
+// Whether the file put aside as `name` in `folder` is no longer the file of its name `from`: it is
+// renamed back where that is free, and false then too; true where a regular file has the name.
+bool replacedSince(int folder, const char* name, const QByteArray& from)
+{
+    if (RenameToFree(folder, name, from) == 0 || errno != EEXIST)
+        return false;
+    struct stat info
+    {
+    };
+    return ::fstatat(folder, from.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+}
+
+void removeIfAbandoned(int folder, const char* name, const QByteArray& from)
 {
     const int fd = openAt(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
@@ -101,18 +128,22 @@ void removeIfAbandoned(int folder, const char* name)
     {
     };
     // A free lock: its writer ended without putting the file in place or removing it.
+    // A file put aside whose name is free again goes back there: its save was killed before its own
+    // file took the name. It is removed only where another regular file has the name now.
     if (OpenFolder::DescribeDescriptor(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-        && ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(held, named))
+        && ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(held, named)
+        && (from.isEmpty() || replacedSince(folder, name, from)))
         ::unlinkat(folder, name, 0);
     OpenFolder::CloseDescriptor(fd);
 }
 
-// Gives the file on `fd` a new name of its own that starts with the prefix.
-bool linkUnder(int fd, int folder, const char* prefix, QByteArray& name)
+// Gives a file a new name of its own, of the prefix, letters and ending: `give` makes the name
+// (0, or -1 with errno EEXIST where it is taken).
+template <class Give> bool nameUnder(const char* prefix, const QByteArray& ending, Give give, QByteArray& name)
 {
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        const QByteArray candidate = newName(prefix);
-        if (Link(fd, folder, candidate) == 0) {
+        const QByteArray candidate = newName(prefix, ending);
+        if (give(candidate) == 0) {
             name = candidate;
             return true;
         }
@@ -123,20 +154,57 @@ bool linkUnder(int fd, int folder, const char* prefix, QByteArray& name)
     return false;
 }
 
+bool linkUnder(int fd, int folder, const char* prefix, QByteArray& name)
+{
+    return nameUnder(
+        prefix, Ending, [&](const QByteArray& candidate) { return Link(fd, folder, candidate); }, name);
+}
+
 } // namespace
 
 bool IsTemporaryName(const QByteArray& name)
 {
-    const qsizetype prefix = qsizetype(std::strlen(Prefix));
-    const qsizetype ending = qsizetype(std::strlen(Ending));
-    if (name.size() != prefix + Letters + ending || !name.startsWith(Prefix) || !name.endsWith(Ending))
+    const qsizetype length = qsizetype(std::strlen(Prefix) + Letters + std::strlen(Ending));
+    return name.size() == length && hasLetters(name, Prefix) && name.endsWith(Ending);
+}
+
+bool IsKeptName(const QByteArray& name, QByteArray* from)
+{
+    if (from)
+        from->clear();
+    const qsizetype letters = qsizetype(std::strlen(KeptPrefix) + Letters);
+    if (!hasLetters(name, KeptPrefix))
         return false;
-    for (qsizetype i = prefix; i < prefix + Letters; ++i) {
-        const char c = name[i];
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
-            return false;
-    }
+    if (name.size() == letters + qsizetype(std::strlen(Ending)) && name.endsWith(Ending))
+        return true;
+    if (name.size() <= letters + 1 || name[letters] != KeptSeparator)
+        return false;
+    if (from)
+        *from = name.mid(letters + 1);
     return true;
+}
+
+bool CallRefused(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+int RenameToFree(int folder, const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (!CallRefused(errno))
+        return -1;
+    struct stat info
+    {
+    };
+    if (::fstatat(folder, to.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    if (errno != ENOENT)
+        return -1;
+    return ::renameat(folder, from.constData(), folder, to.constData());
 }
 
 void SetUnnamedAllowed(bool allowed)
@@ -196,9 +264,24 @@ bool LinkUnderNewName(int fd, int folder, QByteArray& name)
     return linkUnder(fd, folder, Prefix, name);
 }
 
-bool LinkUnderKeptName(int fd, int folder, QByteArray& name)
+bool LinkUnderKeptName(int fd, int folder, QByteArray& name, int& held)
 {
-    return linkUnder(fd, folder, KeptPrefix, name);
+    held = -1;
+    if (!linkUnder(fd, folder, KeptPrefix, name))
+        return false;
+    held = openAt(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (held >= 0)
+        lockWhileWritten(held);
+    return true;
+}
+
+bool RenameUnderKeptName(int fd, int folder, const QByteArray& target, QByteArray& name)
+{
+    if (fd >= 0)
+        lockWhileWritten(fd);
+    return nameUnder(
+        KeptPrefix, KeptSeparator + target,
+        [&](const QByteArray& candidate) { return RenameToFree(folder, target, candidate); }, name);
 }
 
 void RemoveAbandoned(int folder)
@@ -216,8 +299,10 @@ void RemoveAbandoned(int folder)
             const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
             at += entry->d_reclen;
             const QByteArray name(entry->d_name);
-            if ((entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) && IsTemporaryName(name))
-                removeIfAbandoned(folder, entry->d_name);
+            QByteArray from;
+            if ((entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN)
+                && (IsTemporaryName(name) || IsKeptName(name, &from)))
+                removeIfAbandoned(folder, entry->d_name, from);
         }
     }
     OpenFolder::CloseDescriptor(listing);

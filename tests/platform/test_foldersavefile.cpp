@@ -4,7 +4,7 @@
 // moved, replaced or removed. Nothing outside the folder changes and nothing is left beside the
 // target. Each save case runs on every road of support/saveroads.h: the local disk (with and
 // without unnamed temporaries), the stand-ins of the file systems that refuse unnamed files, the
-// rename flags and hard links, and a real FUSE mount.
+// rename flags and hard links, and a real FUSE mount; and on a stand-in that refuses locks too.
 
 #include "platform/foldersavefile.h"
 #include "platform/openfolder.h"
@@ -57,6 +57,18 @@ const QRegularExpression& temporaryName()
     return name;
 }
 
+// The name a file replaced keeps while the save puts its own in place.
+const QRegularExpression& keptName()
+{
+    static const QRegularExpression name(QStringLiteral("^\\.nuvra-kept-[0-9a-z]{8}[.-]"));
+    return name;
+}
+
+// A folder that refuses what FuseWithoutLinks does and file locks as well: nothing there tells a
+// live save from a gone one. Only these cases take it, the saves of other programs keep to
+// support/saveroads.h.
+const Nuvra::Test::SaveRoad WithoutLocks { "FuseWithoutLinksOrLocks", &Nuvra::Test::FuseWithoutLinksOrLocks, false };
+
 // A road of a save: the folder's file system, and whether the save may make an unnamed temporary
 // where it can (else every temporary is named, as on a file system without them).
 struct Road
@@ -79,6 +91,7 @@ std::vector<Road> roads()
         if (!fileSystem.refusals && !fileSystem.fuse)
             out.push_back({ fileSystem, false, std::string(fileSystem.name) + "NamedTemporary" });
     }
+    out.push_back({ WithoutLocks, true, WithoutLocks.name });
     return out;
 }
 
@@ -118,6 +131,14 @@ protected:
         const Road& road = GetParam();
         return !road.unnamed || road.fileSystem.refusals || road.fileSystem.fuse;
     }
+    // Whether the road's file system exchanges names (else a file replaced is renamed over), and
+    // whether it takes locks.
+    bool exchanges() const
+    {
+        const Nuvra::Test::SaveRoad& road = GetParam().fileSystem;
+        return !road.fuse && !(road.refusals && road.refusals->exchange);
+    }
+    bool locks() const { return !GetParam().fileSystem.refusals || !GetParam().fileSystem.refusals->locks; }
     // A new folder inside the road's.
     std::unique_ptr<QTemporaryDir> newDir() const
     {
@@ -408,7 +429,8 @@ TEST(OpenFolder, WhereAFolderHeldOpenIsNow)
 // it wrote there, or fails and leaves the target as it was. Where the temporary has a name for the
 // whole write, the node is put there before the commit; where it has none, the name lives only
 // for the moment of a replacement, which the watcher may or may not catch, so each case saves
-// several times.
+// several times. A node put there at the last moment, between the save's last look and the call
+// that puts the temporary in place, is undone the same way, and the file replaced is kept.
 TEST_P(FolderSaveFileOn, ANodeSwappedInForTheTemporaryIsNeverPutInPlace)
 {
     enum Plant { LinkToAFile, Pipe };
@@ -417,11 +439,16 @@ TEST_P(FolderSaveFileOn, ANodeSwappedInForTheTemporaryIsNeverPutInPlace)
         const char* name;
         Plant plant;
         bool replacing; // a file is there to be replaced
+        bool atThePlacing; // else while the file is written
     } cases[] = {
-        { "a link to a file outside, new target", LinkToAFile, false },
-        { "a link to a file outside, replacing", LinkToAFile, true },
-        { "a pipe, new target", Pipe, false },
-        { "a pipe, replacing", Pipe, true },
+        { "a link to a file outside, new target", LinkToAFile, false, false },
+        { "a link to a file outside, replacing", LinkToAFile, true, false },
+        { "a pipe, new target", Pipe, false, false },
+        { "a pipe, replacing", Pipe, true, false },
+        { "a link to a file outside at the placing, new target", LinkToAFile, false, true },
+        { "a link to a file outside at the placing, replacing", LinkToAFile, true, true },
+        { "a pipe at the placing, new target", Pipe, false, true },
+        { "a pipe at the placing, replacing", Pipe, true, true },
     };
     constexpr int Saves = 40;
     const QByteArray bytes(200000, 'w');
@@ -456,7 +483,7 @@ TEST_P(FolderSaveFileOn, ANodeSwappedInForTheTemporaryIsNeverPutInPlace)
         const Joined watcher { stop, std::thread([&] {
                                   int planted = 0;
                                   QSet<QString> seen; // the planted nodes keep the names they took
-                                  while (!stop.load()) {
+                                  while (!stop.load() && !c.atThePlacing) {
                                       for (const QString& name : entries(inside).filter(temporaryName())) {
                                           if (seen.contains(name))
                                               continue;
@@ -488,7 +515,12 @@ TEST_P(FolderSaveFileOn, ANodeSwappedInForTheTemporaryIsNeverPutInPlace)
             ASSERT_TRUE(file.open()) << file.errorString().toStdString();
             EXPECT_EQ(file.write(bytes), bytes.size());
             EXPECT_EQ(file.failure(), QString());
-            if (named()) {
+            const int plantedBefore = Nuvra::Test::RefusingFolder::planted();
+            if (c.atThePlacing) {
+                const QString node = dir.filePath(QStringLiteral("last%1").arg(round));
+                ASSERT_TRUE(c.plant == LinkToAFile ? QFile::link(victim, node) : Nuvra::Test::makeFifo(node));
+                Nuvra::Test::RefusingFolder::plantAtPlacing(node);
+            } else if (named()) {
                 // The watcher finds the name while the file is written. A name swapped before the
                 // save had locked its file under it was given up for another, which the watcher
                 // takes too: the save's own temporary is swapped once no regular one is left.
@@ -505,6 +537,9 @@ TEST_P(FolderSaveFileOn, ANodeSwappedInForTheTemporaryIsNeverPutInPlace)
                 ASSERT_FALSE(regularLeft()) << "the watcher never swapped the save's own temporary";
             }
             const bool done = file.commit();
+            Nuvra::Test::RefusingFolder::plantAtPlacing(QString());
+            if (c.atThePlacing && Nuvra::Test::RefusingFolder::planted() > plantedBefore)
+                swapped.fetch_add(1);
             const Nuvra::Test::NodeKind node = Nuvra::Test::nodeOf(target);
             // Only a regular file is read: a pipe there would hold the read.
             if (done) {
@@ -514,7 +549,8 @@ TEST_P(FolderSaveFileOn, ANodeSwappedInForTheTemporaryIsNeverPutInPlace)
                 ++refused;
                 EXPECT_EQ(file.refusal(), FolderSaveFile::Replaced) << file.errorString().toStdString();
                 if (c.replacing) {
-                    ASSERT_TRUE(S_ISREG(node.mode)) << "the planted node took the target's place";
+                    ASSERT_TRUE(S_ISREG(node.mode))
+                        << "the planted node took the target's place, or the file replaced is gone";
                     EXPECT_EQ(contents(target), old);
                 } else {
                     EXPECT_EQ(node, Nuvra::Test::NodeKind {}) << "the planted node took the target's place";
@@ -523,18 +559,23 @@ TEST_P(FolderSaveFileOn, ANodeSwappedInForTheTemporaryIsNeverPutInPlace)
             if (!named() && !c.replacing) {
                 EXPECT_TRUE(done) << "a new target's file had no name to swap";
             }
+            EXPECT_EQ(entries(inside).filter(keptName()), QStringList()) << "the file replaced keeps no second name";
         }
         EXPECT_EQ(contents(victim), "outside");
-        if (named()) {
-            EXPECT_EQ(refused, Saves);
+        if (named() || c.atThePlacing) {
+            EXPECT_EQ(refused, c.atThePlacing ? swapped.load() : Saves);
+        }
+        if (c.atThePlacing && (named() || c.replacing)) {
+            EXPECT_EQ(swapped.load(), Saves) << "a node was planted at every placing";
         }
         RecordProperty(std::string(c.name) + ": swaps", swapped.load());
     }
 }
 
 // Saves on other threads into one folder at the same time, in rounds: each to a new name, the same
-// names again, then all to one new name. Each is put in place whole, whatever the others make or
-// remove meanwhile (their temporaries, the target's name), and nothing is left beside the results.
+// names again, then all to one new name, and to that name twice again. Each is put in place whole,
+// whatever the others make or remove meanwhile (their temporaries, the target's name), and nothing
+// is left beside the results: no save that succeeds leaves its file under another name.
 TEST_P(FolderSaveFileOn, SavesAtTheSameTimeArePutInPlaceWhole)
 {
     constexpr int Savers = 20;
@@ -547,7 +588,13 @@ TEST_P(FolderSaveFileOn, SavesAtTheSameTimeArePutInPlaceWhole)
     {
         const char* name;
         bool oneName;
-    } rounds[] = { { "new names", false }, { "the same names again", false }, { "one new name for all", true } };
+    } rounds[] = {
+        { "new names", false },
+        { "the same names again", false },
+        { "one new name for all", true },
+        { "that name again", true },
+        { "that name once more", true },
+    };
     const auto nameOf = [](bool oneName, int saver) {
         return oneName ? QStringLiteral("all.png") : QStringLiteral("photo%1.png").arg(saver);
     };
@@ -582,7 +629,8 @@ TEST_P(FolderSaveFileOn, SavesAtTheSameTimeArePutInPlaceWhole)
         if (r.oneName) {
             const QByteArray all = contents(dir.filePath(QStringLiteral("all.png")));
             EXPECT_TRUE(std::find(bytes.begin(), bytes.end(), all) != bytes.end()) << "not one saver's file whole";
-            expected.append(QStringLiteral("all.png"));
+            if (!expected.contains(QStringLiteral("all.png")))
+                expected.append(QStringLiteral("all.png"));
         } else {
             for (int saver = 0; saver < Savers; ++saver)
                 EXPECT_TRUE(contents(dir.filePath(nameOf(false, saver))) == bytes[size_t(saver)]) << "saver " << saver;
@@ -599,7 +647,11 @@ TEST_P(FolderSaveFileOn, SavesAtTheSameTimeArePutInPlaceWhole)
 
 // A save killed while it writes (SIGKILL: nothing of it runs after) leaves no name at all where
 // the temporary had none, and otherwise a temporary that the next save into the folder removes.
-// The temporary of a save still being written is kept.
+// Killed as it puts its file in place over another, where names cannot be exchanged, it also
+// leaves the file replaced under its kept name: the next save removes that name, or renames the
+// file back where it was put aside and its name is still free. The names of a save still running
+// are kept, and so are all where no lock tells a running save from a gone one; the user's file is
+// never lost.
 TEST_P(FolderSaveFileOn, ASaveKilledWhileItWritesLeavesNothingTheNextSaveKeeps)
 {
     const struct
@@ -607,15 +659,24 @@ TEST_P(FolderSaveFileOn, ASaveKilledWhileItWritesLeavesNothingTheNextSaveKeeps)
         const char* name;
         bool replacing;
         bool killed; // else the other writer still runs while the next save is made
+        bool atThePlacing; // between the kept name and the rename, else while it writes
+        bool takenSince; // another file is put at the name before the next save
     } cases[] = {
-        { "new target", false, true },
-        { "replacing", true, true },
-        { "its writer still running", false, false },
+        { "new target", false, true, false, false },
+        { "replacing", true, true, false, false },
+        { "its writer still running", false, false, false, false },
+        { "killed between the kept name and the rename", true, true, true, false },
+        { "killed between the kept name and the rename, the name taken since", true, true, true, true },
+        { "its writer still between the kept name and the rename", true, false, true, false },
     };
+    const QByteArray photo = "the user's photo";
+    const QByteArray since = "saved since by another program";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.killed && !named())
             continue; // no temporary to keep
+        if (c.atThePlacing && exchanges())
+            continue; // the file replaced is exchanged, it keeps no other name
         const auto made = newDir();
         const QTemporaryDir& dir = *made;
         ASSERT_TRUE(dir.isValid());
@@ -623,12 +684,14 @@ TEST_P(FolderSaveFileOn, ASaveKilledWhileItWritesLeavesNothingTheNextSaveKeeps)
         if (c.replacing) {
             QFile file(target);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("the user's photo");
+            file.write(photo);
         }
         QProcess child;
         QProcessEnvironment environment = folder().environment(QProcessEnvironment::systemEnvironment());
         environment.insert(QStringLiteral("NUVRA_TEST_SAVE_FOLDER"), dir.path());
         environment.insert(QStringLiteral("NUVRA_TEST_SAVE_UNNAMED"), GetParam().unnamed ? "1" : "0");
+        environment.insert(QStringLiteral("NUVRA_TEST_SAVE_COMMIT"), c.atThePlacing ? "1" : "0");
+        environment.insert(QStringLiteral("NUVRA_TEST_STOP_AT_PLACING"), c.atThePlacing ? "1" : "0");
         environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
         environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
         child.setProcessEnvironment(environment);
@@ -637,24 +700,42 @@ TEST_P(FolderSaveFileOn, ASaveKilledWhileItWritesLeavesNothingTheNextSaveKeeps)
             { QStringLiteral("--gtest_filter=FolderSaveFile.DISABLED_WritesUntilKilled"),
                 QStringLiteral("--gtest_also_run_disabled_tests") });
         ASSERT_TRUE(child.waitForStarted(Nuvra::Test::scaledMs(10000)));
+        const QByteArray awaited = c.atThePlacing ? "placing\n" : "writing\n";
         QByteArray said;
         QDeadlineTimer deadline(Nuvra::Test::scaledMs(60000));
-        while (!said.contains("writing\n") && !deadline.hasExpired() && child.state() == QProcess::Running) {
+        while (!said.contains(awaited) && !deadline.hasExpired() && child.state() == QProcess::Running) {
             child.waitForReadyRead(100);
             said += child.readAllStandardOutput();
         }
-        ASSERT_TRUE(said.contains("writing\n")) << said.constData();
+        ASSERT_TRUE(said.contains(awaited)) << said.constData();
+        const int keptNames = c.atThePlacing ? 1 : 0;
+        // The user's file is whole at its name, or at its kept name while it is put aside.
+        const auto photoWhole = [&](const QStringList& names) {
+            if (QFileInfo::exists(target))
+                return contents(target) == photo;
+            const QStringList kept = names.filter(keptName());
+            return kept.size() == 1 && contents(dir.filePath(kept.front())) == photo;
+        };
         const QStringList during = entries(dir.path());
         EXPECT_EQ(during.filter(temporaryName()).size(), named() ? 1 : 0) << during.join(' ').toStdString();
+        EXPECT_EQ(during.filter(keptName()).size(), keptNames) << during.join(' ').toStdString();
         if (c.killed) {
             child.kill();
             ASSERT_TRUE(child.waitForFinished(Nuvra::Test::scaledMs(10000)));
             const QStringList left = entries(dir.path());
             EXPECT_EQ(left.filter(temporaryName()).size(), named() ? 1 : 0) << left.join(' ').toStdString();
-            EXPECT_EQ(left.size() - left.filter(temporaryName()).size(), c.replacing ? 1 : 0);
+            EXPECT_EQ(left.filter(keptName()).size(), keptNames) << left.join(' ').toStdString();
         }
         if (c.replacing) {
-            EXPECT_EQ(contents(target), "the user's photo");
+            EXPECT_TRUE(photoWhole(entries(dir.path())));
+        }
+        if (c.takenSince) {
+            const QString other = dir.filePath(QStringLiteral("other"));
+            QFile file(other);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(since);
+            file.close();
+            ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(target).constData()), 0);
         }
         // The next save into the folder, of another file.
         {
@@ -665,14 +746,23 @@ TEST_P(FolderSaveFileOn, ASaveKilledWhileItWritesLeavesNothingTheNextSaveKeeps)
             EXPECT_EQ(next.failure(), QString());
             EXPECT_TRUE(next.commit()) << next.errorString().toStdString();
         }
-        QStringList expected { QStringLiteral("next.png") };
-        if (c.replacing)
-            expected.append(QStringLiteral("photo.tif"));
         const QStringList after = entries(dir.path());
-        if (c.killed) {
-            EXPECT_EQ(after, expected) << "the killed save's temporary is gone";
+        if (c.takenSince) {
+            EXPECT_EQ(contents(target), since);
+        } else if (c.replacing) {
+            EXPECT_TRUE(photoWhole(after)) << after.join(' ').toStdString();
+        }
+        if (c.killed && locks()) {
+            QStringList expected { QStringLiteral("next.png") };
+            if (c.replacing)
+                expected.append(QStringLiteral("photo.tif"));
+            EXPECT_EQ(after.join(' ').toStdString(), expected.join(' ').toStdString())
+                << "the killed save's names are gone, the file put aside is back";
         } else {
-            EXPECT_EQ(after.filter(temporaryName()).size(), 1) << "a running save's temporary is kept";
+            EXPECT_EQ(after.filter(temporaryName()).size(), named() ? 1 : 0)
+                << "a running save's temporary is kept" << after.join(' ').toStdString();
+            EXPECT_EQ(after.filter(keptName()).size(), keptNames)
+                << "a running save's kept name is kept" << after.join(' ').toStdString();
             child.kill();
             child.waitForFinished(Nuvra::Test::scaledMs(10000));
         }
@@ -680,7 +770,8 @@ TEST_P(FolderSaveFileOn, ASaveKilledWhileItWritesLeavesNothingTheNextSaveKeeps)
 }
 
 // The writer of the test above, in a child: it writes part of a large file into the folder it is
-// given, says so, and waits to be killed.
+// given, says so, and waits to be killed; asked to, it commits the file, where the stand-in stops it
+// before the rename that puts the file in place.
 TEST(FolderSaveFile, DISABLED_WritesUntilKilled)
 {
     const QString path = qEnvironmentVariable("NUVRA_TEST_SAVE_FOLDER");
@@ -695,6 +786,11 @@ TEST(FolderSaveFile, DISABLED_WritesUntilKilled)
     ASSERT_TRUE(file.flush());
     std::fputs("writing\n", stdout);
     std::fflush(stdout);
+    if (qEnvironmentVariable("NUVRA_TEST_SAVE_COMMIT") == "1") {
+        const bool committed = file.commit();
+        std::fputs(committed ? "committed\n" : "not committed\n", stdout);
+        std::fflush(stdout);
+    }
     for (;;)
         ::pause();
 }

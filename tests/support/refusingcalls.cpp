@@ -1,9 +1,16 @@
-// The calls of refusingfs.h: openat, renameat2, linkat and link stand in front of the C library's
-// and refuse, on names inside the refusing folder, what the folder's file system would. Set by
-// the test (nuvra_test_refuse) or, in a child process, by the environment it was started with:
-// NUVRA_TEST_REFUSING_FOLDER (a canonical path), NUVRA_TEST_REFUSALS (the four error numbers of
-// Refusals, comma-separated) and NUVRA_TEST_REFUSALS_TALLY (a file that gets a byte for each call
-// refused, so that the parent can count them). No Qt here: the file is also the preloaded library.
+// The calls of refusingfs.h: openat, renameat, renameat2, linkat, link and flock stand in front of
+// the C library's and refuse, on names inside the refusing folder, what the folder's file system
+// would. Set by the test (nuvra_test_refuse) or, in a child process, by the environment it was
+// started with: NUVRA_TEST_REFUSING_FOLDER (a canonical path), NUVRA_TEST_REFUSALS (the error
+// numbers of Refusals, comma-separated) and NUVRA_TEST_REFUSALS_TALLY (a file that gets a byte for
+// each call refused, so that the parent can count them). No Qt here: the file is also the
+// preloaded library.
+//
+// They also stand for what may happen at the moment a save puts its temporary in place (the call
+// that moves or links a ".nuvra-save-" name to another name), on any folder: a node planted at the
+// temporary's name just before (nuvra_test_plant_at_placing), or, in a child started with
+// NUVRA_TEST_STOP_AT_PLACING=1, the process stopped just before a plain rename does it, having
+// said "placing" on its standard output, to be killed there.
 
 #include <atomic>
 #include <cerrno>
@@ -31,18 +38,27 @@ struct Setting
     int noReplace = 0;
     int exchange = 0;
     int hardLinks = 0;
+    int locks = 0;
 };
 
 std::atomic<bool> g_on { false };
 std::atomic<int> g_refused { 0 };
 std::atomic<int> g_tally { -1 };
 std::mutex g_mutex;
+std::atomic<int> g_planted { 0 };
 
 // Made at its first use: a call may come before the globals of this file are made.
 Setting& stored()
 {
     static Setting setting;
     return setting;
+}
+
+// The node to plant at the next placing (guarded by g_mutex), made at its first use as well.
+std::string& plant()
+{
+    static std::string node;
+    return node;
 }
 
 Setting setting()
@@ -107,7 +123,9 @@ void fromEnvironment()
         return;
     Setting s;
     s.folder = folder;
-    if (std::sscanf(refusals, "%d,%d,%d,%d", &s.unnamedFiles, &s.noReplace, &s.exchange, &s.hardLinks) != 4)
+    const int read
+        = std::sscanf(refusals, "%d,%d,%d,%d,%d", &s.unnamedFiles, &s.noReplace, &s.exchange, &s.hardLinks, &s.locks);
+    if (read < 4)
         return;
     if (const char* tally = std::getenv("NUVRA_TEST_REFUSALS_TALLY"))
         g_tally.store(int(::syscall(SYS_openat, AT_FDCWD, tally, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600)));
@@ -125,14 +143,59 @@ bool on()
     return g_on.load();
 }
 
+const char* baseName(const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+// Whether a call from `oldPath` to `newPath` puts a save's temporary at a name of the user's.
+bool placing(const char* oldPath, const char* newPath)
+{
+    return oldPath && newPath && std::strncmp(baseName(oldPath), ".nuvra-save-", 12) == 0
+        && std::strncmp(baseName(newPath), ".nuvra-", 7) != 0;
+}
+
+// Before a placing: the node asked for takes the temporary's name, once.
+void plantAt(int from, const char* oldPath, const char* newPath)
+{
+    using Rename = int (*)(int, const char*, int, const char*);
+    static const Rename through = real<Rename>("renameat");
+    if (!placing(oldPath, newPath))
+        return;
+    std::string node;
+    {
+        const std::lock_guard lock(g_mutex);
+        node.swap(plant());
+    }
+    if (!node.empty() && through(AT_FDCWD, node.c_str(), from, oldPath) == 0)
+        g_planted.fetch_add(1);
+}
+
+// Before a plain rename that places, in a child asked to: says so and waits to be killed.
+void stopAt(const char* oldPath, const char* newPath)
+{
+    static const bool asked = [] {
+        const char* value = std::getenv("NUVRA_TEST_STOP_AT_PLACING");
+        return value && std::strcmp(value, "1") == 0;
+    }();
+    if (!asked || !placing(oldPath, newPath))
+        return;
+    static const char said[] = "placing\n";
+    (void)!::write(STDOUT_FILENO, said, sizeof(said) - 1);
+    for (;;)
+        ::pause();
+}
+
 } // namespace
 
-NUVRA_EXPORT void nuvra_test_refuse(const char* folder, int unnamedFiles, int noReplace, int exchange, int hardLinks)
+NUVRA_EXPORT void nuvra_test_refuse(
+    const char* folder, int unnamedFiles, int noReplace, int exchange, int hardLinks, int locks)
 {
     on(); // the environment is read before, never after
     {
         const std::lock_guard lock(g_mutex);
-        stored() = Setting { folder ? folder : "", unnamedFiles, noReplace, exchange, hardLinks };
+        stored() = Setting { folder ? folder : "", unnamedFiles, noReplace, exchange, hardLinks, locks };
     }
     g_refused.store(0);
     g_on.store(folder != nullptr);
@@ -141,6 +204,17 @@ NUVRA_EXPORT void nuvra_test_refuse(const char* folder, int unnamedFiles, int no
 NUVRA_EXPORT int nuvra_test_refused()
 {
     return g_refused.load();
+}
+
+NUVRA_EXPORT void nuvra_test_plant_at_placing(const char* node)
+{
+    const std::lock_guard lock(g_mutex);
+    plant() = node ? node : "";
+}
+
+NUVRA_EXPORT int nuvra_test_planted()
+{
+    return g_planted.load();
 }
 
 NUVRA_EXPORT int openat(int fd, const char* path, int flags, ...)
@@ -187,7 +261,19 @@ NUVRA_EXPORT int renameat2(int from, const char* oldPath, int to, const char* ne
         if (error && asked && inside(s, to, newPath))
             return refuse(error);
     }
+    plantAt(from, oldPath, newPath);
+    if (!flags)
+        stopAt(oldPath, newPath);
     return through(from, oldPath, to, newPath, flags);
+}
+
+NUVRA_EXPORT int renameat(int from, const char* oldPath, int to, const char* newPath)
+{
+    using Rename = int (*)(int, const char*, int, const char*);
+    static const Rename through = real<Rename>("renameat");
+    plantAt(from, oldPath, newPath);
+    stopAt(oldPath, newPath);
+    return through(from, oldPath, to, newPath);
 }
 
 NUVRA_EXPORT int linkat(int from, const char* oldPath, int to, const char* newPath, int flags)
@@ -200,10 +286,23 @@ NUVRA_EXPORT int linkat(int from, const char* oldPath, int to, const char* newPa
         if (s.hardLinks && asked && inside(s, to, newPath))
             return refuse(s.hardLinks);
     }
+    plantAt(from, oldPath, newPath);
     return through(from, oldPath, to, newPath, flags);
 }
 
 NUVRA_EXPORT int link(const char* oldPath, const char* newPath)
 {
     return linkat(AT_FDCWD, oldPath, AT_FDCWD, newPath, 0);
+}
+
+NUVRA_EXPORT int flock(int fd, int operation)
+{
+    using Lock = int (*)(int, int);
+    static const Lock through = real<Lock>("flock");
+    if (on()) {
+        const Setting s = setting();
+        if (s.locks && inside(s, AT_FDCWD, folderOf(fd).c_str()))
+            return refuse(s.locks);
+    }
+    return through(fd, operation);
 }
