@@ -166,7 +166,7 @@ struct Stopped
 };
 
 // Decodes the strip through the raw component rows, each tile row converted and stored on this
-// thread (the strips are as many as the cores), calling between() after each; false when it
+// thread, calling between() after each; false when it
 // stopped early because another strip failed.
 template <class Between> bool decodeRawStrip(Job& job, const Strip& strip, Between&& between)
 {
@@ -274,7 +274,8 @@ Plan CutStrips(const jpeg_decompress_struct& header, const QByteArray& data, int
         return plan;
     const int height = int(header.output_height);
     const int tileRows = (height + TileSide - 1) / TileSide;
-    for (int count = std::min(MaxStrips, std::min(cores, tileRows / MinStripTileRows)); count >= 2; --count) {
+    const int most = JpegRawBands::MayDecode(header) ? MaxRawStrips : MaxStrips;
+    for (int count = std::min(most, std::min(cores, tileRows / MinStripTileRows)); count >= 2; --count) {
         plan.strips = cutAt(grid, height, count);
         if (!plan.strips.empty())
             return plan;
@@ -285,7 +286,7 @@ Plan CutStrips(const jpeg_decompress_struct& header, const QByteArray& data, int
 bool Decode(const jpeg_decompress_struct& header, const QByteArray& data, PixelPlane& plane, const PixelFormat& format,
     const Plan& plan, bool invert, const ProgressHelper& progress)
 {
-    Job job { header, data, plan.layout, plane, format, invert, JpegRawBands::MayDecode(header) && !invert };
+    Job job { header, data, plan.layout, plane, format, invert, JpegRawBands::MayDecode(header) };
     const std::vector<Strip>& cut = plan.strips;
     // Written by each thread once, read after it was joined.
     std::vector<char> decoded(cut.size(), 0);
