@@ -7,9 +7,12 @@
 // Where the chroma is subsampled vertically its part reaches a row of MCUs past the strip's edges,
 // since the upsampled chroma of an edge row blends in the row beside it; those rows are decoded and
 // dropped.
-// Every sample is then the library's of one pass. A stream without such markers is decoded in one
-// pass: a strip there would decode all the entropy-coded data above it again, processor time that
-// a one-core process, a batch or a busy machine pays for nothing.
+// Every sample is then the library's of one pass. A stream that the raw component rows take
+// (jpegrawbands.h) goes through them strip by strip, each strip's rows converted and stored on its
+// own thread; any other through the library's interleaved rows, stored beside each strip's decode.
+// A stream without such markers is decoded in one pass: a strip there would decode all the
+// entropy-coded data above it again, processor time that a one-core process, a batch or a busy
+// machine pays for nothing.
 //
 // Any warning or error of the library in any strip ends the attempt; the caller then decodes the
 // usual way, which reports damage as it always did.
