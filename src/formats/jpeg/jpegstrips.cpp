@@ -166,8 +166,7 @@ struct Stopped
 };
 
 // Decodes the strip through the raw component rows, each tile row converted and stored on this
-// thread, calling between() after each; false when it
-// stopped early because another strip failed.
+// thread, calling between() after each; false when it stopped early because another strip failed.
 template <class Between> bool decodeRawStrip(Job& job, const Strip& strip, Between&& between)
 {
     const std::unique_ptr<JpegMemoryDecoder> decoder = stripDecoder(job.header, job.data, job.layout, strip);
