@@ -18,6 +18,10 @@
 // every thread of the process (ours_cpu_ms, before_cpu_ms) and of djpeg (djpeg_cpu_ms, its
 // start-up subtracted), and the ratios of the medians, the other's over ours (above 1 ours is
 // faster or cheaper). The first iteration's pixels of ours and the tree before's are compared.
+//
+// BM_DecodeRestartsOnCores does the same with ours and djpeg alone on the picture stored with a
+// restart marker at every row of MCUs (cjpeg -restart 1), as many cameras write it: the stream a
+// decode may cut into strips. The first iteration's pixels of ours are compared with djpeg's.
 
 #include "datastorage/plane/planeops.h"
 #include "document/metadata.h"
@@ -35,6 +39,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include <sched.h>
@@ -87,6 +93,8 @@ struct Files
     QString tinyPpm;
     QString tinyJpg;
     QString jpg444; // the same picture without chroma subsampling
+    QString restarts420; // the two with a restart marker at every row of MCUs
+    QString restarts444;
     bool ok = false;
 
     Files()
@@ -96,6 +104,8 @@ struct Files
         tinyPpm = dir.filePath(QStringLiteral("tiny.ppm"));
         tinyJpg = dir.filePath(QStringLiteral("tiny.jpg"));
         jpg444 = dir.filePath(QStringLiteral("source444.jpg"));
+        restarts420 = dir.filePath(QStringLiteral("restarts420.jpg"));
+        restarts444 = dir.filePath(QStringLiteral("restarts444.jpg"));
         const auto encode = [](const QString& from, const QString& to, const QStringList& more = {}) {
             return runTool(QStringLiteral("cjpeg"),
                 QStringList { QStringLiteral("-quality"), QStringLiteral("92") } + more
@@ -103,7 +113,10 @@ struct Files
                 .ok;
         };
         ok = writeFile(ppm, sourcePpm()) && encode(ppm, jpg) && writeFile(tinyPpm, ::tinyPpm())
-            && encode(tinyPpm, tinyJpg) && encode(ppm, jpg444, { QStringLiteral("-sample"), QStringLiteral("1x1") });
+            && encode(tinyPpm, tinyJpg) && encode(ppm, jpg444, { QStringLiteral("-sample"), QStringLiteral("1x1") })
+            && encode(ppm, restarts420, { QStringLiteral("-restart"), QStringLiteral("1") })
+            && encode(ppm, restarts444,
+                { QStringLiteral("-sample"), QStringLiteral("1x1"), QStringLiteral("-restart"), QStringLiteral("1") });
     }
 };
 
@@ -255,14 +268,16 @@ void beside(benchmark::State& state, Ours&& ours, const Nuvra::Bench::PeerProgra
     state.counters[ratioCounter] = median(theirs) / median(mine);
 }
 
+QStringList djpegTo(const QString& path)
+{
+    return QStringList { QStringLiteral("-pnm"), QStringLiteral("-outfile"), QStringLiteral("/dev/null"), path };
+}
+
 void BM_Decode(benchmark::State& state)
 {
     if (!ready(state))
         return;
-    const auto djpeg = [](const QString& file) {
-        return QStringList { QStringLiteral("-pnm"), QStringLiteral("-outfile"), QStringLiteral("/dev/null"), file };
-    };
-    const Nuvra::Bench::PeerProgram peer(QStringLiteral("djpeg"), djpeg(files().tinyJpg));
+    const Nuvra::Bench::PeerProgram peer(QStringLiteral("djpeg"), djpegTo(files().tinyJpg));
     beside(
         state,
         [] {
@@ -271,7 +286,7 @@ void BM_Decode(benchmark::State& state)
             const double ms = msSince(t0);
             return plane.width() == kWidth ? ms : -1.0;
         },
-        peer, djpeg(files().jpg), "djpeg_ms", "djpeg_over_ours");
+        peer, djpegTo(files().jpg), "djpeg_ms", "djpeg_over_ours");
 }
 
 void BM_Encode(benchmark::State& state)
@@ -371,31 +386,81 @@ bool samePixels(const PixelPlane& a, const PixelPlane& b)
     return true;
 }
 
+// Whether the plane holds the pixels of djpeg's PPM of `file`.
+bool sameAsDjpeg(const PixelPlane& plane, const QString& file)
+{
+    const QString ppm = files().dir.filePath(QStringLiteral("djpeg.ppm"));
+    if (!runTool(QStringLiteral("djpeg"), { QStringLiteral("-pnm"), QStringLiteral("-outfile"), ppm, file }).ok)
+        return false;
+    const QByteArray bytes = readFile(ppm);
+    QFile::remove(ppm);
+    const QByteArray header = "P6\n" + QByteArray::number(kWidth) + " " + QByteArray::number(kHeight) + "\n255\n";
+    const PixelFormat format(ChannelSet::standardChannels(CsRGB, false), TypeU8);
+    const unsigned stride = unsigned(kWidth) * format.pixelSize();
+    if (!bytes.startsWith(header) || bytes.size() != header.size() + qsizetype(stride) * kHeight)
+        return false;
+    std::vector<unsigned char> rows(std::size_t(stride) * TileSide);
+    for (int top = 0; top < kHeight; top += TileSide) {
+        const RectT<int> band(0, top, kWidth, std::min(kHeight, top + TileSide));
+        getData(plane, band, rows.data(), stride, format);
+        const std::size_t size = std::size_t(stride) * std::size_t(band.height());
+        if (std::memcmp(rows.data(), bytes.constData() + header.size() + std::size_t(stride) * std::size_t(top), size)
+            != 0)
+            return false;
+    }
+    return true;
+}
+
+// Medians of a decode's wall and processor time.
+struct Medians
+{
+    std::vector<double> wall, cpu;
+    void add(double w, double c)
+    {
+        wall.push_back(w);
+        cpu.push_back(c);
+    }
+    void put(benchmark::State& state, const char* name) const
+    {
+        state.counters[std::string(name) + "_ms"] = median(wall);
+        state.counters[std::string(name) + "_cpu_ms"] = median(cpu);
+    }
+    // The other's medians over these, by wall and by processor time.
+    void over(benchmark::State& state, const Medians& ours, const char* name) const
+    {
+        state.counters[std::string(name) + "_over_ours"] = median(wall) / median(ours.wall);
+        state.counters[std::string(name) + "_cpu_over_ours"] = median(cpu) / median(ours.cpu);
+    }
+};
+
+// The process pinned to the row's cores, djpeg's start-up measured; a reason to skip, else null.
+const char* pinnedBeside(const PinnedToCores& pinned, const Nuvra::Bench::PeerProgram& peer)
+{
+    if (!pinned.ok())
+        return "the process may use fewer cores";
+    if (!peer.available())
+        return "djpeg not installed";
+    return nullptr;
+}
+
 void BM_DecodeOnCores(benchmark::State& state)
 {
     if (!ready(state))
         return;
     const QString file = state.range(0) == 444 ? files().jpg444 : files().jpg;
     const PinnedToCores pinned(int(state.range(1)));
-    if (!pinned.ok()) {
-        state.SkipWithError("the process may use fewer cores");
+    const Nuvra::Bench::PeerProgram peer(QStringLiteral("djpeg"), djpegTo(files().tinyJpg));
+    if (const char* skip = pinnedBeside(pinned, peer)) {
+        state.SkipWithError(skip);
         return;
     }
-    const auto djpeg = [](const QString& path) {
-        return QStringList { QStringLiteral("-pnm"), QStringLiteral("-outfile"), QStringLiteral("/dev/null"), path };
-    };
-    const Nuvra::Bench::PeerProgram peer(QStringLiteral("djpeg"), djpeg(files().tinyJpg));
-    if (!peer.available()) {
-        state.SkipWithError("djpeg not installed");
-        return;
-    }
-    std::vector<double> ours, oursCpu, before, beforeCpu, theirs, theirsCpu;
+    Medians ours, before, theirs;
     bool compared = false;
     for (auto _ : state) {
         PixelPlane mine, old;
         const Timed a = timed([&] { return decode(file); }, compared ? nullptr : &mine);
         const Timed b = timed([&] { return JpegDecodeBefore::Decode(file); }, compared ? nullptr : &old);
-        const Nuvra::Bench::PeerTimes c = peer.run(djpeg(file));
+        const Nuvra::Bench::PeerTimes c = peer.run(djpegTo(file));
         if (a.wallMs < 0 || b.wallMs < 0 || !c.ok) {
             state.SkipWithError(a.wallMs < 0 ? "ours failed"
                     : b.wallMs < 0           ? "the tree before's failed"
@@ -407,28 +472,60 @@ void BM_DecodeOnCores(benchmark::State& state)
             return;
         }
         compared = true;
-        ours.push_back(a.wallMs);
-        oursCpu.push_back(a.cpuMs);
-        before.push_back(b.wallMs);
-        beforeCpu.push_back(b.cpuMs);
-        theirs.push_back(c.wallMs);
-        theirsCpu.push_back(c.cpuMs);
+        ours.add(a.wallMs, a.cpuMs);
+        before.add(b.wallMs, b.cpuMs);
+        theirs.add(c.wallMs, c.cpuMs);
     }
-    state.counters["ours_ms"] = median(ours);
-    state.counters["ours_cpu_ms"] = median(oursCpu);
-    state.counters["before_ms"] = median(before);
-    state.counters["before_cpu_ms"] = median(beforeCpu);
-    state.counters["djpeg_ms"] = median(theirs);
-    state.counters["djpeg_cpu_ms"] = median(theirsCpu);
-    state.counters["before_over_ours"] = median(before) / median(ours);
-    state.counters["before_cpu_over_ours"] = median(beforeCpu) / median(oursCpu);
-    state.counters["djpeg_over_ours"] = median(theirs) / median(ours);
-    state.counters["djpeg_cpu_over_ours"] = median(theirsCpu) / median(oursCpu);
+    ours.put(state, "ours");
+    before.put(state, "before");
+    theirs.put(state, "djpeg");
+    before.over(state, ours, "before");
+    theirs.over(state, ours, "djpeg");
+}
+
+void BM_DecodeRestartsOnCores(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    const QString file = state.range(0) == 444 ? files().restarts444 : files().restarts420;
+    const PinnedToCores pinned(int(state.range(1)));
+    const Nuvra::Bench::PeerProgram peer(QStringLiteral("djpeg"), djpegTo(files().tinyJpg));
+    if (const char* skip = pinnedBeside(pinned, peer)) {
+        state.SkipWithError(skip);
+        return;
+    }
+    Medians ours, theirs;
+    bool compared = false;
+    for (auto _ : state) {
+        PixelPlane mine;
+        const Timed a = timed([&] { return decode(file); }, compared ? nullptr : &mine);
+        const Nuvra::Bench::PeerTimes c = peer.run(djpegTo(file));
+        if (a.wallMs < 0 || !c.ok) {
+            state.SkipWithError(a.wallMs < 0 ? "ours failed" : "djpeg failed");
+            return;
+        }
+        if (!compared && !sameAsDjpeg(mine, file)) {
+            state.SkipWithError("ours and djpeg's pixels differ");
+            return;
+        }
+        compared = true;
+        ours.add(a.wallMs, a.cpuMs);
+        theirs.add(c.wallMs, c.cpuMs);
+    }
+    ours.put(state, "ours");
+    theirs.put(state, "djpeg");
+    theirs.over(state, ours, "djpeg");
 }
 
 } // namespace
 
 BENCHMARK(BM_DecodeOnCores)
+    ->ArgNames({ "sampling", "cores" })
+    ->ArgsProduct({ { 420, 444 }, { 1, 4 } })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(9);
+BENCHMARK(BM_DecodeRestartsOnCores)
     ->ArgNames({ "sampling", "cores" })
     ->ArgsProduct({ { 420, 444 }, { 1, 4 } })
     ->Unit(benchmark::kMillisecond)

@@ -2,6 +2,7 @@
 
 #include <jerror.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace Nuvra::Document::FileFormat {
@@ -14,12 +15,30 @@ bool failsTheDecode(int code)
     return code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_ARITH_BAD_CODE;
 }
 
+// The end of the picture, where the pieces run out before it (as the library's memory source).
+const JOCTET EndOfImage[] = { 0xFF, JPEG_EOI };
+
 } // namespace
 
 JpegMemoryDecoder::JpegMemoryDecoder(const jpeg_decompress_struct& header, QByteArray data, unsigned height)
     : m_header(header)
     , m_data(std::move(data))
     , m_height(height)
+{
+    create();
+}
+
+JpegMemoryDecoder::JpegMemoryDecoder(
+    const jpeg_decompress_struct& header, std::vector<Piece> pieces, QByteArray held, unsigned height)
+    : m_header(header)
+    , m_data(std::move(held))
+    , m_pieces(std::move(pieces))
+    , m_height(height)
+{
+    create();
+}
+
+void JpegMemoryDecoder::create()
 {
     jpeg_std_error(&m_error);
     m_error.error_exit = &JpegMemoryDecoder::errorExit;
@@ -42,11 +61,23 @@ JpegMemoryDecoder::~JpegMemoryDecoder()
 
 void JpegMemoryDecoder::start(bool raw)
 {
-    call([this] {
-        jpeg_mem_src(&m_d, reinterpret_cast<const unsigned char*>(m_data.constData()),
-            static_cast<unsigned long>(m_data.size()));
-        return 0;
-    });
+    if (m_pieces.empty()) {
+        call([this] {
+            jpeg_mem_src(&m_d, reinterpret_cast<const unsigned char*>(m_data.constData()),
+                static_cast<unsigned long>(m_data.size()));
+            return 0;
+        });
+    } else {
+        m_source.init_source = &JpegMemoryDecoder::initSource;
+        m_source.fill_input_buffer = &JpegMemoryDecoder::fillInputBuffer;
+        m_source.skip_input_data = &JpegMemoryDecoder::skipInputData;
+        m_source.resync_to_restart = &jpeg_resync_to_restart;
+        m_source.term_source = &JpegMemoryDecoder::termSource;
+        m_nextPiece = 0;
+        m_source.bytes_in_buffer = 0;
+        m_source.next_input_byte = nullptr;
+        m_d.src = &m_source;
+    }
     if (call([this] { return jpeg_read_header(&m_d, TRUE); }) != JPEG_HEADER_OK)
         throw Failed {};
     m_d.jpeg_color_space = m_header.jpeg_color_space;
@@ -85,6 +116,42 @@ void JpegMemoryDecoder::finish()
     m_strict = false;
     call([this] { return jpeg_finish_decompress(&m_d); });
 }
+
+void JpegMemoryDecoder::initSource(j_decompress_ptr) { }
+
+boolean JpegMemoryDecoder::fillInputBuffer(j_decompress_ptr cinfo)
+{
+    auto* self = static_cast<JpegMemoryDecoder*>(cinfo->client_data);
+    jpeg_source_mgr& source = self->m_source;
+    while (self->m_nextPiece < self->m_pieces.size()) {
+        const Piece& piece = self->m_pieces[self->m_nextPiece++];
+        if (piece.size > 0) {
+            source.next_input_byte = reinterpret_cast<const JOCTET*>(piece.data);
+            source.bytes_in_buffer = piece.size;
+            return TRUE;
+        }
+    }
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+    source.next_input_byte = EndOfImage;
+    source.bytes_in_buffer = sizeof EndOfImage;
+    return TRUE;
+}
+
+void JpegMemoryDecoder::skipInputData(j_decompress_ptr cinfo, long count)
+{
+    jpeg_source_mgr& source = static_cast<JpegMemoryDecoder*>(cinfo->client_data)->m_source;
+    // Past the last piece the end of the picture stays, as in the library's memory source.
+    while (count > 0 && source.next_input_byte != EndOfImage) {
+        const std::size_t step = std::min(source.bytes_in_buffer, static_cast<std::size_t>(count));
+        source.next_input_byte += step;
+        source.bytes_in_buffer -= step;
+        count -= static_cast<long>(step);
+        if (count > 0)
+            fillInputBuffer(cinfo);
+    }
+}
+
+void JpegMemoryDecoder::termSource(j_decompress_ptr) { }
 
 void JpegMemoryDecoder::errorExit(j_common_ptr cinfo)
 {

@@ -9,9 +9,11 @@
 #include <QtCore/QByteArray>
 
 #include <csetjmp>
+#include <cstddef>
 #include <cstdio> // jpeglib.h needs FILE
 #include <jpeglib.h>
 #include <type_traits>
+#include <vector>
 
 namespace Nuvra::Document::FileFormat {
 
@@ -22,9 +24,20 @@ public:
     {
     };
 
+    // Bytes of a stream read in turn, pointing into memory that outlives the decoder.
+    struct Piece
+    {
+        const char* data = nullptr;
+        std::size_t size = 0;
+    };
+
     // `height` is the output height the stream must give; the header's settings are copied at
     // start(). Throws Failed when the library cannot be set up.
     JpegMemoryDecoder(const jpeg_decompress_struct& header, QByteArray data, unsigned height);
+    // The stream read piece after piece, so that a part of a stream held elsewhere is read where
+    // it lies; `held` keeps bytes some pieces point into.
+    JpegMemoryDecoder(
+        const jpeg_decompress_struct& header, std::vector<Piece> pieces, QByteArray held, unsigned height);
     ~JpegMemoryDecoder();
     JpegMemoryDecoder(const JpegMemoryDecoder&) = delete;
     JpegMemoryDecoder& operator=(const JpegMemoryDecoder&) = delete;
@@ -54,10 +67,19 @@ private:
         return result;
     }
     [[noreturn]] static void errorExit(j_common_ptr cinfo);
+    void create();
+    // The source manager of the pieces.
+    static void initSource(j_decompress_ptr cinfo);
+    static boolean fillInputBuffer(j_decompress_ptr cinfo);
+    static void skipInputData(j_decompress_ptr cinfo, long count);
+    static void termSource(j_decompress_ptr cinfo);
     static void emitMessage(j_common_ptr cinfo, int level);
 
     const jpeg_decompress_struct& m_header;
     const QByteArray m_data;
+    const std::vector<Piece> m_pieces;
+    std::size_t m_nextPiece = 0;
+    jpeg_source_mgr m_source {};
     const unsigned m_height;
     jpeg_decompress_struct m_d {};
     jpeg_error_mgr m_error {};

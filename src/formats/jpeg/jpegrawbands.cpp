@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -291,18 +292,21 @@ private:
     int m_counted = 0;
 };
 
-void decodeHere(JpegMemoryDecoder& decoder, const BlockRowLayout& l, PixelPlane& plane, StoredRows& counted)
+// Converts the rows of blocks [first, end) of the picture, decoded here from the decoder's first,
+// `decoded`, up to `decodable`, calling reached() with the rows stored so far after each.
+template <class Reached>
+void decodeHere(JpegMemoryDecoder& decoder, const BlockRowLayout& l, PixelPlane& plane, int decoded, int decodable,
+    int first, int end, Reached&& reached)
 {
     BlockRowConverter converter(l, plane);
     // A row of blocks, and the ones beside it whose chroma it blends in.
     Ring ring(l, 1 + 2 * l.ahead);
-    int decoded = 0;
     int stored = 0;
-    for (int blockRow = 0; blockRow < l.blockRows; ++blockRow) {
-        for (; decoded < l.blockRows && decoded <= blockRow + l.ahead; ++decoded)
+    for (int blockRow = first; blockRow < end; ++blockRow) {
+        for (; decoded < decodable && decoded <= blockRow + l.ahead; ++decoded)
             decodeBlockRow(decoder, l, ring.slot(decoded));
         stored += converter.convert(ring, blockRow);
-        counted.reached(stored);
+        reached(stored);
     }
 }
 
@@ -456,13 +460,21 @@ void decodeBands(JpegMemoryDecoder& decoder, PixelPlane& plane, bool beside, con
     if (converter)
         decodeBeside(decoder, *converter, l, counted);
     else
-        decodeHere(decoder, l, plane, counted);
+        decodeHere(decoder, l, plane, 0, l.blockRows, 0, l.blockRows, [&](int stored) { counted.reached(stored); });
     decoder.finish();
 }
 
 bool sampledAs(const jpeg_component_info& info, int h, int v)
 {
     return info.h_samp_factor == h && info.v_samp_factor == v;
+}
+
+// The stream read again must be the one the header described.
+bool sameSampling(const jpeg_decompress_struct& read, const jpeg_decompress_struct& header)
+{
+    return read.max_v_samp_factor == header.max_v_samp_factor && read.max_h_samp_factor == header.max_h_samp_factor
+        && sampledAs(read.comp_info[0], header.max_h_samp_factor, header.max_v_samp_factor)
+        && sampledAs(read.comp_info[1], 1, 1) && sampledAs(read.comp_info[2], 1, 1);
 }
 
 } // namespace
@@ -489,10 +501,7 @@ bool Decode(
     try {
         JpegMemoryDecoder decoder(header, data, header.output_height);
         decoder.start(true);
-        // The stream read again must be the one the header described.
-        if (decoder.state().max_v_samp_factor != header.max_v_samp_factor
-            || decoder.state().max_h_samp_factor != header.max_h_samp_factor
-            || !sampledAs(decoder.state().comp_info[1], 1, 1) || !sampledAs(decoder.state().comp_info[2], 1, 1))
+        if (!sameSampling(decoder.state(), header))
             return false;
         decodeBands(decoder, plane, UsableCores() >= 2, progress);
     } catch (const JpegMemoryDecoder::Failed&) {
@@ -501,6 +510,34 @@ bool Decode(
         return false;
     }
     return true;
+}
+
+void DecodeRows(const jpeg_decompress_struct& header, JpegMemoryDecoder& decoder, int from, int top, int bottom,
+    PixelPlane& plane, const std::function<void()>& between)
+{
+    decoder.start(true);
+    const BlockRowLayout l(header);
+    if (!sameSampling(decoder.state(), header) || from % l.lines != 0 || top % TileSide != 0 || top < from
+        || bottom > l.height)
+        throw JpegMemoryDecoder::Failed {};
+    const int first = from / l.lines;
+    const int decodable = first + int((decoder.state().output_height + unsigned(l.lines) - 1) / unsigned(l.lines));
+    const int end = (bottom + l.lines - 1) / l.lines;
+    // The rows of blocks above the strip's first, but for the one its chroma blends in, are dropped.
+    std::vector<JSAMPLE> dropped(l.bytes);
+    int decoded = first;
+    for (; decoded < top / l.lines - l.ahead; ++decoded)
+        decodeBlockRow(decoder, l, dropped.data());
+    int counted = 0;
+    decodeHere(decoder, l, plane, decoded, decodable, top / l.lines, end, [&](int stored) {
+        if (stored != counted)
+            between();
+        counted = stored;
+    });
+    // The rows below the strip's last and the one its chroma blends in, to the stream's end.
+    for (decoded = std::min(decodable, end + l.ahead); decoded < decodable; ++decoded)
+        decodeBlockRow(decoder, l, dropped.data());
+    decoder.finish();
 }
 
 } // namespace Nuvra::Document::FileFormat::JpegRawBands

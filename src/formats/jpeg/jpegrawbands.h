@@ -19,8 +19,11 @@
 #include <cstdio> // jpeglib.h needs FILE
 #include <jpeglib.h>
 
+#include <functional>
+
 namespace Nuvra::Document::FileFormat {
 
+class JpegMemoryDecoder;
 class ProgressHelper;
 
 namespace JpegRawBands {
@@ -40,6 +43,15 @@ bool MayDecode(const jpeg_decompress_struct& header);
 // False when the library warned or failed: the plane then holds any rows.
 bool Decode(const jpeg_decompress_struct& header, const QByteArray& data, DataStorage::PixelPlane& plane,
     const ProgressHelper& progress);
+
+// Rows [top, bottom) of the picture of `header`, a tile row's top and a tile row's bottom or the
+// picture's, into its RGB plane on this thread, from `decoder` (not yet started) on a stream of
+// the picture's rows from `from` on, a row of MCUs' top. The rows of blocks it decodes beyond
+// them are dropped, but for those whose chroma the rows' upsampling blends in. `between` is
+// called after each tile row is stored. Throws JpegMemoryDecoder::Failed when the library warned
+// or failed, or the stream's rows do not fit; what `between` throws passes through.
+void DecodeRows(const jpeg_decompress_struct& header, JpegMemoryDecoder& decoder, int from, int top, int bottom,
+    DataStorage::PixelPlane& plane, const std::function<void()>& between);
 
 } // namespace JpegRawBands
 

@@ -5,11 +5,13 @@
 #include "datastorage/tiles/tiledescriptor.h"
 #include "formats/jpeg/jpegbandstorer.h"
 #include "formats/jpeg/jpegmemorydecoder.h"
+#include "formats/jpeg/jpegrawbands.h"
 #include "formats/progresshelper.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <optional>
 #include <system_error>
@@ -101,29 +103,41 @@ std::vector<Strip> cutAt(const McuGrid& grid, int height, int count)
 }
 
 // The stream a strip's decoder reads: the header with the strip's height, its entropy-coded data
-// with the markers renumbered from 0, and the end of the picture where the stream goes on.
-QByteArray stripStream(const QByteArray& data, const JpegRestartMarkers& layout, const Strip& strip, bool last)
+// with the markers renumbered from 0, and the end of the picture where the stream goes on. The
+// data is read where it lies; the header and the renumbered marker bytes are the decoder's own.
+std::unique_ptr<JpegMemoryDecoder> stripDecoder(
+    const jpeg_decompress_struct& header, const QByteArray& data, const JpegRestartMarkers& layout, const Strip& strip)
 {
+    const bool last = strip.to == int(header.output_height);
     const long long begin
         = strip.markersBefore == 0 ? layout.scanBegin : layout.markers[std::size_t(strip.markersBefore - 1)] + 2;
     const long long end = last ? data.size() : layout.markers[std::size_t(strip.endMarker)];
-    QByteArray stream;
-    stream.reserve(qsizetype(layout.scanBegin + (end - begin) + 2));
-    stream.append(data.constData(), qsizetype(layout.scanBegin));
-    const int rows = strip.to - strip.from;
-    stream[qsizetype(layout.heightAt)] = char(rows >> 8);
-    stream[qsizetype(layout.heightAt + 1)] = char(rows & 0xFF);
-    const qsizetype shift = qsizetype(layout.scanBegin - begin);
-    stream.append(data.constData() + begin, qsizetype(end - begin));
     const long long inside = last ? Offset(layout.markers.size()) : strip.endMarker;
+    // The header, then a byte for each marker's number, then the end of the picture.
+    QByteArray own = data.left(qsizetype(layout.scanBegin));
+    const int rows = strip.to - strip.from;
+    own[qsizetype(layout.heightAt)] = char(rows >> 8);
+    own[qsizetype(layout.heightAt + 1)] = char(rows & 0xFF);
+    const qsizetype numbersAt = own.size();
     for (long long k = strip.markersBefore; k < inside; ++k)
-        stream[qsizetype(layout.markers[std::size_t(k)]) + shift + 1]
-            = char(Rst0 + (k - strip.markersBefore) % RestartNumbers);
-    if (!last) {
-        stream.append(char(MarkerByte));
-        stream.append(char(Eoi));
+        own.append(char(Rst0 + (k - strip.markersBefore) % RestartNumbers));
+    const qsizetype endAt = own.size();
+    own.append(char(MarkerByte));
+    own.append(char(Eoi));
+    std::vector<JpegMemoryDecoder::Piece> pieces;
+    pieces.reserve(std::size_t(2 * (inside - strip.markersBefore) + 3));
+    pieces.push_back({ own.constData(), std::size_t(layout.scanBegin) });
+    long long at = begin;
+    for (long long k = strip.markersBefore; k < inside; ++k) {
+        const long long marker = layout.markers[std::size_t(k)];
+        pieces.push_back({ data.constData() + at, std::size_t(marker + 1 - at) });
+        pieces.push_back({ own.constData() + numbersAt + (k - strip.markersBefore), 1 });
+        at = marker + 2;
     }
-    return stream;
+    pieces.push_back({ data.constData() + at, std::size_t(end - at) });
+    if (!last)
+        pieces.push_back({ own.constData() + endAt, 2 });
+    return std::make_unique<JpegMemoryDecoder>(header, std::move(pieces), std::move(own), unsigned(rows));
 }
 
 // What the strips share.
@@ -135,6 +149,7 @@ struct Job
     PixelPlane& plane;
     const PixelFormat format;
     const bool invert;
+    const bool raw; // through the raw component rows
     std::atomic<bool> stop { false };
 };
 
@@ -145,12 +160,37 @@ void readRows(JpegMemoryDecoder& decoder, JSAMPROW* rows, unsigned count)
         filled += decoder.read(rows + filled, count - filled);
 }
 
+// Thrown from between a strip's tile rows once another strip failed.
+struct Stopped
+{
+};
+
+// Decodes the strip through the raw component rows, each tile row converted and stored on this
+// thread, calling between() after each; false when it stopped early because another strip failed.
+template <class Between> bool decodeRawStrip(Job& job, const Strip& strip, Between&& between)
+{
+    const std::unique_ptr<JpegMemoryDecoder> decoder = stripDecoder(job.header, job.data, job.layout, strip);
+    try {
+        JpegRawBands::DecodeRows(job.header, *decoder, strip.from, strip.top, strip.bottom, job.plane, [&] {
+            if (job.stop)
+                throw Stopped {};
+            between();
+        });
+    } catch (const Stopped&) {
+        return false;
+    }
+    return true;
+}
+
 // Decodes the strip a tile row at a time, each stored into the plane on a thread of its own while
 // the next is decoded, calling between() after each; false when it stopped early because another
 // strip failed. The rows its decoder reads above and below it are dropped.
 template <class Between> bool decodeStrip(Job& job, const Strip& strip, Between&& between)
 {
+    if (job.raw)
+        return decodeRawStrip(job, strip, between);
     const jpeg_decompress_struct& h = job.header;
+    const bool toEnd = strip.to == int(h.output_height);
     const unsigned rowBytes = h.output_width * unsigned(h.output_components);
     std::vector<JSAMPLE> band(std::size_t(rowBytes) * TileSide);
     JSAMPROW rows[TileSide];
@@ -164,8 +204,8 @@ template <class Between> bool decodeStrip(Job& job, const Strip& strip, Between&
     } catch (const std::system_error&) {
         storer.reset(); // every band stored here
     }
-    const bool toEnd = strip.to == int(h.output_height);
-    JpegMemoryDecoder decoder(h, stripStream(job.data, job.layout, strip, toEnd), unsigned(strip.to - strip.from));
+    const std::unique_ptr<JpegMemoryDecoder> own = stripDecoder(h, job.data, job.layout, strip);
+    JpegMemoryDecoder& decoder = *own;
     decoder.start();
     pointRows();
     for (int dropped = strip.from; dropped < strip.top; dropped += TileSide)
@@ -233,7 +273,8 @@ Plan CutStrips(const jpeg_decompress_struct& header, const QByteArray& data, int
         return plan;
     const int height = int(header.output_height);
     const int tileRows = (height + TileSide - 1) / TileSide;
-    for (int count = std::min(MaxStrips, std::min(cores, tileRows / MinStripTileRows)); count >= 2; --count) {
+    const int most = JpegRawBands::MayDecode(header) ? MaxRawStrips : MaxStrips;
+    for (int count = std::min(most, std::min(cores, tileRows / MinStripTileRows)); count >= 2; --count) {
         plan.strips = cutAt(grid, height, count);
         if (!plan.strips.empty())
             return plan;
@@ -244,7 +285,7 @@ Plan CutStrips(const jpeg_decompress_struct& header, const QByteArray& data, int
 bool Decode(const jpeg_decompress_struct& header, const QByteArray& data, PixelPlane& plane, const PixelFormat& format,
     const Plan& plan, bool invert, const ProgressHelper& progress)
 {
-    Job job { header, data, plan.layout, plane, format, invert };
+    Job job { header, data, plan.layout, plane, format, invert, JpegRawBands::MayDecode(header) };
     const std::vector<Strip>& cut = plan.strips;
     // Written by each thread once, read after it was joined.
     std::vector<char> decoded(cut.size(), 0);

@@ -7,9 +7,12 @@
 // Where the chroma is subsampled vertically its part reaches a row of MCUs past the strip's edges,
 // since the upsampled chroma of an edge row blends in the row beside it; those rows are decoded and
 // dropped.
-// Every sample is then the library's of one pass. A stream without such markers is decoded in one
-// pass: a strip there would decode all the entropy-coded data above it again, processor time that
-// a one-core process, a batch or a busy machine pays for nothing.
+// Every sample is then the library's of one pass. A stream that the raw component rows take
+// (jpegrawbands.h) goes through them strip by strip, each strip's rows converted and stored on its
+// own thread; any other through the library's interleaved rows, stored beside each strip's decode.
+// A stream without such markers is decoded in one pass: a strip there would decode all the
+// entropy-coded data above it again, processor time that a one-core process, a batch or a busy
+// machine pays for nothing.
 //
 // Any warning or error of the library in any strip ends the attempt; the caller then decodes the
 // usual way, which reports damage as it always did.
@@ -33,6 +36,11 @@ namespace JpegStrips {
 
 // Most strips of a decode: past four, the storing and the stream read alone take the time.
 inline constexpr int MaxStrips = 4;
+// Most strips of a decode through the raw component rows, each strip converting and storing its
+// own rows: the decoding thread and one beside it. Three or four decodes side by side each took
+// 7-24 % more processor time than one alone on a shared 4-core host (two took none more), which
+// put the strips' processor time past 1.1x the one pass's for a wall time already below it.
+inline constexpr int MaxRawStrips = 2;
 // Fewest pixels of an image decoded in strips; a smaller one costs more to set up than it gains.
 inline constexpr unsigned long long MinPixels = 1ull << 20;
 // Largest stream read into memory for the strips' decoders.
@@ -67,8 +75,8 @@ struct Plan
 bool MayDecodeInStrips(const jpeg_decompress_struct& header, int cores);
 
 // The strips of a full-size decode of the stream `data` of that header on at most `cores`
-// threads; fewer than 2 where it is decoded in one pass: no restart markers that begin rows of
-// MCUs close enough to the strips' edges, or the markers not where the header says.
+// threads (MaxRawStrips for the raw component rows); fewer than 2 where it is decoded in one pass: no restart markers
+// that begin rows of MCUs close enough to the strips' edges, or the markers not where the header says.
 Plan CutStrips(const jpeg_decompress_struct& header, const QByteArray& data, int cores);
 
 // Decodes the stream `data`, whose header `header` was read with the same settings, into the

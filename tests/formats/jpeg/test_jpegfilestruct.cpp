@@ -489,22 +489,26 @@ TEST(JpegStream, StripsWhereRestartMarkersBeginRows)
         Settings settings;
         int cores;
         std::size_t strips; // 0: decoded in one pass
+        ColorSpace space = CsRGB; // YCbCr: through the raw component rows
     };
     const Case cases[] = {
         { "no restart markers", sampled(2, 2), 8, 0 },
-        { "a marker every row", sampled(2, 2, 1), 8, JpegStrips::MaxStrips },
-        { "a marker every row, 4:4:4", restartRows(1), 8, JpegStrips::MaxStrips },
+        { "a marker every row", sampled(2, 2, 1), 8, JpegStrips::MaxRawStrips },
+        { "a marker every row, 4:4:4", restartRows(1), 8, JpegStrips::MaxRawStrips },
         { "a marker every row, two cores", sampled(2, 2, 1), 2, 2 },
-        { "a marker every row, three cores", sampled(2, 2, 1), 3, 3 },
+        { "a marker every row, three cores", sampled(2, 2, 1), 3, JpegStrips::MaxRawStrips },
         { "a marker every row, one core", sampled(2, 2, 1), 1, 0 },
         { "a marker every other row: room for one strip's edge", sampled(2, 2, 2), 4, 2 },
         { "a marker every 40 rows: the decoders would decode too much twice", sampled(2, 2, 40), 4, 0 },
         { "progressive", [](jpeg_compress_struct& c) { jpeg_simple_progression(&c); }, 4, 0 },
+        { "grey, a marker every row", restartRows(1), 8, JpegStrips::MaxStrips, CsGray },
+        { "grey, a marker every row, three cores", restartRows(1), 3, 3, CsGray },
+        { "grey, a marker every row, one core", restartRows(1), 1, 0, CsGray },
     };
     const int height = 2000;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const JpegStrips::Plan plan = planOf(encodeLarge(1100, height, CsRGB, c.settings), c.cores);
+        const JpegStrips::Plan plan = planOf(encodeLarge(1100, height, c.space, c.settings), c.cores);
         EXPECT_EQ(plan.strips.size() < 2 ? 0 : plan.strips.size(), c.strips);
         int next = 0;
         for (const JpegStrips::Strip& strip : plan.strips) {

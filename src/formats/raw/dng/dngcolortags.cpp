@@ -41,12 +41,13 @@ QString text(const PContainerNode& dir, const char* name)
     return value.trimmed();
 }
 
-// Colour temperature in kelvin of an EXIF LightSource code; 0 for codes without one.
-double illuminantTemperature(int code)
+// Colour temperature in kelvin of an EXIF LightSource code, as the tag's value reads (any type: a
+// damaged file may give a huge or fractional one); 0 for codes without one.
+double illuminantTemperature(double code)
 {
     static constexpr double kelvin[25] = { 0, 5500, 4200, 2850, 5500, 0, 0, 0, 0, 5500, 6500, 7500, 6400, 5000, 4200,
         3450, 0, 2850, 5500, 6500, 5500, 6500, 7500, 5000, 3200 };
-    return code >= 0 && code <= 24 ? kelvin[code] : 0.0;
+    return code >= 0 && code < 25 ? kelvin[int(code)] : 0.0;
 }
 
 // n x columns matrix of the tag's values, row by row; n = min(count / columns, maxRows).
@@ -189,9 +190,9 @@ void DngFileStruct::readColorTags(const PContainerNode& ifd0)
     if (has(ifd0, "ForwardMatrix2"))
         m_ForwardMatrix2 = readForwardMatrix(ifd0, "ForwardMatrix2");
     if (has(ifd0, "CalibrationIlluminant1"))
-        m_Temperature1 = illuminantTemperature(int(tagValue(ifd0, "CalibrationIlluminant1").toDouble()));
+        m_Temperature1 = illuminantTemperature(tagValue(ifd0, "CalibrationIlluminant1").toDouble());
     if (has(ifd0, "CalibrationIlluminant2"))
-        m_Temperature2 = illuminantTemperature(int(tagValue(ifd0, "CalibrationIlluminant2").toDouble()));
+        m_Temperature2 = illuminantTemperature(tagValue(ifd0, "CalibrationIlluminant2").toDouble());
     else
         m_Temperature2 = m_Temperature1;
     // A four-colour camera's calibration is 4 x 4 and its reduction matrix 3 x 4 (the DNG shapes);
