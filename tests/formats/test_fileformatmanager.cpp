@@ -420,7 +420,7 @@ TEST(FileFormatManager, CancellingTheSaveDialogKeepsTheStoredChoices)
 {
     Nuvra::Test::ensureGuiApplication();
     QStandardPaths::setTestModeEnabled(true);
-    QSettings& settings = Nuvra::Platform::ApplicationSettings::store();
+    Nuvra::Platform::SettingsStore& settings = Nuvra::Platform::ApplicationSettings::store();
     settings.setValue(ChoiceRecord::Key, QStringLiteral("stored before"));
 
     Registry r;

@@ -275,54 +275,54 @@ TEST(SettingsStore, EveryChangeMadeThroughQtsCallsReachesTheFile)
     struct Case
     {
         const char* name;
-        std::function<void(QSettings&)> calls;
+        std::function<void(Nuvra::ISettings&)> calls;
         bool changesNothing = false;
     };
     const Case cases[] = {
-        { "a new key", [](QSettings& s) { s.setValue("B/new", 7); } },
-        { "a key given a new value", [](QSettings& s) { s.setValue("A/keep", 2); } },
-        { "a key given the value it has", [](QSettings& s) { s.setValue("loose", "1"); }, true },
-        { "a key removed", [](QSettings& s) { s.remove("A/keep"); } },
-        { "a group removed", [](QSettings& s) { s.remove("A/sub"); } },
+        { "a new key", [](Nuvra::ISettings& s) { s.setValue("B/new", 7); } },
+        { "a key given a new value", [](Nuvra::ISettings& s) { s.setValue("A/keep", 2); } },
+        { "a key given the value it has", [](Nuvra::ISettings& s) { s.setValue("loose", "1"); }, true },
+        { "a key removed", [](Nuvra::ISettings& s) { s.remove("A/keep"); } },
+        { "a group removed", [](Nuvra::ISettings& s) { s.remove("A/sub"); } },
         { "a group removed from inside it",
-            [](QSettings& s) {
+            [](Nuvra::ISettings& s) {
                 s.beginGroup("A");
                 s.remove("");
                 s.endGroup();
             } },
-        { "everything cleared", [](QSettings& s) { s.clear(); } },
+        { "everything cleared", [](Nuvra::ISettings& s) { s.clear(); } },
         { "everything cleared, then a key",
-            [](QSettings& s) {
+            [](Nuvra::ISettings& s) {
                 s.clear();
                 s.setValue("B/after", 1);
             } },
         { "an array written anew",
-            [](QSettings& s) {
+            [](Nuvra::ISettings& s) {
                 s.beginWriteArray("Arr");
                 s.setArrayIndex(0);
                 s.setValue("name", "first");
                 s.endArray();
             } },
         { "a key removed and set again",
-            [](QSettings& s) {
+            [](Nuvra::ISettings& s) {
                 s.remove("A/keep");
                 s.setValue("A/keep", 3);
             } },
         { "a new key set and removed",
-            [](QSettings& s) {
+            [](Nuvra::ISettings& s) {
                 s.setValue("B/gone", 1);
                 s.remove("B/gone");
             },
             true },
         { "a sync between changes",
-            [](QSettings& s) {
+            [](Nuvra::ISettings& s) {
                 s.setValue("A/keep", 4);
                 s.sync();
                 s.remove("A/list");
                 s.sync();
             } },
         { "a group left open across a turn of the loop",
-            [](QSettings& s) {
+            [](Nuvra::ISettings& s) {
                 s.beginGroup("C");
                 s.setValue("first", 1);
                 QCoreApplication::processEvents();
@@ -338,7 +338,8 @@ TEST(SettingsStore, EveryChangeMadeThroughQtsCallsReachesTheFile)
         ASSERT_TRUE(writeFile(reference, text));
         {
             QSettings qts(reference, QSettings::IniFormat);
-            c.calls(qts);
+            Nuvra::TSettings<QSettings> calls(&qts);
+            c.calls(calls);
         }
         const QSettings expected(reference, QSettings::IniFormat);
         {

@@ -22,6 +22,30 @@ namespace Nuvra {
 namespace {
 
 constexpr int MsPerSecond = 1000;
+// A path breaks after each '/' and within a longer name every so many characters, so that a box
+// wraps it instead of growing past the screen.
+constexpr int BreakEveryChars = 24;
+
+QString breakable(const QString& path)
+{
+    QString out;
+    int run = 0;
+    for (const QChar c : path) {
+        out += c;
+        if (c == QLatin1Char('/') || ++run >= BreakEveryChars) {
+            out += QChar(0x200B); // a zero-width space: a place to break, nothing seen
+            run = 0;
+        }
+    }
+    return out;
+}
+
+// The longest the exit waits for the writer: its wait for the lock, then the time it may take past
+// it before its file system counts as stalled.
+constexpr int longestWaitSeconds()
+{
+    return (ExitSettings::LockWaitMs + Platform::SettingsStore::StallGraceMs) / MsPerSecond;
+}
 
 // A window-modal box that the user cannot close: the end of the wait does.
 class WaitingBox : public QDialog
@@ -63,27 +87,39 @@ QWidget* showWaiting(QWidget* window, const QString& file)
 {
     auto* box = new WaitingBox(window,
         QCoreApplication::translate("ExitSettings",
-            "Another program is using the settings file %1. The settings are saved as soon as it lets go of the "
-            "file; the program waits up to %2 seconds.")
-            .arg(file)
-            .arg(ExitSettings::LockWaitMs / MsPerSecond));
+            "The settings file %1 cannot be written yet: another program may be using it, or its folder does not "
+            "answer. The settings are saved as soon as it can be written; the program waits up to %2 seconds.")
+            .arg(breakable(file))
+            .arg(longestWaitSeconds()));
     GUI::keepOnScreen(box);
     box->show();
     return box;
 }
 
-QString notWrittenText(Platform::SettingsStore::Outcome outcome, const QString& file)
+QString notWrittenText(Platform::SettingsStore::Outcome outcome, const QString& file, const QString& holder)
 {
-    if (outcome == Platform::SettingsStore::Outcome::LockHeld)
+    using Outcome = Platform::SettingsStore::Outcome;
+    // The writer writes each change after the turn of the loop that made it: what went before the
+    // last write is in the file.
+    if (outcome == Outcome::LockHeld)
         return QCoreApplication::translate("ExitSettings",
-            "The settings could not be saved: another program held the settings file %1 for %2 seconds. The "
-            "window's size and place and the other changes of this session were not saved.")
-            .arg(file)
-            .arg(ExitSettings::LockWaitMs / MsPerSecond);
+            "The last changes could not be saved yet: %3 held the settings file %1 for %2 seconds. The changes made "
+            "since the settings were last saved, the window's size and place among them, are not in the file; the "
+            "program tries once more as it ends, and the log says whether that saved them.")
+            .arg(breakable(file))
+            .arg(ExitSettings::LockWaitMs / MsPerSecond)
+            .arg(holder);
+    if (outcome == Outcome::Stalled)
+        return QCoreApplication::translate("ExitSettings",
+            "The last changes could not be saved: the folder of the settings file %1 did not answer for %2 seconds "
+            "(a network or other mounted folder that hangs). The changes made since the settings were last saved, "
+            "the window's size and place among them, are lost.")
+            .arg(breakable(file))
+            .arg(longestWaitSeconds());
     return QCoreApplication::translate("ExitSettings",
-        "The settings could not be saved to the settings file %1; the log says why. Changes of this session are "
-        "lost.")
-        .arg(file);
+        "The last changes could not be saved to the settings file %1; the log says why. The changes made since the "
+        "settings were last saved, the window's size and place among them, are lost.")
+        .arg(breakable(file));
 }
 
 void tellNotWritten(QWidget* window, const QString& text, const std::function<void()>& then)
@@ -103,12 +139,7 @@ void tellNotWritten(QWidget* window, const QString& text, const std::function<vo
 
 void ExitSettings::write(QWidget* window, std::function<void()> then)
 {
-    auto* store = dynamic_cast<Platform::SettingsStore*>(&Platform::ApplicationSettings::store());
-    if (!store) {
-        // After the close that asked, as when there is a write to wait for.
-        QTimer::singleShot(0, window, std::move(then));
-        return;
-    }
+    Platform::SettingsStore* store = &Platform::ApplicationSettings::store();
     const QString file = store->filePath();
     auto waiting = std::make_shared<QPointer<QWidget>>();
     QPointer<QTimer> shower = new QTimer(window);
@@ -117,7 +148,7 @@ void ExitSettings::write(QWidget* window, std::function<void()> then)
         shower, &QTimer::timeout, window, [window, file, waiting] { *waiting = showWaiting(window, file); });
     shower->start(ShowWaitingAfterMs);
     store->writeAllThen(LockWaitMs,
-        [guard = QPointer<QWidget>(window), shower, waiting, file, then = std::move(then)](
+        [guard = QPointer<QWidget>(window), store, shower, waiting, file, then = std::move(then)](
             Platform::SettingsStore::Outcome outcome) {
             if (!guard)
                 return;
@@ -126,7 +157,7 @@ void ExitSettings::write(QWidget* window, std::function<void()> then)
             if (outcome == Platform::SettingsStore::Outcome::Written)
                 then();
             else
-                tellNotWritten(guard, notWrittenText(outcome, file), then);
+                tellNotWritten(guard, notWrittenText(outcome, file, store->lockHolder()), then);
         });
 }
 

@@ -24,7 +24,7 @@ inline QSettings& freshPanelSettings(std::initializer_list<std::pair<const char*
 {
     ensureIsolatedGuiApplication();
     Document::FileFormat::RegisterSavePanels();
-    QSettings& settings = Platform::ApplicationSettings::store();
+    Nuvra::Platform::SettingsStore& settings = Platform::ApplicationSettings::store();
     settings.clear();
     for (const auto& [key, value] : values)
         settings.setValue(QLatin1String(key), value);

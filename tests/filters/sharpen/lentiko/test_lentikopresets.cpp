@@ -45,7 +45,7 @@ public:
     }
     void TearDown() override { store().remove(QLatin1String(Group)); }
 
-    static QSettings& store() { return Platform::ApplicationSettings::store(); }
+    static Nuvra::Platform::SettingsStore& store() { return Platform::ApplicationSettings::store(); }
 
     // What the main window does at start-up and shutdown.
     static SmartPtr<TestLentiko> restored()
