@@ -56,22 +56,25 @@ IniDocument::IniDocument(QByteArray text)
     m_byKey.reserve(size_t(lines));
     qint32 section = -1;
     QString prefix;
-    ForEachIniSpan(m_text, [&](const IniSpan& span) {
+    IniLineScanner scanner(m_text);
+    IniLineScanner::Line span;
+    while (scanner.next(span)) {
         const QByteArrayView line = QByteArrayView(m_text).sliced(span.start, span.length);
-        if (span.keyLength < 0) {
+        if (span.kind == IniLineScanner::Kind::Header) {
             prefix = IniSectionPrefix(line);
             section = addSection(span.start, qint32(span.length), prefix);
-            return;
+            continue;
         }
         // A key with an empty part (as "a//b") is one Qt's store lists but never finds: its line
         // is nobody's to change.
-        const QString key = prefix + IniKeyName(line.first(span.keyLength));
+        const QString key
+            = span.kind == IniLineScanner::Kind::Setting ? prefix + IniKeyName(line.first(span.keyLength)) : QString();
         if (key.isEmpty() || key != NormalSettingsKey(key))
-            return;
+            continue;
         if (section < 0)
             section = addSection(-1, 0, QString());
         addEntry(Entry { span.start, qint32(span.length), qint32(span.keyLength), section, -1 }, key);
-    });
+    }
     m_endsOpen = IniTextEndsOpen(m_text);
 }
 

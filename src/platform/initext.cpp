@@ -19,6 +19,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace Nuvra::Platform {
 
@@ -210,36 +211,6 @@ StreamedValue typedItem(const QString& item)
     return StreamedValue::Fits;
 }
 
-// The text without the settings whose typed data is not handed to Qt's reader; the keys of those
-// whose data does not fit go into refused.
-QByteArray withoutUnfitValues(const QByteArray& text, QStringList* refused)
-{
-    QByteArray kept;
-    qsizetype keptUpTo = 0;
-    ForEachIniLine(
-        text,
-        [&](const IniLine& line) {
-            bool read = true;
-            bool fits = true;
-            for (const QString& item : line.items) {
-                const StreamedValue found = typedItem(item);
-                read = read && found == StreamedValue::Fits;
-                fits = fits && found != StreamedValue::DoesNotFit;
-            }
-            if (read)
-                return;
-            kept += QByteArrayView(text).sliced(keptUpTo, line.start - keptUpTo);
-            keptUpTo = line.start + line.length;
-            if (refused && !fits)
-                *refused << line.key;
-        },
-        true);
-    if (keptUpTo == 0)
-        return text;
-    kept += QByteArrayView(text).sliced(keptUpTo);
-    return kept;
-}
-
 // Qt's reading of one item: typed data decoded, "@@" for a text that starts with '@'.
 QVariant itemValue(const QString& item)
 {
@@ -383,6 +354,7 @@ public:
                 if (worst != StreamedValue::Fits) {
                     if (refused && worst == StreamedValue::DoesNotFit)
                         *refused << m_prefix + name;
+                    m_leftOut.emplace_back(line.start, line.length);
                     continue;
                 }
                 value = valueOf(items);
@@ -413,6 +385,19 @@ public:
             const auto found = normal == key ? m_read.find(key) : m_read.find(normal);
             values.insert(normal, found == m_read.end() ? QVariant() : found->second);
         }
+    }
+
+    // The text without the lines left out, for Qt's reader.
+    QByteArray withoutLeftOut() const
+    {
+        QByteArray kept;
+        qsizetype from = 0;
+        for (const auto& [start, length] : m_leftOut) {
+            kept += m_text.sliced(from, start - from);
+            from = start + length;
+        }
+        kept += m_text.sliced(from);
+        return kept;
     }
 
 private:
@@ -459,6 +444,7 @@ private:
     std::map<QString, QString> m_sections;
     QByteArrayView m_lastText;
     QString m_lastItem;
+    std::vector<std::pair<qsizetype, qsizetype>> m_leftOut;
 };
 
 } // namespace
@@ -517,7 +503,10 @@ bool ReadIniTextByQt(const QByteArray& whole, QMap<QString, QVariant>& values, Q
         return true;
     // A file of its own, never a settings file: Qt keeps what it read of a name for a later store on it.
     QTemporaryFile file;
-    const QByteArray text = withoutUnfitValues(whole, refused);
+    // What does not fit its bytes is not handed to Qt's reader.
+    IniReader unfit(whole);
+    unfit.read(refused);
+    const QByteArray text = unfit.withoutLeftOut();
     if (!file.open() || file.write(text) != text.size() || !file.flush())
         qFatal("Settings text could not be handed to Qt's reader");
     const QSettings in(file.fileName(), QSettings::IniFormat);

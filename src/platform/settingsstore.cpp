@@ -1040,10 +1040,10 @@ SettingsStore& UserSettings(const QString& organisation, const QString& applicat
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         qFatal("A settings store needs the application object");
-    // By the store's own file: tests point the user folder elsewhere between stores.
-    static QHash<QString, QPointer<SettingsStore>> stores;
-    const QString file = SettingsFiles(organisation, application).value(0);
-    QPointer<SettingsStore>& store = stores[file];
+    // By the names, looked up at each use of the application's store: a store deleted, or gone
+    // with its application object (tests make several in turn), is made anew at the next use.
+    static QHash<std::pair<QString, QString>, QPointer<SettingsStore>> stores;
+    QPointer<SettingsStore>& store = stores[{ organisation, application }];
     if (!store)
         store = SettingsStore::open(organisation, application, app);
     return *store;

@@ -202,10 +202,15 @@ TEST(ApplicationSettings, AWriteWithAWaitOutlastsAHolderOrKeepsTheChanges)
         int holdMs; // 0: no holder
         int waitMs;
         Outcome outcome;
+        const char* leftBehind = nullptr; // a lock file that no process holds, with this text
     } cases[] = {
         { "no holder", 0, 100, Outcome::Written },
         { "a holder that lets go within the wait", 1500, 10000, Outcome::Written },
         { "a holder that outlasts the wait", 2500, 300, Outcome::LockHeld },
+        // What a crash while it was written, another program and another host leave behind.
+        { "an empty lock file that nobody holds", 0, 10000, Outcome::Written, "" },
+        { "a lock file of garbage that nobody holds", 0, 10000, Outcome::Written, "\x01garbage\n\xff\xfe\nmore\n" },
+        { "another host's lock file that nobody holds", 0, 10000, Outcome::Written, "1\nother\nanother-host\n" },
     };
     constexpr int WaitMs = 30000;
     const QString organisation = QCoreApplication::organizationName();
@@ -242,6 +247,11 @@ TEST(ApplicationSettings, AWriteWithAWaitOutlastsAHolderOrKeepsTheChanges)
                 holder.join();
                 FAIL() << "the holder did not take the lock";
             }
+        }
+        if (c.leftBehind) {
+            QFile lock(path + ".lock");
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+            ASSERT_EQ(lock.write(c.leftBehind), qint64(qstrlen(c.leftBehind)));
         }
         store->setValue("Probe/Size", 650);
         std::optional<Outcome> outcome;

@@ -8,6 +8,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
@@ -22,22 +23,14 @@ namespace Nuvra {
 namespace {
 
 constexpr int MsPerSecond = 1000;
-// A path breaks after each '/' and within a longer name every so many characters, so that a box
-// wraps it instead of growing past the screen.
-constexpr int BreakEveryChars = 24;
+// A path longer than a box's text is wide is shortened in its middle, so that the box stays on the
+// screen: a folder name without a break cannot wrap.
+constexpr int PathWidthChars = 70;
 
-QString breakable(const QString& path)
+QString shown(const QString& path, const QWidget* window)
 {
-    QString out;
-    int run = 0;
-    for (const QChar c : path) {
-        out += c;
-        if (c == QLatin1Char('/') || ++run >= BreakEveryChars) {
-            out += QChar(0x200B); // a zero-width space: a place to break, nothing seen
-            run = 0;
-        }
-    }
-    return out;
+    const QFontMetrics metrics(window->font());
+    return metrics.elidedText(path, Qt::ElideMiddle, metrics.averageCharWidth() * PathWidthChars);
 }
 
 // The longest the exit waits for the writer: its wait for the lock, then the time it may take past
@@ -89,24 +82,26 @@ QWidget* showWaiting(QWidget* window, const QString& file)
         QCoreApplication::translate("ExitSettings",
             "The settings file %1 cannot be written yet: another program may be using it, or its folder does not "
             "answer. The settings are saved as soon as it can be written; the program waits up to %2 seconds.")
-            .arg(breakable(file))
+            .arg(shown(file, window))
             .arg(longestWaitSeconds()));
     GUI::keepOnScreen(box);
     box->show();
     return box;
 }
 
-QString notWrittenText(Platform::SettingsStore::Outcome outcome, const QString& file, const QString& holder)
+QString notWrittenText(
+    Platform::SettingsStore::Outcome outcome, const QString& path, const QString& holder, const QWidget* window)
 {
     using Outcome = Platform::SettingsStore::Outcome;
+    const QString file = shown(path, window);
     // The writer writes each change after the turn of the loop that made it: what went before the
     // last write is in the file.
     if (outcome == Outcome::LockHeld)
         return QCoreApplication::translate("ExitSettings",
-            "The last changes could not be saved yet: %3 held the settings file %1 for %2 seconds. The changes made "
-            "since the settings were last saved, the window's size and place among them, are not in the file; the "
-            "program tries once more as it ends, and the log says whether that saved them.")
-            .arg(breakable(file))
+            "The last changes could not be saved yet: another program held the settings file %1 for %2 seconds "
+            "(%3). The changes made since the settings were last saved, the window's size and place among them, "
+            "are not in the file; the program tries once more as it ends, and the log says so if that fails too.")
+            .arg(file)
             .arg(ExitSettings::LockWaitMs / MsPerSecond)
             .arg(holder);
     if (outcome == Outcome::Stalled)
@@ -114,12 +109,12 @@ QString notWrittenText(Platform::SettingsStore::Outcome outcome, const QString& 
             "The last changes could not be saved: the folder of the settings file %1 did not answer for %2 seconds "
             "(a network or other mounted folder that hangs). The changes made since the settings were last saved, "
             "the window's size and place among them, are lost.")
-            .arg(breakable(file))
+            .arg(file)
             .arg(longestWaitSeconds());
     return QCoreApplication::translate("ExitSettings",
         "The last changes could not be saved to the settings file %1; the log says why. The changes made since the "
         "settings were last saved, the window's size and place among them, are lost.")
-        .arg(breakable(file));
+        .arg(file);
 }
 
 void tellNotWritten(QWidget* window, const QString& text, const std::function<void()>& then)
@@ -157,7 +152,7 @@ void ExitSettings::write(QWidget* window, std::function<void()> then)
             if (outcome == Platform::SettingsStore::Outcome::Written)
                 then();
             else
-                tellNotWritten(guard, notWrittenText(outcome, file, store->lockHolder()), then);
+                tellNotWritten(guard, notWrittenText(outcome, file, store->lockHolder(), guard), then);
         });
 }
 
