@@ -377,7 +377,7 @@ public:
     QString choice = QStringLiteral("chosen in the dialog");
 
 protected:
-    void StoreSettings(QSettings& settings) const override { settings.setValue(Key, choice); }
+    void StoreSettings(Nuvra::ISettings& settings) const override { settings.setValue(Key, choice); }
 };
 
 class StandInSaveDialog : public SaveFileDialog

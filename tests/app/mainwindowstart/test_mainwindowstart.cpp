@@ -28,6 +28,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
 #include <gtest/gtest.h>
 
@@ -200,6 +201,7 @@ constexpr char ExitGoVariable[] = "NUVRA_TEST_EXIT_GO";
 constexpr char ExitShotsVariable[] = "NUVRA_TEST_EXIT_SHOTS"; // the screenshots' names begin so
 constexpr char ExitReadyLine[] = "settings-exit: ready";
 constexpr char ExitWaitingLine[] = "settings-exit: waiting shown";
+constexpr char ExitWaitingFitsPrefix[] = "settings-exit: waiting text fits ";
 constexpr char ExitToldPrefix[] = "settings-exit: told ";
 constexpr char ExitGapPrefix[] = "settings-exit: longest gap while waiting ";
 constexpr int ExitPreviewSize = 650;
@@ -265,6 +267,15 @@ TEST(ProgramStart, DISABLED_ExitInChild)
                 if (QDialog* box = shownBox<QDialog>("settingsWaiting")) {
                     step = Waiting;
                     std::printf("%s\n", ExitWaitingLine);
+                    // Its text whole within its label, once laid out.
+                    QTimer::singleShot(ScreenshotAfterMs, box, [box] {
+                        const auto* text = box->findChild<QLabel*>(QStringLiteral("text"));
+                        const bool fits = text && text->width() >= text->minimumSizeHint().width()
+                            && text->height() >= text->heightForWidth(text->width())
+                            && box->frameGeometry().width() <= box->screen()->availableGeometry().width();
+                        std::printf("%s%d\n", ExitWaitingFitsPrefix, int(fits));
+                        std::fflush(stdout);
+                    });
                     // Once painted on the screen.
                     QTimer::singleShot(
                         ScreenshotAfterMs, box, [box, shots] { screenshot(box, shots + QStringLiteral("-waiting")); });
@@ -325,6 +336,7 @@ TEST(ProgramStart, ALockHeldAtTheEndIsWaitedForOrSaidInTheWindow)
         const char* said; // in the box that says the settings were not saved; none: they were
         bool writtenAtLast = false; // by the store's last try as the program ends, after the box
         bool stall = false; // the settings folder on a FUSE file system whose daemon is stopped at the close
+        const char* folderName = nullptr; // of the settings folder's parent; none: the test's own
     } cases[] = {
         { "no other program holds the lock", "free", 0, false, nullptr },
         { "another program holds the lock for 10 s", "held_10s", 10000, false, nullptr },
@@ -340,6 +352,10 @@ TEST(ProgramStart, ALockHeldAtTheEndIsWaitedForOrSaidInTheWindow)
             Nuvra::ExitSettings::LockWaitMs + 1500, false, "tries once more", true },
         // A hung network or FUSE mount: the window ends within the bound and says so.
         { "the settings folder's file system stalls", "stalled", 0, false, "did not answer", false, true },
+        { "a folder name of 120 characters without a break in the settings path", "long_path", 3000, false, nullptr,
+            false, false,
+            "a-folder-name-without-any-break-that-runs-on-and-on-past-the-width-of-any-box-the-program-shows-"
+            "its-user-at-the-exit" },
     };
     static_assert(Nuvra::ExitSettings::LockWaitMs > 10000, "the wait outlasts the holder that lets go");
     for (const auto& c : cases) {
@@ -355,8 +371,9 @@ TEST(ProgramStart, ALockHeldAtTheEndIsWaitedForOrSaidInTheWindow)
                 continue;
             }
         }
-        const QString config
-            = c.stall ? fuse->path() + QStringLiteral("/config") : home.filePath(QStringLiteral("config"));
+        const QString config = c.stall ? fuse->path() + QStringLiteral("/config")
+            : c.folderName             ? home.filePath(QLatin1String(c.folderName) + QStringLiteral("/config"))
+                                       : home.filePath(QStringLiteral("config"));
         const QString own = config + QStringLiteral("/NUVRA/Lentiko.conf");
         const QString go = home.filePath(QStringLiteral("go"));
         ASSERT_TRUE(QDir().mkpath(QFileInfo(own).path()));
@@ -461,6 +478,9 @@ TEST(ProgramStart, ALockHeldAtTheEndIsWaitedForOrSaidInTheWindow)
         }
         if (c.holdMs != 0) {
             EXPECT_TRUE(out.contains(ExitWaitingLine)) << "the window did not say that it waits";
+            if (c.folderName) {
+                EXPECT_TRUE(out.contains(QByteArray(ExitWaitingFitsPrefix) + '1')) << out.toStdString();
+            }
             const qsizetype at = out.indexOf(ExitGapPrefix);
             ASSERT_GE(at, 0) << out.toStdString();
             const qint64 gap = out.mid(at + qsizetype(sizeof(ExitGapPrefix) - 1)).split('\n').value(0).toLongLong();

@@ -20,7 +20,8 @@
 
 namespace Nuvra::Test {
 
-inline QSettings& freshPanelSettings(std::initializer_list<std::pair<const char*, QVariant>> values = {})
+inline Nuvra::Platform::SettingsStore& freshPanelSettings(
+    std::initializer_list<std::pair<const char*, QVariant>> values = {})
 {
     ensureIsolatedGuiApplication();
     Document::FileFormat::RegisterSavePanels();

@@ -56,7 +56,7 @@ inline void restoreFrom(WorkSpaceFilter& filter, const QString& group)
 {
     Nuvra::Platform::SettingsStore& store = appStore();
     store.beginGroup(group);
-    TSettings<QSettings> settings(&store);
+    ISettings& settings = store;
     filter.RestoreParameters(settings, false);
     store.endGroup();
 }

@@ -52,7 +52,7 @@ public:
     {
         SmartPtr<TestLentiko> filter(new TestLentiko);
         store().beginGroup(QLatin1String(Group));
-        TSettings<QSettings> settings(&store());
+        ISettings& settings = store();
         filter->RestoreParameters(settings, false);
         store().endGroup();
         filter->MakePropertyUI();
@@ -61,7 +61,7 @@ public:
     static void save(const Lentiko& filter)
     {
         store().beginGroup(QLatin1String(Group));
-        TSettings<QSettings> settings(&store());
+        ISettings& settings = store();
         filter.SaveParameters(settings, false);
         store().endGroup();
     }
@@ -258,7 +258,7 @@ TEST_F(LentikoPresets, ValuesFromSettingsAndPresetsAreClampedToThePanelsRanges)
 
     SmartPtr<TestLentiko> filter(new TestLentiko);
     store().beginGroup(QLatin1String(Group));
-    TSettings<QSettings> settings(&store());
+    ISettings& settings = store();
     filter->RestoreParameters(settings, false);
     store().endGroup();
     const s_lentikoOpt& o = filter->currentOptions();
