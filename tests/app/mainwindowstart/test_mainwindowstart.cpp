@@ -385,6 +385,13 @@ TEST(ProgramStart, ALockHeldAtTheEndIsWaitedForOrSaidInTheWindow)
         for (const char* name : { "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME" })
             environment.insert(QString::fromLatin1(name), home.filePath(QString::fromLatin1(name)));
         environment.insert(QString::fromLatin1(ExitGoVariable), go);
+        if (c.stall) {
+            // The leak check at the end stops every thread, which it cannot do to one the file
+            // system holds: the end itself goes on without it.
+            const QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
+            environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                (options.isEmpty() ? QString() : options + QLatin1Char(':')) + QStringLiteral("detect_leaks=0"));
+        }
         environment.insert(
             QString::fromLatin1(ExitShotsVariable), QStringLiteral("exit-settings-") + QLatin1String(c.key));
         child.setProcessEnvironment(environment);
