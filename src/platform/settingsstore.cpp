@@ -375,7 +375,8 @@ struct SettingsStore::Writer
 
     // Under lock: has the pending changes written unless a write of them is queued.
     void queueWrite();
-    void writePending(int lockWaitMs = LockWaitMs);
+    // False when the lock was held: the changes are kept for the next write.
+    bool writePending(int lockWaitMs = LockWaitMs);
     // Under the lock file of Qt's stores: the file as it is now, with the changes applied, through
     // a synced copy beside it that replaces it at once. On any failure the file stays as it was.
     // False when the changes are worth another try (the lock was held).
@@ -580,10 +581,10 @@ void SettingsStore::writeAllThen(int lockWaitMs, std::function<void(Outcome)> do
             if (!pending && claimed)
                 writer->posted = false;
         }
-        if (pending)
-            writer->writePending(int(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
+        // By this write's own end: changes noticed while it ran are no part of it.
+        const bool kept
+            = pending && !writer->writePending(int(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
         const std::lock_guard guard(writer->lock);
-        const bool kept = !writer->pending.isEmpty();
         writer->outcomes.push_back({ call,
             kept                     ? Outcome::LockHeld
                 : writer->lastFailed ? Outcome::Failed
@@ -852,7 +853,7 @@ void SettingsStore::Writer::queueWrite()
     worker.post([this] { writePending(); });
 }
 
-void SettingsStore::Writer::writePending(int lockWaitMs)
+bool SettingsStore::Writer::writePending(int lockWaitMs)
 {
     Changes changes;
     {
@@ -861,11 +862,12 @@ void SettingsStore::Writer::writePending(int lockWaitMs)
         posted = false;
     }
     if (write(changes, lockWaitMs))
-        return;
+        return true;
     // Kept for the next write, under what was noticed meanwhile.
     const std::lock_guard guard(lock);
     changes.merge(std::exchange(pending, Changes()));
     pending = std::move(changes);
+    return false;
 }
 
 bool SettingsStore::Writer::write(const Changes& changes, int lockWaitMs)
