@@ -12,7 +12,7 @@ build_packages=(
     mold
     # qt6-tools-dev: Qt's Linguist tools, and Qt UiTools and Help, which the layering check's own tests
     # plant as modules built on Qt Widgets
-    qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libqt6opengl6-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools
+    qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools
     qt6-l10n-tools qt6-translations-l10n libgl-dev
     zlib1g-dev libjpeg62-turbo-dev libminizip-dev libmd-dev libboost-dev
     libxcb1-dev

@@ -3877,20 +3877,35 @@ Fortfahren?</translation>
         <translation>Einstellungen werden gespeichert</translation>
     </message>
     <message>
-        <source>Another program is using the settings file %1. The settings are saved as soon as it lets go of the file; the program waits up to %2 seconds.</source>
-        <translation>Ein anderes Programm verwendet die Einstellungsdatei %1. Die Einstellungen werden gespeichert, sobald es die Datei freigibt; das Programm wartet bis zu %2 Sekunden.</translation>
+        <source>The settings file %1 cannot be written yet: another program may be using it, or its folder does not answer. The settings are saved as soon as it can be written; the program waits up to %2 seconds.</source>
+        <translation>Die Einstellungsdatei %1 kann noch nicht geschrieben werden: Ein anderes Programm verwendet sie vielleicht, oder ihr Ordner antwortet nicht. Die Einstellungen werden gespeichert, sobald sie geschrieben werden kann; das Programm wartet bis zu %2 Sekunden.</translation>
     </message>
     <message>
-        <source>The settings could not be saved: another program held the settings file %1 for %2 seconds. The window's size and place and the other changes of this session were not saved.</source>
-        <translation>Die Einstellungen konnten nicht gespeichert werden: Ein anderes Programm hielt die Einstellungsdatei %1 %2 Sekunden lang belegt. Größe und Lage des Fensters und die übrigen Änderungen dieser Sitzung wurden nicht gespeichert.</translation>
+        <source>The last changes could not be saved yet: another program held the settings file %1 for %2 seconds (%3). The changes made since the settings were last saved, the window's size and place among them, are not in the file; the program tries once more as it ends, and the log says so if that fails too.</source>
+        <translation>Die letzten Änderungen konnten noch nicht gespeichert werden: Ein anderes Programm hielt die Einstellungsdatei %1 %2 Sekunden lang belegt (%3). Die Änderungen seit dem letzten Speichern der Einstellungen, darunter Größe und Lage des Fensters, stehen nicht in der Datei; das Programm versucht es beim Beenden noch einmal, und das Protokoll sagt es, wenn auch das fehlschlägt.</translation>
     </message>
     <message>
-        <source>The settings could not be saved to the settings file %1; the log says why. Changes of this session are lost.</source>
-        <translation>Die Einstellungen konnten nicht in der Einstellungsdatei %1 gespeichert werden; das Protokoll nennt den Grund. Die Änderungen dieser Sitzung gehen verloren.</translation>
+        <source>The last changes could not be saved to the settings file %1; the log says why. The changes made since the settings were last saved, the window's size and place among them, are lost.</source>
+        <translation>Die letzten Änderungen konnten nicht in der Einstellungsdatei %1 gespeichert werden; das Protokoll nennt den Grund. Die Änderungen seit dem letzten Speichern der Einstellungen, darunter Größe und Lage des Fensters, gehen verloren.</translation>
+    </message>
+    <message>
+        <source>The last changes could not be saved: the folder of the settings file %1 did not answer for %2 seconds (a network or other mounted folder that hangs). The changes made since the settings were last saved, the window's size and place among them, are lost.</source>
+        <translation>Die letzten Änderungen konnten nicht gespeichert werden: Der Ordner der Einstellungsdatei %1 antwortete %2 Sekunden lang nicht (ein Netzwerk- oder anderer eingehängter Ordner, der hängt). Die Änderungen seit dem letzten Speichern der Einstellungen, darunter Größe und Lage des Fensters, gehen verloren.</translation>
     </message>
     <message>
         <source>Settings Not Saved</source>
         <translation>Einstellungen nicht gespeichert</translation>
+    </message>
+</context>
+<context>
+    <name>LockFile</name>
+    <message>
+        <source>a process that its lock file does not name</source>
+        <translation>ein Prozess, den seine Sperrdatei nicht nennt</translation>
+    </message>
+    <message>
+        <source>process %1 (%2) on %3</source>
+        <translation>Prozess %1 (%2) auf %3</translation>
     </message>
 </context>
 </TS>

@@ -3877,20 +3877,35 @@ Continue?</translation>
         <translation>Saving Settings</translation>
     </message>
     <message>
-        <source>Another program is using the settings file %1. The settings are saved as soon as it lets go of the file; the program waits up to %2 seconds.</source>
-        <translation>Another program is using the settings file %1. The settings are saved as soon as it lets go of the file; the program waits up to %2 seconds.</translation>
+        <source>The settings file %1 cannot be written yet: another program may be using it, or its folder does not answer. The settings are saved as soon as it can be written; the program waits up to %2 seconds.</source>
+        <translation>The settings file %1 cannot be written yet: another program may be using it, or its folder does not answer. The settings are saved as soon as it can be written; the program waits up to %2 seconds.</translation>
     </message>
     <message>
-        <source>The settings could not be saved: another program held the settings file %1 for %2 seconds. The window's size and place and the other changes of this session were not saved.</source>
-        <translation>The settings could not be saved: another program held the settings file %1 for %2 seconds. The window's size and place and the other changes of this session were not saved.</translation>
+        <source>The last changes could not be saved yet: another program held the settings file %1 for %2 seconds (%3). The changes made since the settings were last saved, the window's size and place among them, are not in the file; the program tries once more as it ends, and the log says so if that fails too.</source>
+        <translation>The last changes could not be saved yet: another program held the settings file %1 for %2 seconds (%3). The changes made since the settings were last saved, the window's size and place among them, are not in the file; the program tries once more as it ends, and the log says so if that fails too.</translation>
     </message>
     <message>
-        <source>The settings could not be saved to the settings file %1; the log says why. Changes of this session are lost.</source>
-        <translation>The settings could not be saved to the settings file %1; the log says why. Changes of this session are lost.</translation>
+        <source>The last changes could not be saved to the settings file %1; the log says why. The changes made since the settings were last saved, the window's size and place among them, are lost.</source>
+        <translation>The last changes could not be saved to the settings file %1; the log says why. The changes made since the settings were last saved, the window's size and place among them, are lost.</translation>
+    </message>
+    <message>
+        <source>The last changes could not be saved: the folder of the settings file %1 did not answer for %2 seconds (a network or other mounted folder that hangs). The changes made since the settings were last saved, the window's size and place among them, are lost.</source>
+        <translation>The last changes could not be saved: the folder of the settings file %1 did not answer for %2 seconds (a network or other mounted folder that hangs). The changes made since the settings were last saved, the window's size and place among them, are lost.</translation>
     </message>
     <message>
         <source>Settings Not Saved</source>
         <translation>Settings Not Saved</translation>
+    </message>
+</context>
+<context>
+    <name>LockFile</name>
+    <message>
+        <source>a process that its lock file does not name</source>
+        <translation>a process that its lock file does not name</translation>
+    </message>
+    <message>
+        <source>process %1 (%2) on %3</source>
+        <translation>process %1 (%2) on %3</translation>
     </message>
 </context>
 </TS>

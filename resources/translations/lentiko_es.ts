@@ -3877,20 +3877,35 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <translation>Guardando los ajustes</translation>
     </message>
     <message>
-        <source>Another program is using the settings file %1. The settings are saved as soon as it lets go of the file; the program waits up to %2 seconds.</source>
-        <translation>Otro programa está usando el archivo de ajustes %1. Los ajustes se guardarán en cuanto lo libere; el programa espera hasta %2 segundos.</translation>
+        <source>The settings file %1 cannot be written yet: another program may be using it, or its folder does not answer. The settings are saved as soon as it can be written; the program waits up to %2 seconds.</source>
+        <translation>El archivo de ajustes %1 aún no se puede escribir: quizá otro programa lo esté usando, o su carpeta no responde. Los ajustes se guardan en cuanto se pueda escribir; el programa espera hasta %2 segundos.</translation>
     </message>
     <message>
-        <source>The settings could not be saved: another program held the settings file %1 for %2 seconds. The window's size and place and the other changes of this session were not saved.</source>
-        <translation>No se pudieron guardar los ajustes: otro programa mantuvo bloqueado el archivo de ajustes %1 durante %2 segundos. El tamaño y la posición de la ventana y los demás cambios de esta sesión no se han guardado.</translation>
+        <source>The last changes could not be saved yet: another program held the settings file %1 for %2 seconds (%3). The changes made since the settings were last saved, the window's size and place among them, are not in the file; the program tries once more as it ends, and the log says so if that fails too.</source>
+        <translation>Los últimos cambios aún no se han podido guardar: otro programa retuvo el archivo de ajustes %1 durante %2 segundos (%3). Los cambios hechos desde la última vez que se guardaron los ajustes, entre ellos el tamaño y la posición de la ventana, no están en el archivo; el programa lo intenta una vez más al cerrarse, y el registro lo indica si también falla.</translation>
     </message>
     <message>
-        <source>The settings could not be saved to the settings file %1; the log says why. Changes of this session are lost.</source>
-        <translation>No se pudieron guardar los ajustes en el archivo de ajustes %1; el registro indica el motivo. Los cambios de esta sesión se pierden.</translation>
+        <source>The last changes could not be saved to the settings file %1; the log says why. The changes made since the settings were last saved, the window's size and place among them, are lost.</source>
+        <translation>Los últimos cambios no se han podido guardar en el archivo de ajustes %1; el registro indica el motivo. Los cambios hechos desde la última vez que se guardaron los ajustes, entre ellos el tamaño y la posición de la ventana, se pierden.</translation>
+    </message>
+    <message>
+        <source>The last changes could not be saved: the folder of the settings file %1 did not answer for %2 seconds (a network or other mounted folder that hangs). The changes made since the settings were last saved, the window's size and place among them, are lost.</source>
+        <translation>Los últimos cambios no se han podido guardar: la carpeta del archivo de ajustes %1 no respondió durante %2 segundos (una carpeta de red u otra carpeta montada que se ha bloqueado). Los cambios hechos desde la última vez que se guardaron los ajustes, entre ellos el tamaño y la posición de la ventana, se pierden.</translation>
     </message>
     <message>
         <source>Settings Not Saved</source>
         <translation>Ajustes no guardados</translation>
+    </message>
+</context>
+<context>
+    <name>LockFile</name>
+    <message>
+        <source>a process that its lock file does not name</source>
+        <translation>un proceso que su archivo de bloqueo no nombra</translation>
+    </message>
+    <message>
+        <source>process %1 (%2) on %3</source>
+        <translation>proceso %1 (%2) en %3</translation>
     </message>
 </context>
 </TS>

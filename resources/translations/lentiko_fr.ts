@@ -3877,20 +3877,35 @@ Continuer ?</translation>
         <translation>Enregistrement des réglages</translation>
     </message>
     <message>
-        <source>Another program is using the settings file %1. The settings are saved as soon as it lets go of the file; the program waits up to %2 seconds.</source>
-        <translation>Un autre programme utilise le fichier de réglages %1. Les réglages seront enregistrés dès qu'il libérera le fichier ; le programme attend jusqu'à %2 secondes.</translation>
+        <source>The settings file %1 cannot be written yet: another program may be using it, or its folder does not answer. The settings are saved as soon as it can be written; the program waits up to %2 seconds.</source>
+        <translation>Le fichier de réglages %1 ne peut pas encore être écrit : un autre programme l'utilise peut-être, ou son dossier ne répond pas. Les réglages sont enregistrés dès qu'il peut être écrit ; le programme attend jusqu'à %2 secondes.</translation>
     </message>
     <message>
-        <source>The settings could not be saved: another program held the settings file %1 for %2 seconds. The window's size and place and the other changes of this session were not saved.</source>
-        <translation>Les réglages n'ont pas pu être enregistrés : un autre programme a bloqué le fichier de réglages %1 pendant %2 secondes. La taille et la position de la fenêtre ainsi que les autres modifications de cette session n'ont pas été enregistrées.</translation>
+        <source>The last changes could not be saved yet: another program held the settings file %1 for %2 seconds (%3). The changes made since the settings were last saved, the window's size and place among them, are not in the file; the program tries once more as it ends, and the log says so if that fails too.</source>
+        <translation>Les dernières modifications n'ont pas encore pu être enregistrées : un autre programme a occupé le fichier de réglages %1 pendant %2 secondes (%3). Les modifications faites depuis le dernier enregistrement des réglages, dont la taille et la position de la fenêtre, ne sont pas dans le fichier ; le programme réessaie une fois en se fermant, et le journal le signale si cela échoue aussi.</translation>
     </message>
     <message>
-        <source>The settings could not be saved to the settings file %1; the log says why. Changes of this session are lost.</source>
-        <translation>Les réglages n'ont pas pu être enregistrés dans le fichier de réglages %1 ; le journal en donne la raison. Les modifications de cette session sont perdues.</translation>
+        <source>The last changes could not be saved to the settings file %1; the log says why. The changes made since the settings were last saved, the window's size and place among them, are lost.</source>
+        <translation>Les dernières modifications n'ont pas pu être enregistrées dans le fichier de réglages %1 ; le journal en donne la raison. Les modifications faites depuis le dernier enregistrement des réglages, dont la taille et la position de la fenêtre, sont perdues.</translation>
+    </message>
+    <message>
+        <source>The last changes could not be saved: the folder of the settings file %1 did not answer for %2 seconds (a network or other mounted folder that hangs). The changes made since the settings were last saved, the window's size and place among them, are lost.</source>
+        <translation>Les dernières modifications n'ont pas pu être enregistrées : le dossier du fichier de réglages %1 n'a pas répondu pendant %2 secondes (un dossier réseau ou monté qui est bloqué). Les modifications faites depuis le dernier enregistrement des réglages, dont la taille et la position de la fenêtre, sont perdues.</translation>
     </message>
     <message>
         <source>Settings Not Saved</source>
         <translation>Réglages non enregistrés</translation>
+    </message>
+</context>
+<context>
+    <name>LockFile</name>
+    <message>
+        <source>a process that its lock file does not name</source>
+        <translation>un processus que son fichier de verrou ne nomme pas</translation>
+    </message>
+    <message>
+        <source>process %1 (%2) on %3</source>
+        <translation>processus %1 (%2) sur %3</translation>
     </message>
 </context>
 </TS>

@@ -3877,20 +3877,35 @@ Continuare?</translation>
         <translation>Salvataggio delle impostazioni</translation>
     </message>
     <message>
-        <source>Another program is using the settings file %1. The settings are saved as soon as it lets go of the file; the program waits up to %2 seconds.</source>
-        <translation>Un altro programma sta usando il file delle impostazioni %1. Le impostazioni vengono salvate non appena lo rilascia; il programma attende fino a %2 secondi.</translation>
+        <source>The settings file %1 cannot be written yet: another program may be using it, or its folder does not answer. The settings are saved as soon as it can be written; the program waits up to %2 seconds.</source>
+        <translation>Il file delle impostazioni %1 non può ancora essere scritto: forse un altro programma lo sta usando, oppure la sua cartella non risponde. Le impostazioni vengono salvate appena è possibile scriverlo; il programma attende fino a %2 secondi.</translation>
     </message>
     <message>
-        <source>The settings could not be saved: another program held the settings file %1 for %2 seconds. The window's size and place and the other changes of this session were not saved.</source>
-        <translation>Impossibile salvare le impostazioni: un altro programma ha tenuto bloccato il file delle impostazioni %1 per %2 secondi. Le dimensioni e la posizione della finestra e le altre modifiche di questa sessione non sono state salvate.</translation>
+        <source>The last changes could not be saved yet: another program held the settings file %1 for %2 seconds (%3). The changes made since the settings were last saved, the window's size and place among them, are not in the file; the program tries once more as it ends, and the log says so if that fails too.</source>
+        <translation>Le ultime modifiche non sono ancora state salvate: un altro programma ha tenuto occupato il file delle impostazioni %1 per %2 secondi (%3). Le modifiche fatte dall'ultimo salvataggio delle impostazioni, tra cui dimensioni e posizione della finestra, non sono nel file; il programma riprova una volta alla chiusura, e il registro lo dice se anche questo non riesce.</translation>
     </message>
     <message>
-        <source>The settings could not be saved to the settings file %1; the log says why. Changes of this session are lost.</source>
-        <translation>Impossibile salvare le impostazioni nel file delle impostazioni %1; il registro ne indica il motivo. Le modifiche di questa sessione vanno perse.</translation>
+        <source>The last changes could not be saved to the settings file %1; the log says why. The changes made since the settings were last saved, the window's size and place among them, are lost.</source>
+        <translation>Le ultime modifiche non sono state salvate nel file delle impostazioni %1; il registro ne dice il motivo. Le modifiche fatte dall'ultimo salvataggio delle impostazioni, tra cui dimensioni e posizione della finestra, sono perse.</translation>
+    </message>
+    <message>
+        <source>The last changes could not be saved: the folder of the settings file %1 did not answer for %2 seconds (a network or other mounted folder that hangs). The changes made since the settings were last saved, the window's size and place among them, are lost.</source>
+        <translation>Le ultime modifiche non sono state salvate: la cartella del file delle impostazioni %1 non ha risposto per %2 secondi (una cartella di rete o un'altra cartella montata che si è bloccata). Le modifiche fatte dall'ultimo salvataggio delle impostazioni, tra cui dimensioni e posizione della finestra, sono perse.</translation>
     </message>
     <message>
         <source>Settings Not Saved</source>
         <translation>Impostazioni non salvate</translation>
+    </message>
+</context>
+<context>
+    <name>LockFile</name>
+    <message>
+        <source>a process that its lock file does not name</source>
+        <translation>un processo che il suo file di blocco non nomina</translation>
+    </message>
+    <message>
+        <source>process %1 (%2) on %3</source>
+        <translation>processo %1 (%2) su %3</translation>
     </message>
 </context>
 </TS>

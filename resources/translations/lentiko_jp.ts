@@ -3876,20 +3876,35 @@ Please verify the correct file name was given.</source>
         <translation>設定を保存しています</translation>
     </message>
     <message>
-        <source>Another program is using the settings file %1. The settings are saved as soon as it lets go of the file; the program waits up to %2 seconds.</source>
-        <translation>別のプログラムが設定ファイル %1 を使用しています。そのプログラムがファイルを解放しだい設定を保存します。最大 %2 秒間待機します。</translation>
+        <source>The settings file %1 cannot be written yet: another program may be using it, or its folder does not answer. The settings are saved as soon as it can be written; the program waits up to %2 seconds.</source>
+        <translation>設定ファイル %1 はまだ書き込めません。別のプログラムが使用しているか、そのフォルダーが応答していない可能性があります。書き込めるようになりしだい設定を保存します。最大 %2 秒間待機します。</translation>
     </message>
     <message>
-        <source>The settings could not be saved: another program held the settings file %1 for %2 seconds. The window's size and place and the other changes of this session were not saved.</source>
-        <translation>設定を保存できませんでした: 別のプログラムが設定ファイル %1 を %2 秒間ロックしていました。ウィンドウのサイズと位置、およびこのセッションのその他の変更は保存されていません。</translation>
+        <source>The last changes could not be saved yet: another program held the settings file %1 for %2 seconds (%3). The changes made since the settings were last saved, the window's size and place among them, are not in the file; the program tries once more as it ends, and the log says so if that fails too.</source>
+        <translation>最後の変更はまだ保存できていません。別のプログラムが設定ファイル %1 を %2 秒間保持していました (%3)。前回設定を保存してからの変更 (ウィンドウのサイズと位置を含む) はファイルに書き込まれていません。プログラムは終了時にもう一度試み、それも失敗した場合はログに記録します。</translation>
     </message>
     <message>
-        <source>The settings could not be saved to the settings file %1; the log says why. Changes of this session are lost.</source>
-        <translation>設定ファイル %1 に設定を保存できませんでした。理由はログに記録されています。このセッションの変更は失われます。</translation>
+        <source>The last changes could not be saved to the settings file %1; the log says why. The changes made since the settings were last saved, the window's size and place among them, are lost.</source>
+        <translation>最後の変更を設定ファイル %1 に保存できませんでした。理由はログに記録されています。前回設定を保存してからの変更 (ウィンドウのサイズと位置を含む) は失われます。</translation>
+    </message>
+    <message>
+        <source>The last changes could not be saved: the folder of the settings file %1 did not answer for %2 seconds (a network or other mounted folder that hangs). The changes made since the settings were last saved, the window's size and place among them, are lost.</source>
+        <translation>最後の変更を保存できませんでした。設定ファイル %1 のフォルダーが %2 秒間応答しませんでした (応答しなくなったネットワークフォルダーなどのマウントされたフォルダー)。前回設定を保存してからの変更 (ウィンドウのサイズと位置を含む) は失われます。</translation>
     </message>
     <message>
         <source>Settings Not Saved</source>
         <translation>設定が保存されていません</translation>
+    </message>
+</context>
+<context>
+    <name>LockFile</name>
+    <message>
+        <source>a process that its lock file does not name</source>
+        <translation>ロックファイルに名前が記されていないプロセス</translation>
+    </message>
+    <message>
+        <source>process %1 (%2) on %3</source>
+        <translation>プロセス %1 (%2)、ホスト %3</translation>
     </message>
 </context>
 </TS>

@@ -3877,20 +3877,35 @@ Continuar?</translation>
         <translation>Salvando as configurações</translation>
     </message>
     <message>
-        <source>Another program is using the settings file %1. The settings are saved as soon as it lets go of the file; the program waits up to %2 seconds.</source>
-        <translation>Outro programa está usando o arquivo de configurações %1. As configurações serão salvas assim que ele liberar o arquivo; o programa aguarda até %2 segundos.</translation>
+        <source>The settings file %1 cannot be written yet: another program may be using it, or its folder does not answer. The settings are saved as soon as it can be written; the program waits up to %2 seconds.</source>
+        <translation>O ficheiro de definições %1 ainda não pode ser escrito: talvez outro programa o esteja a usar, ou a sua pasta não responde. As definições são guardadas assim que puder ser escrito; o programa espera até %2 segundos.</translation>
     </message>
     <message>
-        <source>The settings could not be saved: another program held the settings file %1 for %2 seconds. The window's size and place and the other changes of this session were not saved.</source>
-        <translation>Não foi possível salvar as configurações: outro programa manteve o arquivo de configurações %1 bloqueado por %2 segundos. O tamanho e a posição da janela e as demais alterações desta sessão não foram salvos.</translation>
+        <source>The last changes could not be saved yet: another program held the settings file %1 for %2 seconds (%3). The changes made since the settings were last saved, the window's size and place among them, are not in the file; the program tries once more as it ends, and the log says so if that fails too.</source>
+        <translation>As últimas alterações ainda não puderam ser guardadas: outro programa reteve o ficheiro de definições %1 durante %2 segundos (%3). As alterações feitas desde que as definições foram guardadas pela última vez, entre elas o tamanho e a posição da janela, não estão no ficheiro; o programa tenta mais uma vez ao terminar, e o registo indica-o se também falhar.</translation>
     </message>
     <message>
-        <source>The settings could not be saved to the settings file %1; the log says why. Changes of this session are lost.</source>
-        <translation>Não foi possível salvar as configurações no arquivo de configurações %1; o registro informa o motivo. As alterações desta sessão foram perdidas.</translation>
+        <source>The last changes could not be saved to the settings file %1; the log says why. The changes made since the settings were last saved, the window's size and place among them, are lost.</source>
+        <translation>As últimas alterações não puderam ser guardadas no ficheiro de definições %1; o registo indica o motivo. As alterações feitas desde que as definições foram guardadas pela última vez, entre elas o tamanho e a posição da janela, perdem-se.</translation>
+    </message>
+    <message>
+        <source>The last changes could not be saved: the folder of the settings file %1 did not answer for %2 seconds (a network or other mounted folder that hangs). The changes made since the settings were last saved, the window's size and place among them, are lost.</source>
+        <translation>As últimas alterações não puderam ser guardadas: a pasta do ficheiro de definições %1 não respondeu durante %2 segundos (uma pasta de rede ou outra pasta montada que bloqueou). As alterações feitas desde que as definições foram guardadas pela última vez, entre elas o tamanho e a posição da janela, perdem-se.</translation>
     </message>
     <message>
         <source>Settings Not Saved</source>
         <translation>Configurações não salvas</translation>
+    </message>
+</context>
+<context>
+    <name>LockFile</name>
+    <message>
+        <source>a process that its lock file does not name</source>
+        <translation>um processo que o seu ficheiro de bloqueio não nomeia</translation>
+    </message>
+    <message>
+        <source>process %1 (%2) on %3</source>
+        <translation>processo %1 (%2) em %3</translation>
     </message>
 </context>
 </TS>

@@ -3878,20 +3878,35 @@ Please verify the correct file name was given.</source>
         <translation>Сохранение настроек</translation>
     </message>
     <message>
-        <source>Another program is using the settings file %1. The settings are saved as soon as it lets go of the file; the program waits up to %2 seconds.</source>
-        <translation>Другая программа использует файл настроек %1. Настройки будут сохранены, как только она освободит файл; программа ждёт до %2 секунд.</translation>
+        <source>The settings file %1 cannot be written yet: another program may be using it, or its folder does not answer. The settings are saved as soon as it can be written; the program waits up to %2 seconds.</source>
+        <translation>Файл настроек %1 пока нельзя записать: возможно, его использует другая программа, или его папка не отвечает. Настройки будут сохранены, как только его можно будет записать; программа ждёт до %2 секунд.</translation>
     </message>
     <message>
-        <source>The settings could not be saved: another program held the settings file %1 for %2 seconds. The window's size and place and the other changes of this session were not saved.</source>
-        <translation>Не удалось сохранить настройки: другая программа удерживала файл настроек %1 в течение %2 секунд. Размер и положение окна и другие изменения этого сеанса не сохранены.</translation>
+        <source>The last changes could not be saved yet: another program held the settings file %1 for %2 seconds (%3). The changes made since the settings were last saved, the window's size and place among them, are not in the file; the program tries once more as it ends, and the log says so if that fails too.</source>
+        <translation>Последние изменения пока не удалось сохранить: другая программа удерживала файл настроек %1 в течение %2 секунд (%3). Изменения, сделанные после последнего сохранения настроек, в том числе размер и положение окна, не записаны в файл; программа попробует ещё раз при завершении и сообщит в журнале, если и это не удастся.</translation>
     </message>
     <message>
-        <source>The settings could not be saved to the settings file %1; the log says why. Changes of this session are lost.</source>
-        <translation>Не удалось сохранить настройки в файл настроек %1; причина указана в журнале. Изменения этого сеанса потеряны.</translation>
+        <source>The last changes could not be saved to the settings file %1; the log says why. The changes made since the settings were last saved, the window's size and place among them, are lost.</source>
+        <translation>Последние изменения не удалось сохранить в файл настроек %1; причина указана в журнале. Изменения, сделанные после последнего сохранения настроек, в том числе размер и положение окна, потеряны.</translation>
+    </message>
+    <message>
+        <source>The last changes could not be saved: the folder of the settings file %1 did not answer for %2 seconds (a network or other mounted folder that hangs). The changes made since the settings were last saved, the window's size and place among them, are lost.</source>
+        <translation>Последние изменения не удалось сохранить: папка файла настроек %1 не отвечала в течение %2 секунд (зависшая сетевая или другая подключённая папка). Изменения, сделанные после последнего сохранения настроек, в том числе размер и положение окна, потеряны.</translation>
     </message>
     <message>
         <source>Settings Not Saved</source>
         <translation>Настройки не сохранены</translation>
+    </message>
+</context>
+<context>
+    <name>LockFile</name>
+    <message>
+        <source>a process that its lock file does not name</source>
+        <translation>процесс, который не назван в его файле блокировки</translation>
+    </message>
+    <message>
+        <source>process %1 (%2) on %3</source>
+        <translation>процесс %1 (%2) на %3</translation>
     </message>
 </context>
 </TS>

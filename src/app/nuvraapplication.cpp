@@ -81,7 +81,7 @@ NuvraApplication* NuvraApplication::instance()
     return qobject_cast<NuvraApplication*>(QCoreApplication::instance());
 }
 
-QSettings& NuvraApplication::settings() const
+Platform::SettingsStore& NuvraApplication::settings() const
 {
     return Platform::ApplicationSettings::store();
 }

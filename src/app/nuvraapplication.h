@@ -5,6 +5,7 @@
 // slot and the style's scale and change signals. It forwards file-open requests to the main
 // window and implements what the styles need of it (StyleHost).
 
+#include "platform/settingsstore.h"
 #include "style/stylehost.h"
 
 #include <QtCore/QPointer>
@@ -15,7 +16,6 @@
 #include <QtWidgets/QMessageBox>
 
 class QComboBox;
-class QSettings;
 
 namespace Nuvra {
 
@@ -49,7 +49,7 @@ public:
 
     static NuvraApplication* instance();
 
-    QSettings& settings() const;
+    Platform::SettingsStore& settings() const;
     QString currentLanguage() const { return m_currentLanguage; }
     QString languageList() const { return m_languageList; }
     QStringList arguments() const { return m_arguments; }

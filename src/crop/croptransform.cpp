@@ -184,7 +184,7 @@ void CropTransform::setOuterOpacity(double opacity)
         applyShieldLook();
 }
 
-void CropTransform::loadSettings(QSettings& settings)
+void CropTransform::loadSettings(ISettings& settings)
 {
     settings.beginGroup(QLatin1String(SettingsGroup));
     const bool enable = settings.value(QLatin1String(OuterEnableKey), true).toBool();
@@ -202,7 +202,7 @@ void CropTransform::loadSettings(QSettings& settings)
     setOuterEnable(enable);
 }
 
-void CropTransform::storeSettings(QSettings& settings) const
+void CropTransform::storeSettings(ISettings& settings) const
 {
     settings.beginGroup(QLatin1String(SettingsGroup));
     settings.setValue(QLatin1String(OuterEnableKey), m_outerEnable);

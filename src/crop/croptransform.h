@@ -11,6 +11,7 @@
 // The frame's geometry and its drags are CropFrame's; this class shows them, turns input into
 // them and reports size changes. GUI thread only.
 
+#include "base/settings.h"
 #include "crop/cropframe.h"
 #include "dataview/abstracttool.h"
 #include "gpu/clipperitem.h"
@@ -24,8 +25,6 @@
 #include <QtGui/QPixmap>
 
 #include <array>
-
-class QSettings;
 
 namespace Nuvra {
 
@@ -80,8 +79,8 @@ public:
     // The shield's settings from and to the group "CropTool" of a store: a colour that does not
     // read is black and is always opaque (the opacity is its own setting), an opacity outside 0..1
     // is held at the nearer end, and one that is no number is the default.
-    void loadSettings(QSettings& settings);
-    void storeSettings(QSettings& settings) const;
+    void loadSettings(ISettings& settings);
+    void storeSettings(ISettings& settings) const;
 
     const CropFrame& frame() const noexcept { return m_frame; }
     int dragMode() const noexcept { return m_dragMode; }

@@ -143,7 +143,7 @@ unsigned NuvraSaveFileDialog::largerSide() const
 void NuvraSaveFileDialog::Init(const QString& directory, const QString& fileName, unsigned minSize)
 {
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        QSettings& settings = Platform::ApplicationSettings::store();
+        ISettings& settings = Platform::ApplicationSettings::store();
         confirmOverwrite = settings.value(QStringLiteral("FileFormat/enableRewriteDialog"), true).toBool();
     }
     QStringList texts;

@@ -81,7 +81,7 @@ bool FileSaveOptionsBase::CommitSettings() const
     return true;
 }
 
-void FileSaveOptionsBase::StoreSettings(QSettings&) const { }
+void FileSaveOptionsBase::StoreSettings(ISettings&) const { }
 
 void FileSaveOptionsBase::AttachPanel()
 {

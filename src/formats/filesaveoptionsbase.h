@@ -17,6 +17,7 @@
 // thread after the user accepted, so a cancelled dialog keeps the stored choices unchanged.
 
 #include "base/refcounted.h"
+#include "base/settings.h"
 #include "datastorage/plane/pixelplane.h"
 #include "document/scriptableptr.h"
 #include "formats/formatfeatures.h"
@@ -27,7 +28,6 @@
 #include <typeinfo>
 
 class QIODevice;
-class QSettings;
 
 namespace Nuvra::Document {
 class MetaData;
@@ -90,7 +90,7 @@ public:
 
 protected:
     // The derived record's choices under "FileOptions/<format>/..."; the base has none.
-    virtual void StoreSettings(QSettings& settings) const;
+    virtual void StoreSettings(ISettings& settings) const;
     // Has the factory of this record's kind make its panel. Called last by the constructor of the
     // kind, where the record's dynamic type is that kind.
     void AttachPanel();

@@ -1,29 +1,18 @@
 #include "platform/applicationsettings.h"
 
-#include "platform/applicationthread.h"
 #include "platform/settingsstore.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QPointer>
-#include <QtCore/QSettings>
 #include <QtCore/QVariant>
 
 namespace Nuvra::Platform {
 
-QSettings& ApplicationSettings::store()
+SettingsStore& ApplicationSettings::store()
 {
-    RequireApplicationThread("The application settings store");
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
-        qFatal("The application settings store needs the application object");
-    // A new application object (tests make several in turn) gets a store of its own.
-    static QPointer<QSettings> s_store;
-    if (!s_store)
-        s_store = SettingsStore::open(app);
-    return *s_store;
+    return UserSettings(ApplicationOrganisation(), QCoreApplication::applicationName());
 }
 
-NewDocumentSettings NewDocumentSettings::read(const QSettings& settings)
+NewDocumentSettings NewDocumentSettings::read(const ISettings& settings)
 {
     NewDocumentSettings out;
     const QVariant resolution = settings.value(QLatin1String(ScreenResolutionKey));

@@ -2,26 +2,25 @@
 
 // The application's settings store and the values that work on other threads takes from it.
 //
-// The store belongs to the GUI thread (the application object's): a QSettings object is not
+// The store belongs to the GUI thread (the application object's): a settings store is not
 // thread-safe, and a setting must not change under a job that already started. A job that
 // needs settings gets them as a value read on the GUI thread before the job starts - a new
 // document's defaults are read here and handed to the file-load thread with its job.
 
-#include <QtCore/QString>
+#include "platform/settingsstore.h"
 
-class QSettings;
+#include <QtCore/QString>
 
 namespace Nuvra::Platform {
 
 class ApplicationSettings
 {
 public:
-    // The store: a QSettings named after the application object's organisation and name (on
-    // Linux an INI file in the XDG configuration folder), made on first use as a child of the
-    // application object, so that it is written out when the application ends. Its changes reach
-    // the file from a thread of its own (SettingsStore). Fatal without an application object or on
-    // another thread.
-    static QSettings& store();
+    // The store named after the application object's organisation and name (on Linux an INI file
+    // in the XDG configuration folder): UserSettings of those names, so that one rule makes every
+    // store. Its changes reach the file from a thread of its own (SettingsStore). Fatal without an
+    // application object or on another thread.
+    static SettingsStore& store();
 };
 
 // What a new document takes from the settings: its resolution and the user's own author and
@@ -44,7 +43,7 @@ struct NewDocumentSettings
 
     // Reads the three settings from `settings`, which the caller's thread owns. A resolution
     // that is no whole number from 1 to the limit is reported (qCritical) and the default used.
-    static NewDocumentSettings read(const QSettings& settings);
+    static NewDocumentSettings read(const ISettings& settings);
     // The same from the application's store: GUI thread only.
     static NewDocumentSettings read();
 };

@@ -18,12 +18,6 @@ quint64 hashOf(const QString& text)
     return quint64(qHash(text, size_t(0)));
 }
 
-// A key as QSettings keeps it: its parts joined by single slashes.
-QString normalKey(const QString& key)
-{
-    return key.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
-}
-
 // The line end that stands at `at` (none at the end of the text).
 qsizetype lineEndLength(const QByteArray& text, qint64 at)
 {
@@ -62,22 +56,25 @@ IniDocument::IniDocument(QByteArray text)
     m_byKey.reserve(size_t(lines));
     qint32 section = -1;
     QString prefix;
-    ForEachIniSpan(m_text, [&](const IniSpan& span) {
+    IniLineScanner scanner(m_text);
+    IniLineScanner::Line span;
+    while (scanner.next(span)) {
         const QByteArrayView line = QByteArrayView(m_text).sliced(span.start, span.length);
-        if (span.keyLength < 0) {
+        if (span.kind == IniLineScanner::Kind::Header) {
             prefix = IniSectionPrefix(line);
             section = addSection(span.start, qint32(span.length), prefix);
-            return;
+            continue;
         }
         // A key with an empty part (as "a//b") is one Qt's store lists but never finds: its line
         // is nobody's to change.
-        const QString key = prefix + IniKeyName(line.first(span.keyLength));
-        if (key.isEmpty() || key != normalKey(key))
-            return;
+        const QString key
+            = span.kind == IniLineScanner::Kind::Setting ? prefix + IniKeyName(line.first(span.keyLength)) : QString();
+        if (key.isEmpty() || key != NormalSettingsKey(key))
+            continue;
         if (section < 0)
             section = addSection(-1, 0, QString());
         addEntry(Entry { span.start, qint32(span.length), qint32(span.keyLength), section, -1 }, key);
-    });
+    }
     m_endsOpen = IniTextEndsOpen(m_text);
 }
 
@@ -121,7 +118,7 @@ QString IniDocument::sectionPrefix(qint32 section) const
 QString IniDocument::keyOf(const Entry& entry) const
 {
     const QByteArrayView keyText = QByteArrayView(m_text).sliced(entry.start, entry.keyLength);
-    return normalKey(sectionPrefix(entry.section) + IniKeyName(keyText));
+    return NormalSettingsKey(sectionPrefix(entry.section) + IniKeyName(keyText));
 }
 
 std::vector<qint32> IniDocument::entriesOf(const QString& key) const
@@ -271,7 +268,7 @@ void IniDocument::placeAdded(const QString& name, const QMap<QString, QByteArray
             lines += '=';
             lines += *key;
             line.length = qint32(base + lines.size() - line.start);
-            line.key = normalKey(prefix + key.key());
+            line.key = NormalSettingsKey(prefix + key.key());
             line.prefix = prefix;
             edit.m_added.push_back(std::move(line));
             if (!endFirst)

@@ -362,16 +362,6 @@ bool IniLineScanner::next(Line& line)
     return true;
 }
 
-void ForEachIniSpan(QByteArrayView text, const std::function<void(const IniSpan&)>& visit)
-{
-    IniLineScanner scanner(text);
-    IniLineScanner::Line line;
-    while (scanner.next(line)) {
-        if (line.kind != IniLineScanner::Kind::NoSetting)
-            visit(IniSpan { line.start, line.length, line.keyLength });
-    }
-}
-
 QStringList IniValueItems(QByteArrayView valueText)
 {
     return ValueText(valueText).items();
@@ -395,39 +385,6 @@ QString IniSectionPrefix(QByteArrayView header)
 QString IniKeyName(QByteArrayView keyText)
 {
     return unescapedKey(keyText.trimmed());
-}
-
-void ForEachIniLine(QByteArrayView text, const std::function<void(const IniLine&)>& visit, bool typedOnly)
-{
-    const qsizetype offset = text.startsWith(ByteOrderMark) ? ByteOrderMark.size() : 0;
-    const QByteArrayView data = text.sliced(offset);
-    QString section;
-    qsizetype at = 0;
-    LineSpan span;
-    bool first = true;
-    while (nextLine(data, at, span)) {
-        if (data[span.start] == '[') {
-            section = sectionPrefix(data.sliced(span.start, span.length));
-            first = false;
-            continue;
-        }
-        const qsizetype lead = first ? markLead(data, offset, span.start) : 0;
-        first = false;
-        if (span.equals < 0)
-            continue;
-        const QByteArrayView line = text.sliced(offset + span.start - lead, span.length + lead);
-        const qsizetype equals = span.equals - span.start + lead;
-        // Typed data starts with '@', spelt as it is or through an escape.
-        const QByteArrayView value = line.sliced(equals + 1);
-        if (typedOnly && !value.contains('@') && !value.contains('\\'))
-            continue;
-        IniLine setting;
-        setting.start = offset + span.start - lead;
-        setting.length = line.size();
-        setting.key = section + unescapedKey(line.first(equals).trimmed());
-        setting.items = ValueText(value).items();
-        visit(setting);
-    }
 }
 
 } // namespace Nuvra::Platform

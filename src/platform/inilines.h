@@ -7,41 +7,13 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
-#include <functional>
-
 namespace Nuvra::Platform {
 
-// One setting's line: where it lies in the text (a byte order mark at the start counts; the first
-// line takes in that mark and the spaces after it, as Qt's reader keeps them in its key), the key
-// as the reader names it (its section's name and '/' before it) and the value's items as the
-// reader unescapes them, before it decodes any typed value (one item unless it is a list).
-struct IniLine
-{
-    qsizetype start = 0;
-    qsizetype length = 0;
-    QString key;
-    QStringList items;
-};
-
-// Calls visit with each setting's line of text in turn; sections, comments and lines that are no
-// setting are passed over, and with typedOnly the lines whose value cannot hold typed data too.
-void ForEachIniLine(QByteArrayView text, const std::function<void(const IniLine&)>& visit, bool typedOnly = false);
-
-// A section's header or a setting's line, where it lies in the text (as an IniLine lies) and, for a
-// setting, the length of its key's text before the '='. Its value is not looked at.
-struct IniSpan
-{
-    qsizetype start = 0;
-    qsizetype length = 0;
-    qsizetype keyLength = -1; // -1 for a section's header
-};
-
-// Calls visit with each section header and setting line in turn, as ForEachIniLine splits them.
-void ForEachIniSpan(QByteArrayView text, const std::function<void(const IniSpan&)>& visit);
-
-// Each logical line of text in turn, as ForEachIniSpan splits them, taken one at a time so that a
-// reader of many lines pays for no call through a function object; lines that are no setting and no
-// header are given too (Qt's reader calls them a format error).
+// Each logical line of text in turn, as Qt's INI reader splits them: leading space passed over,
+// comment lines left out, line ends inside quotes and escaped ones kept. A line lies in the text
+// as Qt's reader takes it: a byte order mark at the start counts, and the first line takes in that
+// mark and the spaces after it, as Qt's reader keeps them in its key. Lines that are no setting
+// and no header are given too (Qt's reader calls them a format error).
 class IniLineScanner
 {
 public:
@@ -49,7 +21,7 @@ public:
     struct Line
     {
         Kind kind = Kind::NoSetting;
-        qsizetype start = 0; // in the text, as an IniLine lies
+        qsizetype start = 0; // in the text
         qsizetype length = 0;
         qsizetype keyLength = -1; // a setting's key text before its '='
         bool open = false; // it runs to the text's end inside quotes or an escape
@@ -66,8 +38,8 @@ private:
     bool m_first = true;
 };
 
-// A value's items as the reader unescapes them (one unless it is a list), as ForEachIniLine gives
-// them.
+// A value's items as the reader unescapes them (one unless it is a list), before it decodes any
+// typed value.
 QStringList IniValueItems(QByteArrayView valueText);
 // Whether the last line of text from a line's start at `from` on runs to the end inside quotes or
 // an escape, so that whatever followed the text would be part of it.

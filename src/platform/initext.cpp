@@ -1,7 +1,6 @@
 #include "platform/initext.h"
 
 #include "platform/inilines.h"
-#include "platform/iniquickread.h"
 #include "platform/streamedvariant.h"
 
 #include <QtCore/QDataStream>
@@ -10,94 +9,33 @@
 #include <QtCore/QList>
 #include <QtCore/QPoint>
 #include <QtCore/QRect>
-#include <QtCore/QResource>
 #include <QtCore/QSettings>
 #include <QtCore/QSize>
 #include <QtCore/QStringEncoder>
 #include <QtCore/QStringList>
-#include <QtCore/QtEndian>
+#include <QtCore/QTemporaryFile>
 
-#include <atomic>
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace Nuvra::Platform {
 
 namespace {
 
-// The resource format's version without modification times.
-constexpr quint32 ResourceVersion = 1;
-constexpr quint16 ResourceFolderFlag = 0x02;
-constexpr quint16 ResourceLanguageC = 1;
-constexpr int ResourceHeaderBytes = 20;
-const QString ResourceFileName = QStringLiteral("settings.ini");
-
-void appendBig32(QByteArray& out, quint32 value)
-{
-    char bytes[4];
-    qToBigEndian(value, bytes);
-    out.append(bytes, 4);
-}
-
-void appendBig16(QByteArray& out, quint16 value)
-{
-    char bytes[2];
-    qToBigEndian(value, bytes);
-    out.append(bytes, 2);
-}
-
-// The hash by which the resource tree finds a name.
-quint32 resourceNameHash(QStringView name)
-{
-    quint32 hash = 0;
-    for (const QChar c : name) {
-        hash = (hash << 4) + c.unicode();
-        hash ^= (hash & 0xf0000000) >> 23;
-        hash &= 0x0fffffff;
-    }
-    return hash;
-}
-
-// A resource tree of one folder holding one file with text: Qt's reader reads it from memory.
-QByteArray resourceOf(const QByteArray& text)
-{
-    QByteArray tree;
-    // The root folder: one child, node 1.
-    appendBig32(tree, 0);
-    appendBig16(tree, ResourceFolderFlag);
-    appendBig32(tree, 1);
-    appendBig32(tree, 1);
-    // The file: any territory, the C language, its data at offset 0.
-    appendBig32(tree, 0);
-    appendBig16(tree, 0);
-    appendBig16(tree, 0);
-    appendBig16(tree, ResourceLanguageC);
-    appendBig32(tree, 0);
-    QByteArray names;
-    appendBig16(names, quint16(ResourceFileName.size()));
-    appendBig32(names, resourceNameHash(ResourceFileName));
-    for (const QChar c : ResourceFileName)
-        appendBig16(names, c.unicode());
-    QByteArray out("qres");
-    appendBig32(out, ResourceVersion);
-    const quint32 treeAt = ResourceHeaderBytes;
-    const quint32 namesAt = treeAt + quint32(tree.size());
-    const quint32 dataAt = namesAt + quint32(names.size());
-    appendBig32(out, treeAt);
-    appendBig32(out, dataAt);
-    appendBig32(out, namesAt);
-    out += tree;
-    out += names;
-    appendBig32(out, quint32(text.size()));
-    out += text;
-    return out;
-}
-
 constexpr char HexDigits[] = "0123456789ABCDEF";
 constexpr char16_t ByteOrderMarkChar = 0xFEFF;
 
 } // namespace
+
+QString NormalSettingsKey(const QString& key)
+{
+    if (!key.startsWith(QLatin1Char('/')) && !key.endsWith(QLatin1Char('/')) && !key.contains(QLatin1String("//")))
+        return key;
+    return key.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
+}
 
 void AppendIniKey(const QString& key, QByteArray& out)
 {
@@ -273,35 +211,241 @@ StreamedValue typedItem(const QString& item)
     return StreamedValue::Fits;
 }
 
-// The text without the settings whose typed data is not handed to Qt's reader; the keys of those
-// whose data does not fit go into refused.
-QByteArray withoutUnfitValues(const QByteArray& text, QStringList* refused)
+// Qt's reading of one item: typed data decoded, "@@" for a text that starts with '@'.
+QVariant itemValue(const QString& item)
 {
-    QByteArray kept;
-    qsizetype keptUpTo = 0;
-    ForEachIniLine(
-        text,
-        [&](const IniLine& line) {
-            bool read = true;
-            bool fits = true;
-            for (const QString& item : line.items) {
-                const StreamedValue found = typedItem(item);
-                read = read && found == StreamedValue::Fits;
-                fits = fits && found != StreamedValue::DoesNotFit;
+    if (!item.startsWith(QLatin1Char('@')))
+        return item;
+    if (item.endsWith(QLatin1Char(')'))) {
+        const auto numbers = [&](qsizetype open) {
+            // As Qt splits them: at each space and at each ')'.
+            QList<int> found;
+            QString part;
+            for (qsizetype i = open + 1; i < item.size(); ++i) {
+                const QChar c = item[i];
+                if (c == QLatin1Char(')') || c == QLatin1Char(' ')) {
+                    found << part.toInt();
+                    if (c == QLatin1Char(' '))
+                        part.clear();
+                } else {
+                    part += c;
+                }
             }
-            if (read)
-                return;
-            kept += QByteArrayView(text).sliced(keptUpTo, line.start - keptUpTo);
-            keptUpTo = line.start + line.length;
-            if (refused && !fits)
-                *refused << line.key;
-        },
-        true);
-    if (keptUpTo == 0)
-        return text;
-    kept += QByteArrayView(text).sliced(keptUpTo);
-    return kept;
+            return found;
+        };
+        if (item.startsWith(QLatin1String("@ByteArray(")))
+            return QStringView(item).sliced(11).chopped(1).toLatin1();
+        if (item.startsWith(QLatin1String("@String(")))
+            return QStringView(item).sliced(8).chopped(1).toString();
+        const bool dateTime = item.startsWith(QLatin1String("@DateTime("));
+        if (dateTime || item.startsWith(QLatin1String("@Variant("))) {
+            QByteArray bytes = QStringView(item).sliced(dateTime ? 10 : 9).toLatin1();
+            QDataStream stream(&bytes, QIODevice::ReadOnly);
+            stream.setVersion(dateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
+            QVariant value;
+            stream >> value;
+            return value;
+        }
+        if (item.startsWith(QLatin1String("@Rect("))) {
+            if (const QList<int> n = numbers(5); n.size() == 4)
+                return QRect(n[0], n[1], n[2], n[3]);
+        } else if (item.startsWith(QLatin1String("@Size("))) {
+            if (const QList<int> n = numbers(5); n.size() == 2)
+                return QSize(n[0], n[1]);
+        } else if (item.startsWith(QLatin1String("@Point("))) {
+            if (const QList<int> n = numbers(6); n.size() == 2)
+                return QPoint(n[0], n[1]);
+        } else if (item == QLatin1String("@Invalid()")) {
+            return QVariant();
+        }
+    }
+    if (item.startsWith(QLatin1String("@@")))
+        return item.sliced(1);
+    return item;
 }
+
+// Qt's reading of a value's items: a list when it has more than one. Its first item is never a
+// null text, the later empty ones are.
+QVariant valueOf(QStringList items)
+{
+    if (items.front().isNull())
+        items.front() = QString::fromLatin1("", 0);
+    if (items.size() == 1)
+        return itemValue(items.front());
+    for (QString& item : items) {
+        if (!item.startsWith(QLatin1Char('@')))
+            continue;
+        if (item.size() < 2 || item[1] != QLatin1Char('@')) {
+            QVariantList list;
+            for (const QString& each : std::as_const(items))
+                list << itemValue(each);
+            return list;
+        }
+        item.remove(0, 1);
+    }
+    return items;
+}
+
+// The one text item of a value's text that holds no ',', no escape and no quote, as Qt's reader
+// gives it; none where the full unescaping is needed or the item is typed.
+std::optional<QString> plainItem(QByteArrayView value)
+{
+    for (const char c : value)
+        if (uchar(c) >= 0x80 || c == '\\' || c == '"' || c == ',')
+            return std::nullopt;
+    qsizetype begin = 0;
+    qsizetype end = value.size();
+    while (begin < end && (value[begin] == ' ' || value[begin] == '\t'))
+        ++begin;
+    while (end > begin && (value[end - 1] == ' ' || value[end - 1] == '\t'))
+        --end;
+    if (begin < end && value[begin] == '@')
+        return std::nullopt;
+    // Qt's reader gives an empty text, never a null one.
+    return QString::fromLatin1(value.sliced(begin, end - begin).data(), end - begin);
+}
+
+// INI text read as Qt's store reads it: the sections in the order of their names, each section's
+// lines in the order of the text, a later line of a key over an earlier one; the typed data that
+// does not fit its bytes, or is of a kind not read here, left out.
+class IniReader
+{
+public:
+    explicit IniReader(QByteArrayView text)
+        : m_text(text)
+    {
+    }
+
+    bool read(QStringList* refused)
+    {
+        bool wellFormed = true;
+        IniLineScanner scanner(m_text);
+        IniLineScanner::Line line;
+        // Qt's reader keeps a byte order mark in the text before the first header: it is a line of
+        // no setting unless it leads the first line's key.
+        bool first = m_text.startsWith("\xef\xbb\xbf");
+        while (scanner.next(line)) {
+            if (std::exchange(first, false) && (line.kind != IniLineScanner::Kind::Setting || line.start != 0))
+                wellFormed = false;
+            const QByteArrayView bytes = m_text.sliced(line.start, line.length);
+            if (line.kind == IniLineScanner::Kind::Header) {
+                wellFormed = wellFormed && bytes.contains(']');
+                m_prefix = IniSectionPrefix(bytes);
+                continue;
+            }
+            if (line.kind == IniLineScanner::Kind::NoSetting) {
+                wellFormed = false;
+                continue;
+            }
+            const QString name = IniKeyName(bytes.first(line.keyLength));
+            const QByteArrayView valueText = bytes.sliced(line.keyLength + 1);
+            QVariant value;
+            if (std::optional<QString> item
+                = valueText == m_lastText && !m_lastText.isNull() ? m_lastItem : plainItem(valueText)) {
+                m_lastText = valueText;
+                m_lastItem = *item;
+                value = std::move(*item);
+            } else {
+                const QStringList items = IniValueItems(valueText);
+                StreamedValue worst = StreamedValue::Fits;
+                for (const QString& each : items)
+                    worst = std::max(
+                        worst, typedItem(each), [](StreamedValue a, StreamedValue b) { return rank(a) < rank(b); });
+                if (worst != StreamedValue::Fits) {
+                    if (refused && worst == StreamedValue::DoesNotFit)
+                        *refused << m_prefix + name;
+                    m_leftOut.emplace_back(line.start, line.length);
+                    continue;
+                }
+                value = valueOf(items);
+            }
+            QString key = m_prefix + name;
+            const bool elsewhere = naturalSection(key) != m_prefix;
+            take(std::move(key), elsewhere, std::move(value));
+        }
+        return wellFormed && !first;
+    }
+
+    // The values read over those in values, by the keys Qt's stores give them.
+    void into(QMap<QString, QVariant>& values)
+    {
+        bool plain = true;
+        for (const auto& [key, value] : m_read)
+            plain = plain && NormalSettingsKey(key) == key;
+        if (plain && values.isEmpty()) {
+            values = QMap<QString, QVariant>(std::move(m_read));
+            return;
+        }
+        for (const auto& [key, value] : m_read) {
+            // A key Qt's reader lists under another name than its store looks up: the store finds
+            // the value of the name it looks up, if any.
+            const QString normal = NormalSettingsKey(key);
+            if (normal.isEmpty())
+                continue;
+            const auto found = normal == key ? m_read.find(key) : m_read.find(normal);
+            values.insert(normal, found == m_read.end() ? QVariant() : found->second);
+        }
+    }
+
+    // The text without the lines left out, for Qt's reader.
+    QByteArray withoutLeftOut() const
+    {
+        QByteArray kept;
+        qsizetype from = 0;
+        for (const auto& [start, length] : m_leftOut) {
+            kept += m_text.sliced(from, start - from);
+            from = start + length;
+        }
+        kept += m_text.sliced(from);
+        return kept;
+    }
+
+private:
+    static int rank(StreamedValue value)
+    {
+        return value == StreamedValue::Fits ? 0 : value == StreamedValue::NotRead ? 1 : 2;
+    }
+
+    // Of a key given more than once, Qt's reader keeps the line in the section whose name sorts
+    // last, the later line within one. A line that stands elsewhere than its key's first part says
+    // has its section kept, as the one to compare with a later line of the key.
+    void take(QString key, bool elsewhere, QVariant value)
+    {
+        const auto after = m_last == m_read.end() ? m_last : std::next(m_last);
+        const std::size_t before = m_read.size();
+        const auto there = m_read.emplace_hint(after, key, QVariant());
+        if (m_read.size() > before || !(m_prefix < sectionOf(key))) {
+            there->second = std::move(value);
+            if (elsewhere)
+                m_sections.insert_or_assign(key, m_prefix);
+            else
+                m_sections.erase(key);
+        }
+        m_last = there;
+    }
+
+    // The section a key's line stands in when it is in the one its first part names.
+    static QStringView naturalSection(const QString& key)
+    {
+        return QStringView(key).first(key.indexOf(QLatin1Char('/')) + 1);
+    }
+
+    QString sectionOf(const QString& key) const
+    {
+        if (const auto kept = m_sections.find(key); kept != m_sections.end())
+            return kept->second;
+        return naturalSection(key).toString();
+    }
+
+    QByteArrayView m_text;
+    QString m_prefix;
+    std::map<QString, QVariant> m_read;
+    std::map<QString, QVariant>::iterator m_last = m_read.end();
+    std::map<QString, QString> m_sections;
+    QByteArrayView m_lastText;
+    QString m_lastItem;
+    std::vector<std::pair<qsizetype, qsizetype>> m_leftOut;
+};
 
 } // namespace
 
@@ -347,57 +491,34 @@ QByteArray IniSectionHeader(const QString& name)
 
 bool ReadIniText(const QByteArray& text, QMap<QString, QVariant>& values, QStringList* refused)
 {
-    std::optional<IniQuickRead> quick = QuickReadIniText(text);
-    if (!quick)
-        return ReadIniTextByQt(text, values, refused);
-    QMap<QString, QVariant> rest;
-    QStringList restRefused;
-    // Lines that read as no INI text alone mean that the text was not as plain as it looked.
-    if (!ReadIniTextByQt(quick->rest, rest, &restRefused))
-        return ReadIniTextByQt(text, values, refused);
-    std::map<QString, QVariant>& read = quick->settings;
-    for (const QString& key : std::as_const(quick->restKeys))
-        if (!rest.contains(key))
-            read.erase(key); // typed data left out
-    for (auto it = rest.cbegin(); it != rest.cend(); ++it)
-        read.insert_or_assign(it.key(), *it);
-    // The values there before under the text's: each is sought from beside the one before.
-    auto hint = read.begin();
-    for (auto& [key, value] : std::move(values).toStdMap())
-        hint = std::next(read.emplace_hint(hint, std::move(key), std::move(value)));
-    values = QMap<QString, QVariant>(std::move(read));
-    if (refused)
-        *refused += restRefused;
-    return true;
+    IniReader reader(text);
+    const bool wellFormed = reader.read(refused);
+    reader.into(values);
+    return wellFormed;
 }
 
 bool ReadIniTextByQt(const QByteArray& whole, QMap<QString, QVariant>& values, QStringList* refused)
 {
     if (whole.isEmpty())
         return true;
-    const QByteArray text = withoutUnfitValues(whole, refused);
-    // Each read gets a root of its own: Qt keeps what it read of a name for a later store on it.
-    static std::atomic<quint64> reads { 0 };
-    const QString root = QStringLiteral("/nuvra-settings-read/%1").arg(reads.fetch_add(1));
-    const QByteArray resource = resourceOf(text);
-    const auto* data = reinterpret_cast<const uchar*>(resource.constData());
-    if (!QResource::registerResource(data, root))
-        qFatal("In-memory settings text could not be lent to Qt's reader");
-    bool wellFormed = true;
-    {
-        const QSettings in(QLatin1Char(':') + root + QLatin1Char('/') + ResourceFileName, QSettings::IniFormat);
-        // Listing every key parses every section: only then has each format error been found.
-        for (const QString& key : in.allKeys()) {
-            // Qt's reader can list a key that its stores never hold (an empty part, as from a line
-            // "[a/b]" and a key of spaces): it takes the form a store's setValue would give it.
-            const QString normal = key.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
-            if (!normal.isEmpty())
-                values.insert(normal, in.value(key));
-        }
-        wellFormed = in.status() != QSettings::FormatError;
+    // A file of its own, never a settings file: Qt keeps what it read of a name for a later store on it.
+    QTemporaryFile file;
+    // What does not fit its bytes is not handed to Qt's reader.
+    IniReader unfit(whole);
+    unfit.read(refused);
+    const QByteArray text = unfit.withoutLeftOut();
+    if (!file.open() || file.write(text) != text.size() || !file.flush())
+        qFatal("Settings text could not be handed to Qt's reader");
+    const QSettings in(file.fileName(), QSettings::IniFormat);
+    // Listing every key parses every section: only then has each format error been found.
+    for (const QString& key : in.allKeys()) {
+        // Qt's reader can list a key that its stores never hold (an empty part, as from a line
+        // "[a/b]" and a key of spaces): it takes the form a store's setValue would give it.
+        const QString normal = NormalSettingsKey(key);
+        if (!normal.isEmpty())
+            values.insert(normal, in.value(key));
     }
-    QResource::unregisterResource(data, root);
-    return wellFormed;
+    return in.status() != QSettings::FormatError;
 }
 
 QByteArray WriteIniText(const QMap<QString, QVariant>& values, QStringList* unwritten)

@@ -45,6 +45,42 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
+// A record lock on the whole file: an open file description's where the system has them, as the
+// process's elsewhere. Qt's holders take the process's kind, which conflicts with both.
+struct flock wholeFile(short type)
+{
+    struct flock lock
+    {
+    };
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return lock;
+}
+
+bool lockRecord(int fd)
+{
+    struct flock lock = wholeFile(F_WRLCK);
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
+        return true;
+    lock = wholeFile(F_WRLCK);
+    return errno == EINVAL && ::fcntl(fd, F_SETLK, &lock) == 0;
+}
+
+// Whether another holds a record lock on the file: 1 held, 0 not, -1 no word (the file system
+// keeps none).
+int recordHeld(int fd)
+{
+    struct flock lock = wholeFile(F_WRLCK);
+    if (::fcntl(fd, F_OFD_GETLK, &lock) != 0) {
+        if (errno != EINVAL)
+            return -1;
+        lock = wholeFile(F_WRLCK);
+        if (::fcntl(fd, F_GETLK, &lock) != 0)
+            return -1;
+    }
+    return lock.l_type == F_UNLCK ? 0 : 1;
+}
+
 } // namespace
 
 LockFile::LockFile(QString path)
@@ -78,8 +114,9 @@ LockFile::Outcome LockFile::take(int waitMs)
             = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
         if (fd >= 0) {
             m_fd = fd;
-            // Qt's lock files also hold a lock on the descriptor while they live.
+            // Qt's lock files also hold locks on the descriptor while they live.
             ::flock(fd, LOCK_EX | LOCK_NB);
+            lockRecord(fd);
             if (!writeAll(fd, lockText())) {
                 m_error = QString::fromLocal8Bit(std::strerror(errno));
                 return Failed;
@@ -90,6 +127,7 @@ LockFile::Outcome LockFile::take(int waitMs)
             m_error = QString::fromLocal8Bit(std::strerror(errno));
             return Failed;
         }
+        m_waitedMs = waited.elapsed();
         switch (look()) {
         case NoRegularFile:
             return NotRegular;
@@ -108,7 +146,7 @@ LockFile::Outcome LockFile::take(int waitMs)
 }
 
 // What stands at the lock's name, opened without blocking and without following a link.
-LockFile::Found LockFile::look() const
+LockFile::Found LockFile::look()
 {
     const QByteArray name = QFile::encodeName(m_path);
     struct stat named
@@ -131,21 +169,37 @@ LockFile::Found LockFile::look() const
     QByteArray text(MaxLockBytes, '\0');
     const ssize_t got = ::read(fd, text.data(), size_t(text.size()));
     text.truncate(got > 0 ? got : 0);
-    // A holder that ended took its descriptor's lock with it.
-    const bool unlocked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    if (unlocked)
-        ::flock(fd, LOCK_UN);
+    const int held = recordHeld(fd);
     ::close(fd);
     const QList<QByteArray> lines = text.split('\n');
     bool isNumber = false;
     const qint64 pid = lines.value(0).toLongLong(&isNumber);
-    const bool sameHost = lines.value(2) == QSysInfo::machineHostName().toUtf8();
+    const QByteArray host = lines.value(2);
+    const bool sameHost = host == QSysInfo::machineHostName().toUtf8();
+    // For the words to the user.
+    m_holder = isNumber && pid > 0
+        ? QCoreApplication::translate("LockFile", "process %1 (%2) on %3")
+              .arg(pid)
+              .arg(QString::fromUtf8(lines.value(1)), QString::fromUtf8(host))
+        : QCoreApplication::translate("LockFile", "a process that its lock file does not name");
+    // A process that ended on this host took its locks with it.
     if (isNumber && pid > 0 && sameHost && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
         return Stale;
+    if (held == 1) {
+        m_unheldSince = -1;
+        return Live;
+    }
+    if (held == 0) {
+        // Unheld: left behind once it stays so for a moment (its maker locks it just after making it).
+        if (m_unheldSince < 0 || m_unheldNode != named.st_ino) {
+            m_unheldNode = named.st_ino;
+            m_unheldSince = m_waitedMs;
+        }
+        return m_waitedMs - m_unheldSince >= UnheldMs ? Stale : Live;
+    }
+    // No word of record locks: the age tells.
     const qint64 ageMs = (qint64(std::time(nullptr)) - qint64(named.st_mtime)) * 1000;
-    if (unlocked && ageMs > StaleMs)
-        return Stale;
-    return Live;
+    return ageMs > StaleMs ? Stale : Live;
 }
 
 } // namespace Nuvra::Platform

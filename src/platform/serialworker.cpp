@@ -1,5 +1,6 @@
 #include "platform/serialworker.h"
 
+#include <chrono>
 #include <utility>
 
 namespace Nuvra::Platform {
@@ -32,6 +33,12 @@ void SerialWorker::waitForIdle()
 {
     std::unique_lock guard(m_lock);
     m_idle.wait(guard, [this] { return m_queue.empty() && !m_busy; });
+}
+
+bool SerialWorker::waitForIdle(int ms)
+{
+    std::unique_lock guard(m_lock);
+    return m_idle.wait_for(guard, std::chrono::milliseconds(ms), [this] { return m_queue.empty() && !m_busy; });
 }
 
 void SerialWorker::loop()

@@ -26,6 +26,8 @@ public:
     void post(std::function<void()> task);
     // Waits until every task queued so far has run.
     void waitForIdle();
+    // The same for at most ms; false when tasks are still queued or running then.
+    bool waitForIdle(int ms);
 
 private:
     void loop();

@@ -1,9 +1,12 @@
 #include "platform/settingsstore.h"
 
 #include "platform/applicationthread.h"
+#include "platform/inidocument.h"
 #include "platform/initext.h"
 #include "platform/lockfile.h"
+#include "platform/openfolder.h"
 #include "platform/regularfile.h"
+#include "platform/serialworker.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDataStream>
@@ -15,13 +18,15 @@
 #include <QtCore/QPointer>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryFile>
-#include <QtCore/private/qsettings_p.h>
+#include <QtCore/QTimer>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <mutex>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,44 +54,6 @@ bool sameValue(const QVariant& a, const QVariant& b)
     one << a;
     other << b;
     return first == second;
-}
-
-// The keys of a Qt store on one file: what it read (here: what the store was given and has handed
-// over since), and what was set and removed after that. Qt keeps them apart until it writes the
-// file; this store's file is never one Qt can write, so the two maps that follow the read hold
-// exactly the changes not yet handed over. Qt gives no public word of them, and a look at the
-// whole store for each change costs seconds on a large file; the member is reached through an
-// explicit instantiation, which the language lets name a private member.
-using OwnKeysMember = QList<QConfFile*> QConfFileSettingsPrivate::*;
-struct OwnKeysTag
-{
-    friend OwnKeysMember ownKeysMember(OwnKeysTag);
-};
-template <OwnKeysMember Member> struct OwnKeysReach
-{
-    friend OwnKeysMember ownKeysMember(OwnKeysTag) { return Member; }
-};
-template struct OwnKeysReach<&QConfFileSettingsPrivate::confFiles>;
-
-// The one file of the Qt store whose private part is data. The cast's dynamic type is not checked:
-// Qt does not export the type information of its private classes.
-__attribute__((no_sanitize("vptr"))) QConfFile& storeFile(QObjectData* data)
-{
-    auto* keeper = static_cast<QConfFileSettingsPrivate*>(data);
-    const QList<QConfFile*>& files = keeper->*ownKeysMember(OwnKeysTag {});
-    Q_ASSERT(files.size() == 1);
-    return *files.front();
-}
-
-// Qt reads a file whose changes it has none of again at each sync, and forgets what it read
-// before; a file with changes that it cannot write it leaves as it is. The store's own file always
-// has one change, the removal of a key that no store can hold (keys never start with a slash), so
-// that what the store was given stays.
-const QString KeptKey = QStringLiteral("/kept");
-
-void keepRead(QConfFile& keys)
-{
-    keys.removedKeys.insert(QSettingsKey(KeptKey, Qt::CaseSensitive), QVariant());
 }
 
 // What a node that is no regular file is called ("a named pipe").
@@ -134,14 +101,6 @@ QString resolveLinks(const QString& path)
         name = QDir::cleanPath(next);
     }
     return QString();
-}
-
-// A name for the memory that holds a store's values: no resource has it, and its folder cannot
-// be made, so Qt's store neither reads nor writes anything there.
-QString memoryName()
-{
-    static std::atomic<quint64> stores { 0 };
-    return QStringLiteral(":/nuvra-settings-memory/%1.conf").arg(stores.fetch_add(1));
 }
 
 // Each settings file and cause is said once a process: the log's line and the user's notice.
@@ -243,6 +202,11 @@ void sayUnfitValue(const QString& path, const QString& key)
                 .arg(key, path));
 }
 
+qint64 nanoseconds(const struct timespec& time)
+{
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
 bool isMissing(const FileRefusal& refusal)
 {
     return refusal.kind == FileRefusal::OpenFailed && refusal.error == ENOENT;
@@ -268,7 +232,7 @@ bool readSettingsFile(const QString& path, QByteArray& bytes, FileRefusal& refus
     if (!OpenRegularFile(file, path, &refusal))
         return false;
     const QString tooLarge = QStringLiteral("The file is larger than %1 bytes.").arg(SettingsStore::MaxFileBytes);
-    if (::fstat(file.handle(), info) != 0) {
+    if (OpenFolder::DescribeDescriptor(file.handle(), info) != 0) {
         refusal = { FileRefusal::ReadFailed, errno, qt_error_string(errno) };
         return false;
     }
@@ -289,8 +253,9 @@ bool readSettingsFile(const QString& path, QByteArray& bytes, FileRefusal& refus
     struct stat after
     {
     };
-    if (::fstat(file.handle(), &after) != 0 || after.st_size != info->st_size
-        || after.st_mtim.tv_nsec != info->st_mtim.tv_nsec || after.st_mtim.tv_sec != info->st_mtim.tv_sec)
+    if (OpenFolder::DescribeDescriptor(file.handle(), &after) != 0 || after.st_size != info->st_size
+        || nanoseconds(after.st_mtim) != nanoseconds(info->st_mtim)
+        || nanoseconds(after.st_ctim) != nanoseconds(info->st_ctim))
         info->st_ino = 0; // known to no write: the writer reads it again
     bytes = std::move(data);
     refusal = FileRefusal {};
@@ -358,15 +323,89 @@ QString replaceFile(const QString& target, const QByteArray& bytes, mode_t mode,
     if (::fdatasync(copy.handle()) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP)
         return QStringLiteral("its copy cannot be written (%1)").arg(qt_error_string(errno));
     ::fchmod(copy.handle(), mode & 07777);
-    if (::fstat(copy.handle(), &written) != 0)
-        written.st_ino = 0; // known to no later write: it reads the file again
     if (std::rename(QFile::encodeName(copy.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
         return QStringLiteral("its copy cannot replace it");
     copy.setAutoRemove(false);
+    // After the rename, which sets the change time. The descriptor is Qt's, made where the thread
+    // sanitizer does not see it: looked at as the folders' are.
+    if (OpenFolder::DescribeDescriptor(copy.handle(), &written) != 0)
+        written.st_ino = 0; // known to no later write: it reads the file again
     return QString();
 }
 
 } // namespace
+
+struct SettingsStore::Writer
+{
+    struct Changes
+    {
+        QMap<QString, QVariant> set;
+        QSet<QString> removed;
+        bool isEmpty() const { return set.isEmpty() && removed.isEmpty(); }
+        // Adds later changes, which win.
+        void merge(Changes later);
+    };
+    // The file's text as the writer last read or wrote it, with its table of lines, and what the
+    // file was then. A file that changed since is read again.
+    struct Known
+    {
+        bool valid = false;
+        bool ini = true; // the text is INI text
+        dev_t device = 0;
+        ino_t inode = 0;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0; // no program can put the change time back
+        IniDocument document;
+        bool sameFile(const struct stat& info) const;
+        void take(const struct stat& info);
+    };
+    struct Delivered
+    {
+        quint64 call;
+        Outcome outcome;
+        QString holder;
+    };
+
+    Writer(QString path, QString target)
+        : path(std::move(path))
+        , target(std::move(target))
+    {
+    }
+
+    // Under lock: has the pending changes written unless a write of them is queued.
+    void queueWrite();
+    // False when the lock was held: the changes are kept for the next write.
+    bool writePending(int lockWaitMs = LockWaitMs);
+    // Under the lock file of Qt's stores: the file as it is now, with the changes applied, through
+    // a synced copy beside it that replaces it at once. On any failure the file stays as it was.
+    // False when the changes are worth another try (the lock was held).
+    bool write(const Changes& changes, int lockWaitMs);
+    // The text the changes make of the file open in current (its status info): the file's lines
+    // with the lines of the changed keys replaced; false with what failed set.
+    bool edited(QFile& current, const struct stat& info, const Changes& changes, QByteArray& text, QString& failed);
+    void tell(const QString& text);
+    void tellUnwritten(const QStringList& keys);
+
+    const QString path; // the store's own file, as named
+    const QString target; // where its changes go: path, or the link's target at the start
+    std::mutex lock;
+    SettingsStore* owner = nullptr; // under lock: none once the store has gone
+    Changes pending; // under lock: noticed, not yet written
+    bool posted = false; // under lock: a write of pending is queued
+    std::deque<Delivered> outcomes; // under lock: of writeAllThen's writes, not yet delivered
+    std::atomic<bool> failing { false }; // the last write failed
+    // The writer's own: what it said, each said once until a write succeeds; whether the last
+    // write failed and dropped its changes; what held the lock at the last try; the file as it
+    // knows it; the edit of the write under way.
+    QSet<QString> told;
+    bool lastFailed = false;
+    QString holder;
+    Known known;
+    std::optional<IniDocument::Edit> edit;
+    // Last, so that its final tasks run before the rest goes.
+    SerialWorker worker;
+};
 
 QStringList SettingsFiles(const QString& organisation, const QString& application)
 {
@@ -382,12 +421,15 @@ QStringList SettingsFiles(const QString& organisation, const QString& applicatio
     return files;
 }
 
+QString ApplicationOrganisation()
+{
+    const QString organisation = QCoreApplication::organizationName();
+    return organisation.isEmpty() ? QStringLiteral("Unknown Organization") : organisation;
+}
+
 QStringList ApplicationSettingsFiles()
 {
-    QString organisation = QCoreApplication::organizationName();
-    if (organisation.isEmpty())
-        organisation = QStringLiteral("Unknown Organization");
-    return SettingsFiles(organisation, QCoreApplication::applicationName());
+    return SettingsFiles(ApplicationOrganisation(), QCoreApplication::applicationName());
 }
 
 QMap<QString, QVariant> ReadSettingsFiles(const QStringList& files)
@@ -398,7 +440,7 @@ QMap<QString, QVariant> ReadSettingsFiles(const QStringList& files)
     return values;
 }
 
-void SettingsStore::Changes::merge(Changes later)
+void SettingsStore::Writer::Changes::merge(Changes later)
 {
     for (const QString& key : later.removed) {
         set.remove(key);
@@ -425,54 +467,55 @@ SettingsStore* SettingsStore::openFiles(const QStringList& files, QObject* paren
     const QString path = files.value(0);
     // A link there now is the user's arrangement: the file it leads to is the store's.
     const QString target = resolveLinks(path);
-    QMap<QString, QVariant> values;
     auto own = std::make_shared<OwnFile>();
-    const bool readable = readFiles(files, target, values, true, own.get());
-    auto* store = new SettingsStore(path, readable ? target : QString(), parent);
+    auto* store = new SettingsStore(parent);
+    const bool readable = readFiles(files, target, store->m_values, true, own.get());
+    if (readable)
+        store->m_target = target;
+    store->m_readAsIni = !own->read || own->ini;
+    store->m_writer = std::make_unique<Writer>(path, store->m_target);
+    store->m_writer->owner = store;
     // Text that is no INI text is written anew at the first write: no table of it is kept.
     if (readable && own->read && own->ini && own->info.st_ino != 0) {
         // The table of its lines is made on the writer's thread while the program goes on.
-        store->m_worker.post([store, own] {
-            store->m_known.document = IniDocument(std::move(own->bytes));
-            store->m_known.take(own->info);
+        Writer* writer = store->m_writer.get();
+        writer->worker.post([writer, own] {
+            writer->known.document = IniDocument(std::move(own->bytes));
+            writer->known.take(own->info);
         });
     }
-    store->adoptRead(std::move(values));
     return store;
 }
 
-SettingsStore::SettingsStore(const QString& path, const QString& target, QObject* parent)
-    : QSettings(memoryName(), QSettings::IniFormat, parent)
-    , m_path(path)
-    , m_target(target)
+SettingsStore::SettingsStore(QObject* parent)
+    : QObject(parent)
 {
-}
-
-QConfFile& SettingsStore::ownKeys() const
-{
-    return storeFile(d_ptr.data());
-}
-
-void SettingsStore::adoptRead(QMap<QString, QVariant> values)
-{
-    // What was read is no change: it goes in beside Qt's changes, not among them. The keys come in
-    // order, so each goes in at the end; each is let go as it moves, so that the two maps are
-    // never whole at once.
-    QConfFile& keys = ownKeys();
-    const QMutexLocker locker(&keys.mutex);
-    ParsedSettingsMap& known = keys.originalKeys;
-    known.clear();
-    keepRead(keys);
-    while (!values.isEmpty()) {
-        const auto first = values.begin();
-        known.insert(known.cend(), QSettingsKey(first.key(), Qt::CaseSensitive), first.value());
-        values.erase(first);
-    }
 }
 
 SettingsStore::~SettingsStore()
 {
-    waitForWrites();
+    noticeChanges();
+    {
+        // Changes a held lock kept back get one more try.
+        const std::lock_guard guard(m_writer->lock);
+        if (!m_writer->pending.isEmpty())
+            m_writer->queueWrite();
+    }
+    // After a write given up as stalled the file system is known not to answer.
+    if (m_writer->worker.waitForIdle(m_stalled ? 0 : LockWaitMs + StallGraceMs))
+        return;
+    {
+        const std::lock_guard guard(m_writer->lock);
+        m_writer->owner = nullptr;
+    }
+    qCritical("The settings file %s was not written: its file system does not answer; the write is left to "
+              "end with the program",
+        qUtf8Printable(m_writer->path));
+    // Kept where the leak check sees it, never destroyed: its thread may never come back.
+    static auto* const heldByTheFileSystem = new std::vector<std::unique_ptr<Writer>>;
+    static std::mutex heldLock;
+    const std::lock_guard guard(heldLock);
+    heldByTheFileSystem->push_back(std::move(m_writer));
 }
 
 QStringList SettingsStore::takeNotices()
@@ -484,159 +527,383 @@ QStringList SettingsStore::takeNotices()
 
 bool SettingsStore::event(QEvent* event)
 {
-    if (event->type() == QEvent::UpdateRequest) {
-        // Qt's request to write the file, once after the changes of a turn of the event loop. Its
-        // own write finds nowhere to go; it only readies the next request.
-        noticeChanges();
-    }
-    return QSettings::event(event);
+    if (event->type() != QEvent::UpdateRequest)
+        return QObject::event(event);
+    // Posted at the first change after a hand-over: the changes of a turn of the loop go together.
+    m_noticeQueued = false;
+    noticeChanges();
+    return true;
+}
+
+void SettingsStore::requestNotice()
+{
+    if (m_noticeQueued || !QCoreApplication::instance())
+        return;
+    m_noticeQueued = true;
+    QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
 }
 
 void SettingsStore::waitForWrites()
 {
-    // Qt's request to write, still waiting, readies the next one once it is delivered.
-    if (QCoreApplication::instance())
-        QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
     noticeChanges();
     {
         // Changes a held lock kept back get one more try.
-        const std::lock_guard guard(m_lock);
-        if (!m_pending.isEmpty() && !m_posted) {
-            m_posted = true;
-            m_worker.post([this] { writePending(); });
-        }
+        const std::lock_guard guard(m_writer->lock);
+        if (!m_writer->pending.isEmpty())
+            m_writer->queueWrite();
     }
-    m_worker.waitForIdle();
+    m_writer->worker.waitForIdle();
 }
 
 void SettingsStore::writeAllThen(int lockWaitMs, std::function<void(Outcome)> done)
 {
+    Writer* writer = m_writer.get();
     // The changes noticed now go with this write, under its wait, not with one of the common wait.
     bool claimed = false;
     {
-        const std::lock_guard guard(m_lock);
-        claimed = !m_posted;
-        m_posted = true;
+        const std::lock_guard guard(writer->lock);
+        claimed = !writer->posted;
+        writer->posted = true;
     }
     noticeChanges();
+    const quint64 call = ++m_calls;
+    m_waiting.emplace_back(call, std::move(done));
+    QTimer::singleShot(lockWaitMs + StallGraceMs, this, [this, call] { stallAfterWait(call); });
     // The wait counts from now: a write that runs or is queued already takes from it.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMs);
-    m_worker.post([this, claimed, deadline, done = std::move(done)]() mutable {
+    writer->worker.post([writer, claimed, deadline, call] {
         const auto left
             = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         bool pending = false;
         {
-            const std::lock_guard guard(m_lock);
-            pending = !m_pending.isEmpty();
+            const std::lock_guard guard(writer->lock);
+            pending = !writer->pending.isEmpty();
             if (!pending && claimed)
-                m_posted = false;
+                writer->posted = false;
         }
-        if (pending)
-            writePending(int(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
-        Outcome outcome = m_lastFailed ? Outcome::Failed : Outcome::Written;
-        {
-            const std::lock_guard guard(m_lock);
-            if (!m_pending.isEmpty())
-                outcome = Outcome::LockHeld;
-        }
-        // Dropped with the store when it goes first: its end waits for this task.
-        QMetaObject::invokeMethod(
-            this, [done = std::move(done), outcome] { done(outcome); }, Qt::QueuedConnection);
+        // By this write's own end: changes noticed while it ran are no part of it.
+        const bool kept
+            = pending && !writer->writePending(int(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
+        const std::lock_guard guard(writer->lock);
+        writer->outcomes.push_back({ call,
+            kept                     ? Outcome::LockHeld
+                : writer->lastFailed ? Outcome::Failed
+                                     : Outcome::Written,
+            writer->holder });
+        // By name: the call is made and read inside Qt, and the outcome passes under the writer's
+        // lock, an order the thread sanitizer sees. Dropped with the store when it goes first.
+        if (writer->owner)
+            QMetaObject::invokeMethod(writer->owner, "deliverOutcomes", Qt::QueuedConnection);
     });
+}
+
+void SettingsStore::deliverOutcomes()
+{
+    std::deque<Writer::Delivered> outcomes;
+    {
+        const std::lock_guard guard(m_writer->lock);
+        outcomes.swap(m_writer->outcomes);
+    }
+    for (const Writer::Delivered& delivered : outcomes) {
+        m_stalled = false; // the file system answered
+        const auto waiting = std::find_if(
+            m_waiting.begin(), m_waiting.end(), [&](const auto& entry) { return entry.first == delivered.call; });
+        if (waiting == m_waiting.end())
+            continue; // given up as stalled before
+        std::function<void(Outcome)> done = std::move(waiting->second);
+        m_waiting.erase(waiting);
+        m_lockHolder = delivered.holder;
+        done(delivered.outcome);
+    }
+}
+
+void SettingsStore::stallAfterWait(quint64 call)
+{
+    const auto waiting
+        = std::find_if(m_waiting.begin(), m_waiting.end(), [&](const auto& entry) { return entry.first == call; });
+    if (waiting == m_waiting.end())
+        return;
+    std::function<void(Outcome)> done = std::move(waiting->second);
+    m_waiting.erase(waiting);
+    m_stalled = true;
+    done(Outcome::Stalled);
+}
+
+void SettingsStore::touch(const QString& key)
+{
+    if (m_touched.find(key) == m_touched.end()) {
+        const auto there = m_values.constFind(key);
+        m_touched.insert(key, there == m_values.cend() ? std::nullopt : std::optional<QVariant>(*there));
+    }
+    requestNotice();
 }
 
 void SettingsStore::noticeChanges()
 {
-    // The changes Qt keeps apart are taken over into what the store was given, so that each is
-    // handed over once; a value set to what it was is no change.
-    Changes changes;
-    {
-        QConfFile& keys = ownKeys();
-        const QMutexLocker locker(&keys.mutex);
-        if (keys.addedKeys.isEmpty() && keys.removedKeys.size() == 1 && keys.removedKeys.firstKey() == KeptKey)
-            return;
-        ParsedSettingsMap& known = keys.originalKeys;
-        for (auto it = keys.removedKeys.cbegin(); it != keys.removedKeys.cend(); ++it) {
-            if (it.key() != KeptKey && known.remove(it.key()) > 0)
+    // Each key changed since the last hand-over once, as it stands against what it was then: a
+    // value set back to what it was is no change.
+    Writer::Changes changes;
+    for (auto it = m_touched.cbegin(); it != m_touched.cend(); ++it) {
+        const auto now = m_values.constFind(it.key());
+        if (now == m_values.cend()) {
+            if (it->has_value())
                 changes.removed.insert(it.key());
+        } else if (!it->has_value() || !sameValue(**it, *now)) {
+            changes.set.insert(it.key(), *now);
         }
-        for (auto it = keys.addedKeys.cbegin(); it != keys.addedKeys.cend(); ++it) {
-            const auto there = known.find(it.key());
-            if (there == known.end())
-                known.insert(it.key(), *it);
-            else if (sameValue(*there, *it))
-                continue;
-            else
-                *there = *it;
-            changes.set.insert(it.key(), *it);
-        }
-        keys.removedKeys.clear();
-        keys.addedKeys.clear();
-        keepRead(keys);
     }
-    if (changes.isEmpty())
-        return;
-    if (m_target.isEmpty())
+    m_touched.clear();
+    if (changes.isEmpty() || m_target.isEmpty())
         return; // a file that was not read is not written
-    const std::lock_guard guard(m_lock);
-    m_pending.merge(std::move(changes));
-    if (!m_posted) {
-        m_posted = true;
-        m_worker.post([this] { writePending(); });
+    const std::lock_guard guard(m_writer->lock);
+    m_writer->pending.merge(std::move(changes));
+    m_writer->queueWrite();
+}
+
+void SettingsStore::beginLevel(Level level) const
+{
+    if (!level.name.isEmpty())
+        m_groupPrefix += level.name + QLatin1Char('/');
+    m_levels.push_back(std::move(level));
+}
+
+void SettingsStore::beginGroup(const QString& prefix) const
+{
+    beginLevel(Level { NormalSettingsKey(prefix) });
+}
+
+void SettingsStore::endGroup() const
+{
+    if (m_levels.isEmpty()) {
+        qWarning("SettingsStore::endGroup: No matching beginGroup()");
+        return;
+    }
+    const Level level = m_levels.takeLast();
+    if (const qsizetype length = level.prefix().size(); length > 0)
+        m_groupPrefix.chop(length + 1);
+    if (level.index >= 0)
+        qWarning("SettingsStore::endGroup: Expected endArray() instead");
+}
+
+QString SettingsStore::group() const
+{
+    return m_groupPrefix.left(m_groupPrefix.size() - 1);
+}
+
+int SettingsStore::beginReadArray(const QString& prefix) const
+{
+    beginLevel(Level { NormalSettingsKey(prefix), 0 });
+    return value(QStringLiteral("size")).toInt();
+}
+
+void SettingsStore::beginWriteArray(const QString& prefix, int size)
+{
+    beginLevel(Level { NormalSettingsKey(prefix), 0, size < 0 ? 0 : -1 });
+    if (size < 0)
+        remove(QStringLiteral("size"));
+    else
+        setValue(QStringLiteral("size"), size);
+}
+
+void SettingsStore::endArray() const
+{
+    if (m_levels.isEmpty()) {
+        qWarning("SettingsStore::endArray: No matching beginArray()");
+        return;
+    }
+    const Level level = m_levels.takeLast();
+    if (const qsizetype length = level.prefix().size(); length > 0)
+        m_groupPrefix.chop(length + 1);
+    // The navigation is const to readers (ISettings); an array written sets its size.
+    if (level.sizeGuess != -1)
+        const_cast<SettingsStore*>(this)->setValue(level.name + QLatin1String("/size"), level.sizeGuess);
+    if (level.index < 0)
+        qWarning("SettingsStore::endArray: Expected endGroup() instead");
+}
+
+void SettingsStore::setArrayIndex(int index) const
+{
+    if (m_levels.isEmpty() || m_levels.last().index < 0) {
+        qWarning("SettingsStore::setArrayIndex: Missing beginArray()");
+        return;
+    }
+    Level& top = m_levels.last();
+    const qsizetype length = top.prefix().size();
+    top.index = std::max(index, 0) + 1;
+    if (top.sizeGuess != -1 && top.index > top.sizeGuess)
+        top.sizeGuess = top.index;
+    m_groupPrefix.replace(m_groupPrefix.size() - length - 1, length, top.prefix());
+}
+
+QString SettingsStore::fullKey(const QString& key) const
+{
+    return m_groupPrefix + NormalSettingsKey(key);
+}
+
+QVariant SettingsStore::value(const QString& key, const QVariant& defaultValue) const
+{
+    if (key.isEmpty()) {
+        qWarning("SettingsStore::value: Empty key passed");
+        return QVariant();
+    }
+    const auto there = m_values.constFind(fullKey(key));
+    return there == m_values.cend() ? defaultValue : *there;
+}
+
+bool SettingsStore::contains(const QString& key) const
+{
+    return m_values.contains(fullKey(key));
+}
+
+void SettingsStore::setValue(const QString& key, const QVariant& value)
+{
+    if (key.isEmpty()) {
+        qWarning("SettingsStore::setValue: Empty key passed");
+        return;
+    }
+    const QString full = fullKey(key);
+    touch(full);
+    m_values.insert(full, value);
+}
+
+void SettingsStore::remove(const QString& key)
+{
+    // An empty key is the current group.
+    QString name = NormalSettingsKey(key);
+    name = name.isEmpty() ? group() : m_groupPrefix + name;
+    if (name.isEmpty()) {
+        clear();
+        return;
+    }
+    const QString below = name + QLatin1Char('/');
+    for (auto it = m_values.lowerBound(below); it != m_values.end() && it.key().startsWith(below);) {
+        touch(it.key());
+        it = m_values.erase(it);
+    }
+    if (m_values.contains(name)) {
+        touch(name);
+        m_values.remove(name);
     }
 }
 
-void SettingsStore::writePending(int lockWaitMs)
+void SettingsStore::clear()
+{
+    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
+        touch(it.key());
+    m_values.clear();
+}
+
+void SettingsStore::sync()
+{
+    noticeChanges();
+}
+
+QSettings::Status SettingsStore::status() const
+{
+    if (m_target.isEmpty() || m_writer->failing.load())
+        return QSettings::AccessError;
+    return m_readAsIni ? QSettings::NoError : QSettings::FormatError;
+}
+
+bool SettingsStore::isWritable() const
+{
+    return !m_target.isEmpty();
+}
+
+// Qt's listing: what lies below the current group, each name once, in order.
+QStringList SettingsStore::children(int spec) const
+{
+    QStringList found;
+    for (auto it = m_values.lowerBound(m_groupPrefix); it != m_values.cend() && it.key().startsWith(m_groupPrefix);
+         ++it) {
+        const QStringView below = QStringView(it.key()).sliced(m_groupPrefix.size());
+        const qsizetype slash = below.indexOf(QLatin1Char('/'));
+        if (spec == AllKeys)
+            found << below.toString();
+        else if (spec == ChildKeys && slash < 0)
+            found << below.toString();
+        else if (spec == ChildGroups && slash >= 0)
+            found << below.first(slash).toString();
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+QStringList SettingsStore::allKeys() const
+{
+    return children(AllKeys);
+}
+
+QStringList SettingsStore::childKeys() const
+{
+    return children(ChildKeys);
+}
+
+QStringList SettingsStore::childGroups() const
+{
+    return children(ChildGroups);
+}
+
+void SettingsStore::Writer::queueWrite()
+{
+    if (posted)
+        return;
+    posted = true;
+    worker.post([this] { writePending(); });
+}
+
+bool SettingsStore::Writer::writePending(int lockWaitMs)
 {
     Changes changes;
     {
-        const std::lock_guard guard(m_lock);
-        changes = std::exchange(m_pending, Changes());
-        m_posted = false;
+        const std::lock_guard guard(lock);
+        changes = std::exchange(pending, Changes());
+        posted = false;
     }
     if (write(changes, lockWaitMs))
-        return;
+        return true;
     // Kept for the next write, under what was noticed meanwhile.
-    const std::lock_guard guard(m_lock);
-    changes.merge(std::exchange(m_pending, Changes()));
-    m_pending = std::move(changes);
+    const std::lock_guard guard(lock);
+    changes.merge(std::exchange(pending, Changes()));
+    pending = std::move(changes);
+    return false;
 }
 
-// Under the lock file of Qt's stores: the file as it is now, with the changes applied, through a
-// synced copy beside it that replaces it at once. On any failure the file stays as it was. False
-// when the changes are worth another try (the lock was held).
-bool SettingsStore::write(const Changes& changes, int lockWaitMs)
+bool SettingsStore::Writer::write(const Changes& changes, int lockWaitMs)
 {
     const auto fail = [&](const QString& what) {
-        m_lastFailed = true;
-        tell(QStringLiteral("The settings file %1 was not written: %2").arg(m_path, what));
+        lastFailed = true;
+        failing = true;
+        tell(QStringLiteral("The settings file %1 was not written: %2").arg(path, what));
         return true;
     };
     // A link put in the file's place meanwhile, or one that leads elsewhere now, is not followed.
-    if (resolveLinks(m_path) != m_target) {
-        if (QFileInfo(m_path).isSymLink())
+    if (resolveLinks(path) != target) {
+        if (QFileInfo(path).isSymLink())
             return fail(QStringLiteral("it is a link, which is not followed; it is left as it was"));
         return fail(QStringLiteral("it is no longer the link it was at the start; it is left as it was"));
     }
-    if (!QDir().mkpath(QFileInfo(m_target).absolutePath()))
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
         return fail(QStringLiteral("its folder cannot be made"));
-    LockFile lock(m_target + QLatin1String(".lock"));
-    switch (lock.take(lockWaitMs)) {
+    LockFile lockFile(target + QLatin1String(".lock"));
+    switch (lockFile.take(lockWaitMs)) {
     case LockFile::Taken:
         break;
     case LockFile::NotRegular:
-        return fail(QStringLiteral("its lock file %1.lock is no regular file; it is left as it was").arg(m_target));
+        return fail(QStringLiteral("its lock file %1.lock is no regular file; it is left as it was").arg(target));
     case LockFile::Held:
-        fail(QStringLiteral("its lock file %1.lock is held by another program").arg(m_target));
+        holder = lockFile.holder();
+        fail(QStringLiteral("its lock file %1.lock is held by %2").arg(target, holder));
         return false;
     case LockFile::Failed:
-        return fail(QStringLiteral("its lock file cannot be taken (%1)").arg(lock.errorText()));
+        return fail(QStringLiteral("its lock file cannot be taken (%1)").arg(lockFile.errorText()));
     }
     // A pipe or a link put at the target meanwhile is neither waited for, nor followed, nor
     // replaced.
     QFile current;
     FileRefusal refusal;
-    const bool exists = OpenRegularFile(current, m_target, &refusal, FileLinks::Refuse);
+    const bool exists = OpenRegularFile(current, target, &refusal, FileLinks::Refuse);
     if (!exists && refusal.kind == FileRefusal::OpenFailed && refusal.error == ELOOP)
         return fail(QStringLiteral("it is a link, which is not followed; it is left as it was"));
     if (!exists && refusal.isNotRegular())
@@ -648,19 +915,19 @@ bool SettingsStore::write(const Changes& changes, int lockWaitMs)
     {
     };
     if (exists) {
-        if (::fstat(current.handle(), &info) != 0)
+        if (OpenFolder::DescribeDescriptor(current.handle(), &info) != 0)
             return fail(QStringLiteral("it cannot be read"));
         // The mode of the file that was read, not of whatever stands at its name now.
         mode = info.st_mode;
     } else {
-        m_known = Known();
+        known = Known();
     }
     QByteArray text;
     QString failed;
     if (!edited(current, info, changes, text, failed))
         return fail(failed);
     if (text.size() > MaxFileBytes) {
-        m_edit.reset();
+        edit.reset();
         return fail(QStringLiteral("the changes would make it larger than %1 MB, more than the program reads; it is "
                                    "left as it was, and the changes are kept for this session only")
                         .arg(MaxFileBytes / BytesPerMegabyte));
@@ -668,60 +935,69 @@ bool SettingsStore::write(const Changes& changes, int lockWaitMs)
     struct stat written
     {
     };
-    if (const QString why = replaceFile(m_target, text, mode, written); !why.isEmpty()) {
-        m_edit.reset();
+    if (const QString why = replaceFile(target, text, mode, written); !why.isEmpty()) {
+        edit.reset();
         return fail(why);
     }
-    if (m_edit) {
-        m_known.document.adopt(std::move(*m_edit));
-        m_edit.reset();
+    if (edit) {
+        known.document.adopt(std::move(*edit));
+        edit.reset();
     } else {
-        m_known.document = IniDocument(text);
-        m_known.ini = true;
+        known.document = IniDocument(text);
+        known.ini = true;
     }
-    m_known.take(written);
-    m_told.clear();
-    m_lastFailed = false;
+    known.take(written);
+    told.clear();
+    lastFailed = false;
+    failing = false;
     return true;
 }
 
-void SettingsStore::tell(const QString& text)
+void SettingsStore::Writer::tell(const QString& text)
 {
     // Each cause is said once until a write succeeds again.
-    if (m_told.contains(text))
+    if (told.contains(text))
         return;
-    m_told.insert(text);
+    told.insert(text);
     qCritical("%s", qUtf8Printable(text));
 }
 
-void SettingsStore::tellUnwritten(const QStringList& keys)
+void SettingsStore::Writer::tellUnwritten(const QStringList& keys)
 {
     if (!keys.isEmpty())
         tell(QStringLiteral("The settings %1 hold values of a kind the settings file %2 does not hold: they are "
                             "kept for this session only")
-                 .arg(keys.join(QLatin1String(", ")), m_path));
+                 .arg(keys.join(QLatin1String(", ")), path));
 }
 
-bool SettingsStore::Known::sameFile(const struct stat& info) const
+bool SettingsStore::Writer::Known::sameFile(const struct stat& info) const
 {
     return valid && info.st_ino != 0 && info.st_dev == device && info.st_ino == inode && info.st_size == size
-        && qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec == modifiedNs;
+        && nanoseconds(info.st_mtim) == modifiedNs && nanoseconds(info.st_ctim) == changedNs;
 }
 
-void SettingsStore::Known::take(const struct stat& info)
+void SettingsStore::Writer::Known::take(const struct stat& info)
 {
     valid = info.st_ino != 0;
     device = info.st_dev;
     inode = info.st_ino;
     size = info.st_size;
-    modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    modifiedNs = nanoseconds(info.st_mtim);
+    changedNs = nanoseconds(info.st_ctim);
 }
 
-bool SettingsStore::edited(
+bool SettingsStore::Writer::edited(
     QFile& current, const struct stat& info, const Changes& changes, QByteArray& text, QString& failed)
 {
-    m_edit.reset();
-    if (current.isOpen() && !m_known.sameFile(info)) {
+    edit.reset();
+    if (!current.isOpen()) {
+        // A file made anew is written as Qt's store writes one.
+        QStringList unwritten;
+        text = WriteIniText(changes.set, &unwritten);
+        tellUnwritten(unwritten);
+        return true;
+    }
+    if (!known.sameFile(info)) {
         // Changed since the writer last read or wrote it (or never read): read again.
         if (current.size() > MaxFileBytes) {
             failed = QStringLiteral("it has grown larger than %1 MB; it is left as it was")
@@ -734,10 +1010,10 @@ bool SettingsStore::edited(
             return false;
         }
         QMap<QString, QVariant> values;
-        m_known.ini = ReadIniText(bytes, values);
-        if (!m_known.ini) {
+        known.ini = ReadIniText(bytes, values);
+        if (!known.ini) {
             // Text that is no INI text holds lines no reader keeps: written anew with what it holds.
-            m_known.valid = false;
+            known.valid = false;
             for (const QString& key : changes.removed)
                 values.remove(key);
             for (auto it = changes.set.cbegin(); it != changes.set.cend(); ++it)
@@ -747,16 +1023,16 @@ bool SettingsStore::edited(
             tellUnwritten(unwritten);
             tell(QStringLiteral("The settings file %1 is no INI file: it is written anew with the settings that could "
                                 "be read from it")
-                     .arg(m_path));
+                     .arg(path));
             return true;
         }
-        m_known.document = IniDocument(std::move(bytes));
-        m_known.take(info);
+        known.document = IniDocument(std::move(bytes));
+        known.take(info);
     }
     QStringList unwritten;
-    m_edit = m_known.document.edit(IniDocument::Changes { changes.set, changes.removed }, &unwritten);
+    edit = known.document.edit(IniDocument::Changes { changes.set, changes.removed }, &unwritten);
     tellUnwritten(unwritten);
-    text = m_edit->text();
+    text = edit->text();
     return true;
 }
 
@@ -766,10 +1042,10 @@ SettingsStore& UserSettings(const QString& organisation, const QString& applicat
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         qFatal("A settings store needs the application object");
-    // By the store's own file: tests point the user folder elsewhere between stores.
-    static QHash<QString, QPointer<SettingsStore>> stores;
-    const QString file = SettingsFiles(organisation, application).value(0);
-    QPointer<SettingsStore>& store = stores[file];
+    // By the names, looked up at each use of the application's store: a store deleted, or gone
+    // with its application object (tests make several in turn), is made anew at the next use.
+    static QHash<std::pair<QString, QString>, QPointer<SettingsStore>> stores;
+    QPointer<SettingsStore>& store = stores[{ organisation, application }];
     if (!store)
         store = SettingsStore::open(organisation, application, app);
     return *store;

@@ -1,23 +1,23 @@
 #pragma once
 
 // The store of every settings file of the program: the application's own, the maker-wide one and
-// the services' stores. Each is a QSettings whose values live in memory only; the files themselves
-// are read once, when the store is made, and written only by the store's checked writer.
+// the services' stores. A store of our own, no QSettings: it keeps the values of its files in
+// memory and the keys its callers changed since it last handed changes over, and answers Qt's
+// calls on settings (values, groups, arrays, listings) as Qt's store answers them on the same file.
+// Its files are read once, when the store is made, and written only by the store's checked writer.
 //
 // Qt's store opens whatever stands at a file's name whenever it reads or writes (a named pipe
 // holds that open for ever), writes through a link to the link's target, waits without end for its
 // lock file and writes its whole file on the thread that owns it. So no Qt store is ever made on a
 // settings file here. The files are read through an open that takes regular files only and parsed
-// in memory by Qt's own INI reader (initext.h), the application's file over the maker's and the
-// system's, so they read exactly as before. What was read goes into the store as what it read, not
-// as changes, so Qt's store keeps the changes made since apart; the owning thread takes them
-// over once after each turn of its event loop that changed any (Qt asks the store to write then),
-// at a cost of what changed, and hands them to a worker thread (serialworker.h). The worker
+// in memory (initext.h) as Qt's INI reader reads them, the application's file over the maker's and
+// the system's. The owning thread hands the changed keys over once after each turn of its event
+// loop that changed any, at a cost of what changed, to a worker thread (serialworker.h). The worker
 // applies them to the file as it is on the disk then, under the lock file of Qt's stores (waited
 // for a bounded time, lockfile.h), so that what another program changed meanwhile in other keys
 // is kept, and renames a synced copy over the file. The writer keeps the file's text and the
 // table of its lines from its last read or write (the table made on its thread after the start)
-// and reads the file again only when its node, size or time changed; a write replaces the lines
+// and reads the file again only when its node, size or times changed; a write replaces the lines
 // of the keys that changed and keeps every other byte, values the program does not read among
 // them, so it costs what changed. A write that would make the file larger than the store reads
 // is refused and said, the file left as it was. An idle store costs nothing, whatever the size of
@@ -32,47 +32,68 @@
 // once in the log and once to the user (takeNotices). A file that is no INI file is read as far as
 // it goes, said once, and written anew with what could be read.
 
-#include <QtCore/QFile>
 #include <QtCore/QMap>
-#include <QtCore/QSet>
+#include <QtCore/QObject>
 #include <QtCore/QSettings>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
-#include "platform/inidocument.h"
-#include "platform/serialworker.h"
+#include "base/settings.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-
-#include <sys/stat.h>
-
-QT_BEGIN_NAMESPACE
-class QConfFile;
-QT_END_NAMESPACE
 
 namespace Nuvra::Platform {
 
 // The files that a store of organisation and application (empty: the organisation's own store)
 // reads in user scope, as Qt names them: its own file first, then the ones it falls back on.
 QStringList SettingsFiles(const QString& organisation, const QString& application);
-// The same for the application's organisation and name.
+// The application object's organisation as Qt's stores name it ("Unknown Organization" for none).
+QString ApplicationOrganisation();
+// The same files for the application's organisation and name.
 QStringList ApplicationSettingsFiles();
 // The settings of files as a store on them reads them (each through the checked open, the first
 // over the later ones), for readers off the owning thread. Any thread.
 QMap<QString, QVariant> ReadSettingsFiles(const QStringList& files);
 
-class SettingsStore : public QSettings
+class SettingsStore : public QObject, public ISettings
 {
+    Q_OBJECT
+
 public:
     // The store named by the application's organisation and name, in user scope.
     static SettingsStore* open(QObject* parent = nullptr);
     // The store of organisation and application (empty: the organisation's own) in user scope.
     static SettingsStore* open(const QString& organisation, const QString& application, QObject* parent);
-    // Hands over the last changes and waits for the writer (bounded by its lock's wait).
+    // Hands over the last changes and waits for the writer, bounded: a writer that a file system
+    // holds longer (a hung network or FUSE mount) is left to end with the process, and said.
     ~SettingsStore() override;
+
+    // Qt's calls on settings, as Qt's store answers them. Owning thread only.
+    void clear() override;
+    // Hands the changes made so far over to the writer.
+    void sync() override;
+    // An access error once a write failed (until one succeeds) or when the file was not read; a
+    // format error when the file read was no INI text.
+    QSettings::Status status() const override;
+    void beginGroup(const QString& prefix) const override;
+    void endGroup() const override;
+    QString group() const override;
+    int beginReadArray(const QString& prefix) const override;
+    void beginWriteArray(const QString& prefix, int size = -1) override;
+    void endArray() const override;
+    void setArrayIndex(int index) const override;
+    QStringList allKeys() const override;
+    QStringList childKeys() const override;
+    QStringList childGroups() const override;
+    // Whether the changes are kept in a file.
+    bool isWritable() const override;
+    void setValue(const QString& key, const QVariant& value) override;
+    QVariant value(const QString& key, const QVariant& defaultValue = QVariant()) const override;
+    void remove(const QString& key) override;
+    bool contains(const QString& key) const override;
 
     // Hands over the changes not yet noticed and waits until the writer has put everything in the
     // file. Owning thread only.
@@ -81,12 +102,16 @@ public:
         Written, // every change is in the file
         LockHeld, // another process held the lock file for the whole wait: the changes are kept
         Failed, // a write failed otherwise (the log says why): its changes are not kept
+        Stalled, // the file system did not answer within the wait and the time after it
     };
     // Hands over the changes not yet noticed and has the writer put everything in the file,
     // waiting up to lockWaitMs (from now) for a lock file another process holds. `done` runs on
-    // the owning thread with the outcome, never once the store has gone; the owning thread does
-    // not wait. Owning thread only.
+    // the owning thread with the outcome, never once the store has gone, at the latest
+    // StallGraceMs after the wait; the owning thread does not wait. Owning thread only.
     void writeAllThen(int lockWaitMs, std::function<void(Outcome)> done);
+    // What held the lock file at the last outcome LockHeld ("a lock file left behind", or the
+    // process and host named in it), for the words to the user; owning thread.
+    QString lockHolder() const { return m_lockHolder; }
     // The file the store's changes are written to (a link's target when the file was a link at
     // the start); empty for a store whose changes are not kept.
     QString filePath() const { return m_target; }
@@ -99,63 +124,57 @@ public:
     static constexpr qint64 MaxFileBytes = qint64(16) << 20;
     // How long a write waits for a lock file that another process holds.
     static constexpr int LockWaitMs = 3000;
+    // How long past its wait a write may take before the file system counts as stalled.
+    static constexpr int StallGraceMs = 5000;
 
 protected:
     bool event(QEvent* event) override;
 
 private:
-    struct Changes
+    // The writer's side: the changes handed over, the file as the writer knows it, its thread.
+    struct Writer;
+
+    // A group or an array begun, as Qt keeps them: its name, and for an array its index (from 1;
+    // 0 before the first) and the size it reaches when it was begun without one (-1: given).
+    struct Level
     {
-        QMap<QString, QVariant> set;
-        QSet<QString> removed;
-        bool isEmpty() const { return set.isEmpty() && removed.isEmpty(); }
-        // Adds later changes, which win.
-        void merge(Changes later);
+        QString name;
+        int index = -1; // -1: a group
+        int sizeGuess = -1;
+        QString prefix() const { return index > 0 ? name + QLatin1Char('/') + QString::number(index) : name; }
     };
 
-    SettingsStore(const QString& path, const QString& target, QObject* parent);
+    explicit SettingsStore(QObject* parent);
     static SettingsStore* openFiles(const QStringList& files, QObject* parent);
 
-    // The file's text as the writer last read or wrote it, with its table of lines, and what the
-    // file was then; the writer's own. A file that changed since is read again.
-    struct Known
-    {
-        bool valid = false;
-        bool ini = true; // the text is INI text
-        dev_t device = 0;
-        ino_t inode = 0;
-        qint64 size = 0;
-        qint64 modifiedNs = 0;
-        IniDocument document;
-        bool sameFile(const struct stat& info) const;
-        void take(const struct stat& info);
-    };
-
-    // Qt's keys of the store (its one file's); owning thread.
-    QConfFile& ownKeys() const;
-    // Takes what was read as the store's values, none of them a change.
-    void adoptRead(QMap<QString, QVariant> values);
+    void beginLevel(Level level) const;
+    // The key with the groups and arrays begun before it, as Qt makes it.
+    QString fullKey(const QString& key) const;
+    enum { AllKeys, ChildKeys, ChildGroups };
+    QStringList children(int spec) const;
+    // Marks a key changed since the last hand-over, with the value it had then.
+    void touch(const QString& key);
+    void requestNotice();
     void noticeChanges();
-    void writePending(int lockWaitMs = LockWaitMs);
-    bool write(const Changes& changes, int lockWaitMs);
-    // The text the changes make of the file open in current (its status info): the file's lines
-    // with the lines of the changed keys replaced; empty with what failed set.
-    void tell(const QString& text);
-    void tellUnwritten(const QStringList& keys);
-    bool edited(QFile& current, const struct stat& info, const Changes& changes, QByteArray& text, QString& failed);
+    // Runs the callbacks of writeAllThen whose writes ended, in order.
+    Q_INVOKABLE void deliverOutcomes();
+    void stallAfterWait(quint64 call);
 
-    QString m_path; // the store's own file, as named
-    QString m_target; // where its changes go: m_path, or the link's target at the start
-
-    std::mutex m_lock;
-    Changes m_pending; // under m_lock: noticed, not yet written
-    bool m_posted = false; // under m_lock: a write of m_pending is queued
-    QSet<QString> m_told; // the writer's own: what it said, each said once until a write succeeds
-    bool m_lastFailed = false; // the writer's own: the last write failed and dropped its changes
-    Known m_known; // the writer's own
-    std::optional<IniDocument::Edit> m_edit; // the writer's own: the edit of the write under way
-    // Last, so that its final write runs before the rest of the store goes.
-    SerialWorker m_worker;
+    // The owning thread's: the values, the groups and arrays begun, the changed keys (each with
+    // the value it had at the last hand-over; none: it had none), whether a hand-over is queued.
+    QMap<QString, QVariant> m_values;
+    mutable QList<Level> m_levels;
+    mutable QString m_groupPrefix;
+    QMap<QString, std::optional<QVariant>> m_touched;
+    bool m_noticeQueued = false;
+    bool m_readAsIni = true;
+    QString m_target; // where the changes go: the file, or the link's target at the start
+    // writeAllThen's callbacks by call, in order, and the calls given up as stalled.
+    std::deque<std::pair<quint64, std::function<void(Outcome)>>> m_waiting;
+    quint64 m_calls = 0;
+    bool m_stalled = false;
+    QString m_lockHolder;
+    std::unique_ptr<Writer> m_writer;
 };
 
 // The store of organisation and application (empty: the organisation's own) in user scope: made

@@ -36,7 +36,7 @@ QString translated(const char* text)
 // The services' store: its settings file and the credential store's entries bear these names.
 const QString PublishApplication = QStringLiteral("Publish");
 
-Platform::SecretStore::Group storeGroup(const QSettings&, const QString& group)
+Platform::SecretStore::Group storeGroup(const ISettings&, const QString& group)
 {
     return { AppVars::companyName(), PublishApplication, group };
 }

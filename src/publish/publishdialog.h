@@ -16,6 +16,7 @@
 // taken out of the settings. Without a credential store the values last until the program ends,
 // and the dialog says so.
 
+#include "base/settings.h"
 #include "publish/browsersignin.h"
 #include "publish/oauth.h"
 
@@ -67,7 +68,7 @@ public:
     // when there is no file to upload.
     bool WaitSaving();
 
-    QSettings& GetSettings() { return settings; }
+    ISettings& GetSettings() { return settings; }
     void PutSettingValue(const QString& group, const QString& key, const QString& value);
     QString GetSettingValue(const QString& group, const QString& key, const QString& defaultValue);
     void RemoveSettingValue(const QString& group, const QString& key);
@@ -148,7 +149,7 @@ protected:
     PermaNetworkCookieJar* cookieJar = nullptr;
     Document::shared_ptr<Document::MetaData> metaData;
     // The services' store, kept by the application for the whole run.
-    QSettings& settings;
+    ISettings& settings;
     QStringList serviceHosts;
     QString saveError;
     QString errorText;

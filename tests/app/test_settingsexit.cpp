@@ -41,7 +41,7 @@ TEST(SettingsExit, DISABLED_ExitInChild)
     static char name[] = "test_settingsexit";
     static char* argv[] = { name, nullptr };
     auto app = std::make_unique<Nuvra::NuvraApplication>(argc, argv);
-    QSettings& store = app->settings();
+    Nuvra::Platform::SettingsStore& store = app->settings();
     auto* own = dynamic_cast<Nuvra::Platform::SettingsStore*>(&store);
     ASSERT_TRUE(own);
     std::printf("%s%d\n", NoticesPrefix, int(Nuvra::Platform::SettingsStore::takeNotices().size()));

@@ -201,7 +201,7 @@ TEST_F(CreateDocument, TheLoadThreadUsesSettingsReadOnTheGuiThread)
     file.setValue(NewDocumentSettings::ScreenResolutionKey, 240);
     file.setValue(NewDocumentSettings::AuthorKey, QString());
     file.setValue(NewDocumentSettings::CopyrightKey, QStringLiteral("Example Studio"));
-    const NewDocumentSettings settings = NewDocumentSettings::read(file);
+    const NewDocumentSettings settings = NewDocumentSettings::read(Nuvra::TSettings<QSettings>(&file));
     const QString accountName = Nuvra::Locations::getRealUserName();
 
     snapshots_t out;

@@ -377,7 +377,7 @@ public:
     QString choice = QStringLiteral("chosen in the dialog");
 
 protected:
-    void StoreSettings(QSettings& settings) const override { settings.setValue(Key, choice); }
+    void StoreSettings(Nuvra::ISettings& settings) const override { settings.setValue(Key, choice); }
 };
 
 class StandInSaveDialog : public SaveFileDialog
@@ -420,7 +420,7 @@ TEST(FileFormatManager, CancellingTheSaveDialogKeepsTheStoredChoices)
 {
     Nuvra::Test::ensureGuiApplication();
     QStandardPaths::setTestModeEnabled(true);
-    QSettings& settings = Nuvra::Platform::ApplicationSettings::store();
+    Nuvra::Platform::SettingsStore& settings = Nuvra::Platform::ApplicationSettings::store();
     settings.setValue(ChoiceRecord::Key, QStringLiteral("stored before"));
 
     Registry r;

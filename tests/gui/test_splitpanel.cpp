@@ -60,7 +60,7 @@ protected:
         panel.MakePanel(&host, &window, QString());
         host.show();
     }
-    static QSettings& settings() { return Nuvra::Platform::ApplicationSettings::store(); }
+    static Nuvra::Platform::SettingsStore& settings() { return Nuvra::Platform::ApplicationSettings::store(); }
 
     bool appReady = (Nuvra::Test::ensureIsolatedGuiApplication(), true);
     QWidget host;

@@ -282,7 +282,8 @@ TEST_F(ToolPaletteTest, SavedStateStandsUnderToolPalette)
     ToolPalette palette("BlurIrisToolPalette");
     palette.setVisible(false);
     EXPECT_FALSE(palette.toggleViewAction()->isChecked());
-    palette.saveState(settings);
+    Nuvra::TSettings<QSettings> adaptor(&settings);
+    palette.saveState(adaptor);
     EXPECT_EQ(settings.value("ToolPalette/IdString").toString(), QStringLiteral("BlurIrisToolPalette"));
     EXPECT_EQ(settings.value("ToolPalette/Visible").toBool(), false);
 }

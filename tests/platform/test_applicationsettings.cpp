@@ -66,7 +66,7 @@ TEST(NewDocumentSettings, ReadsTheUsersOwnValuesAndRefusesAMalformedResolution)
         settings.setValue(NewDocumentSettings::CopyrightKey, "CC BY 4.0");
 
         Nuvra::Test::CriticalCapture critical;
-        const NewDocumentSettings read = NewDocumentSettings::read(settings);
+        const NewDocumentSettings read = NewDocumentSettings::read(Nuvra::TSettings<QSettings>(&settings));
         EXPECT_EQ(read.screenResolution, c.expected) << c.name;
         EXPECT_EQ(critical.count() == 1, c.reported) << c.name;
         EXPECT_EQ(read.author, QString::fromUtf8("Zoë Ångström")) << c.name;
@@ -74,7 +74,7 @@ TEST(NewDocumentSettings, ReadsTheUsersOwnValuesAndRefusesAMalformedResolution)
     }
 
     QSettings empty(dir.filePath("empty.ini"), QSettings::IniFormat);
-    const NewDocumentSettings none = NewDocumentSettings::read(empty);
+    const NewDocumentSettings none = NewDocumentSettings::read(Nuvra::TSettings<QSettings>(&empty));
     EXPECT_TRUE(none.author.isEmpty()) << "no author without the user's own setting";
     EXPECT_TRUE(none.copyright.isEmpty());
 }
@@ -115,7 +115,7 @@ TEST(ApplicationSettings, TheStoreIsTheApplicationsAndLivesAsItsChild)
     QTemporaryDir runtime;
     const RuntimeFolder session(runtime.path());
 
-    QSettings& store = ApplicationSettings::store();
+    Nuvra::Platform::SettingsStore& store = ApplicationSettings::store();
     EXPECT_EQ(&store, &ApplicationSettings::store());
     EXPECT_EQ(store.parent(), QCoreApplication::instance());
     store.setValue(NewDocumentSettings::ScreenResolutionKey, 144);
@@ -153,7 +153,7 @@ TEST(ApplicationSettings, ChangesReachTheFileWhileTheApplicationThreadGoesOn)
     constexpr int DiskMs = 400;
     constexpr int WaitMs = 30000;
     Nuvra::Test::SlowDisk disk(DiskMs);
-    QSettings& store = ApplicationSettings::store();
+    Nuvra::Platform::SettingsStore& store = ApplicationSettings::store();
     ASSERT_TRUE(dynamic_cast<Nuvra::Platform::SettingsStore*>(&store));
     const QString path = dynamic_cast<Nuvra::Platform::SettingsStore&>(store).filePath();
     const auto file = [&] {
@@ -202,10 +202,15 @@ TEST(ApplicationSettings, AWriteWithAWaitOutlastsAHolderOrKeepsTheChanges)
         int holdMs; // 0: no holder
         int waitMs;
         Outcome outcome;
+        const char* leftBehind = nullptr; // a lock file that no process holds, with this text
     } cases[] = {
         { "no holder", 0, 100, Outcome::Written },
         { "a holder that lets go within the wait", 1500, 10000, Outcome::Written },
         { "a holder that outlasts the wait", 2500, 300, Outcome::LockHeld },
+        // What a crash while it was written, another program and another host leave behind.
+        { "an empty lock file that nobody holds", 0, 10000, Outcome::Written, "" },
+        { "a lock file of garbage that nobody holds", 0, 10000, Outcome::Written, "\x01garbage\n\xff\xfe\nmore\n" },
+        { "another host's lock file that nobody holds", 0, 10000, Outcome::Written, "1\nother\nanother-host\n" },
     };
     constexpr int WaitMs = 30000;
     const QString organisation = QCoreApplication::organizationName();
@@ -243,6 +248,11 @@ TEST(ApplicationSettings, AWriteWithAWaitOutlastsAHolderOrKeepsTheChanges)
                 FAIL() << "the holder did not take the lock";
             }
         }
+        if (c.leftBehind) {
+            QFile lock(path + ".lock");
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+            ASSERT_EQ(lock.write(c.leftBehind), qint64(qstrlen(c.leftBehind)));
+        }
         store->setValue("Probe/Size", 650);
         std::optional<Outcome> outcome;
         QThread* calledOn = nullptr;
@@ -278,7 +288,7 @@ TEST(ApplicationSettings, DISABLED_StartInChild)
 {
     QCoreApplication::setOrganizationName("NuvraTest");
     QCoreApplication::setApplicationName("start-test");
-    QSettings& store = ApplicationSettings::store();
+    Nuvra::Platform::SettingsStore& store = ApplicationSettings::store();
     std::printf("%s%s\n", ReadPrefix, qUtf8Printable(store.value("Probe/Key", "(none)").toString()));
     // The other reader of the application's settings at the start.
     EXPECT_TRUE(Nuvra::Platform::SettingDisplayProfileSource().mainDisplayProfile().path.isEmpty());

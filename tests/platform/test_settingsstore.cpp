@@ -1,5 +1,6 @@
 #include "platform/settingsstore.h"
 
+#include "support/coreapplication.h"
 #include "support/criticalcapture.h"
 
 #include <QtCore/QBitArray>
@@ -18,8 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace test_settingsstore {
 
@@ -265,6 +271,101 @@ TEST(SettingsStore, AFileChangedBesideTheStoreIsReadAgainBeforeAWrite)
     EXPECT_EQ(back.value("B/new").toInt(), 4);
 }
 
+// A file the store makes anew is the text Qt's store makes of the same values: the keys without a
+// group under [General] first, a blank line between sections. While the writer writes, the store
+// says no error and that it can be written, as Qt's store on the same file says.
+TEST(SettingsStore, AFileMadeAnewIsWrittenAsQtsStoreWritesIt)
+{
+    const UserFolder folder;
+    const QString reference = folder.own() + ".reference";
+    const QMap<QString, QVariant> values { { "top", 1 }, { "A/k", "two" }, { "B/j", QSize(3, 4) }, { "B/sub/x", 5 } };
+    {
+        QSettings qts(reference, QSettings::IniFormat);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            qts.setValue(it.key(), *it);
+    }
+    {
+        const auto store = ownStore();
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            store->setValue(it.key(), *it);
+        store->sync();
+        EXPECT_EQ(store->status(), QSettings::NoError);
+        EXPECT_TRUE(store->isWritable());
+        store->waitForWrites();
+        EXPECT_EQ(store->status(), QSettings::NoError);
+        EXPECT_TRUE(store->isWritable());
+    }
+    EXPECT_EQ(contents(folder.own()), contents(reference));
+}
+
+// An edit beside the store that keeps the file's node, size and modification time (an edit in
+// place whose times are put back, as `touch -r` and `rsync --inplace -t` do) is kept too: the change
+// time, which no program can put back, tells the writer to read the file again.
+TEST(SettingsStore, AnEditInPlaceWithItsTimesPutBackIsKept)
+{
+    const UserFolder folder;
+    ASSERT_TRUE(writeFile(folder.own(), "[A]\na=1\n"));
+    const auto store = ownStore();
+    store->setValue("B/mine", 1);
+    store->waitForWrites();
+    struct stat before
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(folder.own()).constData(), &before), 0);
+    {
+        QFile file(folder.own());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const QByteArray text = file.readAll();
+        ASSERT_TRUE(file.seek(text.indexOf("a=1") + 2) && file.write("7") == 1);
+    }
+    const struct timespec times[2] = { before.st_atim, before.st_mtim };
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(folder.own()).constData(), times, 0), 0);
+    store->setValue("B/mine", 2);
+    store->waitForWrites();
+    const QSettings back(folder.own(), QSettings::IniFormat);
+    EXPECT_EQ(back.value("A/a").toInt(), 7) << contents(folder.own()).constData();
+    EXPECT_EQ(back.value("B/mine").toInt(), 2);
+}
+
+// Many writes with a wait, each told on the owning thread in turn, while another thread reads the
+// settings files as the program's other readers do: every change reaches the file, and each
+// outcome is handed over in an order the thread sanitizer sees.
+TEST(SettingsStore, WritesWithAWaitAreToldInTurnWhileAnotherThreadReadsTheFiles)
+{
+    Nuvra::Test::ensureCoreApplication();
+    const UserFolder folder;
+    constexpr int Writes = 40;
+    const auto store = ownStore();
+    const QStringList files = Nuvra::Platform::SettingsFiles(Organisation, Application);
+    std::atomic<bool> stop { false };
+    std::atomic<int> reads { 0 };
+    std::thread reader([&] {
+        while (!stop) {
+            Nuvra::Platform::ReadSettingsFiles(files);
+            ++reads;
+        }
+    });
+    QList<int> told;
+    for (int i = 0; i < Writes; ++i) {
+        store->setValue("A/count", i);
+        store->writeAllThen(SettingsStore::LockWaitMs, [&told, i](SettingsStore::Outcome outcome) {
+            EXPECT_EQ(outcome, SettingsStore::Outcome::Written);
+            told << i;
+        });
+        if (i % 4 == 0)
+            QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(Nuvra::Test::processUntil([&] { return told.size() == Writes; }));
+    stop = true;
+    reader.join();
+    QList<int> inTurn;
+    for (int i = 0; i < Writes; ++i)
+        inTurn << i;
+    EXPECT_EQ(told, inTurn);
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(QSettings(folder.own(), QSettings::IniFormat).value("A/count").toInt(), Writes - 1);
+}
+
 // Every way Qt's store has of changing keys reaches the file, as a change of those keys only:
 // after the same calls, Qt's own store on a copy of the file and the program's store read back
 // the same, at once and from the file, and a call that changes nothing leaves every byte.
@@ -275,54 +376,54 @@ TEST(SettingsStore, EveryChangeMadeThroughQtsCallsReachesTheFile)
     struct Case
     {
         const char* name;
-        std::function<void(QSettings&)> calls;
+        std::function<void(Nuvra::ISettings&)> calls;
         bool changesNothing = false;
     };
     const Case cases[] = {
-        { "a new key", [](QSettings& s) { s.setValue("B/new", 7); } },
-        { "a key given a new value", [](QSettings& s) { s.setValue("A/keep", 2); } },
-        { "a key given the value it has", [](QSettings& s) { s.setValue("loose", "1"); }, true },
-        { "a key removed", [](QSettings& s) { s.remove("A/keep"); } },
-        { "a group removed", [](QSettings& s) { s.remove("A/sub"); } },
+        { "a new key", [](Nuvra::ISettings& s) { s.setValue("B/new", 7); } },
+        { "a key given a new value", [](Nuvra::ISettings& s) { s.setValue("A/keep", 2); } },
+        { "a key given the value it has", [](Nuvra::ISettings& s) { s.setValue("loose", "1"); }, true },
+        { "a key removed", [](Nuvra::ISettings& s) { s.remove("A/keep"); } },
+        { "a group removed", [](Nuvra::ISettings& s) { s.remove("A/sub"); } },
         { "a group removed from inside it",
-            [](QSettings& s) {
+            [](Nuvra::ISettings& s) {
                 s.beginGroup("A");
                 s.remove("");
                 s.endGroup();
             } },
-        { "everything cleared", [](QSettings& s) { s.clear(); } },
+        { "everything cleared", [](Nuvra::ISettings& s) { s.clear(); } },
         { "everything cleared, then a key",
-            [](QSettings& s) {
+            [](Nuvra::ISettings& s) {
                 s.clear();
                 s.setValue("B/after", 1);
             } },
         { "an array written anew",
-            [](QSettings& s) {
+            [](Nuvra::ISettings& s) {
                 s.beginWriteArray("Arr");
                 s.setArrayIndex(0);
                 s.setValue("name", "first");
                 s.endArray();
             } },
         { "a key removed and set again",
-            [](QSettings& s) {
+            [](Nuvra::ISettings& s) {
                 s.remove("A/keep");
                 s.setValue("A/keep", 3);
             } },
         { "a new key set and removed",
-            [](QSettings& s) {
+            [](Nuvra::ISettings& s) {
                 s.setValue("B/gone", 1);
                 s.remove("B/gone");
             },
             true },
         { "a sync between changes",
-            [](QSettings& s) {
+            [](Nuvra::ISettings& s) {
                 s.setValue("A/keep", 4);
                 s.sync();
                 s.remove("A/list");
                 s.sync();
             } },
         { "a group left open across a turn of the loop",
-            [](QSettings& s) {
+            [](Nuvra::ISettings& s) {
                 s.beginGroup("C");
                 s.setValue("first", 1);
                 QCoreApplication::processEvents();
@@ -338,7 +439,8 @@ TEST(SettingsStore, EveryChangeMadeThroughQtsCallsReachesTheFile)
         ASSERT_TRUE(writeFile(reference, text));
         {
             QSettings qts(reference, QSettings::IniFormat);
-            c.calls(qts);
+            Nuvra::TSettings<QSettings> calls(&qts);
+            c.calls(calls);
         }
         const QSettings expected(reference, QSettings::IniFormat);
         {

@@ -30,7 +30,7 @@
 namespace test_publish_support {
 
 // The program's store of the services (its file is read once, when the store is made).
-inline QSettings& publishSettings()
+inline Nuvra::Platform::SettingsStore& publishSettings()
 {
     return Nuvra::Platform::UserSettings(QStringLiteral("NUVRA"), QStringLiteral("Publish"));
 }
@@ -38,7 +38,7 @@ inline QSettings& publishSettings()
 // The service's endpoints and keys; every earlier value of the service is dropped first.
 inline void configureService(const QString& service, const QMap<QString, QString>& values)
 {
-    QSettings& settings = publishSettings();
+    Nuvra::Platform::SettingsStore& settings = publishSettings();
     settings.remove(service);
     settings.remove(QStringLiteral("Services/") + service);
     for (auto it = values.begin(); it != values.end(); ++it)

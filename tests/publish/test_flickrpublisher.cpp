@@ -222,7 +222,7 @@ TEST(DISABLED_FlickrFlow, SignsInUploadsKeepsTheTokenAndSignsOut)
     QCoreApplication::processEvents();
     EXPECT_TRUE(keptValue(QStringLiteral("Flickr"), QStringLiteral("auth_token")).isEmpty());
     EXPECT_TRUE(keptValue(QStringLiteral("Flickr"), QStringLiteral("auth_secret")).isEmpty());
-    QSettings& settings = publishSettings();
+    Nuvra::Platform::SettingsStore& settings = publishSettings();
     settings.beginGroup(QStringLiteral("Flickr"));
     EXPECT_EQ(settings.allKeys(), QStringList());
     settings.endGroup();

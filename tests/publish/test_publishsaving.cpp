@@ -133,7 +133,7 @@ TEST(PublishEncoding, FailedEncodingStopsWithAMessage)
 TEST(PublishEncoding, TheUsersSettingsAreNeverWritten)
 {
     Nuvra::Test::ensureIsolatedGuiApplication();
-    QSettings& store = Platform::ApplicationSettings::store();
+    Nuvra::Platform::SettingsStore& store = Platform::ApplicationSettings::store();
     store.setValue("FileOptions/Jpeg/Quality", 55);
     store.setValue("FileOptions/PNG/Compression", 9);
     QImage transparent = photo(64, 48, QImage::Format_ARGB32);

@@ -204,7 +204,7 @@ TEST(DISABLED_TumblrFlow, SignsInPostsKeepsTheTokenAndSignsOut)
     QCoreApplication::processEvents();
     for (const char* key : { "auth_token", "auth_secret", "last_blog" })
         EXPECT_TRUE(keptValue(QStringLiteral("Tumblr"), QString::fromLatin1(key)).isEmpty()) << key;
-    QSettings& settings = publishSettings();
+    Nuvra::Platform::SettingsStore& settings = publishSettings();
     settings.beginGroup(QStringLiteral("Tumblr"));
     EXPECT_EQ(settings.allKeys(), QStringList());
     settings.endGroup();

@@ -57,7 +57,7 @@ TEST(DISABLED_TwitterFlow, SignsInPostsKeepsTheTokenAndSignsOut)
         EXPECT_EQ(labelText(&dialog, "usernameLabel"), QStringLiteral("You've signed in as  Jörg Tester"));
         EXPECT_EQ(dialog.CharactersReserved(), 23);
         EXPECT_EQ(dialog.UploadLimit(), QSize(800, 600));
-        QSettings& settings = publishSettings();
+        Nuvra::Platform::SettingsStore& settings = publishSettings();
         EXPECT_EQ(settings.value("Twitter/characters_reserved").toInt(), 23);
         EXPECT_EQ(settings.value("Twitter/size_limit").toSize(), QSize(800, 600));
         EXPECT_EQ(settings.value("Twitter/last_update").toDate(), QDate::currentDate());
@@ -116,7 +116,7 @@ TEST(DISABLED_TwitterFlow, SignsInPostsKeepsTheTokenAndSignsOut)
     QCoreApplication::processEvents();
     EXPECT_TRUE(keptValue(QStringLiteral("Twitter"), QStringLiteral("auth_token")).isEmpty());
     EXPECT_TRUE(keptValue(QStringLiteral("Twitter"), QStringLiteral("auth_secret")).isEmpty());
-    QSettings& settings = publishSettings();
+    Nuvra::Platform::SettingsStore& settings = publishSettings();
     settings.beginGroup(QStringLiteral("Twitter"));
     EXPECT_EQ(settings.allKeys(), QStringList());
     settings.endGroup();
@@ -192,7 +192,7 @@ TEST(TwitterPublisherConfiguration, AnswersAndWhatIsKept)
         EXPECT_EQ(dialog.UploadLimit(), c.limit) << c.name;
         // The encoding started with the limit: the photo arrives.
         EXPECT_TRUE(dialog.WaitSaving()) << c.name;
-        QSettings& settings = publishSettings();
+        Nuvra::Platform::SettingsStore& settings = publishSettings();
         for (const char* key : { "Twitter/characters_reserved", "Twitter/size_limit", "Twitter/last_update" })
             EXPECT_EQ(settings.contains(QLatin1String(key)), c.kept) << c.name << " " << key;
         expectGoodSignatures(service);

@@ -66,7 +66,7 @@ inline StyleTestApplication* styleApplication()
     return app;
 }
 
-inline QSettings& styleSettings()
+inline Nuvra::Platform::SettingsStore& styleSettings()
 {
     styleApplication();
     return Nuvra::Platform::ApplicationSettings::store();

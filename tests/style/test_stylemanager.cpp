@@ -158,7 +158,7 @@ TEST(StyleManager, SwitchesStylesUnderLiveWindows)
 TEST(StyleManager, AppliesTheStoredOrNativeScale)
 {
     auto* app = Nuvra::Test::styleApplication();
-    QSettings& settings = Nuvra::Test::styleSettings();
+    Nuvra::Platform::SettingsStore& settings = Nuvra::Test::styleSettings();
     settings.setValue("UIScale", 0.0);
     StyleManager::applyStyle(StyleManager::createStyle("NuvraStyle"));
     EXPECT_EQ(app->scale, StyleManager::NativeScale());
@@ -210,7 +210,7 @@ TEST(StyleManager, ResolvesResourceNamesAgainstTheCurrentStyle)
 TEST(StyleManager, FillsTheChoosers)
 {
     Nuvra::Test::styleApplication();
-    QSettings& settings = Nuvra::Test::styleSettings();
+    Nuvra::Platform::SettingsStore& settings = Nuvra::Test::styleSettings();
     useStyle("NuvraStyle");
     QComboBox themes;
     settings.setValue("Style", "DarkStyle");

@@ -49,7 +49,7 @@ BatchUI::BatchUI(QWidget* parent)
     }
     m_saveMode = ui->comboSaveAs->itemData(0).toInt();
 
-    QSettings& settings = Platform::ApplicationSettings::store();
+    ISettings& settings = Platform::ApplicationSettings::store();
     settings.beginGroup(QLatin1String(SettingsGroup));
     m_sourceFolder = settings.value(QLatin1String(SourceKey)).toString();
     m_targetFolder = settings.value(QLatin1String(TargetKey)).toString();
@@ -72,7 +72,7 @@ BatchUI::BatchUI(QWidget* parent)
 
 BatchUI::~BatchUI()
 {
-    QSettings& settings = Platform::ApplicationSettings::store();
+    ISettings& settings = Platform::ApplicationSettings::store();
     settings.beginGroup(QLatin1String(SettingsGroup));
     settings.setValue(QLatin1String(SourceKey), ui->editSource->text());
     settings.setValue(QLatin1String(TargetKey), ui->editTarget->text());

@@ -8,6 +8,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
@@ -22,6 +23,22 @@ namespace Nuvra {
 namespace {
 
 constexpr int MsPerSecond = 1000;
+// A path longer than a box's text is wide is shortened in its middle, so that the box stays on the
+// screen: a folder name without a break cannot wrap.
+constexpr int PathWidthChars = 70;
+
+QString shown(const QString& path, const QWidget* window)
+{
+    const QFontMetrics metrics(window->font());
+    return metrics.elidedText(path, Qt::ElideMiddle, metrics.averageCharWidth() * PathWidthChars);
+}
+
+// The longest the exit waits for the writer: its wait for the lock, then the time it may take past
+// it before its file system counts as stalled.
+constexpr int longestWaitSeconds()
+{
+    return (ExitSettings::LockWaitMs + Platform::SettingsStore::StallGraceMs) / MsPerSecond;
+}
 
 // A window-modal box that the user cannot close: the end of the wait does.
 class WaitingBox : public QDialog
@@ -63,26 +80,40 @@ QWidget* showWaiting(QWidget* window, const QString& file)
 {
     auto* box = new WaitingBox(window,
         QCoreApplication::translate("ExitSettings",
-            "Another program is using the settings file %1. The settings are saved as soon as it lets go of the "
-            "file; the program waits up to %2 seconds.")
-            .arg(file)
-            .arg(ExitSettings::LockWaitMs / MsPerSecond));
+            "The settings file %1 cannot be written yet: another program may be using it, or its folder does not "
+            "answer. The settings are saved as soon as it can be written; the program waits up to %2 seconds.")
+            .arg(shown(file, window))
+            .arg(longestWaitSeconds()));
     GUI::keepOnScreen(box);
     box->show();
     return box;
 }
 
-QString notWrittenText(Platform::SettingsStore::Outcome outcome, const QString& file)
+QString notWrittenText(
+    Platform::SettingsStore::Outcome outcome, const QString& path, const QString& holder, const QWidget* window)
 {
-    if (outcome == Platform::SettingsStore::Outcome::LockHeld)
+    using Outcome = Platform::SettingsStore::Outcome;
+    const QString file = shown(path, window);
+    // The writer writes each change after the turn of the loop that made it: what went before the
+    // last write is in the file.
+    if (outcome == Outcome::LockHeld)
         return QCoreApplication::translate("ExitSettings",
-            "The settings could not be saved: another program held the settings file %1 for %2 seconds. The "
-            "window's size and place and the other changes of this session were not saved.")
+            "The last changes could not be saved yet: another program held the settings file %1 for %2 seconds "
+            "(%3). The changes made since the settings were last saved, the window's size and place among them, "
+            "are not in the file; the program tries once more as it ends, and the log says so if that fails too.")
             .arg(file)
-            .arg(ExitSettings::LockWaitMs / MsPerSecond);
+            .arg(ExitSettings::LockWaitMs / MsPerSecond)
+            .arg(holder);
+    if (outcome == Outcome::Stalled)
+        return QCoreApplication::translate("ExitSettings",
+            "The last changes could not be saved: the folder of the settings file %1 did not answer for %2 seconds "
+            "(a network or other mounted folder that hangs). The changes made since the settings were last saved, "
+            "the window's size and place among them, are lost.")
+            .arg(file)
+            .arg(longestWaitSeconds());
     return QCoreApplication::translate("ExitSettings",
-        "The settings could not be saved to the settings file %1; the log says why. Changes of this session are "
-        "lost.")
+        "The last changes could not be saved to the settings file %1; the log says why. The changes made since the "
+        "settings were last saved, the window's size and place among them, are lost.")
         .arg(file);
 }
 
@@ -103,12 +134,7 @@ void tellNotWritten(QWidget* window, const QString& text, const std::function<vo
 
 void ExitSettings::write(QWidget* window, std::function<void()> then)
 {
-    auto* store = dynamic_cast<Platform::SettingsStore*>(&Platform::ApplicationSettings::store());
-    if (!store) {
-        // After the close that asked, as when there is a write to wait for.
-        QTimer::singleShot(0, window, std::move(then));
-        return;
-    }
+    Platform::SettingsStore* store = &Platform::ApplicationSettings::store();
     const QString file = store->filePath();
     auto waiting = std::make_shared<QPointer<QWidget>>();
     QPointer<QTimer> shower = new QTimer(window);
@@ -117,7 +143,7 @@ void ExitSettings::write(QWidget* window, std::function<void()> then)
         shower, &QTimer::timeout, window, [window, file, waiting] { *waiting = showWaiting(window, file); });
     shower->start(ShowWaitingAfterMs);
     store->writeAllThen(LockWaitMs,
-        [guard = QPointer<QWidget>(window), shower, waiting, file, then = std::move(then)](
+        [guard = QPointer<QWidget>(window), store, shower, waiting, file, then = std::move(then)](
             Platform::SettingsStore::Outcome outcome) {
             if (!guard)
                 return;
@@ -126,7 +152,7 @@ void ExitSettings::write(QWidget* window, std::function<void()> then)
             if (outcome == Platform::SettingsStore::Outcome::Written)
                 then();
             else
-                tellNotWritten(guard, notWrittenText(outcome, file), then);
+                tellNotWritten(guard, notWrittenText(outcome, file, store->lockHolder(), guard), then);
         });
 }
 

@@ -4,7 +4,8 @@
 // that another program holds (another instance writing its file, which takes milliseconds) is
 // waited for within a bound, off the GUI thread, with a box that says so when the wait is long;
 // settings that still cannot be written are said in the window before it closes, not only in the
-// log.
+// log, as what is and is not in the file. A file system that does not answer holds the writer,
+// never the window: the end goes on once the bound has passed.
 
 #include <functional>
 

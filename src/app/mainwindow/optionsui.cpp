@@ -29,13 +29,13 @@ constexpr const char* DefaultLanguage = "en";
 constexpr const char* DefaultStyle = "NuvraStyle";
 constexpr int LineGrey = 160;
 
-QSettings& appStore()
+ISettings& appStore()
 {
     return Platform::ApplicationSettings::store();
 }
 
 // The maker-wide store.
-QSettings& makerStore()
+ISettings& makerStore()
 {
     return Platform::UserSettings(AppVars::companyName());
 }
@@ -57,7 +57,7 @@ QString hintsText(const Ui_OptionsUIClass& form)
 
 } // namespace
 
-bool OptionsUI::readBool(const QSettings& store, const char* key, bool fallback)
+bool OptionsUI::readBool(const ISettings& store, const char* key, bool fallback)
 {
     const QVariant value = store.value(QLatin1String(key));
     if (!value.isValid())
@@ -73,7 +73,7 @@ bool OptionsUI::readBool(const QSettings& store, const char* key, bool fallback)
     return fallback;
 }
 
-int OptionsUI::readInt(const QSettings& store, const char* key, int fallback)
+int OptionsUI::readInt(const ISettings& store, const char* key, int fallback)
 {
     const QVariant value = store.value(QLatin1String(key));
     if (!value.isValid())
@@ -87,7 +87,7 @@ int OptionsUI::readInt(const QSettings& store, const char* key, int fallback)
     return int(std::clamp<qlonglong>(number, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-double OptionsUI::readDouble(const QSettings& store, const char* key, double fallback)
+double OptionsUI::readDouble(const ISettings& store, const char* key, double fallback)
 {
     const QVariant value = store.value(QLatin1String(key));
     if (!value.isValid())
@@ -101,7 +101,7 @@ double OptionsUI::readDouble(const QSettings& store, const char* key, double fal
     return number;
 }
 
-QString OptionsUI::readString(const QSettings& store, const char* key, const QString& fallback)
+QString OptionsUI::readString(const ISettings& store, const char* key, const QString& fallback)
 {
     const QVariant value = store.value(QLatin1String(key));
     if (!value.isValid())
@@ -141,7 +141,7 @@ OptionsUI::OptionsUI(QWidget* parent)
     connect(f.scaleCombo, &QComboBox::currentIndexChanged, this,
         [combo = f.scaleCombo] { combo->setToolTip(combo->currentData(Qt::ToolTipRole).toString()); });
 
-    const QSettings& store = appStore();
+    const ISettings& store = appStore();
     (readBool(store, InitZoomKey, false) ? f.btnZoom100 : f.btnZoomFit)->setChecked(true);
     f.previewSize->setIntRange(MinPreviewSize, MaxPreviewSize);
     f.previewSize->setSteps(PreviewSizeStep);
@@ -222,7 +222,7 @@ void OptionsUI::on_btnOk_clicked()
     const Ui_OptionsUIClass& f = *m_form;
     if (auto* app = NuvraApplication::instance())
         app->switchLanguage(f.langCombo->currentData().toString());
-    QSettings& store = appStore();
+    ISettings& store = appStore();
     const QString style = f.themeCombo->currentData().toString();
     const double scale = f.scaleCombo->currentData().toDouble();
     store.setValue(QLatin1String(StyleKey), style);

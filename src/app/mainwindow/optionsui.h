@@ -8,12 +8,13 @@
 // is reported and its default shown; numbers are clamped by the controls and written back
 // clamped. GUI thread only.
 
+#include "base/settings.h"
+
 #include <QtCore/QVariant>
 #include <QtWidgets/QDialog>
 
 #include <memory>
 
-class QSettings;
 class Ui_OptionsUIClass;
 
 namespace Nuvra {
@@ -51,10 +52,10 @@ public:
     Ui_OptionsUIClass& form() const { return *m_form; }
 
     // A stored value of the key's type, else (reported when present) the default.
-    static bool readBool(const QSettings& store, const char* key, bool fallback);
-    static int readInt(const QSettings& store, const char* key, int fallback);
-    static double readDouble(const QSettings& store, const char* key, double fallback);
-    static QString readString(const QSettings& store, const char* key, const QString& fallback);
+    static bool readBool(const ISettings& store, const char* key, bool fallback);
+    static int readInt(const ISettings& store, const char* key, int fallback);
+    static double readDouble(const ISettings& store, const char* key, double fallback);
+    static QString readString(const ISettings& store, const char* key, const QString& fallback);
 
 public slots:
     void on_btnOk_clicked();

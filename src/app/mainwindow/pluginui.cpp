@@ -70,7 +70,7 @@ bool hasStrokes(int mode)
     return mode == 1 || mode == 4 || mode == 5;
 }
 
-QSettings& settings()
+ISettings& settings()
 {
     return Platform::ApplicationSettings::store();
 }

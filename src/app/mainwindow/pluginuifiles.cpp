@@ -51,7 +51,7 @@ constexpr double CentimetresPerInch = 2.54;
 // One file operation at a time in the whole process (GUI thread only).
 bool g_fileOperationBusy = false;
 
-QSettings& settings()
+ISettings& settings()
 {
     return Platform::ApplicationSettings::store();
 }

@@ -58,7 +58,7 @@ constexpr int BusyLockBit = 0x8;
 // How often a wait for a mode's job looks whether it has ended.
 constexpr int JobPollMs = 10;
 
-QSettings& settings()
+ISettings& settings()
 {
     return Platform::ApplicationSettings::store();
 }
@@ -137,7 +137,7 @@ SmartPtr<Document::WorkSpaceFilter> PluginUI::createModeFilter(int mode)
 
 void PluginUI::createModeFilters()
 {
-    TSettings<QSettings> adaptor(&settings());
+    ISettings& adaptor = settings();
     for (int mode = FirstMode; mode <= ModeCount; ++mode) {
         SmartPtr<Document::WorkSpaceFilter> filter = createModeFilter(mode);
         adaptor.beginGroup(modeGroup(mode, *filter));
@@ -152,7 +152,7 @@ void PluginUI::createModeFilters()
 
 void PluginUI::saveModeParameters() const
 {
-    TSettings<QSettings> adaptor(&settings());
+    ISettings& adaptor = settings();
     for (int mode = FirstMode; mode <= ModeCount; ++mode) {
         const SmartPtr<Document::WorkSpaceFilter>& filter = m_modeFilter[size_t(mode)];
         if (!filter)
@@ -500,7 +500,7 @@ void PluginUI::markModeResultSaved()
 
 void PluginUI::refreshFocusModes()
 {
-    TSettings<QSettings> adaptor(&settings());
+    ISettings& adaptor = settings();
     for (int mode : { 2, 3 }) {
         const SmartPtr<Document::WorkSpaceFilter>& filter = modeFilter(mode);
         if (!filter)

@@ -41,7 +41,7 @@ void PluginUI::keepPanelPreviewSize()
 
 void PluginUI::showOption()
 {
-    const QSettings& store = Platform::ApplicationSettings::store();
+    const ISettings& store = Platform::ApplicationSettings::store();
     const QString unknown = QStringLiteral("Unknown");
     const bool lockedBefore = OptionsUI::readBool(store, OptionsUI::LockPanelKey, true);
     const QString styleBefore = OptionsUI::readString(store, OptionsUI::StyleKey, unknown);

@@ -30,7 +30,7 @@ namespace {
 
 constexpr const char* StrokePathKey = "strokeFilePath";
 
-QSettings& settings()
+ISettings& settings()
 {
     return Platform::ApplicationSettings::store();
 }

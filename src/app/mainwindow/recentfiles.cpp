@@ -25,7 +25,7 @@ QString menuText(const QString& path)
 
 } // namespace
 
-RecentFiles::RecentFiles(QSettings& store)
+RecentFiles::RecentFiles(ISettings& store)
     : m_store(store)
 {
 }

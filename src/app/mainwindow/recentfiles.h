@@ -11,6 +11,8 @@
 // The menu is created on first use and rebuilt lazily: only after the list changed or the
 // number of entries it shows (CountKey) is another. GUI thread only (the store belongs to it).
 
+#include "base/settings.h"
+
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
 #include <QtWidgets/QMenu>
@@ -18,7 +20,6 @@
 #include <functional>
 
 class QAction;
-class QSettings;
 class QWidget;
 
 namespace Nuvra {
@@ -32,7 +33,7 @@ public:
     static constexpr const char* CountKey = "recentCount";
 
     // `store` outlives this object.
-    explicit RecentFiles(QSettings& store);
+    explicit RecentFiles(ISettings& store);
     RecentFiles(const RecentFiles&) = delete;
     RecentFiles& operator=(const RecentFiles&) = delete;
 
@@ -50,7 +51,7 @@ public:
     int menuCount() const;
 
 private:
-    QSettings& m_store;
+    ISettings& m_store;
     QStringList m_files;
     QPointer<QMenu> m_menu;
     int m_menuCount = -1;

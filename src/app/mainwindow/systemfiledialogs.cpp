@@ -192,7 +192,7 @@ bool systemFileDialogsChosen()
 {
     // The Preferences dialog keeps the choice in the maker-wide store; a choice in the
     // application's store from before still counts while that one holds none.
-    const QSettings& maker = Platform::UserSettings(AppVars::companyName());
+    const ISettings& maker = Platform::UserSettings(AppVars::companyName());
     if (maker.contains(QLatin1String(SystemFileDialogKey)))
         return OptionsUI::readBool(maker, SystemFileDialogKey, false);
     return OptionsUI::readBool(Platform::ApplicationSettings::store(), SystemFileDialogKey, false);

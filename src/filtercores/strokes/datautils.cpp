@@ -27,7 +27,7 @@ constexpr std::uint32_t PaletteColours[DataUtils::PaletteEntries] = {
     0xFF0000FFu, // blue stroke
 };
 
-int readSize(const QSettings& settings, const char* key, const sPenSettings& pen)
+int readSize(const ISettings& settings, const char* key, const sPenSettings& pen)
 {
     // A stored value that is not a number reads as 0 and is raised to the minimum.
     const int value = settings.value(QLatin1String(key), pen.size).toInt();
@@ -99,7 +99,7 @@ void DataUtils::stopToolProc()
     m_PenEffect = nullptr;
 }
 
-void DataUtils::loadSettings(QSettings& settings)
+void DataUtils::loadSettings(ISettings& settings)
 {
     m_Defocus = settings.value(QLatin1String(DefocusKey), m_Defocus.load()).toInt();
     settings.beginGroup(QLatin1String(SettingsGroup));
@@ -114,7 +114,7 @@ void DataUtils::loadSettings(QSettings& settings)
     Q_EMIT penSizeChanged(m_RedPen.size);
 }
 
-void DataUtils::storeSettings(QSettings& settings) const
+void DataUtils::storeSettings(ISettings& settings) const
 {
     settings.setValue(QLatin1String(DefocusKey), m_Defocus.load());
     settings.beginGroup(QLatin1String(SettingsGroup));

@@ -16,6 +16,7 @@
 #include "base/geometry.h"
 #include "base/progressdata.h"
 #include "base/region.h"
+#include "base/settings.h"
 #include "datastorage/plane/datapalette.h"
 #include "datastorage/plane/pixelplane.h"
 #include "datastorage/pyramid/datapyramid.h"
@@ -30,8 +31,6 @@
 
 #include <atomic>
 #include <vector>
-
-class QSettings;
 
 namespace Nuvra {
 
@@ -110,8 +109,8 @@ public:
 
     // The pens and the defocus amount from and to a settings store; sizes read back are limited
     // to each pen's range.
-    void loadSettings(QSettings& settings);
-    void storeSettings(QSettings& settings) const;
+    void loadSettings(ISettings& settings);
+    void storeSettings(ISettings& settings) const;
 
     ToolProcess* toolProcess() const noexcept { return m_ToolProcess; }
     ParvexPenEffect* penEffect() const noexcept { return m_PenEffect; }

@@ -9,9 +9,9 @@ namespace Nuvra::Document::Filters {
 
 void saveLensBlurPresets(const LensBlur& filter, const QString& group)
 {
-    QSettings& store = Platform::ApplicationSettings::store();
+    ISettings& store = Platform::ApplicationSettings::store();
     store.beginGroup(group);
-    TSettings<QSettings> settings(&store);
+    ISettings& settings = store;
     filter.savePresets(settings);
     store.endGroup();
 }

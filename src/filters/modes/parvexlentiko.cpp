@@ -118,7 +118,7 @@ void ParvexLentiko::stackChanged()
 
 void ParvexLentiko::px_savePresets()
 {
-    QSettings& store = Platform::ApplicationSettings::store();
+    ISettings& store = Platform::ApplicationSettings::store();
     store.beginGroup(QLatin1String(SettingsGroup));
     savePresets();
     store.endGroup();

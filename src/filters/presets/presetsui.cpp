@@ -26,7 +26,7 @@ constexpr int MaxVisibleRows = 50;
 class PresetsGroupScope
 {
 public:
-    PresetsGroupScope(QSettings& store, const QString& group)
+    PresetsGroupScope(ISettings& store, const QString& group)
         : m_store(store)
     {
         m_store.beginGroup(group);
@@ -39,7 +39,7 @@ public:
     }
 
 private:
-    QSettings& m_store;
+    ISettings& m_store;
 };
 
 } // namespace
@@ -65,7 +65,7 @@ PresetsUI::PresetsUI(QWidget* parent)
 
 PresetsUI::~PresetsUI() = default;
 
-QSettings& PresetsUI::settings() const
+ISettings& PresetsUI::settings() const
 {
     return m_settings ? *m_settings : Platform::ApplicationSettings::store();
 }
@@ -125,7 +125,7 @@ void PresetsUI::Retranslate()
     m_form->retranslateUi(this);
 }
 
-void PresetsUI::readUserPresets(QSettings& store)
+void PresetsUI::readUserPresets(ISettings& store)
 {
     // A count beyond the keys present would only read missing entries.
     const int count = std::min(store.value(UserPresetCountKey, 0).toInt(), int(store.childKeys().size()));
@@ -144,7 +144,7 @@ void PresetsUI::loadPresets()
 {
     if (groupName.isEmpty())
         return;
-    QSettings& store = settings();
+    ISettings& store = settings();
     PresetsGroupScope scope(store, groupName);
     presets.clear();
     if (m_fillDefaults)
@@ -166,7 +166,7 @@ void PresetsUI::savePresets()
 {
     if (groupName.isEmpty())
         return;
-    QSettings& store = settings();
+    ISettings& store = settings();
     PresetsGroupScope scope(store, groupName);
     store.remove(QString());
     store.setValue(UserPresetCountKey, userPresetCount());

@@ -14,6 +14,7 @@
 // load (so the next save keeps them), the stored count is bounded by the keys present, and stored
 // indices are brought back into the list. GUI thread only.
 
+#include "base/settings.h"
 #include "filtercores/presets/basepreset.h"
 
 #include <QtWidgets/QWidget>
@@ -21,7 +22,6 @@
 #include <functional>
 #include <memory>
 
-class QSettings;
 class Ui_PresetsUIClass;
 
 namespace Nuvra {
@@ -54,7 +54,7 @@ public:
     void my_optionValueChanged();
 
     // The settings store the panel reads and writes; the application's store unless set.
-    void setSettings(QSettings* settings) { m_settings = settings; }
+    void setSettings(ISettings* settings) { m_settings = settings; }
     // Replaces the question asked before overwriting or deleting a preset.
     void setQuestion(Question question) { m_question = std::move(question); }
 
@@ -78,17 +78,17 @@ private Q_SLOTS:
     void my_resetParam_clicked();
 
 private:
-    QSettings& settings() const;
+    ISettings& settings() const;
     int ask(const char* text) const;
     void setButtons(bool editable, bool deleteOn);
-    void readUserPresets(QSettings& store);
+    void readUserPresets(ISettings& store);
     void clampStoredIndices();
 
     std::unique_ptr<Ui_PresetsUIClass> m_form;
     FillDefaults m_fillDefaults;
     PresetOperation m_storeToPreset;
     PresetOperation m_applyPreset;
-    QSettings* m_settings = nullptr;
+    ISettings* m_settings = nullptr;
     Question m_question;
 };
 

@@ -50,7 +50,7 @@ QString key(const char* text)
 }
 
 // The application's store, when there is an application and this is its thread.
-QSettings* applicationStore()
+ISettings* applicationStore()
 {
     if (!QCoreApplication::instance() || !Platform::IsApplicationThread())
         return nullptr;
@@ -435,7 +435,7 @@ void Lentiko::RestoreParameters(ISettings& settings, bool)
 
 void Lentiko::savePresets() const
 {
-    QSettings* store = applicationStore();
+    ISettings* store = applicationStore();
     if (!store)
         return;
     store->beginGroup(key(PresetsGroup));
@@ -464,7 +464,7 @@ void Lentiko::savePresets() const
 
 void Lentiko::loadPresets()
 {
-    QSettings* store = applicationStore();
+    ISettings* store = applicationStore();
     if (!store)
         return;
     store->beginGroup(key(PresetsGroup));

@@ -23,7 +23,7 @@ FileSaveOptionsBMP::FileSaveOptionsBMP(const FileFormatBase* format, DataStorage
 {
     bool usedAlpha = true;
     if (QCoreApplication::instance() && Platform::IsApplicationThread()) {
-        const QSettings& settings = Platform::ApplicationSettings::store();
+        const ISettings& settings = Platform::ApplicationSettings::store();
         usedAlpha = settings.value(QLatin1String(UsedAlphaKey), true).toBool();
         compress = settings.value(QLatin1String(CompressKey), false).toBool();
         flipped = settings.value(QLatin1String(FlippedKey), false).toBool();
@@ -49,7 +49,7 @@ void FileSaveOptionsBMP::UpdateBitDepth()
     bitDepth = compressionAllowed ? 8 : alpha ? 32 : 24;
 }
 
-void FileSaveOptionsBMP::StoreSettings(QSettings& settings) const
+void FileSaveOptionsBMP::StoreSettings(ISettings& settings) const
 {
     settings.setValue(QLatin1String(UsedAlphaKey), usedFeatures.testFlag(CapAlpha));
     settings.setValue(QLatin1String(CompressKey), compress);

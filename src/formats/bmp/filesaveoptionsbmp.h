@@ -9,6 +9,7 @@
 // (batch) starts from the defaults. Asked for a panel, the record has it made last, from the
 // settled values (AttachPanel: the file dialogs' SaveOptionsBMP).
 
+#include "base/settings.h"
 #include "formats/filesaveoptionsbase.h"
 
 namespace Nuvra::Document::FileFormat {
@@ -33,7 +34,7 @@ public:
     const bool compressionAllowed;
 
 protected:
-    void StoreSettings(QSettings& settings) const override;
+    void StoreSettings(ISettings& settings) const override;
 };
 
 } // namespace Nuvra::Document::FileFormat

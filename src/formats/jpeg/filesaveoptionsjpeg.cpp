@@ -23,7 +23,7 @@ FileSaveOptionsJpeg::FileSaveOptionsJpeg(const FileFormatBase* format, DataStora
     bool usedProfile = true;
     bool usedExif = true;
     if (QCoreApplication::instance() && Platform::IsApplicationThread()) {
-        const QSettings& settings = Platform::ApplicationSettings::store();
+        const ISettings& settings = Platform::ApplicationSettings::store();
         usedProfile = settings.value(QLatin1String(UsedProfileKey), true).toBool();
         usedExif = settings.value(QLatin1String(UsedExifKey), true).toBool();
         bool ok = false;
@@ -40,7 +40,7 @@ FileSaveOptionsJpeg::FileSaveOptionsJpeg(const FileFormatBase* format, DataStora
         AttachPanel();
 }
 
-void FileSaveOptionsJpeg::StoreSettings(QSettings& settings) const
+void FileSaveOptionsJpeg::StoreSettings(ISettings& settings) const
 {
     settings.setValue(QLatin1String(QualityKey), quality);
     settings.setValue(QLatin1String(UsedProfileKey), usedFeatures.testFlag(CapProfile));

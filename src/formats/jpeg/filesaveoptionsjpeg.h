@@ -6,6 +6,7 @@
 // such as by a batch worker, starts from the defaults. Asked for a panel, the record has it made
 // last, from the settled values (AttachPanel: the file dialogs' SaveOptionsJpeg).
 
+#include "base/settings.h"
 #include "formats/filesaveoptionsbase.h"
 
 #include "base/types.h"
@@ -29,7 +30,7 @@ public:
     int colorCode = ColorCodeRGB;
 
 protected:
-    void StoreSettings(QSettings& settings) const override;
+    void StoreSettings(ISettings& settings) const override;
 };
 
 } // namespace Nuvra::Document::FileFormat

@@ -24,7 +24,7 @@ FileSaveOptionsNuvra::FileSaveOptionsNuvra(const FileFormatBase* format, DataSto
     bool usedProfile = true;
     bool usedExif = true;
     if (QCoreApplication::instance() && Platform::IsApplicationThread()) {
-        const QSettings& settings = Platform::ApplicationSettings::store();
+        const ISettings& settings = Platform::ApplicationSettings::store();
         usedProfile = settings.value(QLatin1String(UsedProfileKey), true).toBool();
         usedExif = settings.value(QLatin1String(UsedExifKey), true).toBool();
     }
@@ -39,7 +39,7 @@ FileSaveOptionsNuvra::FileSaveOptionsNuvra(const FileFormatBase* format, DataSto
         AttachPanel();
 }
 
-void FileSaveOptionsNuvra::StoreSettings(QSettings& settings) const
+void FileSaveOptionsNuvra::StoreSettings(ISettings& settings) const
 {
     settings.setValue(QLatin1String(UsedProfileKey), usedFeatures.testFlag(CapProfile));
     settings.setValue(QLatin1String(UsedExifKey), usedFeatures.testFlag(CapExif));

@@ -8,6 +8,7 @@
 // codec says how pixel data is compressed. Asked for a panel, the record has it made last
 // (AttachPanel: the file dialogs' SaveOptionsNuvra).
 
+#include "base/settings.h"
 #include "formats/filesaveoptionsbase.h"
 
 #include <QtGui/QImage>
@@ -51,7 +52,7 @@ public:
     QImage thumbnail;
 
 protected:
-    void StoreSettings(QSettings& settings) const override;
+    void StoreSettings(ISettings& settings) const override;
 };
 
 } // namespace Nuvra::Document::FileFormat

@@ -29,7 +29,7 @@ FileSaveOptionsPNG::FileSaveOptionsPNG(const FileFormatBase* format, DataStorage
     bool usedAlpha = true;
     bool usedProfile = true;
     if (QCoreApplication::instance() && Platform::IsApplicationThread()) {
-        const QSettings& settings = Platform::ApplicationSettings::store();
+        const ISettings& settings = Platform::ApplicationSettings::store();
         usedAlpha = settings.value(QLatin1String(UsedAlphaKey), true).toBool();
         usedProfile = settings.value(QLatin1String(UsedProfileKey), true).toBool();
         interlaced = settings.value(QLatin1String(InterlacedKey), false).toBool();
@@ -56,7 +56,7 @@ void FileSaveOptionsPNG::UpdateColorType()
                                                      : (gray ? ColorTypeGray : ColorTypeRGB);
 }
 
-void FileSaveOptionsPNG::StoreSettings(QSettings& settings) const
+void FileSaveOptionsPNG::StoreSettings(ISettings& settings) const
 {
     settings.setValue(QLatin1String(UsedAlphaKey), usedFeatures.testFlag(CapAlpha));
     settings.setValue(QLatin1String(UsedProfileKey), usedFeatures.testFlag(CapProfile));

@@ -9,6 +9,7 @@
 // starts from the defaults. Asked for a panel, the record has it made last, from the settled
 // values (AttachPanel: the file dialogs' SaveOptionsPNG).
 
+#include "base/settings.h"
 #include "formats/filesaveoptionsbase.h"
 
 namespace Nuvra::Document::FileFormat {
@@ -43,7 +44,7 @@ public:
     DataStorage::ColorSpace colorSpace;
 
 protected:
-    void StoreSettings(QSettings& settings) const override;
+    void StoreSettings(ISettings& settings) const override;
 };
 
 } // namespace Nuvra::Document::FileFormat

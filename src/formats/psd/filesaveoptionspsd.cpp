@@ -28,7 +28,7 @@ FileSaveOptionsPSD::FileSaveOptionsPSD(const FileFormatBase* format, DataStorage
     bool usedExif = true;
     bool usedLayers = true;
     if (QCoreApplication::instance() && Platform::IsApplicationThread()) {
-        const QSettings& settings = Platform::ApplicationSettings::store();
+        const ISettings& settings = Platform::ApplicationSettings::store();
         usedAlpha = settings.value(QLatin1String(UsedAlphaKey), true).toBool();
         usedProfile = settings.value(QLatin1String(UsedProfileKey), true).toBool();
         usedExif = settings.value(QLatin1String(UsedExifKey), true).toBool();
@@ -44,7 +44,7 @@ FileSaveOptionsPSD::FileSaveOptionsPSD(const FileFormatBase* format, DataStorage
         AttachPanel();
 }
 
-void FileSaveOptionsPSD::StoreSettings(QSettings& settings) const
+void FileSaveOptionsPSD::StoreSettings(ISettings& settings) const
 {
     settings.setValue(QLatin1String(UsedAlphaKey), usedFeatures.testFlag(CapAlpha));
     settings.setValue(QLatin1String(UsedProfileKey), usedFeatures.testFlag(CapProfile));

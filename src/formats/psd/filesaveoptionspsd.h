@@ -10,6 +10,7 @@
 // thread; elsewhere (batch) they are all kept. Asked for a panel, the record has it made last
 // (AttachPanel: the file dialogs' SaveOptionsPSD). PSD and PSB share the keys and the panel.
 
+#include "base/settings.h"
 #include "formats/filesaveoptionsbase.h"
 
 #include <memory>
@@ -36,7 +37,7 @@ public:
     const unsigned short version;
 
 protected:
-    void StoreSettings(QSettings& settings) const override;
+    void StoreSettings(ISettings& settings) const override;
 };
 
 } // namespace Nuvra::Document::FileFormat

@@ -29,7 +29,7 @@ constexpr unsigned short LittleEndianOrder = 0x4949;
 constexpr unsigned short BigEndianOrder = 0x4D4D;
 
 // A stored number, or the default when the store holds something else.
-unsigned storedNumber(const QSettings& settings, const char* key, unsigned fallback)
+unsigned storedNumber(const ISettings& settings, const char* key, unsigned fallback)
 {
     bool ok = false;
     const qulonglong v = settings.value(QLatin1String(key), fallback).toULongLong(&ok);
@@ -83,7 +83,7 @@ void FileSaveOptionsTiff::loadOptions()
     bool usedProfile = true;
     bool usedExif = true;
     if (QCoreApplication::instance() && Platform::IsApplicationThread()) {
-        const QSettings& settings = Platform::ApplicationSettings::store();
+        const ISettings& settings = Platform::ApplicationSettings::store();
         usedAlpha = settings.value(QLatin1String(UsedAlphaKey), true).toBool();
         usedProfile = settings.value(QLatin1String(UsedProfileKey), true).toBool();
         usedExif = settings.value(QLatin1String(UsedExifKey), true).toBool();
@@ -103,7 +103,7 @@ void FileSaveOptionsTiff::loadOptions()
     rowsPerStrip = DefaultRowsPerStrip;
 }
 
-void FileSaveOptionsTiff::StoreSettings(QSettings& settings) const
+void FileSaveOptionsTiff::StoreSettings(ISettings& settings) const
 {
     settings.setValue(QLatin1String(UsedAlphaKey), usedFeatures.testFlag(CapAlpha));
     settings.setValue(QLatin1String(UsedProfileKey), usedFeatures.testFlag(CapProfile));

@@ -8,6 +8,7 @@
 // compression is offered only for 8-bit samples without a written alpha channel. Asked for a
 // panel, the record has it made last (AttachPanel: the file dialogs' SaveOptionsTiff).
 
+#include "base/settings.h"
 #include "formats/filesaveoptionsbase.h"
 
 #include "base/types.h"
@@ -63,7 +64,7 @@ public:
     unsigned maxRowsPerStrip = 0;
 
 protected:
-    void StoreSettings(QSettings& settings) const override;
+    void StoreSettings(ISettings& settings) const override;
 
 private:
     void loadOptions();

@@ -162,7 +162,7 @@ void GradientContextUI::Retranslate()
 
 void GradientContextUI::showEvent(QShowEvent* event)
 {
-    TSettings<QSettings> settings(&Platform::ApplicationSettings::store());
+    ISettings& settings = Platform::ApplicationSettings::store();
     m_recent->Load(settings);
     StyleLink::setFakeDisabled(m_colorCheck, 1);
     StyleLink::setFakeDisabled(m_opacityCheck, 1);
@@ -171,7 +171,7 @@ void GradientContextUI::showEvent(QShowEvent* event)
 
 void GradientContextUI::hideEvent(QHideEvent* event)
 {
-    TSettings<QSettings> settings(&Platform::ApplicationSettings::store());
+    ISettings& settings = Platform::ApplicationSettings::store();
     m_recent->Save(settings);
     StyleLink::setFakeDisabled(m_colorCheck, -1);
     StyleLink::setFakeDisabled(m_opacityCheck, -1);

@@ -119,7 +119,7 @@ PDockOptions BaseDock::GetDockOptions(const QPoint& globalPos, fDockArea, const 
     return std::make_shared<DockOptions>(whole);
 }
 
-void BaseDock::saveState(QSettings&) { }
+void BaseDock::saveState(ISettings&) { }
 
 void BaseDock::updateRect(const QRect& zone)
 {

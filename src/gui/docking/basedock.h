@@ -3,12 +3,11 @@
 // The base of every dock container, the process-wide registry of docks that finds the drop zone
 // under a dragged floating dock, and the highlight that shows that zone.
 
+#include "base/settings.h"
 #include "gui/docking/docking.h"
 
 #include <QtCore/QList>
 #include <QtWidgets/QWidget>
-
-class QSettings;
 
 namespace Nuvra::GUI {
 
@@ -62,7 +61,7 @@ public:
     virtual PDockOptions GetDockOptions(const QPoint& globalPos, fDockArea areas, const FloatingDock* floating) const;
     // Takes over the contents of the dock source at the zone.
     virtual void addItem(QObject* source, PDockOptions options) = 0;
-    virtual void saveState(QSettings& settings);
+    virtual void saveState(ISettings& settings);
 
     fDockArea allowedAreas() const { return m_allowedAreas; }
     void setAlloweedArea(fDockArea areas) { m_allowedAreas = areas; }

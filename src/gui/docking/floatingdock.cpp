@@ -354,7 +354,7 @@ void FloatingDock::paintEvent(QPaintEvent* event)
     style()->drawPrimitive(QStyle::PE_FrameDockWidget, &option, &painter, this);
 }
 
-void FloatingDock::saveState(QSettings& settings)
+void FloatingDock::saveState(ISettings& settings)
 {
     saveLineState(settings, QStringLiteral("FloatingDock"), "Geometry", saveGeometry());
 }

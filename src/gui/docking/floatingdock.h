@@ -5,6 +5,7 @@
 // asks the dock under it to take its items in. The press that starts a drag may also come to its
 // first item, which it watches.
 
+#include "base/settings.h"
 #include "gui/docking/linedock.h"
 
 namespace Nuvra::GUI {
@@ -37,7 +38,7 @@ public:
     ResizeSides inSizingBorder(const QPoint& pos) const;
     // Shows the resize cursor of the sides; true when it set a new one.
     bool changeCursorShape(ResizeSides sides);
-    void saveState(QSettings& settings) override;
+    void saveState(ISettings& settings) override;
 
     // The window size that fits contents of the given limits and preferred length along the line,
     // on a screen of the given extent along the line: at most nine tenths of it.

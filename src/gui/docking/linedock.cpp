@@ -142,7 +142,7 @@ void LineDock::addItem(QObject* source, PDockOptions options)
     floating->deleteLater();
 }
 
-void LineDock::saveLineState(QSettings& settings, const QString& arrayName, const char* extraKey, const QVariant& extra)
+void LineDock::saveLineState(ISettings& settings, const QString& arrayName, const char* extraKey, const QVariant& extra)
 {
     settings.beginWriteArray(arrayName);
     const QSize preferred = m_layout->preferredSize();
@@ -163,7 +163,7 @@ void LineDock::saveLineState(QSettings& settings, const QString& arrayName, cons
     settings.endArray();
 }
 
-void LineDock::saveState(QSettings& settings)
+void LineDock::saveState(ISettings& settings)
 {
     saveLineState(settings, QStringLiteral("LineDock"), nullptr, {});
 }

@@ -5,6 +5,7 @@
 // and around its items, takes in the items of a floating dock dropped there, lets the user drag
 // its splitters and draws a thin border on the sides away from the window's edge.
 
+#include "base/settings.h"
 #include "gui/docking/basedock.h"
 
 class QHoverEvent;
@@ -43,7 +44,7 @@ public:
     fDockType GetDockType() const override;
     PDockOptions GetDockOptions(const QPoint& globalPos, fDockArea areas, const FloatingDock* floating) const override;
     void addItem(QObject* source, PDockOptions options) override;
-    void saveState(QSettings& settings) override;
+    void saveState(ISettings& settings) override;
 
     // Appends the widget, visible unless it was explicitly hidden.
     virtual void addWidget(QWidget* widget);
@@ -64,7 +65,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
     // Writes the array of the line's state under the name, with the extra value after the sizes.
-    void saveLineState(QSettings& settings, const QString& arrayName, const char* extraKey, const QVariant& extra);
+    void saveLineState(ISettings& settings, const QString& arrayName, const char* extraKey, const QVariant& extra);
     // Ends a splitter drag and lays the line out again.
     void endSplitterDrag();
 

@@ -69,7 +69,7 @@ int modeButtonFor(int mode, int direction)
 class GroupScope
 {
 public:
-    GroupScope(QSettings& settings, const QString& group)
+    GroupScope(ISettings& settings, const QString& group)
         : m_settings(settings)
         , m_open(!group.isEmpty())
     {
@@ -83,7 +83,7 @@ public:
     }
 
 private:
-    QSettings& m_settings;
+    ISettings& m_settings;
     bool m_open;
 };
 } // namespace
@@ -131,7 +131,7 @@ QMenu* SplitPanel::makeMenu(QWidget* host, QButtonGroup*& group, QWidget*& row)
 
 void SplitPanel::MakeMenuItems(QWidget* parent, QButtonGroup*& modeGroup, QButtonGroup*& colourGroup)
 {
-    QSettings& settings = Platform::ApplicationSettings::store();
+    ISettings& settings = Platform::ApplicationSettings::store();
     m_gray = QColor::fromRgba(DefaultGray);
     if (settings.contains(GrayColourKey))
         m_gray.setRgba(settings.value(GrayColourKey).toUInt());
@@ -360,7 +360,7 @@ void SplitPanel::loadSettings()
 {
     if (!m_window || !m_modeButton)
         return;
-    QSettings& settings = Platform::ApplicationSettings::store();
+    ISettings& settings = Platform::ApplicationSettings::store();
     const GroupScope scope(settings, m_group);
     const int modeNum = settings.value(ModeKey, DefaultModeNum).toInt();
     const bool swapped = settings.value(SwappedKey, false).toBool();
@@ -398,7 +398,7 @@ void SplitPanel::saveSettings()
 {
     if (!m_modeButton)
         return;
-    QSettings& settings = Platform::ApplicationSettings::store();
+    ISettings& settings = Platform::ApplicationSettings::store();
     const GroupScope scope(settings, m_group);
     const int mode = checkedIndex(m_modes.data(), ModeCount);
     const int colour = checkedIndex(m_colours.data(), ColourCount);

@@ -106,7 +106,7 @@ void ToolPalette::setVisible(bool visible)
     QWidget::setVisible(visible);
 }
 
-void ToolPalette::saveState(QSettings& settings)
+void ToolPalette::saveState(ISettings& settings)
 {
     settings.beginWriteArray("ToolPalette");
     settings.setValue("IdString", QString::fromLatin1(m_identifier));

@@ -6,12 +6,11 @@
 // visibility action; while movable, a drag on its handle tears it off a dock line into a floating
 // dock window, turned to the floating dock's vertical line.
 
+#include "base/settings.h"
 #include "gui/docking/docking.h"
 
 #include <QtCore/QByteArray>
 #include <QtWidgets/QWidget>
-
-class QSettings;
 
 namespace Nuvra::GUI {
 
@@ -42,7 +41,7 @@ public:
     ToolPaletteLayout* paletteLayout() const { return m_layout; }
 
     // Writes "IdString" and "Visible" under "ToolPalette".
-    virtual void saveState(QSettings& settings);
+    virtual void saveState(ISettings& settings);
     void initStyleOption(StyleOptionToolPalette* option) const;
     // Out of its dock line into a new floating dock that follows the mouse; outside a dock line
     // nothing happens.

@@ -133,7 +133,7 @@ void ACCOptionsDlg::ReadDefaultsOnce(const QString& group, AutoLevelsParam& para
 {
     if (parameters.Algorithm != AutoLevelsParam::NotRead)
         return;
-    TSettings<QSettings> settings(&Platform::ApplicationSettings::store());
+    ISettings& settings = Platform::ApplicationSettings::store();
     settings.beginGroup(group);
     RestoreParameters(settings, parameters);
     settings.endGroup();
@@ -141,7 +141,7 @@ void ACCOptionsDlg::ReadDefaultsOnce(const QString& group, AutoLevelsParam& para
 
 void ACCOptionsDlg::WriteDefaults(const QString& group, const AutoLevelsParam& parameters)
 {
-    TSettings<QSettings> settings(&Platform::ApplicationSettings::store());
+    ISettings& settings = Platform::ApplicationSettings::store();
     settings.beginGroup(group);
     SaveParameters(settings, parameters);
     settings.endGroup();

@@ -202,7 +202,7 @@ void ShapesLayerUI::SetupUI()
     form->bnBgrSolidColor->clickMode = GUI::ColorWidget::ClickOpensDialog;
     form->bnPenSolidColor->clickMode = GUI::ColorWidget::ClickOpensDialog;
     {
-        TSettings<QSettings> settings(&Platform::ApplicationSettings::store());
+        ISettings& settings = Platform::ApplicationSettings::store();
         form->bgrRecentColors->Load(settings);
         form->penRecentColors->Load(settings);
     }
@@ -486,7 +486,7 @@ void ShapesLayerUI::OnTabChanged(int index)
 {
     if (recentColorsUsed) {
         recentColorsUsed = false;
-        TSettings<QSettings> settings(&Platform::ApplicationSettings::store());
+        ISettings& settings = Platform::ApplicationSettings::store();
         TabRecentColors(currentTab)->Save(settings);
         TabRecentColors(index)->Load(settings);
     }
@@ -595,7 +595,7 @@ void ShapesLayerUI::OnRenderReport(int code, const void* data)
 void ShapesLayerUI::accept(bool ok)
 {
     if (recentColorsUsed && built) {
-        TSettings<QSettings> settings(&Platform::ApplicationSettings::store());
+        ISettings& settings = Platform::ApplicationSettings::store();
         TabRecentColors(form->tbFillMode->currentIndex())->Save(settings);
     }
     if (!IsEditing())

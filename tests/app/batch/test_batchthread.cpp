@@ -185,7 +185,7 @@ TEST_F(BatchThreadTest, StoredFormatChoicesApplyWhereTheModeKeepsThem)
 {
     writePicture(source + QStringLiteral("/a.jpg"), 1);
     writePicture(source + QStringLiteral("/b.png"), 2);
-    QSettings& settings = Platform::ApplicationSettings::store();
+    Nuvra::Platform::SettingsStore& settings = Platform::ApplicationSettings::store();
     settings.setValue(QStringLiteral("FileOptions/Jpeg/Quality"), 55);
     settings.setValue(QStringLiteral("FileOptions/PNG/Interlaced"), true);
     const struct

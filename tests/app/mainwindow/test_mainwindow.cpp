@@ -174,7 +174,7 @@ TEST_F(MainWindow, EachDialogFollowsTheSystemFileDialogSetting)
 {
     using Document::FileFormat::NuvraLoadFileDialog;
     using Document::FileFormat::NuvraSaveFileDialog;
-    QSettings& store = Platform::ApplicationSettings::store();
+    Nuvra::Platform::SettingsStore& store = Platform::ApplicationSettings::store();
     const QString key = QStringLiteral("SystemFileDialog");
     const std::shared_ptr<Document::FileFormat::FileDialogFactory> factory = makeFileDialogFactory();
     Document::FileFormat::FileFormatManager* registry = window->formatManager();

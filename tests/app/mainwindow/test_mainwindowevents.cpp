@@ -49,7 +49,7 @@ constexpr int LoadTimeoutMs = 120000;
 // Long enough for a queued open request to have started its load, had it been made.
 constexpr int SettleMs = 100;
 
-QSettings& store()
+Nuvra::Platform::SettingsStore& store()
 {
     return Platform::ApplicationSettings::store();
 }

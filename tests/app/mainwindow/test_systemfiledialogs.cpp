@@ -412,7 +412,7 @@ TEST_F(SystemFileDialogs, SaveDialogPicksTheFormatByTheNameThenAsksItsPanel)
 // for the next save, a cancelled one leaves the stored choices as they were.
 TEST_F(SystemFileDialogs, OptionPanelChoicesReachTheRecordOnlyWhenAccepted)
 {
-    QSettings& store = Platform::ApplicationSettings::store();
+    Nuvra::Platform::SettingsStore& store = Platform::ApplicationSettings::store();
     const QString qualityKey = QStringLiteral("FileOptions/Jpeg/Quality");
     store.setValue(qualityKey, 77);
     const auto setQuality = [](int quality) {

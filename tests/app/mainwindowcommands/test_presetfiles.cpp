@@ -117,7 +117,7 @@ protected:
     // Whether the settings store holds a preset text naming `name`.
     static bool stored(const QString& name)
     {
-        QSettings& store = Platform::ApplicationSettings::store();
+        Nuvra::Platform::SettingsStore& store = Platform::ApplicationSettings::store();
         for (const QString& key : store.allKeys())
             if (store.value(key).toString().contains(QStringLiteral("name{=}") + name))
                 return true;

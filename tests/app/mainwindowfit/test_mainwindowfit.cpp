@@ -53,7 +53,7 @@ constexpr int OpenTimeoutMs = 600000;
 // The main window's minimum size as designed, before any scale.
 constexpr QSize DesignMinimum(770, 500);
 
-QSettings& store()
+Nuvra::Platform::SettingsStore& store()
 {
     return Platform::ApplicationSettings::store();
 }

@@ -49,7 +49,7 @@ const char* const AppKeys[]
     = { OptionsUI::StyleKey, OptionsUI::UIScaleKey, OptionsUI::InitZoomKey, OptionsUI::PreviewSizeKey,
           OptionsUI::PenAlphaKey, OptionsUI::RecentCountKey, OptionsUI::LockPanelKey, OptionsUI::ShowHintsKey };
 
-QSettings& appStore()
+Nuvra::Platform::SettingsStore& appStore()
 {
     return Platform::ApplicationSettings::store();
 }

@@ -81,7 +81,7 @@ constexpr const char* DrawnIconButtons[]
 // program that started it ("name=width,...").
 constexpr const char* DesignInkVariable = "NUVRA_TEST_DRAWN_INK";
 
-QSettings& store()
+Nuvra::Platform::SettingsStore& store()
 {
     return Platform::ApplicationSettings::store();
 }

@@ -37,7 +37,7 @@ using Nuvra::Test::framedGeometry;
 using Nuvra::Test::rectText;
 using Nuvra::Test::settleFramed;
 
-QSettings& store()
+Nuvra::Platform::SettingsStore& store()
 {
     return Platform::ApplicationSettings::store();
 }

@@ -11,6 +11,7 @@
 #include "platform/applicationsettings.h"
 #include "platform/lockfile.h"
 #include "platform/settingsstore.h"
+#include "support/fusemount.h"
 #include "support/loopgapmeter.h"
 #include "support/testpaths.h"
 #include "workspace/workspace.h"
@@ -27,6 +28,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
 #include <gtest/gtest.h>
 
@@ -34,7 +36,10 @@
 #include <optional>
 #include <string>
 
+#include <csignal>
+
 #include <dlfcn.h>
+#include <sys/types.h>
 
 namespace {
 
@@ -196,6 +201,7 @@ constexpr char ExitGoVariable[] = "NUVRA_TEST_EXIT_GO";
 constexpr char ExitShotsVariable[] = "NUVRA_TEST_EXIT_SHOTS"; // the screenshots' names begin so
 constexpr char ExitReadyLine[] = "settings-exit: ready";
 constexpr char ExitWaitingLine[] = "settings-exit: waiting shown";
+constexpr char ExitWaitingFitsPrefix[] = "settings-exit: waiting text fits ";
 constexpr char ExitToldPrefix[] = "settings-exit: told ";
 constexpr char ExitGapPrefix[] = "settings-exit: longest gap while waiting ";
 constexpr int ExitPreviewSize = 650;
@@ -261,6 +267,15 @@ TEST(ProgramStart, DISABLED_ExitInChild)
                 if (QDialog* box = shownBox<QDialog>("settingsWaiting")) {
                     step = Waiting;
                     std::printf("%s\n", ExitWaitingLine);
+                    // Its text whole within its label, once laid out.
+                    QTimer::singleShot(ScreenshotAfterMs, box, [box] {
+                        const auto* text = box->findChild<QLabel*>(QStringLiteral("text"));
+                        const bool fits = text && text->width() >= text->minimumSizeHint().width()
+                            && text->height() >= text->heightForWidth(text->width())
+                            && box->frameGeometry().width() <= box->screen()->availableGeometry().width();
+                        std::printf("%s%d\n", ExitWaitingFitsPrefix, int(fits));
+                        std::fflush(stdout);
+                    });
                     // Once painted on the screen.
                     QTimer::singleShot(
                         ScreenshotAfterMs, box, [box, shots] { screenshot(box, shots + QStringLiteral("-waiting")); });
@@ -287,6 +302,23 @@ TEST(ProgramStart, DISABLED_ExitInChild)
     std::fflush(stdout);
 }
 
+// The process of the FUSE daemon that serves the mount at point (bindfs names it on its command
+// line); 0 for none.
+pid_t fuseDaemonOf(const QString& point)
+{
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isNumber = false;
+        const pid_t pid = pid_t(entry.toInt(&isNumber));
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (!isNumber || !commandLine.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> words = commandLine.readAll().split('\0');
+        if (!words.isEmpty() && words.front().endsWith("bindfs") && words.contains(QFile::encodeName(point)))
+            return pid;
+    }
+    return 0;
+}
+
 // Another program holds the settings file's lock file (another instance writing its file) when the
 // window closes: the window's size and the preview size reach the file once it lets go, within the
 // end's wait, and the GUI thread goes on meanwhile with a box that says it waits; a holder that
@@ -302,29 +334,64 @@ TEST(ProgramStart, ALockHeldAtTheEndIsWaitedForOrSaidInTheWindow)
         int holdMs; // 0: no holder
         bool plantLink; // a link to another file put at the settings file before the close
         const char* said; // in the box that says the settings were not saved; none: they were
+        bool writtenAtLast = false; // by the store's last try as the program ends, after the box
+        bool stall = false; // the settings folder on a FUSE file system whose daemon is stopped at the close
+        const char* folderName = nullptr; // of the settings folder's parent; none: the test's own
     } cases[] = {
         { "no other program holds the lock", "free", 0, false, nullptr },
         { "another program holds the lock for 10 s", "held_10s", 10000, false, nullptr },
         { "another program holds the lock past the wait", "held_past", UntilTheEnd, false,
             "another program held the settings file" },
         { "a link put at the settings file", "link", 0, true, "the log says why" },
+        // The start's settings were written before: only the changes since are not.
+        { "a link put at the settings file after earlier writes", "link_since", 0, true,
+            "changes made since the settings were last saved" },
+        { "another program holds the lock past the wait after earlier writes", "held_past_since", UntilTheEnd, false,
+            "changes made since the settings were last saved" },
+        { "another program lets go after the wait, before the last try ends", "held_last_try",
+            Nuvra::ExitSettings::LockWaitMs + 1500, false, "tries once more", true },
+        // A hung network or FUSE mount: the window ends within the bound and says so.
+        { "the settings folder's file system stalls", "stalled", 0, false, "did not answer", false, true },
+        { "a folder name of 120 characters without a break in the settings path", "long_path", 3000, false, nullptr,
+            false, false,
+            "a-folder-name-without-any-break-that-runs-on-and-on-past-the-width-of-any-box-the-program-shows-"
+            "its-user-at-the-exit" },
     };
     static_assert(Nuvra::ExitSettings::LockWaitMs > 10000, "the wait outlasts the holder that lets go");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
-        const QString own = home.filePath(QStringLiteral("config/NUVRA/Lentiko.conf"));
+        std::optional<Nuvra::Test::FuseMount> fuse;
+        if (c.stall) {
+            fuse.emplace();
+            ASSERT_TRUE(fuse->failure().isEmpty()) << fuse->failure().toStdString();
+            if (!fuse->unavailable().isEmpty()) {
+                std::printf("skipped: %s\n", qUtf8Printable(fuse->unavailable()));
+                continue;
+            }
+        }
+        const QString config = c.stall ? fuse->path() + QStringLiteral("/config")
+            : c.folderName             ? home.filePath(QLatin1String(c.folderName) + QStringLiteral("/config"))
+                                       : home.filePath(QStringLiteral("config"));
+        const QString own = config + QStringLiteral("/NUVRA/Lentiko.conf");
         const QString go = home.filePath(QStringLiteral("go"));
         ASSERT_TRUE(QDir().mkpath(QFileInfo(own).path()));
 
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", home.path());
-        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        environment.insert("XDG_CONFIG_HOME", config);
         for (const char* name : { "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME" })
             environment.insert(QString::fromLatin1(name), home.filePath(QString::fromLatin1(name)));
         environment.insert(QString::fromLatin1(ExitGoVariable), go);
+        if (c.stall) {
+            // The leak check at the end stops every thread, which it cannot do to one the file
+            // system holds: the end itself goes on without it.
+            const QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
+            environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                (options.isEmpty() ? QString() : options + QLatin1Char(':')) + QStringLiteral("detect_leaks=0"));
+        }
         environment.insert(
             QString::fromLatin1(ExitShotsVariable), QStringLiteral("exit-settings-") + QLatin1String(c.key));
         child.setProcessEnvironment(environment);
@@ -351,8 +418,14 @@ TEST(ProgramStart, ALockHeldAtTheEndIsWaitedForOrSaidInTheWindow)
         }
         std::optional<Nuvra::Platform::LockFile> holder;
         if (c.holdMs != 0) {
+            // The child's own writes of its start may still hold it for a moment.
             holder.emplace(own + QStringLiteral(".lock"));
-            ASSERT_EQ(holder->take(0), Nuvra::Platform::LockFile::Taken);
+            ASSERT_EQ(holder->take(TimeoutMs), Nuvra::Platform::LockFile::Taken);
+        }
+        const pid_t daemon = c.stall ? fuseDaemonOf(fuse->path()) : 0;
+        if (c.stall) {
+            ASSERT_GT(daemon, 0) << "no FUSE daemon serves " << fuse->path().toStdString();
+            ASSERT_EQ(::kill(daemon, SIGSTOP), 0);
         }
         {
             QFile answer(go);
@@ -370,6 +443,8 @@ TEST(ProgramStart, ALockHeldAtTheEndIsWaitedForOrSaidInTheWindow)
             child.kill();
             child.waitForFinished();
         }
+        if (daemon > 0)
+            ::kill(daemon, SIGCONT);
         holder.reset();
         ASSERT_TRUE(finished) << "the program did not end";
         RecordProperty(std::string(c.key) + "_end_ms", int(clock.elapsed()));
@@ -385,15 +460,19 @@ TEST(ProgramStart, ALockHeldAtTheEndIsWaitedForOrSaidInTheWindow)
                     return line.mid(qsizetype(sizeof(ExitToldPrefix) - 1));
             return QString();
         }();
-        if (!c.said) {
+        if (!c.said || c.writtenAtLast) {
             EXPECT_EQ(values.value(QLatin1String(Nuvra::OptionsUI::PreviewSizeKey)).toInt(), ExitPreviewSize)
                 << "the preview size was not written";
             EXPECT_FALSE(values.value(QStringLiteral("geometry")).toByteArray().isEmpty())
                 << "the window's geometry was not written";
+        }
+        if (!c.said) {
             EXPECT_TRUE(told.isEmpty()) << told.toStdString();
         } else {
-            EXPECT_FALSE(values.contains(QLatin1String(Nuvra::OptionsUI::PreviewSizeKey)));
-            EXPECT_FALSE(values.contains(QStringLiteral("geometry")));
+            if (!c.writtenAtLast) {
+                EXPECT_FALSE(values.contains(QLatin1String(Nuvra::OptionsUI::PreviewSizeKey)));
+                EXPECT_FALSE(values.contains(QStringLiteral("geometry")));
+            }
             EXPECT_TRUE(told.contains(own)) << "said in the window: " << told.toStdString();
             EXPECT_TRUE(told.contains(QStringLiteral("could not be saved"))) << told.toStdString();
             EXPECT_TRUE(told.contains(QLatin1String(c.said))) << told.toStdString();
@@ -406,6 +485,9 @@ TEST(ProgramStart, ALockHeldAtTheEndIsWaitedForOrSaidInTheWindow)
         }
         if (c.holdMs != 0) {
             EXPECT_TRUE(out.contains(ExitWaitingLine)) << "the window did not say that it waits";
+            if (c.folderName) {
+                EXPECT_TRUE(out.contains(QByteArray(ExitWaitingFitsPrefix) + '1')) << out.toStdString();
+            }
             const qsizetype at = out.indexOf(ExitGapPrefix);
             ASSERT_GE(at, 0) << out.toStdString();
             const qint64 gap = out.mid(at + qsizetype(sizeof(ExitGapPrefix) - 1)).split('\n').value(0).toLongLong();

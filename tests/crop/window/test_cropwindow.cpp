@@ -334,7 +334,7 @@ TEST_F(CropPanel, ShieldSettingsReadBackClampedAndSurviveTheNextStart)
         { "colour no colour", QStringLiteral("not a colour"), 0.5, QColor(Qt::black), 0.5 },
         { "colour with alpha is opaque", QStringLiteral("#80ff0000"), 0.5, QColor(255, 0, 0), 0.5 },
     };
-    QSettings& store = Platform::ApplicationSettings::store();
+    Nuvra::Platform::SettingsStore& store = Platform::ApplicationSettings::store();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         panel.reset();

@@ -20,11 +20,12 @@
 
 namespace Nuvra::Test {
 
-inline QSettings& freshPanelSettings(std::initializer_list<std::pair<const char*, QVariant>> values = {})
+inline Nuvra::Platform::SettingsStore& freshPanelSettings(
+    std::initializer_list<std::pair<const char*, QVariant>> values = {})
 {
     ensureIsolatedGuiApplication();
     Document::FileFormat::RegisterSavePanels();
-    QSettings& settings = Platform::ApplicationSettings::store();
+    Nuvra::Platform::SettingsStore& settings = Platform::ApplicationSettings::store();
     settings.clear();
     for (const auto& [key, value] : values)
         settings.setValue(QLatin1String(key), value);

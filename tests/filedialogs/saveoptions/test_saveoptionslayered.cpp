@@ -36,7 +36,7 @@ using Stored = std::vector<std::pair<const char*, QVariant>>;
 
 void store(const Stored& values)
 {
-    QSettings& settings = freshPanelSettings();
+    Nuvra::Platform::SettingsStore& settings = freshPanelSettings();
     for (const auto& [key, value] : values)
         settings.setValue(QLatin1String(key), value);
 }
@@ -194,7 +194,7 @@ TEST(SaveOptionsLayered, FeatureBoxesReportLostFeatures)
 
 TEST(SaveOptionsLayered, ChoicesReachTheSettingsOnlyWhenCommitted)
 {
-    QSettings& settings = freshPanelSettings();
+    Nuvra::Platform::SettingsStore& settings = freshPanelSettings();
     settings.setValue("FileOptions/PSD/UsedLayers", false);
     {
         SaveOptionsPtr record = psd(CsRGB, TypeU8, CapAlpha | CapExif);
@@ -230,7 +230,7 @@ TEST(SaveOptionsLayered, ChoicesReachTheSettingsOnlyWhenCommitted)
 
 TEST(SaveOptionsLayered, HdrHasNoPanelAndTouchesNoKey)
 {
-    QSettings& settings = freshPanelSettings();
+    Nuvra::Platform::SettingsStore& settings = freshPanelSettings();
     settings.setValue("FileOptions/HDR/Unrelated", 3);
     const QStringList before = settings.allKeys();
     const FileFormatHDR format;

@@ -97,7 +97,7 @@ TEST(SaveOptionsPanels, BmpShowsTheRecord)
         EXPECT_EQ(panelChild<QLabel>(panel, "label")->text(), QLatin1String(c.label)) << c.name;
 
         record->CommitSettings();
-        QSettings& settings = Nuvra::Platform::ApplicationSettings::store();
+        Nuvra::Platform::SettingsStore& settings = Nuvra::Platform::ApplicationSettings::store();
         EXPECT_EQ(settings.value("FileOptions/BMP/Compress").toBool(), c.compressChecked) << c.name;
         EXPECT_EQ(settings.value("FileOptions/BMP/UsedAlpha").toBool(), c.storedAlpha)
             << c.name << ": the choice survives data without transparency";
@@ -285,7 +285,7 @@ TEST(SaveOptionsPanels, PngEditsTheRecordAndItsSettings)
         panel, Nuvra::Test::testPath("screenshots"), QStringLiteral("saveoptions-png.png"));
 
     ASSERT_TRUE(record->CommitSettings());
-    QSettings& settings = Nuvra::Platform::ApplicationSettings::store();
+    Nuvra::Platform::SettingsStore& settings = Nuvra::Platform::ApplicationSettings::store();
     EXPECT_TRUE(settings.value("FileOptions/PNG/Interlaced").toBool());
     EXPECT_FALSE(settings.value("FileOptions/PNG/Resolution").toBool());
     EXPECT_EQ(settings.value("FileOptions/PNG/Compression").toInt(), 2);
@@ -340,7 +340,7 @@ TEST(SaveOptionsPanels, JpegChoicesReachTheSettings)
         panel, Nuvra::Test::testPath("screenshots"), QStringLiteral("saveoptions-jpeg.png"));
 
     ASSERT_TRUE(record->CommitSettings());
-    QSettings& settings = Nuvra::Platform::ApplicationSettings::store();
+    Nuvra::Platform::SettingsStore& settings = Nuvra::Platform::ApplicationSettings::store();
     EXPECT_FALSE(settings.value("FileOptions/Jpeg/UsedExif", true).toBool());
     EXPECT_TRUE(settings.value("FileOptions/Jpeg/UsedProfile").toBool());
     EXPECT_EQ(settings.value("FileOptions/Jpeg/Quality").toInt(), 42);

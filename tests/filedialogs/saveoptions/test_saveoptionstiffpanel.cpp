@@ -209,7 +209,7 @@ TEST(SaveOptionsTiffPanel, ByteOrderQualityAndFeatures)
     EXPECT_TRUE(panel->grab().save(Nuvra::Test::testPath("screenshots", u"/saveoptions-tiff.png")));
 
     ASSERT_TRUE(record->CommitSettings());
-    QSettings& settings = Nuvra::Platform::ApplicationSettings::store();
+    Nuvra::Platform::SettingsStore& settings = Nuvra::Platform::ApplicationSettings::store();
     EXPECT_EQ(settings.value("FileOptions/Tiff/Format").toUInt(), 0x4949u);
     EXPECT_EQ(settings.value("FileOptions/Tiff/Quality").toUInt(), 70u);
     EXPECT_TRUE(settings.value("FileOptions/Tiff/UsedExif").toBool());

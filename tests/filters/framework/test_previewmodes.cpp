@@ -240,7 +240,7 @@ TEST_F(PreviewModes, BoxStateIsKeptInTheModesSettings)
 TEST_F(PreviewModes, BoxSizeComesFromTheSettingsWithinItsRange)
 {
     Nuvra::Test::ensureIsolatedGuiApplication();
-    QSettings& store = Platform::ApplicationSettings::store();
+    Nuvra::Platform::SettingsStore& store = Platform::ApplicationSettings::store();
     struct Case
     {
         const char* name;

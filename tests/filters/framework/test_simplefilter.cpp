@@ -749,7 +749,7 @@ TEST_F(SimpleFilterTest, ModeFormatRunsOnAConvertedCopyAndComesBack)
 TEST_F(SimpleFilterTest, WorkSpaceChangesRollBackReopenOrEndTheFilter)
 {
     ensureIsolatedGuiApplication();
-    QSettings& store = Platform::ApplicationSettings::store();
+    Nuvra::Platform::SettingsStore& store = Platform::ApplicationSettings::store();
     store.remove(SimpleFilter::FixedBoxSizeKey);
     constexpr int Details = int(eWSC_AllDetails);
     struct Case

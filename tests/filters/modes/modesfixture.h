@@ -44,7 +44,7 @@ public:
     using ParvexLentiko::ParvexLentiko;
 };
 
-inline QSettings& appStore()
+inline Nuvra::Platform::SettingsStore& appStore()
 {
     Nuvra::Test::gpuApplication();
     return Platform::ApplicationSettings::store();
@@ -54,9 +54,9 @@ inline QSettings& appStore()
 // window does before it builds the panel.
 inline void restoreFrom(WorkSpaceFilter& filter, const QString& group)
 {
-    QSettings& store = appStore();
+    Nuvra::Platform::SettingsStore& store = appStore();
     store.beginGroup(group);
-    TSettings<QSettings> settings(&store);
+    ISettings& settings = store;
     filter.RestoreParameters(settings, false);
     store.endGroup();
 }

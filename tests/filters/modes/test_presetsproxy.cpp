@@ -109,7 +109,7 @@ public:
             EXPECT_EQ(shown.get(option.key, INT_MIN), list.at(selected).get(option.key, INT_MIN))
                 << "option " << option.key << " of the selected preset";
 
-        QSettings& store = appStore();
+        Nuvra::Platform::SettingsStore& store = appStore();
         store.beginGroup(QStringLiteral("%1/Presets").arg(QLatin1String(c.group)));
         EXPECT_EQ(store.value(QLatin1String(c.countKey)).toInt(), userNames.size());
         for (int i = 0; i < userNames.size(); ++i) {

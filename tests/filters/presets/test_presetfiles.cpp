@@ -465,8 +465,9 @@ TEST(PresetFileValues, ImportedNamesSurviveTheSettingsStore)
     const QString ini = dir.filePath(QStringLiteral("settings.ini"));
     {
         QSettings store(ini, QSettings::IniFormat);
+        Nuvra::TSettings<QSettings> adaptor(&store);
         Nuvra::PresetsUI panel;
-        panel.setSettings(&store);
+        panel.setSettings(&adaptor);
         panel.Init(QStringLiteral("Motion"), {}, {}, {});
         panel.presets.append(imported.presets);
         panel.savePresets();
@@ -474,8 +475,9 @@ TEST(PresetFileValues, ImportedNamesSurviveTheSettingsStore)
         ASSERT_EQ(store.status(), QSettings::NoError);
     }
     QSettings store(ini, QSettings::IniFormat);
+    Nuvra::TSettings<QSettings> adaptor(&store);
     Nuvra::PresetsUI panel;
-    panel.setSettings(&store);
+    panel.setSettings(&adaptor);
     panel.Init(QStringLiteral("Motion"), {}, {}, {});
     ASSERT_EQ(panel.userPresetCount(), 2);
     for (qsizetype i = 0; i < 2; ++i) {

@@ -65,7 +65,8 @@ TEST_F(StrokeMap, Settings)
     stored.setValue(QStringLiteral("ParvexTools/ErasePen.size"), 0);
     stored.setValue(QStringLiteral("ParvexTools/ErasePen.blueProtect"), true);
     StrokeTools utils;
-    utils.loadSettings(stored);
+    Nuvra::TSettings<QSettings> storedAdaptor(&stored);
+    utils.loadSettings(storedAdaptor);
     EXPECT_EQ(utils.m_Defocus.load(), 24);
     EXPECT_EQ(utils.m_RedPen.size, 300);
     EXPECT_EQ(utils.m_BluePen.size, 1);
@@ -76,7 +77,8 @@ TEST_F(StrokeMap, Settings)
     utils.m_BluePen.size = 77;
     utils.m_BluePen.redProtect = true;
     QSettings written(dir.filePath(QStringLiteral("out.ini")), QSettings::IniFormat);
-    utils.storeSettings(written);
+    Nuvra::TSettings<QSettings> writtenAdaptor(&written);
+    utils.storeSettings(writtenAdaptor);
     EXPECT_EQ(written.value(QStringLiteral("ParvexTools/BluePen.size")).toInt(), 77);
     EXPECT_TRUE(written.value(QStringLiteral("ParvexTools/BluePen.redProtect")).toBool());
     EXPECT_FALSE(written.contains(QStringLiteral("ParvexTools/RedPen.redProtect")));

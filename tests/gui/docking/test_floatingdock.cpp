@@ -384,7 +384,8 @@ TEST_F(FloatingDockTest, SavedStateNamesTheSizesAndTheGeometry)
     floating.setGeometry(200, 200, 100, 200);
     floating.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&floating));
-    floating.saveState(settings);
+    Nuvra::TSettings<QSettings> adaptor(&settings);
+    floating.saveState(adaptor);
     const QSize preferred = floating.lineLayout()->preferredSize();
     EXPECT_EQ(settings.value("FloatingDock/SavedWidth").toInt(), preferred.width());
     EXPECT_EQ(settings.value("FloatingDock/SavedHeight").toInt(), preferred.height());

@@ -349,7 +349,7 @@ TEST(LevelsPanel, AutoAndTheOptionsSavedAsDefaults)
 {
     Panel p;
     ASSERT_TRUE(p.waitHistogram());
-    QSettings& store = Nuvra::Platform::ApplicationSettings::store();
+    Nuvra::Platform::SettingsStore& store = Nuvra::Platform::ApplicationSettings::store();
     store.remove(QStringLiteral("Filters/Parameters/Levels"));
     // Nothing saved yet: per channel, clips of 0.1, each channel its own points; the composite stays.
     QTest::mouseClick(p.child<QPushButton>("btnAuto"), Qt::LeftButton);

@@ -390,7 +390,7 @@ TEST(ShapesLayerUI, PalettePickingAndRecentColours)
         emit recent->ColorSelected(ColorExchange(QColor(0, 128, 255)));
         s.panel->accept(true);
     }
-    QSettings& settings = Nuvra::Platform::ApplicationSettings::store();
+    Nuvra::Platform::SettingsStore& settings = Nuvra::Platform::ApplicationSettings::store();
     EXPECT_GE(settings.value(QStringLiteral("Gradient/RecentColors/Count")).toInt(), 1);
     ShapesSession again;
     auto* recent = again.get<Nuvra::GUI::RecentColors>("penRecentColors");

@@ -44,7 +44,8 @@ inline void forgetService(const QString& group)
 {
     Nuvra::Platform::SecretStore::instance().remove(
         { QStringLiteral("NUVRA"), QStringLiteral("Publish"), group }, QString(), nullptr, nullptr);
-    QSettings& settings = Nuvra::Platform::UserSettings(QStringLiteral("NUVRA"), QStringLiteral("Publish"));
+    Nuvra::Platform::SettingsStore& settings
+        = Nuvra::Platform::UserSettings(QStringLiteral("NUVRA"), QStringLiteral("Publish"));
     settings.remove(group);
     settings.sync();
     settle();

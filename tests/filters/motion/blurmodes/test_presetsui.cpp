@@ -30,12 +30,14 @@ struct Owner
     int applied = 0;
     int questions = 0;
     int answer = QDialogButtonBox::Yes;
+    std::unique_ptr<Nuvra::TSettings<QSettings>> adaptor;
     std::unique_ptr<PresetsUI> ui;
 
     void start(QSettings& store)
     {
         ui = std::make_unique<PresetsUI>();
-        ui->setSettings(&store);
+        adaptor = std::make_unique<Nuvra::TSettings<QSettings>>(&store);
+        ui->setSettings(adaptor.get());
         ui->setQuestion([this](const QString&, const QString& title) {
             EXPECT_EQ(title, "Warning");
             ++questions;

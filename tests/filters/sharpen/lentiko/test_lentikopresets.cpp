@@ -45,14 +45,14 @@ public:
     }
     void TearDown() override { store().remove(QLatin1String(Group)); }
 
-    static QSettings& store() { return Platform::ApplicationSettings::store(); }
+    static Nuvra::Platform::SettingsStore& store() { return Platform::ApplicationSettings::store(); }
 
     // What the main window does at start-up and shutdown.
     static SmartPtr<TestLentiko> restored()
     {
         SmartPtr<TestLentiko> filter(new TestLentiko);
         store().beginGroup(QLatin1String(Group));
-        TSettings<QSettings> settings(&store());
+        ISettings& settings = store();
         filter->RestoreParameters(settings, false);
         store().endGroup();
         filter->MakePropertyUI();
@@ -61,7 +61,7 @@ public:
     static void save(const Lentiko& filter)
     {
         store().beginGroup(QLatin1String(Group));
-        TSettings<QSettings> settings(&store());
+        ISettings& settings = store();
         filter.SaveParameters(settings, false);
         store().endGroup();
     }
@@ -258,7 +258,7 @@ TEST_F(LentikoPresets, ValuesFromSettingsAndPresetsAreClampedToThePanelsRanges)
 
     SmartPtr<TestLentiko> filter(new TestLentiko);
     store().beginGroup(QLatin1String(Group));
-    TSettings<QSettings> settings(&store());
+    ISettings& settings = store();
     filter->RestoreParameters(settings, false);
     store().endGroup();
     const s_lentikoOpt& o = filter->currentOptions();
