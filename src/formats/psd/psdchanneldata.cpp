@@ -546,17 +546,12 @@ unsigned long long PsdFileStruct::WriteLayerData(ePSDCompression code)
 {
     unsigned long long total = 0;
     for (PSDLayerStruct& record : layers) {
-        // A reader in wide use refuses 16-bit layers whose channels are deflated with prediction
-        // when their mask has another rectangle than the layer; it reads them stored raw.
-        const bool raw = code == ePSDZipPrediction && !(record.maskRect == record.rect)
-            && std::any_of(record.channels.begin(), record.channels.end(),
-                [](const ChannelStruct& entry) { return entry.channel == ChMask && entry.data; });
         for (ChannelStruct& entry : record.channels) {
             if (entry.data) {
                 const int type = entry.data->channelType();
                 if (type != TypeU8 && type != TypeU16 && type != TypeFloat)
                     continue;
-                entry.length = WriteChannel(*entry.data, entry.channel, raw ? ePSDRaw : code);
+                entry.length = WriteChannel(*entry.data, entry.channel, code);
             } else {
                 WriteWord(0);
                 entry.length = 2;

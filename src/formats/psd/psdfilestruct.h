@@ -410,10 +410,10 @@ private:
     // `asCode` reads the data under that code in place of the word's.
     std::optional<unsigned long long> statedMergedEnd(
         unsigned long long at, unsigned long long size, std::optional<unsigned> asCode = {});
-    // Whether the `size - end` bytes after a merged image whose stated rows end at `end` are a
-    // writer's padding: at most MaxPaddingBytes, and no sign that the rows were read from the
-    // wrong bytes (whole rows left over, RLE rows read as raw, RLE rows that do not fill their
-    // counts exactly).
+    // Whether the `size - end` bytes after a merged image whose stated rows end at `end` are what
+    // writers leave: at most MaxPaddingBytes of padding, or whole raw channels the header does not
+    // count; and no sign that the rows were read from the wrong bytes (a raw row of each channel
+    // left over, RLE rows read as raw, RLE rows that do not fill their counts exactly).
     bool paddedAfterMerged(unsigned long long end, unsigned long long size);
     // Whether every RLE row of the merged image at `at` fills its row in exactly the bytes its
     // count gives.

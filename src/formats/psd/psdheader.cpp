@@ -414,14 +414,17 @@ std::optional<unsigned long long> PsdFileStruct::statedMergedEnd(
 bool PsdFileStruct::paddedAfterMerged(unsigned long long end, unsigned long long size)
 {
     const unsigned long long after = size - end;
-    if (after > MaxPaddingBytes || !Seek(layerAndMaskInfoEnd))
+    if (!Seek(layerAndMaskInfoEnd))
         return false;
     if (ReadWord() == ePSDRLE)
-        return packedRowsExact(layerAndMaskInfoEnd, size);
-    // Raw rows: whole rows left over are a row of each channel (the height one short) or whole
-    // channels (the channel count short), not padding.
+        return after <= MaxPaddingBytes && packedRowsExact(layerAndMaskInfoEnd, size);
+    // Raw rows. Whole channels after them are channels that the header does not count, which are
+    // left aside as those it counts beyond the plane's are (ImageMagick writes an indexed file's
+    // so); a row of each channel is the height one short.
     const unsigned long long rowBytes = (static_cast<unsigned long long>(width) * depth + 7) / 8;
-    if (after % rowBytes == 0 && ((after / rowBytes) % channelCount == 0 || (after / rowBytes) % height == 0))
+    const bool wholeRows = after % rowBytes == 0;
+    const bool wholeChannels = wholeRows && (after / rowBytes) % height == 0;
+    if (!wholeChannels && (after > MaxPaddingBytes || (wholeRows && (after / rowBytes) % channelCount == 0)))
         return false;
     // RLE rows whose compression word reads raw: their byte counts and rows end with the file.
     const auto packed = statedMergedEnd(layerAndMaskInfoEnd, size, ePSDRLE);

@@ -169,6 +169,12 @@ PsdFile gimpFlat(bool rle, const QByteArray& trailing)
     return f;
 }
 
+// A photo-like sample of colour channel c at x, y: one of 256 steps, scattered.
+double photoSample(int c, int x, int y)
+{
+    return double((unsigned(x * 37 + y * 91 + c * 53) * 2654435761U) >> 24) / 255.0;
+}
+
 // GIMP's tree over a photo-like merged image of `width` x `height` of four channels, in RLE rows
 // when `rle`; the fourth its transparency when `alpha`, else one that the reader leaves aside.
 PsdFile gimpPhoto(bool rle, unsigned width = 62, unsigned height = 32, bool alpha = true)
@@ -185,9 +191,7 @@ PsdFile gimpPhoto(bool rle, unsigned width = 62, unsigned height = 32, bool alph
     f.height = height;
     f.mergedChannels = 4;
     f.mergedAlpha = alpha;
-    f.merged = [](int c, int x, int y) {
-        return c == 3 ? 1.0 : double((unsigned(x * 37 + y * 91 + c * 53) * 2654435761U) >> 24) / 255.0;
-    };
+    f.merged = [](int c, int x, int y) { return c == 3 ? 1.0 : photoSample(c, x, y); };
     return f;
 }
 
@@ -485,9 +489,20 @@ TEST(ConvertLayered, LayersArriveWholeOrTheCommandSaysWhy)
         { "a GIMP file whose header counts 3 channels of its 4, layered",
             [] { return patched(gimpPhoto(true, 62, 32, false), 12, 2, 3); }, "channels.psd", "out.nuvra", {},
             "Damaged file!" },
-        { "a 4 x 4 GIMP-shaped file whose header counts 3 channels of its 4 raw ones",
-            [] { return patched(gimpPhoto(false, 4, 4, false), 12, 2, 3); }, "channels.psd", "out.png", {},
-            "Damaged file!" },
+        // Raw channels that the header does not count are left aside, as ImageMagick's indexed
+        // files hold one: the channels before them are the picture.
+        { "a GIMP-shaped file whose header counts 3 channels of its 4 raw ones",
+            [] { return patched(gimpPhoto(false, 62, 32, false), 12, 2, 3); }, "channels.psd", "out.png",
+            [](const QString& out) {
+                const QImage image(out);
+                ASSERT_EQ(image.size(), QSize(62, 32));
+                for (const QPoint p : { QPoint(0, 0), QPoint(17, 9), QPoint(61, 31) }) {
+                    int v[3];
+                    for (int c = 0; c < 3; ++c)
+                        v[c] = int(photoSample(c, p.x(), p.y()) * 255.0 + 0.5);
+                    EXPECT_EQ(image.pixel(p), qRgb(v[0], v[1], v[2]));
+                }
+            } },
         { "a GIMP file whose layer section and layer info lengths are both 2 short",
             [] { return bothLengthsShort(gimpPhoto(true), 2); }, "short2.psd", "out.png", {}, "Damaged file!" },
         { "a GIMP file whose layer section and layer info lengths are both 3 short",
