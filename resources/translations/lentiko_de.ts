@@ -1186,6 +1186,18 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>Another file took the place of the temporary file before the save was finished. The file is left as it was; nothing was saved.</source>
         <translation>Eine andere Datei hat den Platz der temporären Datei eingenommen, bevor das Speichern abgeschlossen war. Die Datei bleibt, wie sie war; es wurde nichts gespeichert.</translation>
     </message>
+    <message>
+        <source>Damaged file: its ZIP-compressed image data cannot be unpacked.</source>
+        <translation>Beschädigte Datei: ihre ZIP-komprimierten Bilddaten lassen sich nicht entpacken.</translation>
+    </message>
+    <message>
+        <source>The layer &quot;%1&quot; cannot be stored in a PSD file: it is %2 x %3 pixels, and a PSD file holds at most %4 pixels a side; a PSB file holds more.</source>
+        <translation>Die Ebene „%1“ kann nicht in einer PSD-Datei gespeichert werden: sie misst %2 x %3 Pixel, und eine PSD-Datei fasst höchstens %4 Pixel je Seite; eine PSB-Datei fasst mehr.</translation>
+    </message>
+    <message>
+        <source>The mask of the layer &quot;%1&quot; cannot be stored in a PSD file: it is %2 x %3 pixels, and a PSD file holds at most %4 pixels a side; a PSB file holds more.</source>
+        <translation>Die Maske der Ebene „%1“ kann nicht in einer PSD-Datei gespeichert werden: sie misst %2 x %3 Pixel, und eine PSD-Datei fasst höchstens %4 Pixel je Seite; eine PSB-Datei fasst mehr.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>

@@ -1186,6 +1186,18 @@ Please verify the correct file name was given.</translation>
         <source>Another file took the place of the temporary file before the save was finished. The file is left as it was; nothing was saved.</source>
         <translation>Another file took the place of the temporary file before the save was finished. The file is left as it was; nothing was saved.</translation>
     </message>
+    <message>
+        <source>Damaged file: its ZIP-compressed image data cannot be unpacked.</source>
+        <translation>Damaged file: its ZIP-compressed image data cannot be unpacked.</translation>
+    </message>
+    <message>
+        <source>The layer &quot;%1&quot; cannot be stored in a PSD file: it is %2 x %3 pixels, and a PSD file holds at most %4 pixels a side; a PSB file holds more.</source>
+        <translation>The layer &quot;%1&quot; cannot be stored in a PSD file: it is %2 x %3 pixels, and a PSD file holds at most %4 pixels a side; a PSB file holds more.</translation>
+    </message>
+    <message>
+        <source>The mask of the layer &quot;%1&quot; cannot be stored in a PSD file: it is %2 x %3 pixels, and a PSD file holds at most %4 pixels a side; a PSB file holds more.</source>
+        <translation>The mask of the layer &quot;%1&quot; cannot be stored in a PSD file: it is %2 x %3 pixels, and a PSD file holds at most %4 pixels a side; a PSB file holds more.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>

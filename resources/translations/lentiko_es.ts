@@ -1186,6 +1186,18 @@ Compruebe que el nombre del archivo sea correcto.</translation>
         <source>Another file took the place of the temporary file before the save was finished. The file is left as it was; nothing was saved.</source>
         <translation>Otro archivo ocupó el lugar del archivo temporal antes de que terminara el guardado. El archivo queda como estaba; no se guardó nada.</translation>
     </message>
+    <message>
+        <source>Damaged file: its ZIP-compressed image data cannot be unpacked.</source>
+        <translation>Archivo dañado: sus datos de imagen comprimidos con ZIP no se pueden descomprimir.</translation>
+    </message>
+    <message>
+        <source>The layer &quot;%1&quot; cannot be stored in a PSD file: it is %2 x %3 pixels, and a PSD file holds at most %4 pixels a side; a PSB file holds more.</source>
+        <translation>La capa «%1» no cabe en un archivo PSD: mide %2 x %3 píxeles, y un archivo PSD admite como máximo %4 píxeles por lado; un archivo PSB admite más.</translation>
+    </message>
+    <message>
+        <source>The mask of the layer &quot;%1&quot; cannot be stored in a PSD file: it is %2 x %3 pixels, and a PSD file holds at most %4 pixels a side; a PSB file holds more.</source>
+        <translation>La máscara de la capa «%1» no cabe en un archivo PSD: mide %2 x %3 píxeles, y un archivo PSD admite como máximo %4 píxeles por lado; un archivo PSB admite más.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>

@@ -1186,6 +1186,18 @@ Vérifiez que le nom du fichier est correct.</translation>
         <source>Another file took the place of the temporary file before the save was finished. The file is left as it was; nothing was saved.</source>
         <translation>Un autre fichier a pris la place du fichier temporaire avant la fin de l’enregistrement. Le fichier reste tel qu’il était ; rien n’a été enregistré.</translation>
     </message>
+    <message>
+        <source>Damaged file: its ZIP-compressed image data cannot be unpacked.</source>
+        <translation>Fichier endommagé : ses données d'image compressées en ZIP ne peuvent pas être décompressées.</translation>
+    </message>
+    <message>
+        <source>The layer &quot;%1&quot; cannot be stored in a PSD file: it is %2 x %3 pixels, and a PSD file holds at most %4 pixels a side; a PSB file holds more.</source>
+        <translation>Le calque « %1 » ne peut pas être enregistré dans un fichier PSD : il mesure %2 x %3 pixels, et un fichier PSD contient au plus %4 pixels de côté ; un fichier PSB en contient davantage.</translation>
+    </message>
+    <message>
+        <source>The mask of the layer &quot;%1&quot; cannot be stored in a PSD file: it is %2 x %3 pixels, and a PSD file holds at most %4 pixels a side; a PSB file holds more.</source>
+        <translation>Le masque du calque « %1 » ne peut pas être enregistré dans un fichier PSD : il mesure %2 x %3 pixels, et un fichier PSD contient au plus %4 pixels de côté ; un fichier PSB en contient davantage.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>

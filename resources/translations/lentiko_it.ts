@@ -1186,6 +1186,18 @@ Verificare che il nome del file sia corretto.</translation>
         <source>Another file took the place of the temporary file before the save was finished. The file is left as it was; nothing was saved.</source>
         <translation>Un altro file ha preso il posto del file temporaneo prima che il salvataggio fosse terminato. Il file resta com’era; non è stato salvato nulla.</translation>
     </message>
+    <message>
+        <source>Damaged file: its ZIP-compressed image data cannot be unpacked.</source>
+        <translation>File danneggiato: i suoi dati d'immagine compressi in ZIP non si possono decomprimere.</translation>
+    </message>
+    <message>
+        <source>The layer &quot;%1&quot; cannot be stored in a PSD file: it is %2 x %3 pixels, and a PSD file holds at most %4 pixels a side; a PSB file holds more.</source>
+        <translation>Il livello «%1» non può essere salvato in un file PSD: misura %2 x %3 pixel, e un file PSD contiene al massimo %4 pixel per lato; un file PSB ne contiene di più.</translation>
+    </message>
+    <message>
+        <source>The mask of the layer &quot;%1&quot; cannot be stored in a PSD file: it is %2 x %3 pixels, and a PSD file holds at most %4 pixels a side; a PSB file holds more.</source>
+        <translation>La maschera del livello «%1» non può essere salvata in un file PSD: misura %2 x %3 pixel, e un file PSD contiene al massimo %4 pixel per lato; un file PSB ne contiene di più.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>

@@ -1186,6 +1186,18 @@ Please verify the correct file name was given.</source>
         <source>Another file took the place of the temporary file before the save was finished. The file is left as it was; nothing was saved.</source>
         <translation>保存が終わる前に、別のファイルが一時ファイルの場所に置かれました。ファイルは元のままで、何も保存されていません。</translation>
     </message>
+    <message>
+        <source>Damaged file: its ZIP-compressed image data cannot be unpacked.</source>
+        <translation>ファイルが破損しています: ZIP 圧縮された画像データを展開できません。</translation>
+    </message>
+    <message>
+        <source>The layer &quot;%1&quot; cannot be stored in a PSD file: it is %2 x %3 pixels, and a PSD file holds at most %4 pixels a side; a PSB file holds more.</source>
+        <translation>レイヤー「%1」は PSD ファイルに保存できません: %2 x %3 ピクセルですが、PSD ファイルの一辺は最大 %4 ピクセルです。PSB ファイルならそれ以上を保存できます。</translation>
+    </message>
+    <message>
+        <source>The mask of the layer &quot;%1&quot; cannot be stored in a PSD file: it is %2 x %3 pixels, and a PSD file holds at most %4 pixels a side; a PSB file holds more.</source>
+        <translation>レイヤー「%1」のマスクは PSD ファイルに保存できません: %2 x %3 ピクセルですが、PSD ファイルの一辺は最大 %4 ピクセルです。PSB ファイルならそれ以上を保存できます。</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>

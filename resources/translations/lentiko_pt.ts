@@ -1186,6 +1186,18 @@ Verifique se o nome do arquivo está correto.</translation>
         <source>Another file took the place of the temporary file before the save was finished. The file is left as it was; nothing was saved.</source>
         <translation>Outro ficheiro ocupou o lugar do ficheiro temporário antes de a gravação terminar. O ficheiro fica como estava; nada foi gravado.</translation>
     </message>
+    <message>
+        <source>Damaged file: its ZIP-compressed image data cannot be unpacked.</source>
+        <translation>Ficheiro danificado: os seus dados de imagem comprimidos em ZIP não podem ser descomprimidos.</translation>
+    </message>
+    <message>
+        <source>The layer &quot;%1&quot; cannot be stored in a PSD file: it is %2 x %3 pixels, and a PSD file holds at most %4 pixels a side; a PSB file holds more.</source>
+        <translation>A camada «%1» não pode ser guardada num ficheiro PSD: mede %2 x %3 píxeis, e um ficheiro PSD admite no máximo %4 píxeis por lado; um ficheiro PSB admite mais.</translation>
+    </message>
+    <message>
+        <source>The mask of the layer &quot;%1&quot; cannot be stored in a PSD file: it is %2 x %3 pixels, and a PSD file holds at most %4 pixels a side; a PSB file holds more.</source>
+        <translation>A máscara da camada «%1» não pode ser guardada num ficheiro PSD: mede %2 x %3 píxeis, e um ficheiro PSD admite no máximo %4 píxeis por lado; um ficheiro PSB admite mais.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>

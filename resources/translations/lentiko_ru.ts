@@ -1186,6 +1186,18 @@ Please verify the correct file name was given.</source>
         <source>Another file took the place of the temporary file before the save was finished. The file is left as it was; nothing was saved.</source>
         <translation>Другой файл занял место временного файла до завершения сохранения. Файл оставлен как был; ничего не сохранено.</translation>
     </message>
+    <message>
+        <source>Damaged file: its ZIP-compressed image data cannot be unpacked.</source>
+        <translation>Файл повреждён: его сжатые ZIP данные изображения невозможно распаковать.</translation>
+    </message>
+    <message>
+        <source>The layer &quot;%1&quot; cannot be stored in a PSD file: it is %2 x %3 pixels, and a PSD file holds at most %4 pixels a side; a PSB file holds more.</source>
+        <translation>Слой «%1» нельзя сохранить в файл PSD: его размер %2 x %3 пикселей, а сторона файла PSD не больше %4 пикселей; файл PSB вмещает больше.</translation>
+    </message>
+    <message>
+        <source>The mask of the layer &quot;%1&quot; cannot be stored in a PSD file: it is %2 x %3 pixels, and a PSD file holds at most %4 pixels a side; a PSB file holds more.</source>
+        <translation>Маску слоя «%1» нельзя сохранить в файл PSD: её размер %2 x %3 пикселей, а сторона файла PSD не больше %4 пикселей; файл PSB вмещает больше.</translation>
+    </message>
 </context>
 <context>
     <name>FilterFooter</name>

@@ -29,6 +29,8 @@ namespace {
 
 constexpr const char* UnsupportedCompressionText = "Unsupported compression!";
 constexpr const char* DamagedFileText = "Damaged file!";
+constexpr const char* DamagedZipText
+    = QT_TRANSLATE_NOOP("FileFormat", "Damaged file: its ZIP-compressed image data cannot be unpacked.");
 
 // NaN as 0, and -0 as 0.
 float psdClampUnit(float v) noexcept
@@ -180,6 +182,22 @@ private:
     std::optional<PsdPackedSource> m_source;
 };
 
+// Runs a read of ZIP-compressed data. zlib's own words for a stream it cannot inflate ("incorrect
+// header check") are no message for the user: such data are said to be damaged. The reader's own
+// texts (a short read, a cancel) pass as they are.
+template <class Read> void psdUnzipping(const PsdFileStruct& file, Read&& read)
+{
+    try {
+        read();
+    } catch (const FileFormatError& error) {
+        const unsigned code = file.compression();
+        if ((code == ePSDZip || code == ePSDZipPrediction) && error.message() != Translate(ReadErrorText)
+            && error.message() != Translate(CanceledText))
+            throw FileFormatError::translated(DamagedZipText);
+        throw;
+    }
+}
+
 } // namespace
 
 // Decodes exactly `count` samples or throws: a short row is never kept as if the file went on.
@@ -198,6 +216,11 @@ void PsdFileStruct::ReadChannel(DataChannel& channel, Channel code)
     const unsigned compression = ReadWord();
     if (!SetCodec(compression))
         throw FileFormatError::translated(UnsupportedCompressionText);
+    psdUnzipping(*this, [&] { readChannelRows(channel, code, compression); });
+}
+
+void PsdFileStruct::readChannelRows(DataChannel& channel, Channel code, unsigned compression)
+{
     PsdFlushOnExit flush(*this);
     const unsigned h = unsigned(channel.height());
     const unsigned w = unsigned(channel.width());
@@ -358,19 +381,21 @@ template <class T> static void readMerged(PsdFileStruct& file, MergedTarget* tar
 template <class... Targets> static void readMergedByType(PsdFileStruct& file, bool alpha, Targets... targets)
 {
     MergedTarget list[] = { targets... };
-    switch (file.channelType) {
-    case TypeU8:
-        readMerged<unsigned char>(file, list, int(sizeof...(Targets)), alpha);
-        break;
-    case TypeU16:
-        readMerged<unsigned short>(file, list, int(sizeof...(Targets)), alpha);
-        break;
-    case TypeFloat:
-        readMerged<float>(file, list, int(sizeof...(Targets)), alpha);
-        break;
-    default:
-        throw FileFormatError::translated("Unsupported bit depth!");
-    }
+    psdUnzipping(file, [&] {
+        switch (file.channelType) {
+        case TypeU8:
+            readMerged<unsigned char>(file, list, int(sizeof...(Targets)), alpha);
+            break;
+        case TypeU16:
+            readMerged<unsigned short>(file, list, int(sizeof...(Targets)), alpha);
+            break;
+        case TypeFloat:
+            readMerged<float>(file, list, int(sizeof...(Targets)), alpha);
+            break;
+        default:
+            throw FileFormatError::translated("Unsupported bit depth!");
+        }
+    });
 }
 
 void PsdFileStruct::ReadMergedImage(PixelPlane& plane, unsigned factor, bool alpha)
@@ -521,17 +546,12 @@ unsigned long long PsdFileStruct::WriteLayerData(ePSDCompression code)
 {
     unsigned long long total = 0;
     for (PSDLayerStruct& record : layers) {
-        // A reader in wide use refuses 16-bit layers whose channels are deflated with prediction
-        // when their mask has another rectangle than the layer; it reads them stored raw.
-        const bool raw = code == ePSDZipPrediction && !(record.maskRect == record.rect)
-            && std::any_of(record.channels.begin(), record.channels.end(),
-                [](const ChannelStruct& entry) { return entry.channel == ChMask && entry.data; });
         for (ChannelStruct& entry : record.channels) {
             if (entry.data) {
                 const int type = entry.data->channelType();
                 if (type != TypeU8 && type != TypeU16 && type != TypeFloat)
                     continue;
-                entry.length = WriteChannel(*entry.data, entry.channel, raw ? ePSDRaw : code);
+                entry.length = WriteChannel(*entry.data, entry.channel, code);
             } else {
                 WriteWord(0);
                 entry.length = 2;

@@ -156,6 +156,9 @@ public:
     static constexpr unsigned MaxChannels = 56;
     // The global mask information's fields: overlay colour space, four components, opacity, kind.
     static constexpr unsigned MinGlobalMaskBytes = 13;
+    // What writers and copy tools leave after the merged image: a fill byte to an even length,
+    // padding to a word or a few bytes more. More than that after its stated rows is damage.
+    static constexpr unsigned MaxPaddingBytes = 32;
     // The colour modes that are read as another: indexed (its palette's RGB) and duotone (gray).
     static constexpr unsigned short IndexedMode = 2;
     static constexpr unsigned short DuotoneMode = 8;
@@ -404,7 +407,19 @@ private:
     void readMergedStart(bool& alpha);
     // Where a merged image whose compression word stands at `at` ends, by its raw rows or RLE row
     // byte counts; nothing for a ZIP or unknown code, or a word or table beyond the file's `size`.
-    std::optional<unsigned long long> statedMergedEnd(unsigned long long at, unsigned long long size);
+    // `asCode` reads the data under that code in place of the word's.
+    std::optional<unsigned long long> statedMergedEnd(
+        unsigned long long at, unsigned long long size, std::optional<unsigned> asCode = {});
+    // Whether the `size - end` bytes after a merged image whose stated rows end at `end` are what
+    // writers leave: at most MaxPaddingBytes of padding, or whole raw channels the header does not
+    // count; and no sign that the rows were read from the wrong bytes (a raw row of each channel
+    // left over, RLE rows read as raw, RLE rows that do not fill their counts exactly).
+    bool paddedAfterMerged(unsigned long long end, unsigned long long size);
+    // Whether every RLE row of the merged image at `at` fills its row in exactly the bytes its
+    // count gives.
+    bool packedRowsExact(unsigned long long at, unsigned long long size);
+    // The rows of a layer channel whose compression word was read.
+    void readChannelRows(DataStorage::DataChannel& channel, DataStorage::Channel code, unsigned compression);
     // Whether the bytes at `at` read as the global mask information (its length 0, or at least
     // MinGlobalMaskBytes) followed by a tagged block or by a merged image that ends with the file.
     bool readsAsGlobalMask(unsigned long long at, unsigned long long size);

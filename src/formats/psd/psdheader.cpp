@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace Nuvra::Document::FileFormat {
@@ -51,6 +52,57 @@ void psdCheckGeometry(const PsdFileStruct& file)
         || static_cast<unsigned long long>(file.width) * file.height > PsdFileStruct::MaxPixels)
         throw FileFormatError::translated("Image is too large!");
 }
+
+// Bytes from an offset on, read in blocks of their own: two of them walk the RLE row byte counts
+// and the rows side by side on one device.
+class PsdByteCursor
+{
+public:
+    PsdByteCursor(BaseReadWrite& file, unsigned long long at, unsigned long long end)
+        : m_file(file)
+        , m_next(at)
+        , m_end(end)
+    {
+    }
+
+    // The next byte; nothing at the end or on a failed read.
+    std::optional<unsigned char> next()
+    {
+        if (m_at == m_block.size()) {
+            const unsigned long long want = std::min<unsigned long long>(BlockBytes, m_end - m_next);
+            m_block.resize(size_t(want));
+            if (want == 0 || !m_file.Seek(m_next)
+                || m_file.ReadBuffer(m_block.data(), static_cast<long long>(want)) != static_cast<long long>(want))
+                return {};
+            m_next += want;
+            m_at = 0;
+        }
+        return m_block[m_at++];
+    }
+
+    bool skip(unsigned long long bytes)
+    {
+        const unsigned long long buffered = m_block.size() - m_at;
+        if (bytes <= buffered) {
+            m_at += size_t(bytes);
+            return true;
+        }
+        bytes -= buffered;
+        m_at = m_block.size();
+        if (bytes > m_end - m_next)
+            return false;
+        m_next += bytes;
+        return true;
+    }
+
+private:
+    static constexpr unsigned long long BlockBytes = 1 << 16;
+    BaseReadWrite& m_file;
+    std::vector<unsigned char> m_block;
+    size_t m_at = 0;
+    unsigned long long m_next;
+    unsigned long long m_end;
+};
 
 } // namespace
 
@@ -316,26 +368,39 @@ void PsdFileStruct::readMergedStart(bool& alpha)
     const unsigned long long rows = static_cast<unsigned long long>(channelCount) * height;
     const unsigned long long rowBytes = (static_cast<unsigned long long>(width) * depth + 7) / 8;
     unsigned long long least = 0;
+    unsigned long long stated = 0; // the bytes raw rows or RLE row counts state; 0 for ZIP
     switch (code) {
     case ePSDRaw:
-        least = rows * rowBytes;
+        least = stated = rows * rowBytes;
         break;
     case ePSDRLE:
         // A PackBits run codes at most 128 bytes in 2.
-        least = std::max(packedBytes(rows, size), rows * ((rowBytes + 127) / 128 * 2));
+        stated = packedBytes(rows, size);
+        least = std::max(stated, rows * ((rowBytes + 127) / 128 * 2));
         break;
     default:
         least = rows * rowBytes / PsdZlibLargestRatio;
         break;
     }
     needWithin(least, size);
+    // The merged image accounts for the bytes after it. A header whose height or channel count is
+    // off, a section length that moved the image's start, a compression word that reads RLE rows
+    // as raw ones: each leaves more after the stated rows than writers pad, or rows that do not
+    // fit, and would otherwise pass for a picture.
+    const unsigned long long dataAt = static_cast<unsigned long long>(Position());
+    if (stated != 0 && dataAt + stated < size && !paddedAfterMerged(dataAt + stated, size))
+        throw FileFormatError::translated("Damaged file!");
+    if (!Seek(dataAt))
+        throw FileFormatError::translated(ReadErrorText);
 }
 
-std::optional<unsigned long long> PsdFileStruct::statedMergedEnd(unsigned long long at, unsigned long long size)
+std::optional<unsigned long long> PsdFileStruct::statedMergedEnd(
+    unsigned long long at, unsigned long long size, std::optional<unsigned> asCode)
 {
     if (at > size || size - at < 2 || !Seek(at))
         return {};
-    const unsigned code = ReadWord();
+    const unsigned word = ReadWord();
+    const unsigned code = asCode.value_or(word);
     const unsigned long long rows = static_cast<unsigned long long>(channelCount) * height;
     const unsigned long long rowBytes = (static_cast<unsigned long long>(width) * depth + 7) / 8;
     if (code == ePSDRaw)
@@ -344,6 +409,68 @@ std::optional<unsigned long long> PsdFileStruct::statedMergedEnd(unsigned long l
     if (code != ePSDRLE || rows * entryBytes > size - at - 2)
         return {};
     return at + 2 + rows * entryBytes + packedBytes(rows, size);
+}
+
+bool PsdFileStruct::paddedAfterMerged(unsigned long long end, unsigned long long size)
+{
+    const unsigned long long after = size - end;
+    if (!Seek(layerAndMaskInfoEnd))
+        return false;
+    if (ReadWord() == ePSDRLE)
+        return after <= MaxPaddingBytes && packedRowsExact(layerAndMaskInfoEnd, size);
+    // Raw rows. Whole channels after them are channels that the header does not count, which are
+    // left aside as those it counts beyond the plane's are (ImageMagick writes an indexed file's
+    // so); a row of each channel is the height one short.
+    const unsigned long long rowBytes = (static_cast<unsigned long long>(width) * depth + 7) / 8;
+    const bool wholeRows = after % rowBytes == 0;
+    const bool wholeChannels = wholeRows && (after / rowBytes) % height == 0;
+    if (!wholeChannels && (after > MaxPaddingBytes || (wholeRows && (after / rowBytes) % channelCount == 0)))
+        return false;
+    // RLE rows whose compression word reads raw: their byte counts and rows end with the file.
+    const auto packed = statedMergedEnd(layerAndMaskInfoEnd, size, ePSDRLE);
+    return !packed || *packed > size || size - *packed > MaxPaddingBytes;
+}
+
+bool PsdFileStruct::packedRowsExact(unsigned long long at, unsigned long long size)
+{
+    const unsigned entryBytes = version == VersionPSB ? 4 : 2;
+    const unsigned long long rows = static_cast<unsigned long long>(channelCount) * height;
+    const unsigned long long rowBytes = (static_cast<unsigned long long>(width) * depth + 7) / 8;
+    const unsigned long long dataAt = at + 2 + rows * entryBytes;
+    if (dataAt > size)
+        return false;
+    PsdByteCursor counts(*this, at + 2, dataAt);
+    PsdByteCursor data(*this, dataAt, size);
+    for (unsigned long long r = 0; r < rows; ++r) {
+        unsigned long long count = 0;
+        for (unsigned i = 0; i < entryBytes; ++i) {
+            const auto byte = counts.next();
+            if (!byte)
+                return false;
+            count = count << 8 | *byte;
+        }
+        // Packets as the reader takes them: each within the row and within the row's count.
+        unsigned long long produced = 0;
+        unsigned long long used = 0;
+        while (produced < rowBytes) {
+            const auto header = used < count ? data.next() : std::nullopt;
+            if (!header)
+                return false;
+            const int h = static_cast<signed char>(*header);
+            ++used;
+            if (h == -128)
+                continue;
+            const unsigned long long run = h < 0 ? 1ULL - h : h + 1ULL;
+            const unsigned long long stored = h < 0 ? 1 : run;
+            if (produced + run > rowBytes || used + stored > count || !data.skip(stored))
+                return false;
+            produced += run;
+            used += stored;
+        }
+        if (used != count)
+            return false;
+    }
+    return true;
 }
 
 bool PsdFileStruct::readsAsGlobalMask(unsigned long long at, unsigned long long size)

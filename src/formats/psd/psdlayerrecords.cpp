@@ -920,8 +920,10 @@ unsigned long long PsdFileStruct::WriteAdditionalLayerInfo()
     if (WriteLong(Signature8BIM) != 4 || WriteLong(depth == 32 ? FourCC("Lr32") : FourCC("Lr16")) != 4)
         throw FileFormatError::translated(WriteErrorText);
     // 32-bit channels are deflated without prediction: readers that take 32-bit layers at all do
-    // not all undo the prediction of floats' bytes.
-    return 8 + writeLayerInfoBody(depth == 32 ? ePSDZip : ePSDZipPrediction);
+    // not all undo the prediction of floats' bytes. 16-bit channels are RLE rows, as 8-bit ones: a
+    // reader in wide use misdraws 16-bit channels deflated with prediction (from some column on)
+    // and refuses them under a mask of another rectangle, and draws RLE rows right.
+    return 8 + writeLayerInfoBody(depth == 32 ? ePSDZip : ePSDRLE);
 }
 
 } // namespace Nuvra::Document::FileFormat

@@ -21,6 +21,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 
+#include <algorithm>
 #include <limits>
 
 namespace Nuvra::Document::FileFormat {
@@ -96,6 +97,41 @@ PContainerNode exifTree(const FileSaveOptionsPSD& options, const SaveFacts& fact
     MetaDataSectionToNodeContainer(gps, options.metadata->GetSection("GPS"));
     ifd0.AddNode(gps);
     return ifd0;
+}
+
+// Why a record cannot go into a file of `version`: a layer or mask wider or taller than the file's
+// side limit, named by its layer (as the canvas's own limit is said); empty when all fit.
+QString oversizedRecord(const std::vector<std::shared_ptr<PSDLayerStruct>>& records, unsigned short version)
+{
+    if (version == PsdFileStruct::VersionPSB)
+        return {};
+    const auto tooLarge = [](const PsdRect& r) {
+        return static_cast<long long>(r.right) - r.left > PsdFileStruct::MaxSidePSD
+            || static_cast<long long>(r.bottom) - r.top > PsdFileStruct::MaxSidePSD;
+    };
+    for (const std::shared_ptr<PSDLayerStruct>& record : records) {
+        if (!record)
+            continue;
+        const bool layer = tooLarge(record->rect);
+        const bool mask = !layer && tooLarge(record->maskRect)
+            && std::any_of(record->channels.begin(), record->channels.end(),
+                [](const ChannelStruct& entry) { return entry.channel == ChMask && entry.data; });
+        if (!layer && !mask)
+            continue;
+        const PsdRect& r = layer ? record->rect : record->maskRect;
+        const char* text = layer ? QT_TRANSLATE_NOOP("FileFormat",
+                               "The layer \"%1\" cannot be stored in a PSD file: it is %2 x %3 pixels, and a "
+                               "PSD file holds at most %4 pixels a side; a PSB file holds more.")
+                                 : QT_TRANSLATE_NOOP("FileFormat",
+                                     "The mask of the layer \"%1\" cannot be stored in a PSD file: it is %2 x %3 "
+                                     "pixels, and a PSD file holds at most %4 pixels a side; a PSB file holds more.");
+        return Translate(text)
+            .arg(record->name)
+            .arg(static_cast<long long>(r.right) - r.left)
+            .arg(static_cast<long long>(r.bottom) - r.top)
+            .arg(PsdFileStruct::MaxSidePSD);
+    }
+    return {};
 }
 
 } // namespace
@@ -215,6 +251,13 @@ bool FileFormatPSD::Save(const SaveOptionsPtr& saveOptions, ProgressData* progre
         SetLastError(Translate("Unsupported color space!"));
         return false;
     }
+    const bool layers = used.testFlag(CapLayers) || alpha;
+    if (const QString refusal = layers ? oversizedRecord(options->layerRecords, options->version) : QString();
+        !refusal.isEmpty()) {
+        // Before anything is written: the target stays as it was.
+        SetLastError(refusal);
+        return false;
+    }
     return guarded("FileFormatPSD::Save() ", [&] {
         PsdFileStruct file(options->targetDevice, options->version);
         file.colorSpace = space;
@@ -254,7 +297,6 @@ bool FileFormatPSD::Save(const SaveOptionsPtr& saveOptions, ProgressData* progre
         file.iccProfile = profileBytes(datedProfile(profile, space));
         file.MakeThumbnail(plane);
 
-        const bool layers = used.testFlag(CapLayers) || alpha;
         if (layers) {
             for (const std::shared_ptr<PSDLayerStruct>& record : options->layerRecords)
                 if (record)

@@ -574,6 +574,7 @@ TEST(PsdPixelData, DamagedOrRefusedData)
     for (qsizetype i = damaged.size() / 2; i < damaged.size(); ++i)
         damaged[i] = char(0xA5 ^ i);
 
+    const char* const DamagedZip = "Damaged file: its ZIP-compressed image data cannot be unpacked.";
     enum Target { LayerChannel, Merged, Whole };
     struct Case
     {
@@ -619,7 +620,9 @@ TEST(PsdPixelData, DamagedOrRefusedData)
         { "RLE rows cut short", LayerChannel, be16(1) + QByteArray(16, '\0') + QByteArray("\x7F\x01", 2), none,
             "Read error!" },
         { "zlib stream cut short", LayerChannel, be16(2) + zip.left(zip.size() / 2), none, nullptr },
-        { "damaged zlib stream", LayerChannel, be16(2) + damaged, none, nullptr },
+        // zlib's own words ("incorrect header check") are no message for the user.
+        { "damaged zlib stream", LayerChannel, be16(2) + damaged, none, DamagedZip },
+        { "zlib stream of a damaged header", LayerChannel, be16(3) + QByteArray(64, '\x40'), none, DamagedZip },
         { "cancelled inside a layer channel", LayerChannel, be16(0) + samples,
             [](PsdFileStruct& f, ProgressData& p) {
                 f.StartProgress(&p);
@@ -708,6 +711,8 @@ TEST(PsdPixelData, DamagedOrRefusedData)
              f.merged = be16(2) + QByteArray(64, '\0');
          }),
             none, "Read error!" },
+        { "zip merged image of a damaged header", Whole,
+            whole([](WholeFile& f) { f.merged = be16(2) + QByteArray(400, '\x40'); }), none, DamagedZip },
         { "cancelled inside the merged image", Whole, whole([](WholeFile&) {}),
             [](PsdFileStruct& f, ProgressData& p) {
                 f.StartProgress(&p);

@@ -794,6 +794,56 @@ std::vector<PSDLayerStruct> fileRecords(const QByteArray& bytes, unsigned* compr
     return file.layers;
 }
 
+// The compression word of every layer channel of a file we wrote that holds rows, in file order:
+// from the layer info, or from its 'Lr16' or 'Lr32' block when the layer info is empty. A channel
+// of no rows is its word alone.
+std::vector<unsigned> channelCompressions(const QByteArray& b)
+{
+    const bool psb = be16At(b, 4) == 2;
+    const auto length = [&](qsizetype& at, bool wide) {
+        const quint64 v = wide ? qFromBigEndian<quint64>(reinterpret_cast<const uchar*>(b.constData() + at))
+                               : quint64(unsigned(be32At(b, at)));
+        at += wide ? 8 : 4;
+        return v;
+    };
+    qsizetype at = 26;
+    at += 4 + be32At(b, at);
+    at += 4 + be32At(b, at);
+    length(at, psb);
+    quint64 info = length(at, psb);
+    if (info == 0) {
+        at += 4 + be32At(b, at);
+        const QByteArray key = b.mid(at + 4, 4);
+        if (b.mid(at, 4) != "8BIM" || (key != "Lr16" && key != "Lr32"))
+            return {};
+        at += 8;
+        info = length(at, psb);
+    }
+    if (info == 0)
+        return {};
+    const int count = std::abs(static_cast<short>(be16At(b, at)));
+    at += 2;
+    std::vector<quint64> lengths;
+    for (int i = 0; i < count; ++i) {
+        at += 16;
+        const unsigned channels = be16At(b, at);
+        at += 2;
+        for (unsigned c = 0; c < channels; ++c) {
+            at += 2;
+            lengths.push_back(length(at, psb));
+        }
+        at += 12;
+        at += 4 + be32At(b, at);
+    }
+    std::vector<unsigned> words;
+    for (const quint64 bytes : lengths) {
+        if (bytes > 2)
+            words.push_back(be16At(b, at));
+        at += qsizetype(bytes);
+    }
+    return words;
+}
+
 std::vector<unsigned char> bytesOf(const DataChannel& channel)
 {
     std::vector<unsigned char> out(size_t(channel.width()) * size_t(channel.height()) * size_t(channel.elementSize()));
@@ -987,8 +1037,8 @@ TEST(PsdSave, LayeredDocumentsReadBack)
         ASSERT_TRUE(first.error.isEmpty()) << first.error.toStdString();
         const int depth = v.type == TypeU16 ? 16 : 8;
 
-        // The sections: 'Lr16' with ZIP with prediction for 16 bits, the version's lengths; the
-        // layer and mask section's length leads to the merged image's RLE word.
+        // The sections: 'Lr16' for 16 bits, the version's lengths; the layer and mask section's
+        // length leads to the merged image's RLE word.
         EXPECT_EQ(be16At(first.bytes, 4), v.version);
         {
             const QByteArray& b = first.bytes;
@@ -1005,7 +1055,13 @@ TEST(PsdSave, LayeredDocumentsReadBack)
         unsigned compression = 0;
         const std::vector<PSDLayerStruct> records = fileRecords(first.bytes, &compression);
         EXPECT_EQ(first.bytes.contains("8BIMLr16"), depth == 16);
-        EXPECT_EQ(compression, depth == 16 ? unsigned(ePSDZipPrediction) : unsigned(ePSDRLE));
+        EXPECT_EQ(compression, unsigned(ePSDRLE));
+        // Every channel of 8 and 16 bits in RLE rows, those under a mask of another rectangle
+        // included: deflated with prediction, 16-bit channels are misdrawn by a reader in wide use.
+        const std::vector<unsigned> words = channelCompressions(first.bytes);
+        EXPECT_GE(words.size(), 10u) << "the channels found";
+        EXPECT_EQ(std::count(words.begin(), words.end(), unsigned(ePSDRLE)), std::ptrdiff_t(words.size()))
+            << "channels not in RLE rows";
         ASSERT_EQ(records.size(), visitor.records.size());
         for (size_t i = 0; i < records.size(); ++i) {
             EXPECT_EQ(records[i].name, visitor.records[i].name);

@@ -4,6 +4,7 @@
 // for byte and no temporary file, and nothing escapes or trips the sanitizers on the way.
 
 #include "convertprocess.h"
+#include "layeredcheck.h"
 #include "layereddocuments.h"
 #include "layeredfixtures.h"
 
@@ -166,6 +167,89 @@ PsdFile gimpFlat(bool rle, const QByteArray& trailing)
     f.trailing = trailing;
     f.merged = [](int c, int x, int y) { return c == 2 && x == 3 && y == 3 ? 1.0 : 0.0; };
     return f;
+}
+
+// A photo-like sample of colour channel c at x, y: one of 256 steps, scattered.
+double photoSample(int c, int x, int y)
+{
+    return double((unsigned(x * 37 + y * 91 + c * 53) * 2654435761U) >> 24) / 255.0;
+}
+
+// GIMP's tree over a photo-like merged image of `width` x `height` of four channels, in RLE rows
+// when `rle`; the fourth its transparency when `alpha`, else one that the reader leaves aside.
+PsdFile gimpPhoto(bool rle, unsigned width = 62, unsigned height = 32, bool alpha = true)
+{
+    // The top layer's last row ends in zero samples, which a start moved back a few bytes reads as
+    // the compression word of raw rows.
+    GimpItem top = gimpLayer(QStringLiteral("Top"));
+    top.sample = [](int id, int x, int y) {
+        return static_cast<unsigned char>(id < 0 ? 255 : id == 2 && y == 3 ? 0 : (x * 40 + y * 17 + id * 70) % 256);
+    };
+    PsdFile f = gimpFile({ top, gimpLayer(QStringLiteral("Base")) });
+    f.rle = rle;
+    f.width = width;
+    f.height = height;
+    f.mergedChannels = 4;
+    f.mergedAlpha = alpha;
+    f.merged = [](int c, int x, int y) { return c == 3 ? 1.0 : photoSample(c, x, y); };
+    return f;
+}
+
+// The bytes of `f` with the big-endian field of `bytes` bytes at `at` set to `value`.
+QByteArray patched(const PsdFile& f, qsizetype at, int bytes, unsigned value)
+{
+    QByteArray out = psdBytes(f);
+    out.replace(at, bytes, bytes == 2 ? Nuvra::Test::be16(value) : Nuvra::Test::be32(value));
+    return out;
+}
+
+// Where the layer section's length stands in `bytes` (after the header, empty colour-mode data and
+// the resources).
+qsizetype layerSectionAt(const QByteArray& bytes)
+{
+    const auto value = [&](qsizetype i) { return unsigned(static_cast<unsigned char>(bytes[i])); };
+    return 34 + qsizetype(value(30) << 24 | value(31) << 16 | value(32) << 8 | value(33));
+}
+
+// Where the merged image's compression word stands in `bytes`: after the layer section.
+qsizetype mergedAt(const QByteArray& bytes)
+{
+    const qsizetype at = layerSectionAt(bytes);
+    const auto value = [&](qsizetype i) { return unsigned(static_cast<unsigned char>(bytes[at + i])); };
+    return at + 4 + qsizetype(value(0) << 24 | value(1) << 16 | value(2) << 8 | value(3));
+}
+
+// `f` with its layer section's length and its layer info's length both lowered by `delta`.
+QByteArray bothLengthsShort(const PsdFile& f, unsigned delta)
+{
+    QByteArray bytes = psdBytes(f);
+    const qsizetype at = layerSectionAt(bytes);
+    for (const qsizetype field : { at, at + 4 }) {
+        const auto value = [&](qsizetype i) { return unsigned(static_cast<unsigned char>(bytes[field + i])); };
+        bytes.replace(
+            field, 4, Nuvra::Test::be32((value(0) << 24 | value(1) << 16 | value(2) << 8 | value(3)) - delta));
+    }
+    return bytes;
+}
+
+// A 4 x 4 PSB of a base and a layer "Beyond" of `width` x `height` from the origin, or of a 4 x 4
+// layer whose mask is that large (all of it shown), when `mask`.
+QByteArray psbBeyondPsd(int width, int height, bool mask)
+{
+    PsdLayer beyond = layer("Beyond");
+    if (mask) {
+        PsdMask m;
+        m.right = width;
+        m.bottom = height;
+        m.sample = [](int, int) { return static_cast<unsigned char>(255); };
+        beyond.mask = m;
+    } else {
+        beyond.right = width;
+        beyond.bottom = height;
+    }
+    PsdFile f = withLayers({ layer("Paint"), beyond });
+    f.version = 2;
+    return psdBytes(f);
 }
 
 // The flat output is the merged image of gimpFlat.
@@ -387,6 +471,61 @@ TEST(ConvertLayered, LayersArriveWholeOrTheCommandSaysWhy)
             [] { return psdBytes(gimpFlat(true, QByteArray(1, '\0'))); }, "gimp.psd", "out.png", mergedShown },
         { "a GIMP-shaped file with 17 bytes after its raw merged image, to a flat file",
             [] { return psdBytes(gimpFlat(false, QByteArray(17, '\x7f'))); }, "gimp.psd", "out.png", mergedShown },
+        // Damage that leaves more after the merged image than a writer pads, or rows that do not
+        // fit their counts: the rows would be read from the wrong bytes.
+        { "a GIMP file whose header height is one less than its RLE merged image's",
+            [] { return patched(gimpPhoto(true), 14, 4, 31); }, "height.psd", "out.png", {}, "Damaged file!" },
+        { "a GIMP file whose header height is one less, layered", [] { return patched(gimpPhoto(true), 14, 4, 31); },
+            "height.psd", "out.psd", {}, "Damaged file!" },
+        { "a GIMP-shaped file whose header height is one less than its raw merged image's",
+            [] { return patched(gimpPhoto(false), 14, 4, 31); }, "height.psd", "out.png", {}, "Damaged file!" },
+        { "a 4 x 4 GIMP file whose header height is one less than its RLE merged image's",
+            [] { return patched(gimpPhoto(true, 4, 4), 14, 4, 3); }, "height.psd", "out.png", {}, "Damaged file!" },
+        { "a 4 x 4 GIMP-shaped file whose header height is one less than its raw merged image's",
+            [] { return patched(gimpPhoto(false, 4, 4), 14, 4, 3); }, "height.psd", "out.png", {}, "Damaged file!" },
+        { "a GIMP file whose header counts 3 channels of its 4",
+            [] { return patched(gimpPhoto(true, 62, 32, false), 12, 2, 3); }, "channels.psd", "out.png", {},
+            "Damaged file!" },
+        { "a GIMP file whose header counts 3 channels of its 4, layered",
+            [] { return patched(gimpPhoto(true, 62, 32, false), 12, 2, 3); }, "channels.psd", "out.nuvra", {},
+            "Damaged file!" },
+        // Raw channels that the header does not count are left aside, as ImageMagick's indexed
+        // files hold one: the channels before them are the picture.
+        { "a GIMP-shaped file whose header counts 3 channels of its 4 raw ones",
+            [] { return patched(gimpPhoto(false, 62, 32, false), 12, 2, 3); }, "channels.psd", "out.png",
+            [](const QString& out) {
+                const QImage image(out);
+                ASSERT_EQ(image.size(), QSize(62, 32));
+                for (const QPoint p : { QPoint(0, 0), QPoint(17, 9), QPoint(61, 31) }) {
+                    int v[3];
+                    for (int c = 0; c < 3; ++c)
+                        v[c] = int(photoSample(c, p.x(), p.y()) * 255.0 + 0.5);
+                    EXPECT_EQ(image.pixel(p), qRgb(v[0], v[1], v[2]));
+                }
+            } },
+        { "a GIMP file whose layer section and layer info lengths are both 2 short",
+            [] { return bothLengthsShort(gimpPhoto(true), 2); }, "short2.psd", "out.png", {}, "Damaged file!" },
+        { "a GIMP file whose layer section and layer info lengths are both 3 short",
+            [] { return bothLengthsShort(gimpPhoto(true), 3); }, "short3.psd", "out.png", {}, "Damaged file!" },
+        { "RLE rows whose compression word reads raw",
+            [] {
+                const PsdFile f = gimpPhoto(true);
+                return patched(f, mergedAt(psdBytes(f)), 2, 0);
+            },
+            "flipped.psd", "out.png", {}, "Damaged file!" },
+        { "a layer section length of 0 before GIMP's layer info",
+            [] {
+                const PsdFile f = gimpPhoto(true);
+                return patched(f, layerSectionAt(psdBytes(f)), 4, 0);
+            },
+            "zero.psd", "out.png", {}, "Damaged file!" },
+        { "a merged image deflated with prediction whose zlib header is damaged",
+            [] {
+                QByteArray bytes = psdBytes(withLayers({ layer("Paint") }));
+                const qsizetype at = mergedAt(bytes);
+                return bytes.replace(at, bytes.size() - at, Nuvra::Test::be16(3) + QByteArray(64, '\x40'));
+            },
+            "zip.psd", "out.png", {}, "Damaged file: its ZIP-compressed image data cannot be unpacked." },
         { "a layer section length lowered by 4 over an RLE merged image", [] { return damagedLength(8, 1, -4, true); },
             "short.psd", "out.psd", {}, "Damaged file!" },
         { "a layer section length lowered by 4 over an RLE merged image, to a flat file",
@@ -451,6 +590,32 @@ TEST(ConvertLayered, LayersArriveWholeOrTheCommandSaysWhy)
             "The image size cannot be stored in a PSD file: it holds at most 30000 pixels a side; a PSB file holds "
             "more.",
             true },
+        // A layer or mask past a PSD's side is refused as the canvas is, naming the layer; a PSB
+        // target takes it.
+        { "a PSB layer wider than a PSD holds, to PSD", [] { return psbBeyondPsd(30001, 1, false); }, "wide.psb",
+            "out.psd", {},
+            "The layer \"Beyond\" cannot be stored in a PSD file: it is 30001 x 1 pixels, and a PSD file holds at "
+            "most 30000 pixels a side; a PSB file holds more.",
+            true },
+        { "a PSB layer taller than a PSD holds, to PSD", [] { return psbBeyondPsd(1, 30001, false); }, "tall.psb",
+            "out.psd", {},
+            "The layer \"Beyond\" cannot be stored in a PSD file: it is 1 x 30001 pixels, and a PSD file holds at "
+            "most 30000 pixels a side; a PSB file holds more.",
+            true },
+        { "a PSB mask wider than a PSD holds, to PSD", [] { return psbBeyondPsd(30001, 1, true); }, "wide.psb",
+            "out.psd", {},
+            "The mask of the layer \"Beyond\" cannot be stored in a PSD file: it is 30001 x 1 pixels, and a PSD "
+            "file holds at most 30000 pixels a side; a PSB file holds more.",
+            true },
+        { "a PSB mask taller than a PSD holds, to PSD", [] { return psbBeyondPsd(1, 30001, true); }, "tall.psb",
+            "out.psd", {},
+            "The mask of the layer \"Beyond\" cannot be stored in a PSD file: it is 1 x 30001 pixels, and a PSD "
+            "file holds at most 30000 pixels a side; a PSB file holds more.",
+            true },
+        { "a PSB layer wider than a PSD holds, to PSB", [] { return psbBeyondPsd(30001, 1, false); }, "wide.psb",
+            "out.psb", treeIs("[Beyond, Paint]") },
+        { "a PSB mask taller than a PSD holds, to PSB", [] { return psbBeyondPsd(1, 30001, true); }, "tall.psb",
+            "out.psb", treeIs("[Beyond, Paint]") },
         { "native channels that claim 65536 x 65536", [] { return uniformNative(65536); }, "uniform.nuvra", "out.png",
             {}, "Damaged file!" },
     };
@@ -491,6 +656,14 @@ TEST(ConvertLayered, LayersArriveWholeOrTheCommandSaysWhy)
             continue;
         }
         EXPECT_EQ(run.status, 0) << run.errors.toStdString();
+        // Every PSD and PSB written opens in our reader and in psd-tools.
+        if (QString::fromLatin1(c.out).endsWith(QLatin1String(".psd"))
+            || QString::fromLatin1(c.out).endsWith(QLatin1String(".psb"))) {
+            EXPECT_TRUE(readDocument(out)) << "our reader";
+            const QStringList listing = Nuvra::Test::LayeredCheck::listed(out);
+            EXPECT_FALSE(!listing.isEmpty() && (listing[0] == QLatin1String("no listing") || listing[0].contains(out)))
+                << "psd-tools: " << listing.join('\n').toStdString();
+        }
         EXPECT_EQ(run.errors.toStdString(),
             c.said ? (QStringLiteral("lentiko-convert: ") + in + QStringLiteral(": ") + QString::fromUtf8(c.said)
                 + QLatin1Char('\n'))
