@@ -90,46 +90,20 @@ void escapeString(const QString& text, QByteArray& out)
             hexBefore = true;
             continue;
         }
-        switch (c) {
-        case u'\0':
+        const qsizetype letter = c != 0 && c < 0x20 ? QByteArrayView("\a\b\f\n\r\t\v").indexOf(char(c)) : -1;
+        if (c == u'\0') {
             out += "\\0";
             hexBefore = true;
-            break;
-        case u'\a':
-            out += "\\a";
-            break;
-        case u'\b':
-            out += "\\b";
-            break;
-        case u'\f':
-            out += "\\f";
-            break;
-        case u'\n':
-            out += "\\n";
-            break;
-        case u'\r':
-            out += "\\r";
-            break;
-        case u'\t':
-            out += "\\t";
-            break;
-        case u'\v':
-            out += "\\v";
-            break;
-        case u'"':
-        case u'\\':
+        } else if (letter >= 0 || c == u'"' || c == u'\\') {
             out += '\\';
+            out += letter >= 0 ? "abfnrtv"[letter] : char(c);
+        } else if (c <= 0x1F || (c >= 0x7F && !utf8)) {
+            out += "\\x" + QByteArray::number(uint(c), 16);
+            hexBefore = true;
+        } else if (utf8) {
+            out += encoder.encode(QStringView(&qc, 1));
+        } else {
             out += char(c);
-            break;
-        default:
-            if (c <= 0x1F || (c >= 0x7F && !utf8)) {
-                out += "\\x" + QByteArray::number(uint(c), 16);
-                hexBefore = true;
-            } else if (utf8) {
-                out += encoder.encode(QStringView(&qc, 1));
-            } else {
-                out += char(c);
-            }
         }
     }
     if (quote || (start < out.size() && (out.at(start) == ' ' || out.back() == ' '))) {
@@ -349,8 +323,7 @@ public:
                 const QStringList items = IniValueItems(valueText);
                 StreamedValue worst = StreamedValue::Fits;
                 for (const QString& each : items)
-                    worst = std::max(
-                        worst, typedItem(each), [](StreamedValue a, StreamedValue b) { return rank(a) < rank(b); });
+                    worst = std::max(worst, typedItem(each)); // in the order of the enumeration
                 if (worst != StreamedValue::Fits) {
                     if (refused && worst == StreamedValue::DoesNotFit)
                         *refused << m_prefix + name;
@@ -401,11 +374,6 @@ public:
     }
 
 private:
-    static int rank(StreamedValue value)
-    {
-        return value == StreamedValue::Fits ? 0 : value == StreamedValue::NotRead ? 1 : 2;
-    }
-
     // Of a key given more than once, Qt's reader keeps the line in the section whose name sorts
     // last, the later line within one. A line that stands elsewhere than its key's first part says
     // has its section kept, as the one to compare with a later line of the key.
@@ -452,14 +420,8 @@ private:
 bool AppendIniValue(const QVariant& value, QByteArray& out)
 {
     const int type = value.metaType().id();
-    if (type != QMetaType::QStringList && !(type == QMetaType::QVariantList && value.toList().size() != 1)) {
-        const std::optional<QString> text = valueText(value);
-        if (!text)
-            return false;
-        escapeString(*text, out);
-        return true;
-    }
-    const QVariantList items = value.toList();
+    const bool list = type == QMetaType::QStringList || (type == QMetaType::QVariantList && value.toList().size() != 1);
+    const QVariantList items = list ? value.toList() : QVariantList { value };
     if (items.isEmpty()) {
         // What an empty list reads back as.
         out += "@Invalid()";
@@ -535,33 +497,29 @@ QByteArray WriteIniText(const QMap<QString, QVariant>& values, QStringList* unwr
             sections[it.key().left(slash)].insert(it.key().mid(slash + 1), *it);
     }
     QByteArray out;
-    bool first = true;
-    QString sectionName;
-    const auto writeSection = [&](const QByteArray& header, const QMap<QString, QVariant>& keys) {
-        if (!first)
-            out += '\n';
-        first = false;
-        out += header;
-        out += '\n';
-        for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
-            QByteArray line;
-            AppendIniKey(it.key(), line);
-            line += '=';
-            if (!AppendIniValue(*it, line)) {
-                if (unwritten)
-                    *unwritten << (header == "[General]" ? it.key() : sectionName + QLatin1Char('/') + it.key());
-                continue;
-            }
-            out += line;
-            out += '\n';
-        }
-    };
+    const auto writeSection
+        = [&](const QByteArray& header, const QString& prefix, const QMap<QString, QVariant>& keys) {
+              if (!out.isEmpty())
+                  out += '\n';
+              out += header;
+              out += '\n';
+              for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+                  QByteArray line;
+                  AppendIniKey(it.key(), line);
+                  line += '=';
+                  if (!AppendIniValue(*it, line)) {
+                      if (unwritten)
+                          *unwritten << prefix + it.key();
+                      continue;
+                  }
+                  out += line;
+                  out += '\n';
+              }
+          };
     if (!general.isEmpty())
-        writeSection("[General]", general);
-    for (auto it = sections.cbegin(); it != sections.cend(); ++it) {
-        sectionName = it.key();
-        writeSection(IniSectionHeader(it.key()), *it);
-    }
+        writeSection("[General]", QString(), general);
+    for (auto it = sections.cbegin(); it != sections.cend(); ++it)
+        writeSection(IniSectionHeader(it.key()), it.key() + QLatin1Char('/'), *it);
     return out;
 }
 

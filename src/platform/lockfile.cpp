@@ -49,9 +49,7 @@ bool writeAll(int fd, const QByteArray& bytes)
 // process's elsewhere. Qt's holders take the process's kind, which conflicts with both.
 struct flock wholeFile(short type)
 {
-    struct flock lock
-    {
-    };
+    struct flock lock = {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     return lock;
@@ -93,9 +91,7 @@ LockFile::~LockFile()
     if (m_fd < 0)
         return;
     // Only the file this lock made goes: one that took its place is someone else's.
-    struct stat own
-    {
-    }, named {};
+    struct stat own = {}, named = {};
     const QByteArray name = QFile::encodeName(m_path);
     if (::fstat(m_fd, &own) == 0 && ::lstat(name.constData(), &named) == 0 && own.st_dev == named.st_dev
         && own.st_ino == named.st_ino)
@@ -117,13 +113,10 @@ LockFile::Outcome LockFile::take(int waitMs)
             // Qt's lock files also hold locks on the descriptor while they live.
             ::flock(fd, LOCK_EX | LOCK_NB);
             lockRecord(fd);
-            if (!writeAll(fd, lockText())) {
-                m_error = QString::fromLocal8Bit(std::strerror(errno));
-                return Failed;
-            }
-            return Taken;
+            if (writeAll(fd, lockText()))
+                return Taken;
         }
-        if (errno != EEXIST) {
+        if (fd >= 0 || errno != EEXIST) {
             m_error = QString::fromLocal8Bit(std::strerror(errno));
             return Failed;
         }
@@ -149,9 +142,7 @@ LockFile::Outcome LockFile::take(int waitMs)
 LockFile::Found LockFile::look()
 {
     const QByteArray name = QFile::encodeName(m_path);
-    struct stat named
-    {
-    };
+    struct stat named = {};
     if (::lstat(name.constData(), &named) != 0)
         return errno == ENOENT ? Gone : NoRegularFile;
     if (!S_ISREG(named.st_mode))
@@ -159,9 +150,7 @@ LockFile::Found LockFile::look()
     const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? Gone : (errno == ELOOP ? NoRegularFile : Live);
-    struct stat opened
-    {
-    };
+    struct stat opened = {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_ino != named.st_ino) {
         ::close(fd);
         return S_ISREG(opened.st_mode) ? Gone : NoRegularFile;

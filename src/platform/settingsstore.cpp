@@ -218,9 +218,7 @@ struct OwnFile
     bool read = false;
     bool ini = true;
     QByteArray bytes;
-    struct stat info
-    {
-    };
+    struct stat info = {};
 };
 
 // The regular file at path when it holds at most the store's limit, with what the file is.
@@ -250,9 +248,7 @@ bool readSettingsFile(const QString& path, QByteArray& bytes, FileRefusal& refus
         return false;
     }
     // What was read is what the file holds now only if it did not change while it was read.
-    struct stat after
-    {
-    };
+    struct stat after = {};
     if (OpenFolder::DescribeDescriptor(file.handle(), &after) != 0 || after.st_size != info->st_size
         || nanoseconds(after.st_mtim) != nanoseconds(info->st_mtim)
         || nanoseconds(after.st_ctim) != nanoseconds(info->st_ctim))
@@ -494,13 +490,7 @@ SettingsStore::SettingsStore(QObject* parent)
 
 SettingsStore::~SettingsStore()
 {
-    noticeChanges();
-    {
-        // Changes a held lock kept back get one more try.
-        const std::lock_guard guard(m_writer->lock);
-        if (!m_writer->pending.isEmpty())
-            m_writer->queueWrite();
-    }
+    handOverAll();
     // After a write given up as stalled the file system is known not to answer.
     if (m_writer->worker.waitForIdle(m_stalled ? 0 : LockWaitMs + StallGraceMs))
         return;
@@ -543,15 +533,18 @@ void SettingsStore::requestNotice()
     QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
 }
 
-void SettingsStore::waitForWrites()
+void SettingsStore::handOverAll()
 {
     noticeChanges();
-    {
-        // Changes a held lock kept back get one more try.
-        const std::lock_guard guard(m_writer->lock);
-        if (!m_writer->pending.isEmpty())
-            m_writer->queueWrite();
-    }
+    // Changes a held lock kept back get one more try.
+    const std::lock_guard guard(m_writer->lock);
+    if (!m_writer->pending.isEmpty())
+        m_writer->queueWrite();
+}
+
+void SettingsStore::waitForWrites()
+{
+    handOverAll();
     m_writer->worker.waitForIdle();
 }
 
@@ -818,9 +811,7 @@ QStringList SettingsStore::children(int spec) const
          ++it) {
         const QStringView below = QStringView(it.key()).sliced(m_groupPrefix.size());
         const qsizetype slash = below.indexOf(QLatin1Char('/'));
-        if (spec == AllKeys)
-            found << below.toString();
-        else if (spec == ChildKeys && slash < 0)
+        if (spec == AllKeys || (spec == ChildKeys && slash < 0))
             found << below.toString();
         else if (spec == ChildGroups && slash >= 0)
             found << below.first(slash).toString();
@@ -911,9 +902,7 @@ bool SettingsStore::Writer::write(const Changes& changes, int lockWaitMs)
     if (!exists && !isMissing(refusal))
         return fail(QStringLiteral("it cannot be read"));
     mode_t mode = 0644;
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (exists) {
         if (OpenFolder::DescribeDescriptor(current.handle(), &info) != 0)
             return fail(QStringLiteral("it cannot be read"));
@@ -932,9 +921,7 @@ bool SettingsStore::Writer::write(const Changes& changes, int lockWaitMs)
                                    "left as it was, and the changes are kept for this session only")
                         .arg(MaxFileBytes / BytesPerMegabyte));
     }
-    struct stat written
-    {
-    };
+    struct stat written = {};
     if (const QString why = replaceFile(target, text, mode, written); !why.isEmpty()) {
         edit.reset();
         return fail(why);

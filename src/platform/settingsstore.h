@@ -156,6 +156,8 @@ private:
     void touch(const QString& key);
     void requestNotice();
     void noticeChanges();
+    // With the changes a held lock kept back.
+    void handOverAll();
     // Runs the callbacks of writeAllThen whose writes ended, in order.
     Q_INVOKABLE void deliverOutcomes();
     void stallAfterWait(quint64 call);
