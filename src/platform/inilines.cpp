@@ -174,10 +174,9 @@ public:
     QStringList items()
     {
         skipSpaces();
-        while (m_at < m_text.size()) {
+        while (m_at < m_text.size())
             if (!step())
                 return finish(false);
-        }
         return finish(true);
     }
 

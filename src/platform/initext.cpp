@@ -28,38 +28,6 @@ namespace {
 constexpr char HexDigits[] = "0123456789ABCDEF";
 constexpr char16_t ByteOrderMarkChar = 0xFEFF;
 
-} // namespace
-
-QString NormalSettingsKey(const QString& key)
-{
-    if (!key.startsWith(QLatin1Char('/')) && !key.endsWith(QLatin1Char('/')) && !key.contains(QLatin1String("//")))
-        return key;
-    return key.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
-}
-
-void AppendIniKey(const QString& key, QByteArray& out)
-{
-    for (const QChar qc : key) {
-        const char16_t c = qc.unicode();
-        if (c == u'/') {
-            out += '\\';
-        } else if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'
-            || c == u'-' || c == u'.') {
-            out += char(c);
-        } else if (c <= 0xFF) {
-            out += '%';
-            out += HexDigits[c / 16];
-            out += HexDigits[c % 16];
-        } else {
-            out += "%U";
-            for (int shift = 12; shift >= 0; shift -= 4)
-                out += HexDigits[(c >> shift) & 0xF];
-        }
-    }
-}
-
-namespace {
-
 bool isHexDigit(char16_t c)
 {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
@@ -171,18 +139,17 @@ std::optional<QString> valueText(const QVariant& value)
     }
 }
 
-// Whether Qt's reader decodes the item from stream data, and what the check finds of that data.
-StreamedValue typedItem(const QString& item)
+// The stream data of an item that Qt's reader decodes from it (@Variant, @DateTime), with the
+// stream's version.
+std::optional<std::pair<QByteArray, QDataStream::Version>> streamData(const QString& item)
 {
     if (!item.endsWith(QLatin1Char(')')))
-        return StreamedValue::Fits;
-    const QLatin1String variant("@Variant(");
-    const QLatin1String dateTime("@DateTime(");
-    if (item.startsWith(variant))
-        return CheckStreamedVariant(QStringView(item).sliced(variant.size()).toLatin1(), QDataStream::Qt_4_0);
-    if (item.startsWith(dateTime))
-        return CheckStreamedVariant(QStringView(item).sliced(dateTime.size()).toLatin1(), QDataStream::Qt_5_6);
-    return StreamedValue::Fits;
+        return std::nullopt;
+    if (item.startsWith(QLatin1String("@Variant(")))
+        return std::pair(QStringView(item).sliced(9).toLatin1(), QDataStream::Qt_4_0);
+    if (item.startsWith(QLatin1String("@DateTime(")))
+        return std::pair(QStringView(item).sliced(10).toLatin1(), QDataStream::Qt_5_6);
+    return std::nullopt;
 }
 
 // Qt's reading of one item: typed data decoded, "@@" for a text that starts with '@'.
@@ -211,11 +178,9 @@ QVariant itemValue(const QString& item)
             return QStringView(item).sliced(11).chopped(1).toLatin1();
         if (item.startsWith(QLatin1String("@String(")))
             return QStringView(item).sliced(8).chopped(1).toString();
-        const bool dateTime = item.startsWith(QLatin1String("@DateTime("));
-        if (dateTime || item.startsWith(QLatin1String("@Variant("))) {
-            QByteArray bytes = QStringView(item).sliced(dateTime ? 10 : 9).toLatin1();
-            QDataStream stream(&bytes, QIODevice::ReadOnly);
-            stream.setVersion(dateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
+        if (auto data = streamData(item)) {
+            QDataStream stream(&data->first, QIODevice::ReadOnly);
+            stream.setVersion(data->second);
             QVariant value;
             stream >> value;
             return value;
@@ -322,8 +287,10 @@ public:
             } else {
                 const QStringList items = IniValueItems(valueText);
                 StreamedValue worst = StreamedValue::Fits;
+                // The worst of the items, by the order of the enumeration.
                 for (const QString& each : items)
-                    worst = std::max(worst, typedItem(each)); // in the order of the enumeration
+                    if (const auto data = streamData(each))
+                        worst = std::max(worst, CheckStreamedVariant(data->first, data->second));
                 if (worst != StreamedValue::Fits) {
                     if (refused && worst == StreamedValue::DoesNotFit)
                         *refused << m_prefix + name;
@@ -342,9 +309,8 @@ public:
     // The values read over those in values, by the keys Qt's stores give them.
     void into(QMap<QString, QVariant>& values)
     {
-        bool plain = true;
-        for (const auto& [key, value] : m_read)
-            plain = plain && NormalSettingsKey(key) == key;
+        const bool plain = std::all_of(m_read.cbegin(), m_read.cend(),
+            [](const auto& read) { return NormalSettingsKey(read.first) == read.first; });
         if (plain && values.isEmpty()) {
             values = QMap<QString, QVariant>(std::move(m_read));
             return;
@@ -416,6 +382,34 @@ private:
 };
 
 } // namespace
+
+QString NormalSettingsKey(const QString& key)
+{
+    if (!key.startsWith(QLatin1Char('/')) && !key.endsWith(QLatin1Char('/')) && !key.contains(QLatin1String("//")))
+        return key;
+    return key.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
+}
+
+void AppendIniKey(const QString& key, QByteArray& out)
+{
+    for (const QChar qc : key) {
+        const char16_t c = qc.unicode();
+        if (c == u'/') {
+            out += '\\';
+        } else if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'
+            || c == u'-' || c == u'.') {
+            out += char(c);
+        } else if (c <= 0xFF) {
+            out += '%';
+            out += HexDigits[c / 16];
+            out += HexDigits[c % 16];
+        } else {
+            out += "%U";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += HexDigits[(c >> shift) & 0xF];
+        }
+    }
+}
 
 bool AppendIniValue(const QVariant& value, QByteArray& out)
 {

@@ -82,7 +82,7 @@ int recordHeld(int fd)
 } // namespace
 
 LockFile::LockFile(QString path)
-    : m_path(std::move(path))
+    : m_name(QFile::encodeName(path))
 {
 }
 
@@ -92,22 +92,20 @@ LockFile::~LockFile()
         return;
     // Only the file this lock made goes: one that took its place is someone else's.
     struct stat own = {}, named = {};
-    const QByteArray name = QFile::encodeName(m_path);
-    if (::fstat(m_fd, &own) == 0 && ::lstat(name.constData(), &named) == 0 && own.st_dev == named.st_dev
+    if (::fstat(m_fd, &own) == 0 && ::lstat(m_name.constData(), &named) == 0 && own.st_dev == named.st_dev
         && own.st_ino == named.st_ino)
-        ::unlink(name.constData());
+        ::unlink(m_name.constData());
     ::close(m_fd);
 }
 
 LockFile::Outcome LockFile::take(int waitMs)
 {
-    const QByteArray name = QFile::encodeName(m_path);
     QElapsedTimer waited;
     waited.start();
     for (;;) {
         // Exclusive creation opens no node that is there, a link included.
         const int fd
-            = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+            = ::open(m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
         if (fd >= 0) {
             m_fd = fd;
             // Qt's lock files also hold locks on the descriptor while they live.
@@ -125,7 +123,7 @@ LockFile::Outcome LockFile::take(int waitMs)
         case NoRegularFile:
             return NotRegular;
         case Stale:
-            ::unlink(name.constData());
+            ::unlink(m_name.constData());
             continue;
         case Gone:
             continue;
@@ -141,13 +139,12 @@ LockFile::Outcome LockFile::take(int waitMs)
 // What stands at the lock's name, opened without blocking and without following a link.
 LockFile::Found LockFile::look()
 {
-    const QByteArray name = QFile::encodeName(m_path);
     struct stat named = {};
-    if (::lstat(name.constData(), &named) != 0)
+    if (::lstat(m_name.constData(), &named) != 0)
         return errno == ENOENT ? Gone : NoRegularFile;
     if (!S_ISREG(named.st_mode))
         return NoRegularFile;
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(m_name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? Gone : (errno == ELOOP ? NoRegularFile : Live);
     struct stat opened = {};

@@ -229,22 +229,20 @@ bool readSettingsFile(const QString& path, QByteArray& bytes, FileRefusal& refus
     QFile file;
     if (!OpenRegularFile(file, path, &refusal))
         return false;
-    const QString tooLarge = QStringLiteral("The file is larger than %1 bytes.").arg(SettingsStore::MaxFileBytes);
     if (OpenFolder::DescribeDescriptor(file.handle(), info) != 0) {
         refusal = { FileRefusal::ReadFailed, errno, qt_error_string(errno) };
         return false;
     }
-    if (file.size() > SettingsStore::MaxFileBytes) {
-        refusal = { FileRefusal::TooLarge, 0, tooLarge };
-        return false;
-    }
-    QByteArray data = file.read(SettingsStore::MaxFileBytes + 1);
+    // A file known to be too large is not read.
+    const bool tooLarge = file.size() > SettingsStore::MaxFileBytes;
+    QByteArray data = tooLarge ? QByteArray() : file.read(SettingsStore::MaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError) {
         refusal = { FileRefusal::ReadFailed, 0, file.errorString() };
         return false;
     }
-    if (data.size() > SettingsStore::MaxFileBytes) {
-        refusal = { FileRefusal::TooLarge, 0, tooLarge };
+    if (tooLarge || data.size() > SettingsStore::MaxFileBytes) {
+        refusal = { FileRefusal::TooLarge, 0,
+            QStringLiteral("The file is larger than %1 bytes.").arg(SettingsStore::MaxFileBytes) };
         return false;
     }
     // What was read is what the file holds now only if it did not change while it was read.
@@ -448,16 +446,6 @@ void SettingsStore::Writer::Changes::merge(Changes later)
     }
 }
 
-SettingsStore* SettingsStore::open(QObject* parent)
-{
-    return openFiles(ApplicationSettingsFiles(), parent);
-}
-
-SettingsStore* SettingsStore::open(const QString& organisation, const QString& application, QObject* parent)
-{
-    return openFiles(SettingsFiles(organisation, application), parent);
-}
-
 SettingsStore* SettingsStore::openFiles(const QStringList& files, QObject* parent)
 {
     const QString path = files.value(0);
@@ -577,12 +565,9 @@ void SettingsStore::writeAllThen(int lockWaitMs, std::function<void(Outcome)> do
         // By this write's own end: changes noticed while it ran are no part of it.
         const bool kept
             = pending && !writer->writePending(int(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
+        const Outcome outcome = kept ? Outcome::LockHeld : writer->lastFailed ? Outcome::Failed : Outcome::Written;
         const std::lock_guard guard(writer->lock);
-        writer->outcomes.push_back({ call,
-            kept                     ? Outcome::LockHeld
-                : writer->lastFailed ? Outcome::Failed
-                                     : Outcome::Written,
-            writer->holder });
+        writer->outcomes.push_back({ call, outcome, writer->holder });
         // By name: the call is made and read inside Qt, and the outcome passes under the writer's
         // lock, an order the thread sanitizer sees. Dropped with the store when it goes first.
         if (writer->owner)
@@ -678,11 +663,6 @@ void SettingsStore::endGroup() const
         qWarning("SettingsStore::endGroup: Expected endArray() instead");
 }
 
-QString SettingsStore::group() const
-{
-    return m_groupPrefix.left(m_groupPrefix.size() - 1);
-}
-
 int SettingsStore::beginReadArray(const QString& prefix) const
 {
     beginLevel(Level { NormalSettingsKey(prefix), 0 });
@@ -739,13 +719,7 @@ QVariant SettingsStore::value(const QString& key, const QVariant& defaultValue) 
         qWarning("SettingsStore::value: Empty key passed");
         return QVariant();
     }
-    const auto there = m_values.constFind(fullKey(key));
-    return there == m_values.cend() ? defaultValue : *there;
-}
-
-bool SettingsStore::contains(const QString& key) const
-{
-    return m_values.contains(fullKey(key));
+    return m_values.value(fullKey(key), defaultValue);
 }
 
 void SettingsStore::setValue(const QString& key, const QVariant& value)
@@ -786,21 +760,11 @@ void SettingsStore::clear()
     m_values.clear();
 }
 
-void SettingsStore::sync()
-{
-    noticeChanges();
-}
-
 QSettings::Status SettingsStore::status() const
 {
     if (m_target.isEmpty() || m_writer->failing.load())
         return QSettings::AccessError;
     return m_readAsIni ? QSettings::NoError : QSettings::FormatError;
-}
-
-bool SettingsStore::isWritable() const
-{
-    return !m_target.isEmpty();
 }
 
 // Qt's listing: what lies below the current group, each name once, in order.
@@ -819,21 +783,6 @@ QStringList SettingsStore::children(int spec) const
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
     return found;
-}
-
-QStringList SettingsStore::allKeys() const
-{
-    return children(AllKeys);
-}
-
-QStringList SettingsStore::childKeys() const
-{
-    return children(ChildKeys);
-}
-
-QStringList SettingsStore::childGroups() const
-{
-    return children(ChildGroups);
 }
 
 void SettingsStore::Writer::queueWrite()
@@ -864,6 +813,7 @@ bool SettingsStore::Writer::writePending(int lockWaitMs)
 bool SettingsStore::Writer::write(const Changes& changes, int lockWaitMs)
 {
     const auto fail = [&](const QString& what) {
+        edit.reset();
         lastFailed = true;
         failing = true;
         tell(QStringLiteral("The settings file %1 was not written: %2").arg(path, what));
@@ -915,17 +865,13 @@ bool SettingsStore::Writer::write(const Changes& changes, int lockWaitMs)
     QString failed;
     if (!edited(current, info, changes, text, failed))
         return fail(failed);
-    if (text.size() > MaxFileBytes) {
-        edit.reset();
+    if (text.size() > MaxFileBytes)
         return fail(QStringLiteral("the changes would make it larger than %1 MB, more than the program reads; it is "
                                    "left as it was, and the changes are kept for this session only")
                         .arg(MaxFileBytes / BytesPerMegabyte));
-    }
     struct stat written = {};
-    if (const QString why = replaceFile(target, text, mode, written); !why.isEmpty()) {
-        edit.reset();
+    if (const QString why = replaceFile(target, text, mode, written); !why.isEmpty())
         return fail(why);
-    }
     if (edit) {
         known.document.adopt(std::move(*edit));
         edit.reset();
