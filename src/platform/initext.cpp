@@ -16,6 +16,7 @@
 #include <QtCore/QTemporaryFile>
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -27,11 +28,6 @@ namespace {
 
 constexpr char HexDigits[] = "0123456789ABCDEF";
 constexpr char16_t ByteOrderMarkChar = 0xFEFF;
-
-bool isHexDigit(char16_t c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
 
 // One value's text: quoted where it holds a separator or starts or ends with a space; text that
 // holds raw bytes (@ByteArray, @Variant, @DateTime) keeps each byte apart instead of UTF-8.
@@ -47,7 +43,7 @@ void escapeString(const QString& text, QByteArray& out)
         const char16_t c = qc.unicode();
         if (c == u';' || c == u',' || c == u'=')
             quote = true;
-        if (hexBefore && isHexDigit(c)) {
+        if (hexBefore && c < 0x80 && std::isxdigit(c)) {
             out += "\\x" + QByteArray::number(uint(c), 16);
             continue;
         }

@@ -949,8 +949,7 @@ bool SettingsStore::Writer::edited(
             known.valid = false;
             for (const QString& key : changes.removed)
                 values.remove(key);
-            for (auto it = changes.set.cbegin(); it != changes.set.cend(); ++it)
-                values.insert(it.key(), *it);
+            values.insert(changes.set);
             QStringList unwritten;
             text = WriteIniText(values, &unwritten);
             tellUnwritten(unwritten);
