@@ -36,15 +36,6 @@ qint64 physicalLineEnd(const QByteArray& text, qint64 at)
     return at;
 }
 
-// The section and the key within it that a new key goes to, as Qt's writer places it.
-std::pair<QString, QString> placeOf(const QString& key)
-{
-    const qsizetype slash = key.indexOf(QLatin1Char('/'));
-    if (slash < 0)
-        return { QString(), key };
-    return { key.left(slash), key.mid(slash + 1) };
-}
-
 } // namespace
 
 IniDocument::IniDocument(QByteArray text)
@@ -171,8 +162,9 @@ IniDocument::Edit IniDocument::edit(const Changes& changes, QStringList* unwritt
         }
         const std::vector<qint32> lines = entriesOf(it.key());
         if (lines.empty()) {
-            const auto [section, key] = placeOf(it.key());
-            added[section].insert(key, value);
+            // In the section of its first part, as Qt's writer places it (none for a key of one part).
+            const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
+            added[it.key().left(std::max<qsizetype>(slash, 0))].insert(it.key().mid(slash + 1), value);
             continue;
         }
         // The last line is the one the reader keeps: it takes the value, the others go.
@@ -180,15 +172,13 @@ IniDocument::Edit IniDocument::edit(const Changes& changes, QStringList* unwritt
             takeAway(lines[i]);
         const Entry& entry = m_entries[lines.back()];
         // The spaces before a comment on the line stay with it.
+        const qint64 end = entry.start + entry.length;
         qint64 spaces = 0;
         while (spaces < entry.length - entry.keyLength - 1
-            && (m_text[entry.start + entry.length - 1 - spaces] == ' '
-                || m_text[entry.start + entry.length - 1 - spaces] == '\t'))
+            && (m_text[end - 1 - spaces] == ' ' || m_text[end - 1 - spaces] == '\t'))
             ++spaces;
-        QByteArray line = m_text.mid(entry.start, entry.keyLength) + '=' + value
-            + m_text.mid(entry.start + entry.length - spaces, spaces);
+        QByteArray line = m_text.mid(entry.start, entry.keyLength) + '=' + value + m_text.mid(end - spaces, spaces);
         // A line that took the text's last line end into itself (escaped) gives it back.
-        const qint64 end = entry.start + entry.length;
         if (end == m_text.size() && (m_text.endsWith('\n') || m_text.endsWith('\r')))
             line += m_text.back();
         splices.push_back(Splice { entry.start, entry.length, line, lines.back(), 0 });
@@ -356,8 +346,7 @@ void IniDocument::adopt(Edit&& edit)
             continue;
         Entry& entry = m_entries[splice.entry];
         if (splice.inserted.isEmpty()) {
-            const quint64 hash = hashOf(keyOf(entry));
-            const auto [first, last] = m_byKey.equal_range(hash);
+            const auto [first, last] = m_byKey.equal_range(hashOf(keyOf(entry)));
             for (auto it = first; it != last; ++it)
                 if (it->second == splice.entry) {
                     m_byKey.erase(it);
@@ -385,10 +374,8 @@ void IniDocument::adopt(Edit&& edit)
             last = std::max(last, entry.start);
     for (const Section& section : m_sections)
         last = std::max(last, section.start);
-    for (const Edit::Added& line : edit.m_added)
-        last = std::max({ last, line.start, line.sectionStart });
-    m_endsOpen = IniTextEndsOpen(m_text, last);
     for (const Edit::Added& line : edit.m_added) {
+        last = std::max({ last, line.start, line.sectionStart });
         qint32 section = sectionOf(line.prefix);
         if (line.sectionStart >= 0 && (section < 0 || m_sections[section].start < line.sectionStart))
             section = addSection(line.sectionStart, line.sectionLength, line.prefix);
@@ -396,6 +383,7 @@ void IniDocument::adopt(Edit&& edit)
             section = addSection(-1, 0, QString());
         addEntry(Entry { line.start, line.length, line.keyLength, section, -1 }, line.key);
     }
+    m_endsOpen = IniTextEndsOpen(m_text, last);
 }
 
 } // namespace Nuvra::Platform

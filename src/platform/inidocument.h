@@ -71,12 +71,12 @@ private:
     // The live entries of a key, in the order of the text.
     std::vector<qint32> entriesOf(const QString& key) const;
     qint32 sectionOf(const QString& prefix) const;
-    // Places the new keys of a section after its last line, or in a section of their own at the
-    // end of the text (atEnd).
     // The edit's text from its splices, and where its added lines lie in it.
     void build(Edit& edit) const;
     // Where sections added go, and what stands before and after them there.
     void placeAtEnd(QByteArray& lead, qint64& at, QByteArray& trail) const;
+    // Places the new keys of a section after its last line, or in a section of their own at the
+    // end of the text (atEnd).
     void placeAdded(const QString& name, const QMap<QString, QByteArray>& keys, const QSet<qint32>& gone, Edit& edit,
         QByteArray& atEnd) const;
     qint32 addSection(qint64 start, qint32 length, const QString& prefix);

@@ -37,47 +37,20 @@ int octalDigitValue(char c)
 // What a one-letter escape stands for; 0 for none.
 char letterEscape(char c)
 {
-    switch (c) {
-    case 'a':
-        return '\a';
-    case 'b':
-        return '\b';
-    case 'f':
-        return '\f';
-    case 'n':
-        return '\n';
-    case 'r':
-        return '\r';
-    case 't':
-        return '\t';
-    case 'v':
-        return '\v';
-    case '"':
-    case '?':
-    case '\'':
-    case '\\':
-        return c;
-    default:
-        return 0;
-    }
+    if (const qsizetype letter = QByteArrayView("abfnrtv").indexOf(c); letter >= 0)
+        return "\a\b\f\n\r\t\v"[letter];
+    return c == '"' || c == '?' || c == '\'' || c == '\\' ? c : 0;
 }
 
-struct LineSpan
-{
-    qsizetype start = 0;
-    qsizetype length = 0;
-    qsizetype equals = -1; // the first '=' outside quotes
-    bool open = false; // it ends with the text, inside quotes or an escape
-};
-
 // The next logical line from at on: leading space passed over, comment lines taken in, newlines
-// inside quotes and escaped ones kept; it ends before a newline or a ';' outside quotes.
-bool nextLine(QByteArrayView data, qsizetype& at, LineSpan& line)
+// inside quotes and escaped ones kept; it ends before a newline or a ';' outside quotes. Its
+// keyLength is that before its first '=' outside quotes (-1: none), its kind not set.
+bool nextLine(QByteArrayView data, qsizetype& at, IniLineScanner::Line& line)
 {
     const qsizetype size = data.size();
     bool inQuotes = false;
     bool escapeOpen = false;
-    line.equals = -1;
+    qsizetype equals = -1;
     line.start = at;
     while (line.start < size && isLineSpace(data[line.start]))
         ++line.start;
@@ -87,8 +60,8 @@ bool nextLine(QByteArrayView data, qsizetype& at, LineSpan& line)
         if (!endsRun(c))
             continue;
         if (c == '=') {
-            if (!inQuotes && line.equals < 0)
-                line.equals = i - 1;
+            if (!inQuotes && equals < 0)
+                equals = i - 1;
         } else if (c == '\n' || c == '\r') {
             if (i == line.start + 1) {
                 ++line.start;
@@ -125,6 +98,7 @@ bool nextLine(QByteArrayView data, qsizetype& at, LineSpan& line)
     }
     at = i;
     line.length = i - line.start;
+    line.keyLength = equals < 0 ? -1 : equals - line.start;
     line.open = inQuotes || escapeOpen;
     return line.length > 0;
 }
@@ -178,22 +152,6 @@ QString unescapedKey(QByteArrayView key)
     return result;
 }
 
-// The section a header line starts, as the prefix of its keys.
-QString sectionPrefix(QByteArrayView line)
-{
-    qsizetype close = line.indexOf(']');
-    if (close < 0)
-        close = line.size();
-    const QByteArrayView name = line.first(close).sliced(1).trimmed();
-    if (name.compare("general", Qt::CaseInsensitive) == 0)
-        return QString();
-    if (name.compare("%general", Qt::CaseInsensitive) == 0)
-        return QString::fromLatin1(name.sliced(1)) + u'/';
-    if (plainKey(name))
-        return QLatin1StringView(name) + u'/';
-    return unescapedKey(name) + u'/';
-}
-
 // Trailing spaces and tabs off text, down to limit.
 void chopSpaces(QString& text, qsizetype limit)
 {
@@ -216,10 +174,9 @@ public:
     QStringList items()
     {
         skipSpaces();
-        while (m_at < m_text.size()) {
+        while (m_at < m_text.size())
             if (!step())
                 return finish(false);
-        }
         return finish(true);
     }
 
@@ -348,17 +305,15 @@ IniLineScanner::IniLineScanner(QByteArrayView text)
 
 bool IniLineScanner::next(Line& line)
 {
-    LineSpan span;
-    if (!nextLine(m_data, m_at, span))
+    if (!nextLine(m_data, m_at, line))
         return false;
-    const bool header = m_data[span.start] == '[';
-    const qsizetype lead = m_first && !header ? markLead(m_data, m_offset, span.start) : 0;
+    const bool header = m_data[line.start] == '[';
+    const qsizetype lead = m_first && !header ? markLead(m_data, m_offset, line.start) : 0;
     m_first = false;
-    line.kind = header ? Kind::Header : span.equals < 0 ? Kind::NoSetting : Kind::Setting;
-    line.start = m_offset + span.start - lead;
-    line.length = span.length + lead;
-    line.keyLength = line.kind == Kind::Setting ? span.equals - span.start + lead : -1;
-    line.open = span.open;
+    line.kind = header ? Kind::Header : line.keyLength < 0 ? Kind::NoSetting : Kind::Setting;
+    line.start = m_offset + line.start - lead;
+    line.length += lead;
+    line.keyLength = line.kind == Kind::Setting ? line.keyLength + lead : -1;
     return true;
 }
 
@@ -371,15 +326,23 @@ bool IniTextEndsOpen(QByteArrayView text, qsizetype from)
 {
     bool open = false;
     qsizetype at = from;
-    LineSpan span;
-    while (nextLine(text, at, span))
-        open = span.open;
+    IniLineScanner::Line line;
+    while (nextLine(text, at, line))
+        open = line.open;
     return open;
 }
 
-QString IniSectionPrefix(QByteArrayView header)
+QString IniSectionPrefix(QByteArrayView line)
 {
-    return sectionPrefix(header);
+    qsizetype close = line.indexOf(']');
+    if (close < 0)
+        close = line.size();
+    const QByteArrayView name = line.first(close).sliced(1).trimmed();
+    if (name.compare("general", Qt::CaseInsensitive) == 0)
+        return QString();
+    if (name.compare("%general", Qt::CaseInsensitive) == 0)
+        return QString::fromLatin1(name.sliced(1)) + u'/';
+    return unescapedKey(name) + u'/';
 }
 
 QString IniKeyName(QByteArrayView keyText)

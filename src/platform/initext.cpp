@@ -16,6 +16,7 @@
 #include <QtCore/QTemporaryFile>
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -27,43 +28,6 @@ namespace {
 
 constexpr char HexDigits[] = "0123456789ABCDEF";
 constexpr char16_t ByteOrderMarkChar = 0xFEFF;
-
-} // namespace
-
-QString NormalSettingsKey(const QString& key)
-{
-    if (!key.startsWith(QLatin1Char('/')) && !key.endsWith(QLatin1Char('/')) && !key.contains(QLatin1String("//")))
-        return key;
-    return key.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
-}
-
-void AppendIniKey(const QString& key, QByteArray& out)
-{
-    for (const QChar qc : key) {
-        const char16_t c = qc.unicode();
-        if (c == u'/') {
-            out += '\\';
-        } else if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'
-            || c == u'-' || c == u'.') {
-            out += char(c);
-        } else if (c <= 0xFF) {
-            out += '%';
-            out += HexDigits[c / 16];
-            out += HexDigits[c % 16];
-        } else {
-            out += "%U";
-            for (int shift = 12; shift >= 0; shift -= 4)
-                out += HexDigits[(c >> shift) & 0xF];
-        }
-    }
-}
-
-namespace {
-
-bool isHexDigit(char16_t c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
 
 // One value's text: quoted where it holds a separator or starts or ends with a space; text that
 // holds raw bytes (@ByteArray, @Variant, @DateTime) keeps each byte apart instead of UTF-8.
@@ -79,7 +43,7 @@ void escapeString(const QString& text, QByteArray& out)
         const char16_t c = qc.unicode();
         if (c == u';' || c == u',' || c == u'=')
             quote = true;
-        if (hexBefore && isHexDigit(c)) {
+        if (hexBefore && c < 0x80 && std::isxdigit(c)) {
             out += "\\x" + QByteArray::number(uint(c), 16);
             continue;
         }
@@ -90,46 +54,20 @@ void escapeString(const QString& text, QByteArray& out)
             hexBefore = true;
             continue;
         }
-        switch (c) {
-        case u'\0':
+        const qsizetype letter = c != 0 && c < 0x20 ? QByteArrayView("\a\b\f\n\r\t\v").indexOf(char(c)) : -1;
+        if (c == u'\0') {
             out += "\\0";
             hexBefore = true;
-            break;
-        case u'\a':
-            out += "\\a";
-            break;
-        case u'\b':
-            out += "\\b";
-            break;
-        case u'\f':
-            out += "\\f";
-            break;
-        case u'\n':
-            out += "\\n";
-            break;
-        case u'\r':
-            out += "\\r";
-            break;
-        case u'\t':
-            out += "\\t";
-            break;
-        case u'\v':
-            out += "\\v";
-            break;
-        case u'"':
-        case u'\\':
+        } else if (letter >= 0 || c == u'"' || c == u'\\') {
             out += '\\';
+            out += letter >= 0 ? "abfnrtv"[letter] : char(c);
+        } else if (c <= 0x1F || (c >= 0x7F && !utf8)) {
+            out += "\\x" + QByteArray::number(uint(c), 16);
+            hexBefore = true;
+        } else if (utf8) {
+            out += encoder.encode(QStringView(&qc, 1));
+        } else {
             out += char(c);
-            break;
-        default:
-            if (c <= 0x1F || (c >= 0x7F && !utf8)) {
-                out += "\\x" + QByteArray::number(uint(c), 16);
-                hexBefore = true;
-            } else if (utf8) {
-                out += encoder.encode(QStringView(&qc, 1));
-            } else {
-                out += char(c);
-            }
         }
     }
     if (quote || (start < out.size() && (out.at(start) == ' ' || out.back() == ' '))) {
@@ -197,18 +135,17 @@ std::optional<QString> valueText(const QVariant& value)
     }
 }
 
-// Whether Qt's reader decodes the item from stream data, and what the check finds of that data.
-StreamedValue typedItem(const QString& item)
+// The stream data of an item that Qt's reader decodes from it (@Variant, @DateTime), with the
+// stream's version.
+std::optional<std::pair<QByteArray, QDataStream::Version>> streamData(const QString& item)
 {
     if (!item.endsWith(QLatin1Char(')')))
-        return StreamedValue::Fits;
-    const QLatin1String variant("@Variant(");
-    const QLatin1String dateTime("@DateTime(");
-    if (item.startsWith(variant))
-        return CheckStreamedVariant(QStringView(item).sliced(variant.size()).toLatin1(), QDataStream::Qt_4_0);
-    if (item.startsWith(dateTime))
-        return CheckStreamedVariant(QStringView(item).sliced(dateTime.size()).toLatin1(), QDataStream::Qt_5_6);
-    return StreamedValue::Fits;
+        return std::nullopt;
+    if (item.startsWith(QLatin1String("@Variant(")))
+        return std::pair(QStringView(item).sliced(9).toLatin1(), QDataStream::Qt_4_0);
+    if (item.startsWith(QLatin1String("@DateTime(")))
+        return std::pair(QStringView(item).sliced(10).toLatin1(), QDataStream::Qt_5_6);
+    return std::nullopt;
 }
 
 // Qt's reading of one item: typed data decoded, "@@" for a text that starts with '@'.
@@ -237,11 +174,9 @@ QVariant itemValue(const QString& item)
             return QStringView(item).sliced(11).chopped(1).toLatin1();
         if (item.startsWith(QLatin1String("@String(")))
             return QStringView(item).sliced(8).chopped(1).toString();
-        const bool dateTime = item.startsWith(QLatin1String("@DateTime("));
-        if (dateTime || item.startsWith(QLatin1String("@Variant("))) {
-            QByteArray bytes = QStringView(item).sliced(dateTime ? 10 : 9).toLatin1();
-            QDataStream stream(&bytes, QIODevice::ReadOnly);
-            stream.setVersion(dateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
+        if (auto data = streamData(item)) {
+            QDataStream stream(&data->first, QIODevice::ReadOnly);
+            stream.setVersion(data->second);
             QVariant value;
             stream >> value;
             return value;
@@ -348,9 +283,10 @@ public:
             } else {
                 const QStringList items = IniValueItems(valueText);
                 StreamedValue worst = StreamedValue::Fits;
+                // The worst of the items, by the order of the enumeration.
                 for (const QString& each : items)
-                    worst = std::max(
-                        worst, typedItem(each), [](StreamedValue a, StreamedValue b) { return rank(a) < rank(b); });
+                    if (const auto data = streamData(each))
+                        worst = std::max(worst, CheckStreamedVariant(data->first, data->second));
                 if (worst != StreamedValue::Fits) {
                     if (refused && worst == StreamedValue::DoesNotFit)
                         *refused << m_prefix + name;
@@ -369,9 +305,8 @@ public:
     // The values read over those in values, by the keys Qt's stores give them.
     void into(QMap<QString, QVariant>& values)
     {
-        bool plain = true;
-        for (const auto& [key, value] : m_read)
-            plain = plain && NormalSettingsKey(key) == key;
+        const bool plain = std::all_of(m_read.cbegin(), m_read.cend(),
+            [](const auto& read) { return NormalSettingsKey(read.first) == read.first; });
         if (plain && values.isEmpty()) {
             values = QMap<QString, QVariant>(std::move(m_read));
             return;
@@ -401,11 +336,6 @@ public:
     }
 
 private:
-    static int rank(StreamedValue value)
-    {
-        return value == StreamedValue::Fits ? 0 : value == StreamedValue::NotRead ? 1 : 2;
-    }
-
     // Of a key given more than once, Qt's reader keeps the line in the section whose name sorts
     // last, the later line within one. A line that stands elsewhere than its key's first part says
     // has its section kept, as the one to compare with a later line of the key.
@@ -449,17 +379,39 @@ private:
 
 } // namespace
 
+QString NormalSettingsKey(const QString& key)
+{
+    if (!key.startsWith(QLatin1Char('/')) && !key.endsWith(QLatin1Char('/')) && !key.contains(QLatin1String("//")))
+        return key;
+    return key.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
+}
+
+void AppendIniKey(const QString& key, QByteArray& out)
+{
+    for (const QChar qc : key) {
+        const char16_t c = qc.unicode();
+        if (c == u'/') {
+            out += '\\';
+        } else if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'
+            || c == u'-' || c == u'.') {
+            out += char(c);
+        } else if (c <= 0xFF) {
+            out += '%';
+            out += HexDigits[c / 16];
+            out += HexDigits[c % 16];
+        } else {
+            out += "%U";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += HexDigits[(c >> shift) & 0xF];
+        }
+    }
+}
+
 bool AppendIniValue(const QVariant& value, QByteArray& out)
 {
     const int type = value.metaType().id();
-    if (type != QMetaType::QStringList && !(type == QMetaType::QVariantList && value.toList().size() != 1)) {
-        const std::optional<QString> text = valueText(value);
-        if (!text)
-            return false;
-        escapeString(*text, out);
-        return true;
-    }
-    const QVariantList items = value.toList();
+    const bool list = type == QMetaType::QStringList || (type == QMetaType::QVariantList && value.toList().size() != 1);
+    const QVariantList items = list ? value.toList() : QVariantList { value };
     if (items.isEmpty()) {
         // What an empty list reads back as.
         out += "@Invalid()";
@@ -535,33 +487,29 @@ QByteArray WriteIniText(const QMap<QString, QVariant>& values, QStringList* unwr
             sections[it.key().left(slash)].insert(it.key().mid(slash + 1), *it);
     }
     QByteArray out;
-    bool first = true;
-    QString sectionName;
-    const auto writeSection = [&](const QByteArray& header, const QMap<QString, QVariant>& keys) {
-        if (!first)
-            out += '\n';
-        first = false;
-        out += header;
-        out += '\n';
-        for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
-            QByteArray line;
-            AppendIniKey(it.key(), line);
-            line += '=';
-            if (!AppendIniValue(*it, line)) {
-                if (unwritten)
-                    *unwritten << (header == "[General]" ? it.key() : sectionName + QLatin1Char('/') + it.key());
-                continue;
-            }
-            out += line;
-            out += '\n';
-        }
-    };
+    const auto writeSection
+        = [&](const QByteArray& header, const QString& prefix, const QMap<QString, QVariant>& keys) {
+              if (!out.isEmpty())
+                  out += '\n';
+              out += header;
+              out += '\n';
+              for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+                  QByteArray line;
+                  AppendIniKey(it.key(), line);
+                  line += '=';
+                  if (!AppendIniValue(*it, line)) {
+                      if (unwritten)
+                          *unwritten << prefix + it.key();
+                      continue;
+                  }
+                  out += line;
+                  out += '\n';
+              }
+          };
     if (!general.isEmpty())
-        writeSection("[General]", general);
-    for (auto it = sections.cbegin(); it != sections.cend(); ++it) {
-        sectionName = it.key();
-        writeSection(IniSectionHeader(it.key()), *it);
-    }
+        writeSection("[General]", QString(), general);
+    for (auto it = sections.cbegin(); it != sections.cend(); ++it)
+        writeSection(IniSectionHeader(it.key()), it.key() + QLatin1Char('/'), *it);
     return out;
 }
 

@@ -49,9 +49,7 @@ bool writeAll(int fd, const QByteArray& bytes)
 // process's elsewhere. Qt's holders take the process's kind, which conflicts with both.
 struct flock wholeFile(short type)
 {
-    struct flock lock
-    {
-    };
+    struct flock lock = {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     return lock;
@@ -84,7 +82,7 @@ int recordHeld(int fd)
 } // namespace
 
 LockFile::LockFile(QString path)
-    : m_path(std::move(path))
+    : m_name(QFile::encodeName(path))
 {
 }
 
@@ -93,37 +91,30 @@ LockFile::~LockFile()
     if (m_fd < 0)
         return;
     // Only the file this lock made goes: one that took its place is someone else's.
-    struct stat own
-    {
-    }, named {};
-    const QByteArray name = QFile::encodeName(m_path);
-    if (::fstat(m_fd, &own) == 0 && ::lstat(name.constData(), &named) == 0 && own.st_dev == named.st_dev
+    struct stat own = {}, named = {};
+    if (::fstat(m_fd, &own) == 0 && ::lstat(m_name.constData(), &named) == 0 && own.st_dev == named.st_dev
         && own.st_ino == named.st_ino)
-        ::unlink(name.constData());
+        ::unlink(m_name.constData());
     ::close(m_fd);
 }
 
 LockFile::Outcome LockFile::take(int waitMs)
 {
-    const QByteArray name = QFile::encodeName(m_path);
     QElapsedTimer waited;
     waited.start();
     for (;;) {
         // Exclusive creation opens no node that is there, a link included.
         const int fd
-            = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+            = ::open(m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
         if (fd >= 0) {
             m_fd = fd;
             // Qt's lock files also hold locks on the descriptor while they live.
             ::flock(fd, LOCK_EX | LOCK_NB);
             lockRecord(fd);
-            if (!writeAll(fd, lockText())) {
-                m_error = QString::fromLocal8Bit(std::strerror(errno));
-                return Failed;
-            }
-            return Taken;
+            if (writeAll(fd, lockText()))
+                return Taken;
         }
-        if (errno != EEXIST) {
+        if (fd >= 0 || errno != EEXIST) {
             m_error = QString::fromLocal8Bit(std::strerror(errno));
             return Failed;
         }
@@ -132,7 +123,7 @@ LockFile::Outcome LockFile::take(int waitMs)
         case NoRegularFile:
             return NotRegular;
         case Stale:
-            ::unlink(name.constData());
+            ::unlink(m_name.constData());
             continue;
         case Gone:
             continue;
@@ -148,20 +139,15 @@ LockFile::Outcome LockFile::take(int waitMs)
 // What stands at the lock's name, opened without blocking and without following a link.
 LockFile::Found LockFile::look()
 {
-    const QByteArray name = QFile::encodeName(m_path);
-    struct stat named
-    {
-    };
-    if (::lstat(name.constData(), &named) != 0)
+    struct stat named = {};
+    if (::lstat(m_name.constData(), &named) != 0)
         return errno == ENOENT ? Gone : NoRegularFile;
     if (!S_ISREG(named.st_mode))
         return NoRegularFile;
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(m_name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? Gone : (errno == ELOOP ? NoRegularFile : Live);
-    struct stat opened
-    {
-    };
+    struct stat opened = {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_ino != named.st_ino) {
         ::close(fd);
         return S_ISREG(opened.st_mode) ? Gone : NoRegularFile;

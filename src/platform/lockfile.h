@@ -51,7 +51,7 @@ private:
     enum Found { Gone, Live, Stale, NoRegularFile };
     Found look();
 
-    QString m_path;
+    QByteArray m_name; // the path, encoded
     QString m_error;
     QString m_holder;
     int m_fd = -1;

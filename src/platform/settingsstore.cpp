@@ -218,9 +218,7 @@ struct OwnFile
     bool read = false;
     bool ini = true;
     QByteArray bytes;
-    struct stat info
-    {
-    };
+    struct stat info = {};
 };
 
 // The regular file at path when it holds at most the store's limit, with what the file is.
@@ -231,28 +229,24 @@ bool readSettingsFile(const QString& path, QByteArray& bytes, FileRefusal& refus
     QFile file;
     if (!OpenRegularFile(file, path, &refusal))
         return false;
-    const QString tooLarge = QStringLiteral("The file is larger than %1 bytes.").arg(SettingsStore::MaxFileBytes);
     if (OpenFolder::DescribeDescriptor(file.handle(), info) != 0) {
         refusal = { FileRefusal::ReadFailed, errno, qt_error_string(errno) };
         return false;
     }
-    if (file.size() > SettingsStore::MaxFileBytes) {
-        refusal = { FileRefusal::TooLarge, 0, tooLarge };
-        return false;
-    }
-    QByteArray data = file.read(SettingsStore::MaxFileBytes + 1);
+    // A file known to be too large is not read.
+    const bool tooLarge = file.size() > SettingsStore::MaxFileBytes;
+    QByteArray data = tooLarge ? QByteArray() : file.read(SettingsStore::MaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError) {
         refusal = { FileRefusal::ReadFailed, 0, file.errorString() };
         return false;
     }
-    if (data.size() > SettingsStore::MaxFileBytes) {
-        refusal = { FileRefusal::TooLarge, 0, tooLarge };
+    if (tooLarge || data.size() > SettingsStore::MaxFileBytes) {
+        refusal = { FileRefusal::TooLarge, 0,
+            QStringLiteral("The file is larger than %1 bytes.").arg(SettingsStore::MaxFileBytes) };
         return false;
     }
     // What was read is what the file holds now only if it did not change while it was read.
-    struct stat after
-    {
-    };
+    struct stat after = {};
     if (OpenFolder::DescribeDescriptor(file.handle(), &after) != 0 || after.st_size != info->st_size
         || nanoseconds(after.st_mtim) != nanoseconds(info->st_mtim)
         || nanoseconds(after.st_ctim) != nanoseconds(info->st_ctim))
@@ -452,16 +446,6 @@ void SettingsStore::Writer::Changes::merge(Changes later)
     }
 }
 
-SettingsStore* SettingsStore::open(QObject* parent)
-{
-    return openFiles(ApplicationSettingsFiles(), parent);
-}
-
-SettingsStore* SettingsStore::open(const QString& organisation, const QString& application, QObject* parent)
-{
-    return openFiles(SettingsFiles(organisation, application), parent);
-}
-
 SettingsStore* SettingsStore::openFiles(const QStringList& files, QObject* parent)
 {
     const QString path = files.value(0);
@@ -494,13 +478,7 @@ SettingsStore::SettingsStore(QObject* parent)
 
 SettingsStore::~SettingsStore()
 {
-    noticeChanges();
-    {
-        // Changes a held lock kept back get one more try.
-        const std::lock_guard guard(m_writer->lock);
-        if (!m_writer->pending.isEmpty())
-            m_writer->queueWrite();
-    }
+    handOverAll();
     // After a write given up as stalled the file system is known not to answer.
     if (m_writer->worker.waitForIdle(m_stalled ? 0 : LockWaitMs + StallGraceMs))
         return;
@@ -543,15 +521,18 @@ void SettingsStore::requestNotice()
     QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
 }
 
-void SettingsStore::waitForWrites()
+void SettingsStore::handOverAll()
 {
     noticeChanges();
-    {
-        // Changes a held lock kept back get one more try.
-        const std::lock_guard guard(m_writer->lock);
-        if (!m_writer->pending.isEmpty())
-            m_writer->queueWrite();
-    }
+    // Changes a held lock kept back get one more try.
+    const std::lock_guard guard(m_writer->lock);
+    if (!m_writer->pending.isEmpty())
+        m_writer->queueWrite();
+}
+
+void SettingsStore::waitForWrites()
+{
+    handOverAll();
     m_writer->worker.waitForIdle();
 }
 
@@ -584,12 +565,9 @@ void SettingsStore::writeAllThen(int lockWaitMs, std::function<void(Outcome)> do
         // By this write's own end: changes noticed while it ran are no part of it.
         const bool kept
             = pending && !writer->writePending(int(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
+        const Outcome outcome = kept ? Outcome::LockHeld : writer->lastFailed ? Outcome::Failed : Outcome::Written;
         const std::lock_guard guard(writer->lock);
-        writer->outcomes.push_back({ call,
-            kept                     ? Outcome::LockHeld
-                : writer->lastFailed ? Outcome::Failed
-                                     : Outcome::Written,
-            writer->holder });
+        writer->outcomes.push_back({ call, outcome, writer->holder });
         // By name: the call is made and read inside Qt, and the outcome passes under the writer's
         // lock, an order the thread sanitizer sees. Dropped with the store when it goes first.
         if (writer->owner)
@@ -685,11 +663,6 @@ void SettingsStore::endGroup() const
         qWarning("SettingsStore::endGroup: Expected endArray() instead");
 }
 
-QString SettingsStore::group() const
-{
-    return m_groupPrefix.left(m_groupPrefix.size() - 1);
-}
-
 int SettingsStore::beginReadArray(const QString& prefix) const
 {
     beginLevel(Level { NormalSettingsKey(prefix), 0 });
@@ -746,13 +719,7 @@ QVariant SettingsStore::value(const QString& key, const QVariant& defaultValue) 
         qWarning("SettingsStore::value: Empty key passed");
         return QVariant();
     }
-    const auto there = m_values.constFind(fullKey(key));
-    return there == m_values.cend() ? defaultValue : *there;
-}
-
-bool SettingsStore::contains(const QString& key) const
-{
-    return m_values.contains(fullKey(key));
+    return m_values.value(fullKey(key), defaultValue);
 }
 
 void SettingsStore::setValue(const QString& key, const QVariant& value)
@@ -793,21 +760,11 @@ void SettingsStore::clear()
     m_values.clear();
 }
 
-void SettingsStore::sync()
-{
-    noticeChanges();
-}
-
 QSettings::Status SettingsStore::status() const
 {
     if (m_target.isEmpty() || m_writer->failing.load())
         return QSettings::AccessError;
     return m_readAsIni ? QSettings::NoError : QSettings::FormatError;
-}
-
-bool SettingsStore::isWritable() const
-{
-    return !m_target.isEmpty();
 }
 
 // Qt's listing: what lies below the current group, each name once, in order.
@@ -818,9 +775,7 @@ QStringList SettingsStore::children(int spec) const
          ++it) {
         const QStringView below = QStringView(it.key()).sliced(m_groupPrefix.size());
         const qsizetype slash = below.indexOf(QLatin1Char('/'));
-        if (spec == AllKeys)
-            found << below.toString();
-        else if (spec == ChildKeys && slash < 0)
+        if (spec == AllKeys || (spec == ChildKeys && slash < 0))
             found << below.toString();
         else if (spec == ChildGroups && slash >= 0)
             found << below.first(slash).toString();
@@ -828,21 +783,6 @@ QStringList SettingsStore::children(int spec) const
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
     return found;
-}
-
-QStringList SettingsStore::allKeys() const
-{
-    return children(AllKeys);
-}
-
-QStringList SettingsStore::childKeys() const
-{
-    return children(ChildKeys);
-}
-
-QStringList SettingsStore::childGroups() const
-{
-    return children(ChildGroups);
 }
 
 void SettingsStore::Writer::queueWrite()
@@ -873,6 +813,7 @@ bool SettingsStore::Writer::writePending(int lockWaitMs)
 bool SettingsStore::Writer::write(const Changes& changes, int lockWaitMs)
 {
     const auto fail = [&](const QString& what) {
+        edit.reset();
         lastFailed = true;
         failing = true;
         tell(QStringLiteral("The settings file %1 was not written: %2").arg(path, what));
@@ -911,9 +852,7 @@ bool SettingsStore::Writer::write(const Changes& changes, int lockWaitMs)
     if (!exists && !isMissing(refusal))
         return fail(QStringLiteral("it cannot be read"));
     mode_t mode = 0644;
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (exists) {
         if (OpenFolder::DescribeDescriptor(current.handle(), &info) != 0)
             return fail(QStringLiteral("it cannot be read"));
@@ -926,19 +865,13 @@ bool SettingsStore::Writer::write(const Changes& changes, int lockWaitMs)
     QString failed;
     if (!edited(current, info, changes, text, failed))
         return fail(failed);
-    if (text.size() > MaxFileBytes) {
-        edit.reset();
+    if (text.size() > MaxFileBytes)
         return fail(QStringLiteral("the changes would make it larger than %1 MB, more than the program reads; it is "
                                    "left as it was, and the changes are kept for this session only")
                         .arg(MaxFileBytes / BytesPerMegabyte));
-    }
-    struct stat written
-    {
-    };
-    if (const QString why = replaceFile(target, text, mode, written); !why.isEmpty()) {
-        edit.reset();
+    struct stat written = {};
+    if (const QString why = replaceFile(target, text, mode, written); !why.isEmpty())
         return fail(why);
-    }
     if (edit) {
         known.document.adopt(std::move(*edit));
         edit.reset();
@@ -1016,8 +949,7 @@ bool SettingsStore::Writer::edited(
             known.valid = false;
             for (const QString& key : changes.removed)
                 values.remove(key);
-            for (auto it = changes.set.cbegin(); it != changes.set.cend(); ++it)
-                values.insert(it.key(), *it);
+            values.insert(changes.set);
             QStringList unwritten;
             text = WriteIniText(values, &unwritten);
             tellUnwritten(unwritten);

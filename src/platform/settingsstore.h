@@ -4,24 +4,19 @@
 // the services' stores. A store of our own, no QSettings: it keeps the values of its files in
 // memory and the keys its callers changed since it last handed changes over, and answers Qt's
 // calls on settings (values, groups, arrays, listings) as Qt's store answers them on the same file.
-// Its files are read once, when the store is made, and written only by the store's checked writer.
 //
 // Qt's store opens whatever stands at a file's name whenever it reads or writes (a named pipe
 // holds that open for ever), writes through a link to the link's target, waits without end for its
 // lock file and writes its whole file on the thread that owns it. So no Qt store is ever made on a
-// settings file here. The files are read through an open that takes regular files only and parsed
-// in memory (initext.h) as Qt's INI reader reads them, the application's file over the maker's and
-// the system's. The owning thread hands the changed keys over once after each turn of its event
-// loop that changed any, at a cost of what changed, to a worker thread (serialworker.h). The worker
-// applies them to the file as it is on the disk then, under the lock file of Qt's stores (waited
-// for a bounded time, lockfile.h), so that what another program changed meanwhile in other keys
-// is kept, and renames a synced copy over the file. The writer keeps the file's text and the
-// table of its lines from its last read or write (the table made on its thread after the start)
-// and reads the file again only when its node, size or times changed; a write replaces the lines
-// of the keys that changed and keeps every other byte, values the program does not read among
-// them, so it costs what changed. A write that would make the file larger than the store reads
-// is refused and said, the file left as it was. An idle store costs nothing, whatever the size of
-// its file.
+// settings file here. The files are read once, when the store is made, through an open that takes
+// regular files only, and parsed in memory (initext.h), the application's file over the maker's
+// and the system's. After each turn of its event loop that changed any key, the owning thread hands
+// the changed keys over to a worker thread (serialworker.h). The worker applies them to the file
+// as it is on the disk then, under the lock file of Qt's stores (lockfile.h), so that what another
+// program changed meanwhile in other keys is kept, and renames a synced copy over the file. It
+// keeps the file's text and table of lines (inidocument.h) from its last read or write, and reads
+// the file again only when its node, size or times changed: an idle store costs nothing, a write
+// what changed. A write that would make the file larger than the store reads is refused and said.
 //
 // A settings file that is a link when the store is made is the user's arrangement: the file it
 // leads to is read and written (resolved once, then). A link or any other node that takes the
@@ -64,9 +59,12 @@ class SettingsStore : public QObject, public ISettings
 
 public:
     // The store named by the application's organisation and name, in user scope.
-    static SettingsStore* open(QObject* parent = nullptr);
+    static SettingsStore* open(QObject* parent = nullptr) { return openFiles(ApplicationSettingsFiles(), parent); }
     // The store of organisation and application (empty: the organisation's own) in user scope.
-    static SettingsStore* open(const QString& organisation, const QString& application, QObject* parent);
+    static SettingsStore* open(const QString& organisation, const QString& application, QObject* parent)
+    {
+        return openFiles(SettingsFiles(organisation, application), parent);
+    }
     // Hands over the last changes and waits for the writer, bounded: a writer that a file system
     // holds longer (a hung network or FUSE mount) is left to end with the process, and said.
     ~SettingsStore() override;
@@ -74,26 +72,26 @@ public:
     // Qt's calls on settings, as Qt's store answers them. Owning thread only.
     void clear() override;
     // Hands the changes made so far over to the writer.
-    void sync() override;
+    void sync() override { noticeChanges(); }
     // An access error once a write failed (until one succeeds) or when the file was not read; a
     // format error when the file read was no INI text.
     QSettings::Status status() const override;
     void beginGroup(const QString& prefix) const override;
     void endGroup() const override;
-    QString group() const override;
+    QString group() const override { return m_groupPrefix.left(m_groupPrefix.size() - 1); }
     int beginReadArray(const QString& prefix) const override;
     void beginWriteArray(const QString& prefix, int size = -1) override;
     void endArray() const override;
     void setArrayIndex(int index) const override;
-    QStringList allKeys() const override;
-    QStringList childKeys() const override;
-    QStringList childGroups() const override;
+    QStringList allKeys() const override { return children(AllKeys); }
+    QStringList childKeys() const override { return children(ChildKeys); }
+    QStringList childGroups() const override { return children(ChildGroups); }
     // Whether the changes are kept in a file.
-    bool isWritable() const override;
+    bool isWritable() const override { return !m_target.isEmpty(); }
     void setValue(const QString& key, const QVariant& value) override;
     QVariant value(const QString& key, const QVariant& defaultValue = QVariant()) const override;
     void remove(const QString& key) override;
-    bool contains(const QString& key) const override;
+    bool contains(const QString& key) const override { return m_values.contains(fullKey(key)); }
 
     // Hands over the changes not yet noticed and waits until the writer has put everything in the
     // file. Owning thread only.
@@ -156,6 +154,8 @@ private:
     void touch(const QString& key);
     void requestNotice();
     void noticeChanges();
+    // With the changes a held lock kept back.
+    void handOverAll();
     // Runs the callbacks of writeAllThen whose writes ended, in order.
     Q_INVOKABLE void deliverOutcomes();
     void stallAfterWait(quint64 call);

@@ -1,12 +1,11 @@
 #include "platform/streamedvariant.h"
 
+#include <QtCore/QList>
 #include <QtCore/QMetaType>
+#include <QtCore/QString>
 #include <QtCore/QtEndian>
 
 #include <optional>
-
-#include <QtCore/QList>
-#include <QtCore/QString>
 
 namespace Nuvra::Platform {
 
@@ -34,24 +33,18 @@ constexpr quint32 NamedType = 127;
 constexpr QByteArrayView NamedUuid("QUuid\0", 6);
 constexpr qsizetype UuidBytes = 16;
 
-enum class Kind {
-    Invalid,
-    Fixed,
-    String,
-    Bytes,
-    StringList,
-    List,
-    Map,
-    DateTime,
-    Bits,
-    Named,
-};
+enum class Kind { Invalid, Fixed, String, Bytes, StringList, List, Map, DateTime, Bits, Named };
 
 struct StreamedKind
 {
     Kind kind;
     qsizetype bytes = 0; // of a Fixed kind
 };
+
+std::optional<StreamedKind> fixedUnless(bool absent, qsizetype bytes)
+{
+    return absent ? std::nullopt : std::optional(StreamedKind { Kind::Fixed, bytes });
+}
 
 // The kinds of value a stream of the version holds by type number, as Qt numbers them in it.
 std::optional<StreamedKind> streamedKind(quint32 type, bool version4)
@@ -61,21 +54,33 @@ std::optional<StreamedKind> streamedKind(quint32 type, bool version4)
         return StreamedKind { Kind::Invalid };
     case 1: // bool
         return StreamedKind { Kind::Fixed, 1 };
+    case 7: // QChar
+        return StreamedKind { Kind::Fixed, 2 };
     case 2: // int
     case 3: // uint
+    case 15: // QTime
         return StreamedKind { Kind::Fixed, 4 };
     case 4: // qlonglong
     case 5: // qulonglong
     case 6: // double
+    case 21: // QSize
+    case 25: // QPoint
         return StreamedKind { Kind::Fixed, 8 };
-    case 7: // QChar
-        return StreamedKind { Kind::Fixed, 2 };
+    case 19: // QRect
+    case 22: // QSizeF
+    case 23: // QLine
+    case 26: // QPointF
+        return StreamedKind { Kind::Fixed, 16 };
+    case 20: // QRectF
+    case 24: // QLineF
+        return StreamedKind { Kind::Fixed, 32 };
     case 8: // QVariantMap
     case 28: // QVariantHash
         return StreamedKind { Kind::Map };
     case 9: // QVariantList
         return StreamedKind { Kind::List };
     case 10: // QString
+    case 18: // QLocale, as its name
         return StreamedKind { Kind::String };
     case 11: // QStringList
         return StreamedKind { Kind::StringList };
@@ -84,46 +89,20 @@ std::optional<StreamedKind> streamedKind(quint32 type, bool version4)
         return StreamedKind { Kind::Bytes };
     case 13: // QBitArray
         return StreamedKind { Kind::Bits };
-    case 18: // QLocale, as its name
-        return StreamedKind { Kind::String };
-    case 23: // QLine
-        return StreamedKind { Kind::Fixed, 16 };
-    case 24: // QLineF
-        return StreamedKind { Kind::Fixed, 32 };
     case 30: // QUuid; 4.0's numbering writes it by name
-        if (version4)
-            return std::nullopt;
-        return StreamedKind { Kind::Fixed, UuidBytes };
+        return fixedUnless(version4, UuidBytes);
     case NamedType:
         return StreamedKind { Kind::Named };
     case 14: // QDate: a 32-bit day before 5.0, 64-bit after
         return StreamedKind { Kind::Fixed, version4 ? 4 : 8 };
-    case 15: // QTime
-        return StreamedKind { Kind::Fixed, 4 };
     case 16: // QDateTime
         return StreamedKind { Kind::DateTime };
-    case 19: // QRect
-        return StreamedKind { Kind::Fixed, 16 };
-    case 20: // QRectF
-        return StreamedKind { Kind::Fixed, 32 };
-    case 21: // QSize
-    case 25: // QPoint
-        return StreamedKind { Kind::Fixed, 8 };
-    case 22: // QSizeF
-    case 26: // QPointF
-        return StreamedKind { Kind::Fixed, 16 };
     case 38: // float, as a double from 4.6 on
-        if (version4)
-            return std::nullopt;
-        return StreamedKind { Kind::Fixed, 8 };
+        return fixedUnless(version4, 8);
     case 135: // float in 4.0's numbering
-        if (!version4)
-            return std::nullopt;
-        return StreamedKind { Kind::Fixed, 4 };
+        return fixedUnless(!version4, 4);
     case 67: // QColor: its colour model and five 16-bit parts; known only with Qt's GUI library
-        if (!QMetaType(QMetaType::QColor).isValid())
-            return std::nullopt;
-        return StreamedKind { Kind::Fixed, 11 };
+        return fixedUnless(!QMetaType(QMetaType::QColor).isValid(), 11);
     default:
         return std::nullopt;
     }
@@ -214,23 +193,15 @@ private:
         return true;
     }
 
-    bool text()
-    {
-        quint32 length = 0;
-        if (!number(length))
-            return false;
-        if (length == NullLength)
-            return true;
-        // UTF-16 units: an odd length is refused by Qt's reader as corrupt.
-        return length % 2 == 0 && skip(length);
-    }
+    // UTF-16 units: an odd length is refused by Qt's reader as corrupt.
+    bool text() { return byteArray(true); }
 
-    bool byteArray()
+    bool byteArray(bool units = false)
     {
         quint32 length = 0;
         if (!number(length))
             return false;
-        return length == NullLength || skip(length);
+        return length == NullLength || ((!units || length % 2 == 0) && skip(length));
     }
 
     bool bits()

@@ -13,7 +13,7 @@ namespace Nuvra::Platform {
 // How deep lists and maps may nest in a checked value; settings hold a list of lists at most.
 constexpr int MaxStreamedVariantNesting = 16;
 
-// What the check finds of a streamed value.
+// What the check finds of a streamed value, from the best to the worst.
 enum class StreamedValue {
     Fits, // a whole value of the kinds read here: Qt's reader may decode it
     NotRead, // of a kind not read here (a type unknown here, a font, a zone name no zone has)
