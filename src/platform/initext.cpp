@@ -306,7 +306,7 @@ public:
     void into(QMap<QString, QVariant>& values)
     {
         const bool plain = std::all_of(m_read.cbegin(), m_read.cend(),
-            [](const auto& read) { return NormalSettingsKey(read.first) == read.first; });
+            [](const auto& read) { return !read.first.isEmpty() && NormalSettingsKey(read.first) == read.first; });
         if (plain && values.isEmpty()) {
             values = QMap<QString, QVariant>(std::move(m_read));
             return;

@@ -188,6 +188,7 @@ TEST(IniText, ReadsEveryTextAsQtsReaderReadsIt)
         { "a typed value whose line ends in an escaped line end",
             "[S]\nk=@Va\\\r\r\nq=@Size(3 4)\nj=a, b\\\n\nl=@Size(1 2)\n" },
         { "plain keys in no order", "[S]\nz=1\na=2\nm=3\n" },
+        { "an empty key before lines that are no settings", "=1\n[a\\1\n[a\\b]\nb\\c=6\ng[S]\nk=1\n[T]\nj]\nk=3\n" },
         { "lists", "[S]\nk=a, b\nq=\"x, y\", z\nplain=1\n" },
         { "one-item lists", "[S]\nk=a,\nj=,\nl=\"a\",\nplain=1\n" },
         { "a comma in quotes or escaped", "[S]\nk=\"a,b\"\nj=a\\,b\nl=a\\x2c b\n" },
