@@ -77,14 +77,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         switch (mode & 7) {
         case 0: {
-            TileLossyJpegCodec codec(&owner);
+            // As the reader bounds a stream by its tile's room and a strip's by the picture.
+            TileLossyJpegCodec codec(&owner, TileRoom);
             codec.Reset();
             std::vector<unsigned char> tile(TileRoom);
             check(codec.DecodeRow(tile.data(), TileRoom), TileRoom);
             break;
         }
         case 1: {
-            StripLossyJpegCodec codec(&owner);
+            StripLossyJpegCodec codec(&owner, static_cast<unsigned long long>(RowRoom) * MaxCalls);
             codec.Reset();
             decodeRows<unsigned char>(codec);
             break;

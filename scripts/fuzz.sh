@@ -65,11 +65,14 @@ work="$build/work/$name"
 findings="$build/findings/$name"
 log="$build/logs/$name.log"
 mkdir -p "$work" "$findings" "$(dirname "$log")"
-# The harnesses over the publishers' replies start Qt's GUI, whose font caches live until the
-# process ends: their leak suppressions go with them.
+# Leak suppressions: every harness has the worker threads' own; those over the publishers'
+# replies start Qt's GUI, whose font caches live until the process ends, and have theirs too.
+suppressions="$build/leaks-$name.supp"
+cat fuzz/threads.supp >"$suppressions"
 if grep -q '"publisherreplies.h"' "fuzz/${name}_fuzzer.cpp"; then
-    export LSAN_OPTIONS="suppressions=$PWD/fuzz/publisherreplies.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+    cat fuzz/publisherreplies.supp >>"$suppressions"
 fi
+export LSAN_OPTIONS="suppressions=$PWD/$suppressions${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 seeds=()
 [ -d "fuzz/corpus/$name" ] && seeds+=("fuzz/corpus/$name")
 before=$(find "$findings" -type f | wc -l)

@@ -4,12 +4,16 @@
 #include "formats/fileformaterror.h"
 #include "formats/jpeg/jpegfilestruct.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace Nuvra::Document::FileFormat::Codecs {
 
-LossyJpegCodec::LossyJpegCodec(BaseReadWrite* owner)
+const unsigned long long LossyJpegCodec::MaxPixels = JpegFileStruct::MaxDecodedPixels;
+
+LossyJpegCodec::LossyJpegCodec(BaseReadWrite* owner, unsigned long long maxPixels)
     : BaseCodec(owner)
+    , m_maxPixels(std::min(maxPixels, MaxPixels))
 {
 }
 
@@ -24,6 +28,9 @@ void LossyJpegCodec::Reset()
         throw FileFormatError::translated(SeekErrorText);
     auto fresh = std::make_unique<JpegFileStruct>(owner, static_cast<unsigned>(position));
     if (fresh->ReadHeader(true, false) != JPEG_HEADER_OK)
+        throw FileFormatError::translated("Damaged file!");
+    const unsigned long long pixels = static_cast<unsigned long long>(fresh->Width()) * fresh->Height();
+    if (pixels == 0 || pixels > m_maxPixels)
         throw FileFormatError::translated("Damaged file!");
     fresh->StartDecompress();
     jpeg = std::move(fresh);

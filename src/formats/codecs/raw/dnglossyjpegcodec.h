@@ -4,8 +4,10 @@
 // stream, read through libjpeg (jpeg/jpegfilestruct.h) from the owner's position at Reset. A
 // pixel's components come interleaved as libjpeg delivers them, 8 bits each.
 //
-// The stream is untrusted: a tile stream larger than the caller's room, or a strip line wider than
-// it, is refused before anything is written, and a scanline decoded after the data ran out is
+// The stream is untrusted: a stream that declares more pixels than its place holds is refused at
+// Reset, before libjpeg makes the whole-image buffers of a stream of several scans (a few bytes can
+// declare a frame of gigabytes); a tile stream larger than the caller's room, or a strip line wider
+// than it, is refused before anything is written, and a scanline decoded after the data ran out is
 // never counted, so such streams, and streams smaller than the room or cut short, give a short
 // result (which the reader reports), never a write past the room or rows of filler. Reset lets
 // libjpeg's errors pass; after a failed Reset nothing of an earlier stream is delivered again.
@@ -23,10 +25,15 @@ namespace Codecs {
 class LossyJpegCodec : public BaseCodec
 {
 public:
-    explicit LossyJpegCodec(BaseReadWrite* owner);
+    // maxPixels: the most pixels a stream may declare, at most the JPEG reader's own limit.
+    explicit LossyJpegCodec(BaseReadWrite* owner, unsigned long long maxPixels = MaxPixels);
     ~LossyJpegCodec() override;
 
-    // Reads the header of the stream at the owner's position and starts decompressing.
+    // The JPEG reader's limit on a picture's pixels.
+    static const unsigned long long MaxPixels;
+
+    // Reads the header of the stream at the owner's position, refuses a frame of no pixels or of
+    // more than maxPixels ("Damaged file!"), and starts decompressing.
     void Reset() override;
 
 protected:
@@ -37,6 +44,9 @@ protected:
     bool ReadScanline(unsigned char* out);
 
     std::unique_ptr<JpegFileStruct> jpeg;
+
+private:
+    const unsigned long long m_maxPixels;
 };
 
 // One call decodes the whole tile: its scanlines follow each other in `out`. The result is the

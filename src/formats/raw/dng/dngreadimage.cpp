@@ -90,9 +90,15 @@ std::shared_ptr<Codecs::BaseCodec> DngFileStruct::makeCodec(BaseReadWrite* owner
     case 32773:
         return std::make_shared<Codecs::DNGPackBitsCodec>(owner);
     case 34892:
-        if (isTiled)
-            return std::make_shared<Codecs::TileLossyJpegCodec>(owner);
-        return std::make_shared<Codecs::StripLossyJpegCodec>(owner);
+        // A tile's stream fills at most its room, whose samples bound its pixels; a strip's
+        // stream is at most as large as the picture.
+        if (isTiled) {
+            const unsigned long long room = static_cast<unsigned long long>(tileWidth) * tileLength
+                * std::max<unsigned long long>(samplesPerPixel, 1);
+            return std::make_shared<Codecs::TileLossyJpegCodec>(owner, room);
+        }
+        return std::make_shared<Codecs::StripLossyJpegCodec>(
+            owner, static_cast<unsigned long long>(m_Width) * m_Height);
     default:
         break;
     }

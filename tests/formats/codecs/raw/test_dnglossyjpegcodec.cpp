@@ -38,7 +38,7 @@ struct Source
 };
 
 // A smooth picture with some noise, so that every block carries coefficients.
-Bytes Encode(int width, int height, int components)
+Bytes Encode(int width, int height, int components, bool progressive = false)
 {
     std::mt19937 random(unsigned(width * 31 + height));
     Bytes pixels(size_t(width * height * components));
@@ -57,6 +57,8 @@ Bytes Encode(int width, int height, int components)
     c.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, 90, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
     while (c.next_scanline < c.image_height) {
         JSAMPROW row = pixels.data() + size_t(c.next_scanline) * size_t(width * components);
@@ -181,6 +183,59 @@ TEST(LossyJpegCodec, MalformedTilesFailCleanly)
             Bytes half(width / 2 + 4, 0xEE);
             EXPECT_EQ(strip.DecodeRow(half.data(), width / 2), 0) << c.name;
             EXPECT_EQ(std::count(half.begin(), half.end(), 0xEE), long(half.size())) << c.name;
+        }
+    }
+}
+
+// The frame's height and width as its start-of-frame marker (any of SOF0..SOF2) declares them.
+Bytes WithFrame(Bytes stream, unsigned width, unsigned height)
+{
+    for (size_t i = 2; i + 9 < stream.size(); ++i) {
+        if (stream[i] == 0xFF && stream[i + 1] >= 0xC0 && stream[i + 1] <= 0xC2) {
+            stream[i + 5] = static_cast<unsigned char>(height >> 8);
+            stream[i + 6] = static_cast<unsigned char>(height);
+            stream[i + 7] = static_cast<unsigned char>(width >> 8);
+            stream[i + 8] = static_cast<unsigned char>(width);
+            return stream;
+        }
+    }
+    ADD_FAILURE() << "no start of frame";
+    return stream;
+}
+
+// A stream of several scans makes libjpeg keep the whole image's coefficients from its start: a
+// few bytes that declare a huge frame are refused before, by the place's own size or by the JPEG
+// reader's limit, and a frame that fits starts as before.
+TEST(LossyJpegCodec, AFrameLargerThanItsPlaceIsRefusedBeforeItStarts)
+{
+    const Bytes small = Encode(16, 16, 3, true);
+    struct Case
+    {
+        const char* name;
+        unsigned width, height; // declared
+        unsigned long long placePixels; // the codec's bound
+        bool refused;
+    } cases[] = {
+        { "a frame that fits its place", 16, 16, 16 * 16 * 3, false },
+        { "a frame larger than its tile", 4000, 4000, 16 * 16 * 3, true },
+        { "a frame past the JPEG reader's limit", 60000, 60000, ~0ull, true },
+        { "a frame past it declared in a strip of a larger picture", 40000, 30000, 40000ull * 60000, true },
+    };
+    for (const Case& c : cases) {
+        const Bytes stream = WithFrame(small, c.width, c.height);
+        Source tileSource(stream);
+        TileLossyJpegCodec tile(&tileSource.owner, c.placePixels);
+        Source stripSource(stream);
+        StripLossyJpegCodec strip(&stripSource.owner, c.placePixels);
+        for (LossyJpegCodec* codec : { static_cast<LossyJpegCodec*>(&tile), static_cast<LossyJpegCodec*>(&strip) }) {
+            bool refused = false;
+            try {
+                codec->Reset();
+            } catch (const FileFormatError& e) {
+                refused = true;
+                EXPECT_EQ(e.message(), QStringLiteral("Damaged file!")) << c.name;
+            }
+            EXPECT_EQ(refused, c.refused) << c.name << (codec == &tile ? ", tile" : ", strip");
         }
     }
 }
