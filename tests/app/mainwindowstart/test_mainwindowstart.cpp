@@ -21,6 +21,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
@@ -32,6 +33,7 @@
 #include <QtWidgets/QMessageBox>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -270,7 +272,14 @@ TEST(ProgramStart, DISABLED_ExitInChild)
                     // Its text whole within its label, once laid out.
                     QTimer::singleShot(ScreenshotAfterMs, box, [box] {
                         const auto* text = box->findChild<QLabel*>(QStringLiteral("text"));
+                        // A word wider than the label is cut at its side: wrapping breaks lines
+                        // only between words.
+                        int widestWord = 0;
+                        if (text)
+                            for (const QString& word : text->text().split(QRegularExpression(QStringLiteral("\\s+"))))
+                                widestWord = std::max(widestWord, text->fontMetrics().horizontalAdvance(word));
                         const bool fits = text && text->width() >= text->minimumSizeHint().width()
+                            && widestWord <= text->contentsRect().width()
                             && text->height() >= text->heightForWidth(text->width())
                             && box->frameGeometry().width() <= box->screen()->availableGeometry().width();
                         std::printf("%s%d\n", ExitWaitingFitsPrefix, int(fits));
